@@ -1,0 +1,54 @@
+# Helpers that give every folder its library target without each folder repeating the same lines.
+
+# quill_host_area(NAME [LIBS ...]): the sources of host/NAME become an object library that is
+# linked into libquillhost.so. Sources are found by glob so that adding a file needs no edit here.
+function(quill_host_area name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(host_${name} OBJECT ${srcs})
+  target_include_directories(host_${name} PUBLIC ${PROJECT_SOURCE_DIR}/host/include
+                                          PRIVATE ${PROJECT_SOURCE_DIR}/host)
+  target_compile_definitions(host_${name} PRIVATE QUILL_HOST_BUILD=1)
+  if(ARG_LIBS)
+    target_link_libraries(host_${name} PUBLIC ${ARG_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUILL_HOST_AREAS host_${name})
+endfunction()
+
+# quill_plugin_subsystem(NAME [LIBS ...]): the sources of one plug-in folder become an object library
+# compiled with hidden visibility; the plug-in module takes all of them. Object libraries, not static
+# archives, so that self-registering factory records are never dropped by the linker.
+function(quill_plugin_subsystem name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(pf_${name} OBJECT ${srcs})
+  set_target_properties(pf_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(pf_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/include)
+  target_link_libraries(pf_${name} PUBLIC Boost::headers ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QUILL_PLUGIN_SUBSYSTEMS pf_${name})
+endfunction()
+
+# quill_test(NAME LIBS...): every *Test.cpp of the current folder becomes one test binary.
+function(quill_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/include
+                                             ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QUILL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    QUILL_PLUGIN_DIR="${QUILL_PLUGIN_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QUILL_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+endfunction()

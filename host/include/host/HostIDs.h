@@ -1,0 +1,14 @@
+// Numbers of the host's own classes, interfaces and services that the plug-in's data does not fix.
+// They are chosen once here, below the plug-in's block (80385 upward). Numbers the plug-in's
+// documents name (kDocumentIID 3586 and the rest) live in the header of their interface.
+#pragma once
+
+#include "host/IDs.h"
+
+// Classes of the kernel.
+constexpr ClassID kSessionBoss{2};
+constexpr ClassID kWorkspaceBoss{3};       // root of the session database
+constexpr ClassID kApplicationBoss{4};
+constexpr ClassID kUtilsBoss{5};
+constexpr ClassID kDocBoss{3585};
+constexpr ClassID kDocWorkspaceBoss{3587};

@@ -1,0 +1,32 @@
+// The host's file-path value.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/Types.h"
+
+class IQRStream;
+
+class QUILL_HOST_API QLFile {
+ public:
+  QLFile() = default;
+  explicit QLFile(std::filesystem::path p) : fPath(std::move(p)) {}
+
+  const std::filesystem::path& GetPath() const { return fPath; }
+  std::string GetPathString() const { return fPath.string(); }
+  void SetPath(std::filesystem::path p) { fPath = std::move(p); }
+  void SetTString(const std::u16string& units);
+  std::u16string GetTString() const;
+  bool IsEmpty() const { return fPath.empty(); }
+  bool Exists() const;
+  std::string GetFileName() const { return fPath.filename().string(); }
+  QLFile GetParent() const { return QLFile(fPath.parent_path()); }
+
+  void ReadWrite(IQRStream* s);
+
+  friend bool operator==(const QLFile&, const QLFile&) = default;
+
+ private:
+  std::filesystem::path fPath;
+};

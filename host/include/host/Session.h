@@ -1,0 +1,48 @@
+// The execution context: the session with its workspace and the application, object creation and
+// the utilities boss.
+#pragma once
+
+#include "host/IDs.h"
+#include "host/IQRUnknown.h"
+#include "host/InterfacePtr.h"
+
+class IDataBase;
+
+class QUILL_HOST_API ISession : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{257};
+  // The session workspace (root of the session database), with a reference added.
+  virtual IQRUnknown* QueryWorkspace() const = 0;
+  // The application boss, with a reference added.
+  virtual IQRUnknown* QueryApplication() const = 0;
+  virtual IDataBase* GetWorkspaceDataBase() const = 0;
+};
+
+// The session of the calling thread; nil before the host has started one. No reference is added.
+QUILL_HOST_API ISession* GetExecutionContextSession();
+
+// A new boss of `cls` in no database, queried for `iid`; the caller owns the reference.
+QUILL_HOST_API IQRUnknown* CreateObject(ClassID cls, IID iid);
+// A new persistent boss of `cls` under a fresh UID of `db`, queried for `iid`.
+QUILL_HOST_API IQRUnknown* CreateObject(IDataBase* db, ClassID cls, IID iid);
+
+template <class I>
+  requires HasDefaultIID<I>
+I* CreateObject2(ClassID cls) {
+  return static_cast<I*>(CreateObject(cls, I::kDefaultIID));
+}
+template <class I>
+  requires HasDefaultIID<I>
+I* CreateObject2(IDataBase* db, ClassID cls) {
+  return static_cast<I*>(CreateObject(db, cls, I::kDefaultIID));
+}
+
+namespace UtilsBoss {
+// The utilities boss (one per session) queried for `iid`, with a reference added; nil when absent.
+QUILL_HOST_API IQRUnknown* QueryUtils(IID iid);
+template <class I>
+  requires HasDefaultIID<I>
+I* QueryUtils() {
+  return static_cast<I*>(QueryUtils(I::kDefaultIID));
+}
+}  // namespace UtilsBoss
