@@ -1,0 +1,29 @@
+// Numbers of the book area: classes, commands, their data interfaces, protocols and messages.
+#pragma once
+
+#include "host/IDs.h"
+
+// The book boss is the root of each book's database; an entry boss stands for one of its documents.
+constexpr ClassID kBookBoss{65537};
+constexpr ClassID kBookContentBoss{65570};
+
+// Commands on books.
+constexpr ClassID kOpenBookCmdBoss{65541};
+constexpr ClassID kCloseBookCmdBoss{65544};
+constexpr ClassID kSetBookContentFileCmdBoss{65551};
+constexpr ClassID kSaveBookCopyCmdBoss{65566};
+
+// Data of the open and close commands.
+constexpr IID kOpenBookCmdDataIID{65543};
+constexpr IID kCloseBookCmdDataIID{65552};
+// The book utility (document lists of a book), on the utilities boss.
+constexpr IID kBookUtilsIID{39953};
+
+// On the book's subject: its entries were added, changed (a file set) or removed.
+constexpr IID kBookProtocol{65567};
+constexpr MessageID kBookEntriesChangedMessage{65545};
+constexpr MessageID kBookEntriesRemovedMessage{65546};
+constexpr MessageID kBookEntryChangedMessage{65551};
+// On the session's subject: a book's list of documents changed (the command's item list names the book).
+constexpr IID kBookContentProtocol{65541};
+constexpr MessageID kBookContentChangedMessage{65544};
