@@ -12,3 +12,12 @@ constexpr ClassID kApplicationBoss{4};
 constexpr ClassID kUtilsBoss{5};
 constexpr ClassID kDocBoss{3585};
 constexpr ClassID kDocWorkspaceBoss{3587};
+
+// Implementations of the kernel (1 to 99; each host area keeps its implementations in a block of
+// its own).
+constexpr ImplementationID kSessionImpl{1};
+constexpr ImplementationID kPlugInRegistryImpl{2};
+constexpr ImplementationID kServiceRegistryImpl{3};
+
+// Plug-ins whose boss definitions name no plug-in ID get one from here on.
+constexpr PluginID kFirstHostAssignedPlugin{1000};

@@ -1,0 +1,143 @@
+// The session's service registry: provider bosses made once, in class-definition order.
+#include "kernel/ServiceRegistry.h"
+
+#include "host/HostIDs.h"
+#include "host/QRString.h"
+#include "kernel/KernelImpls.h"
+#include "kernel/SessionState.h"
+
+namespace hostkernel {
+namespace {
+
+class ServiceRegistryImpl final : public CQRUnknown<IServiceRegistry> {
+ public:
+  explicit ServiceRegistryImpl(IQRBoss* boss) : CQRUnknown(boss), fState(CurrentState()) {}
+  int32 GetServiceProviderCount(ServiceID service) const override {
+    return fState ? fState->services.Count(*fState, service) : 0;
+  }
+  IQRUnknown* QueryNthServiceProvider(ServiceID service, int32 n, IID iid) const override {
+    return fState ? fState->services.QueryNth(*fState, service, n, iid) : nullptr;
+  }
+  IQRUnknown* QueryServiceProviderByClassID(ServiceID service, ClassID cls, IID iid) const override {
+    return fState ? fState->services.QueryByClass(*fState, service, cls, iid) : nullptr;
+  }
+  IQRUnknown* QueryDefaultServiceProvider(ServiceID service, IID iid) const override {
+    return fState ? fState->services.QueryDefault(*fState, service, iid) : nullptr;
+  }
+
+ private:
+  SessionState* fState;
+};
+
+}  // namespace
+
+ImplementationRecord ServiceRegistryImplRecord() {
+  return MakeHostImplementation<ServiceRegistryImpl>(kServiceRegistryImpl, "kServiceRegistryImpl");
+}
+
+void ServiceIndex::MarkStale() { fStale = true; }
+
+void ServiceIndex::Ensure(SessionState& state) {
+  std::lock_guard lock(fMutex);
+  if (fBuilding || !fStale.exchange(false)) return;
+  fBuilding = true;
+  std::vector<ClassID> candidates;
+  {
+    std::lock_guard registryLock(state.mutex);
+    for (const auto& c : state.classes.Classes()) {
+      for (const InterfaceEntry& e : state.classes.Resolve(c.id)) {
+        if (e.iid == IZorpServiceProvider::kDefaultIID) candidates.push_back(c.id);
+      }
+    }
+  }
+  for (ClassID cls : candidates) {
+    bool known = false;
+    for (const Provider& p : fProviders) known = known || p.cls == cls;
+    if (known) continue;
+    IQRBoss* boss = NewBoss(cls, nullptr, kInvalidUID);
+    if (!boss) continue;
+    InterfacePtr<IZorpServiceProvider> provider(
+        static_cast<IZorpServiceProvider*>(boss->QueryInterface(IZorpServiceProvider::kDefaultIID)));
+    boss->Release();
+    if (!provider) continue;
+    Provider entry{cls, provider, {}, provider->IsDefaultServiceProvider()};
+    provider->GetServiceIDs(entry.ids);
+    const size_t index = fProviders.size();
+    for (ServiceID id : entry.ids) {
+      auto& list = fByService[id];
+      // A provider that names a service twice is still one provider of it.
+      if (list.empty() || list.back() != index) list.push_back(index);
+    }
+    fProviders.push_back(std::move(entry));
+  }
+  fBuilding = false;
+}
+
+void ServiceIndex::Clear() {
+  std::vector<Provider> old;
+  {
+    std::lock_guard lock(fMutex);
+    old.swap(fProviders);
+    fByService.clear();
+    fStale = true;
+  }
+  // Released outside the lock: a provider's destructor may ask the registry again.
+  while (!old.empty()) old.pop_back();
+}
+
+const ServiceIndex::Provider* ServiceIndex::Nth(ServiceID service, int32 n) const {
+  auto it = fByService.find(service);
+  if (it == fByService.end() || n < 0 || size_t(n) >= it->second.size()) return nullptr;
+  return &fProviders[it->second[size_t(n)]];
+}
+
+int32 ServiceIndex::Count(SessionState& state, ServiceID service) {
+  Ensure(state);
+  std::lock_guard lock(fMutex);
+  auto it = fByService.find(service);
+  return it == fByService.end() ? 0 : int32(it->second.size());
+}
+
+IQRUnknown* ServiceIndex::QueryNth(SessionState& state, ServiceID service, int32 n, IID iid) {
+  Ensure(state);
+  std::lock_guard lock(fMutex);
+  const Provider* p = Nth(service, n);
+  return p ? p->provider->QueryInterface(iid) : nullptr;
+}
+
+IQRUnknown* ServiceIndex::QueryByClass(SessionState& state, ServiceID service, ClassID cls, IID iid) {
+  Ensure(state);
+  std::lock_guard lock(fMutex);
+  auto it = fByService.find(service);
+  if (it == fByService.end()) return nullptr;
+  for (size_t index : it->second) {
+    if (fProviders[index].cls == cls) return fProviders[index].provider->QueryInterface(iid);
+  }
+  return nullptr;
+}
+
+IQRUnknown* ServiceIndex::QueryDefault(SessionState& state, ServiceID service, IID iid) {
+  Ensure(state);
+  std::lock_guard lock(fMutex);
+  auto it = fByService.find(service);
+  if (it == fByService.end() || it->second.empty()) return nullptr;
+  // The provider that calls itself the default, else the first.
+  for (size_t index : it->second) {
+    if (fProviders[index].isDefault) return fProviders[index].provider->QueryInterface(iid);
+  }
+  return fProviders[it->second.front()].provider->QueryInterface(iid);
+}
+
+std::vector<ServiceInfo> ServiceIndex::List(SessionState& state) {
+  Ensure(state);
+  std::lock_guard lock(fMutex);
+  std::vector<ServiceInfo> out;
+  for (const Provider& p : fProviders) {
+    QRString name;
+    p.provider->GetName(&name);
+    for (ServiceID id : p.ids) out.push_back({id, p.cls, name});
+  }
+  return out;
+}
+
+}  // namespace hostkernel

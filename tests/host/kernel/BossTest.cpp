@@ -1,0 +1,145 @@
+// Bosses: one count shared by all interfaces, destruction at the last release, boss facts of any
+// interface pointer, PreDirty routing and the persistent implementations.
+#include "kernel/Boss.h"
+
+#include "KernelTestSupport.h"
+#include "host/HostIDs.h"
+#include "host/Session.h"
+
+namespace kerneltest {
+namespace {
+
+constexpr ClassID kPairBoss{70201};
+
+class BossTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.status().ok()) << session.status().message;
+    hostkernel::DefinitionSet set = TestImplementations();
+    set.classes.push_back({kPairBoss,
+                           "kPairBoss",
+                           {},
+                           {{ITestValue::kDefaultIID, kTestValueImpl},
+                            {ITestTwice::kDefaultIID, kTestTwiceImpl},
+                            {ITestTag::kDefaultIID, kTestTagOneImpl}}});
+    ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+    ValueCounts() = {};
+  }
+
+  hostkernel::ScopedSession session;
+};
+
+TEST_F(BossTest, InterfacesOfOneBossReachEachOtherAndShareOneCount) {
+  // Every interface answers every other; the boss lives until the last reference of any of them goes.
+  InterfacePtr<ITestValue> value(static_cast<ITestValue*>(CreateObject(kPairBoss, ITestValue::kDefaultIID)));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(ValueCounts().built, 1);
+  InterfacePtr<ITestTwice> twice(value.get());
+  ASSERT_TRUE(twice);
+  value->SetValue(5);
+  EXPECT_EQ(twice->Twice(), 10);
+  InterfacePtr<ITestValue> back(twice.get());
+  EXPECT_EQ(back.get(), value.get());
+
+  value.reset();
+  back.reset();
+  EXPECT_EQ(ValueCounts().destroyed, 0);  // `twice` still holds the boss
+  EXPECT_EQ(twice->Twice(), 10);
+  twice.reset();
+  EXPECT_EQ(ValueCounts().destroyed, 1);
+}
+
+TEST_F(BossTest, ABossWithoutTheAskedInterfaceAnswersNil) {
+  // A missing interface is nil, and a boss created only for it goes at once.
+  const int32 before = hostkernel::Boss::LiveBossCount();
+  EXPECT_EQ(CreateObject(kPairBoss, IID{79999}), nullptr);
+  EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
+  EXPECT_EQ(ValueCounts().built, 1);
+  EXPECT_EQ(ValueCounts().destroyed, 1);
+  EXPECT_EQ(CreateObject(ClassID{79999}, ITestValue::kDefaultIID), nullptr);
+}
+
+TEST_F(BossTest, EveryInterfaceTellsItsBossFacts) {
+  // GetClass, GetDataBase, GetUID and GetUIDRef work on any interface pointer; nil gives neutral answers.
+  InterfacePtr<ITestTag> tag(static_cast<ITestTag*>(CreateObject(kPairBoss, ITestTag::kDefaultIID)));
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(GetClass(tag), kPairBoss);
+  EXPECT_EQ(GetDataBase(tag), nullptr);
+  EXPECT_EQ(GetUID(tag), kInvalidUID);
+  EXPECT_TRUE(GetUIDRef(tag).IsNull());
+  IQRBoss* boss = GetBossOf(tag);
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->GetImplementationID(tag), kTestTagOneImpl);
+  EXPECT_EQ(boss->GetImplementationID(nullptr), kInvalidImpl);
+
+  EXPECT_EQ(GetBossOf(nullptr), nullptr);
+  EXPECT_EQ(GetClass(nullptr), kInvalidClass);
+  EXPECT_EQ(GetDataBase(nullptr), nullptr);
+  EXPECT_EQ(GetUID(nullptr), kInvalidUID);
+}
+
+TEST_F(BossTest, PreDirtyGoesToTheDatabaseOnlyForPersistentImplementationsInOne) {
+  // A persistent implementation in a database notes (uid, implementation) there; free bosses and
+  // implementations without ReadWrite note nothing.
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  constexpr ClassID kStoredBoss{70202};
+  set.classes.push_back({kStoredBoss,
+                         "kStoredBoss",
+                         {},
+                         {{ITestValue::kDefaultIID, kTestPersistImpl}, {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+
+  FakeDataBase db;
+  IQRBoss* boss = hostkernel::NewBoss(kStoredBoss, &db, UID{7});
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->GetDataBase(), &db);
+  EXPECT_EQ(boss->GetUID(), UID{7});
+  {
+    InterfacePtr<ITestValue> value(static_cast<ITestValue*>(boss->QueryInterface(ITestValue::kDefaultIID)));
+    value->SetValue(3);
+    EXPECT_EQ(GetUIDRef(value), UIDRef(&db, UID{7}));
+    InterfacePtr<ITestTag> tag(value.get());
+    boss->PreDirty(tag);
+  }
+  EXPECT_EQ(db.notes, (std::vector<FakeDataBase::Note>{{UID{7}, kTestPersistImpl}}));
+
+  std::vector<hostkernel::PersistentImpl> persistent = hostkernel::GetPersistentImpls(boss);
+  ASSERT_EQ(persistent.size(), 1u);
+  EXPECT_EQ(persistent[0].id, kTestPersistImpl);
+  EXPECT_NE(persistent[0].readWrite, nullptr);
+  boss->Release();
+
+  InterfacePtr<ITestValue> free(static_cast<ITestValue*>(CreateObject(kStoredBoss, ITestValue::kDefaultIID)));
+  free->SetValue(4);
+  EXPECT_EQ(free->GetValue(), 4);
+  EXPECT_EQ(db.notes.size(), 1u);
+}
+
+TEST_F(BossTest, TwoInterfacesMayShareOneImplementation) {
+  // One implementation listed under two IIDs is one object on the boss.
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  constexpr ClassID kSharedBoss{70203};
+  constexpr IID kOtherValueIID{70009};
+  set.classes.push_back({kSharedBoss,
+                         "kSharedBoss",
+                         {},
+                         {{ITestValue::kDefaultIID, kTestValueImpl}, {kOtherValueIID, kTestValueImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  InterfacePtr<ITestValue> a(static_cast<ITestValue*>(CreateObject(kSharedBoss, ITestValue::kDefaultIID)));
+  InterfacePtr<ITestValue> b(a.get(), kOtherValueIID);
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(ValueCounts().built, 1);
+}
+
+TEST(BossNoSession, NothingIsMadeWithoutASession) {
+  // Before a session starts there are no classes: creation answers nil.
+  EXPECT_FALSE(hostkernel::IsClassDefined(kSessionBoss));
+  EXPECT_EQ(hostkernel::NewBoss(kSessionBoss, nullptr, kInvalidUID), nullptr);
+  EXPECT_EQ(CreateObject(kSessionBoss, ISession::kDefaultIID), nullptr);
+  EXPECT_EQ(UtilsBoss::QueryUtils(ITestValue::kDefaultIID), nullptr);
+}
+
+}  // namespace
+}  // namespace kerneltest

@@ -1,0 +1,131 @@
+// Small interfaces, implementations and a fake database shared by the kernel tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/IQRStream.h"
+#include "host/IQRUnknown.h"
+#include "host/InterfacePtr.h"
+#include "kernel/BossInternals.h"
+#include "kernel/Kernel.h"
+
+namespace kerneltest {
+
+class ITestValue : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{70001};
+  virtual int32 GetValue() const = 0;
+  virtual void SetValue(int32 v) = 0;
+};
+
+class ITestTwice : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{70002};
+  // Twice the value of the boss's ITestValue, reached through the boss.
+  virtual int32 Twice() const = 0;
+};
+
+class ITestTag : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{70003};
+  virtual int32 Tag() const = 0;
+};
+
+constexpr ImplementationID kTestValueImpl{70101};
+constexpr ImplementationID kTestTwiceImpl{70102};
+constexpr ImplementationID kTestTagOneImpl{70103};
+constexpr ImplementationID kTestTagTwoImpl{70104};
+constexpr ImplementationID kTestPersistImpl{70105};
+
+// How often the test implementations were built and destroyed.
+struct Counts {
+  int built = 0;
+  int destroyed = 0;
+};
+Counts& ValueCounts();
+
+class TestValue : public CQRUnknown<ITestValue> {
+ public:
+  explicit TestValue(IQRBoss* boss) : CQRUnknown(boss) { ++ValueCounts().built; }
+  ~TestValue() { ++ValueCounts().destroyed; }
+  int32 GetValue() const override { return fValue; }
+  void SetValue(int32 v) override { fValue = v; }
+
+ private:
+  int32 fValue = 21;
+};
+
+class TestTwice : public CQRUnknown<ITestTwice> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 Twice() const override {
+    InterfacePtr<ITestValue> value(this);
+    return value ? 2 * value->GetValue() : -1;
+  }
+};
+
+template <int32 N>
+class TestTag : public CQRUnknown<ITestTag> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 Tag() const override { return N; }
+};
+
+// A persistent value: SetValue marks it dirty first, as persistent setters do.
+class TestPersist : public CQRUnknown<ITestValue> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 GetValue() const override { return fValue; }
+  void SetValue(int32 v) override {
+    PreDirty();
+    fValue = v;
+  }
+  void ReadWrite(IQRStream* s, ImplementationID) { s->XferInt32(fValue); }
+
+ private:
+  int32 fValue = 0;
+};
+
+// The records of the implementations above, in one set with the given source name.
+hostkernel::DefinitionSet TestImplementations(std::string source = "test implementations");
+
+// A database that records the PreDirty notes it gets; everything else answers neutrally.
+class FakeDataBase : public IDataBaseInternal {
+ public:
+  struct Note {
+    UID uid;
+    ImplementationID impl;
+    friend bool operator==(const Note&, const Note&) = default;
+  };
+  std::vector<Note> notes;
+
+  void NotePreDirty(UID uid, ImplementationID impl) override { notes.push_back({uid, impl}); }
+  UID GetRootUID() const override { return kInvalidUID; }
+  ClassID GetRootClass() const override { return kInvalidClass; }
+  bool IsValidUID(UID) const override { return false; }
+  ClassID GetClass(UID) const override { return kInvalidClass; }
+  IQRUnknown* Instantiate(UID, IID) override { return nullptr; }
+  UID NewUID(ClassID) override { return kInvalidUID; }
+  void DeleteUID(UID) override {}
+  std::vector<UID> GetAllUIDs() const override { return {}; }
+  QLFile GetSysFile() const override { return {}; }
+  void SetSysFile(const QLFile&) override {}
+  std::string GetName() const override { return "fake"; }
+  bool IsModified() const override { return false; }
+  ErrorCode SaveToFile(const QLFile&) override { return kFailure; }
+  std::string GetLastErrorMessage() const override { return {}; }
+  void BeginTransaction() override {}
+  void EndTransaction() override {}
+  void AbortTransaction() override {}
+  bool IsInTransaction() const override { return false; }
+  IDBChangeRecorder* GetChangeRecorder() const override { return nullptr; }
+  void SetChangeRecorder(IDBChangeRecorder*) override {}
+  void RestoreImage(UID, ImplementationID, const std::vector<uint8>&) override {}
+  std::vector<uint8> CaptureImage(UID, ImplementationID) override { return {}; }
+  Snapshot CaptureSnapshot(UID) override { return {}; }
+  void Resurrect(UID, const Snapshot&) override {}
+};
+
+}  // namespace kerneltest
