@@ -1,0 +1,61 @@
+// The host's monotonic clock. Everything of the host that measures time (the idle loop, timers,
+// progress) reads it through here, so tests can install a clock that only moves when told to.
+#pragma once
+
+#include "host/Types.h"
+
+class QUILL_HOST_API IClock {
+ public:
+  virtual ~IClock() = default;
+  // Nanoseconds since an arbitrary, fixed origin; never goes backwards.
+  virtual int64 NowNanoseconds() const = 0;
+  // True for a clock that moves only when advanced (tests): waiting loops then advance it to the
+  // next due time instead of sleeping.
+  virtual bool IsManual() const { return false; }
+  // Moves a manual clock on by `nanoseconds`; a real clock ignores it.
+  virtual void AdvanceNanoseconds(int64 /*nanoseconds*/) {}
+};
+
+namespace HostClock {
+// The clock every host area reads; the steady system clock unless one was installed.
+QUILL_HOST_API IClock* Get();
+// Installs `clock` (not owned; nil puts the system clock back) and answers the previous one.
+QUILL_HOST_API IClock* Install(IClock* clock);
+
+QUILL_HOST_API int64 NowNanoseconds();
+QUILL_HOST_API int64 NowMilliseconds();
+QUILL_HOST_API double NowSeconds();
+
+// A high-resolution counter and its frequency in ticks per second (nanoseconds: 1e9), for code that
+// is written against a counter and a frequency.
+QUILL_HOST_API int64 Counter();
+QUILL_HOST_API int64 CounterFrequency();
+}  // namespace HostClock
+
+// A clock that stands still until advanced. Starts at one second so that "0" never looks like a
+// time that has been reached.
+class QUILL_HOST_API ManualClock final : public IClock {
+ public:
+  int64 NowNanoseconds() const override { return fNow; }
+  bool IsManual() const override { return true; }
+  void AdvanceNanoseconds(int64 nanoseconds) override {
+    if (nanoseconds > 0) fNow += nanoseconds;
+  }
+  void AdvanceMilliseconds(int64 ms) { AdvanceNanoseconds(ms * 1000000); }
+  void AdvanceSeconds(double s) { AdvanceNanoseconds(int64(s * 1e9)); }
+
+ private:
+  int64 fNow = 1000000000;
+};
+
+// Installs a clock for its lifetime and puts the previous one back.
+class QUILL_HOST_API ScopedClock {
+ public:
+  explicit ScopedClock(IClock* clock) : fPrevious(HostClock::Install(clock)) {}
+  ~ScopedClock() { HostClock::Install(fPrevious); }
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  IClock* fPrevious;
+};
