@@ -1,0 +1,1008 @@
+// Reading, checking and writing .qdoc files. The reader walks the whole file before it hands out
+// anything, so a refused file never leaves a partly filled DocumentFile behind.
+#include "document/DocumentFile.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace qdoc {
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+constexpr int kMaxItemDepth = 64;
+
+// The first fault found; thrown inside the reader and turned into the one message at the top.
+struct Fault {
+  std::string path;
+  std::string what;
+};
+
+[[noreturn]] void Refuse(const std::string& path, std::string what) { throw Fault{path, std::move(what)}; }
+
+std::string Child(const std::string& path, std::string_view key) {
+  std::string out = path + "/";
+  for (char ch : key) {
+    if (ch == '~') out += "~0";
+    else if (ch == '/') out += "~1";
+    else out += ch;
+  }
+  return out;
+}
+std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+
+std::string Describe(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::null: return "null";
+    default: break;
+  }
+  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+[[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
+  Refuse(path, "expected " + std::string(what) + ", got " + Describe(got));
+}
+
+// Names of an enumeration as the file writes them, in enumerator order.
+template <class E, size_t N>
+struct EnumTable {
+  std::array<std::string_view, N> names;
+  std::string_view Name(E e) const { return names[size_t(e)]; }
+  std::string List() const {
+    std::string out;
+    for (size_t i = 0; i < N; ++i) out += (i ? ", \"" : "\"") + std::string(names[i]) + "\"";
+    return out;
+  }
+};
+
+constexpr EnumTable<ItemKind, 10> kItemKinds{{"rectangle", "oval", "polygon", "line", "group", "textFrame",
+                                              "graphicFrame", "image", "pdf", "eps"}};
+constexpr EnumTable<BlendMode, 16> kBlendModes{{"normal", "multiply", "screen", "overlay", "softLight",
+                                                "hardLight", "colorDodge", "colorBurn", "darken", "lighten",
+                                                "difference", "exclusion", "hue", "saturation", "color",
+                                                "luminosity"}};
+constexpr EnumTable<Unit, 5> kUnits{{"points", "picas", "inches", "millimeters", "centimeters"}};
+constexpr EnumTable<ColorModel, 4> kColorModels{{"cmyk", "rgb", "lab", "gray"}};
+constexpr EnumTable<NumberStyle, 5> kNumberStyles{{"arabic", "upperRoman", "lowerRoman", "upperLetters",
+                                                   "lowerLetters"}};
+constexpr EnumTable<Orientation, 2> kOrientations{{"portrait", "landscape"}};
+constexpr EnumTable<PageNaming, 2> kPageNamings{{"section", "absolute"}};
+constexpr EnumTable<UrlState, 2> kUrlStates{{"normal", "inaccessible"}};
+
+// An object whose keys are checked against the allowed set as soon as it is entered.
+class ObjectReader {
+ public:
+  ObjectReader(const Json& j, std::string path, std::initializer_list<std::string_view> allowed)
+      : fJson(j), fPath(std::move(path)) {
+    if (!j.is_object()) Expected(fPath, "an object", j);
+    for (const auto& [key, value] : j.items()) {
+      bool known = false;
+      for (auto a : allowed) known = known || a == key;
+      if (!known) Refuse(Child(fPath, key), "unknown key");
+    }
+  }
+
+  const std::string& Path() const { return fPath; }
+  std::string PathOf(std::string_view key) const { return Child(fPath, key); }
+  bool Has(std::string_view key) const { return fJson.contains(key); }
+  const Json* Find(std::string_view key) const {
+    auto it = fJson.find(key);
+    return it == fJson.end() ? nullptr : &*it;
+  }
+  const Json& Require(std::string_view key) const {
+    const Json* j = Find(key);
+    if (!j) Refuse(fPath, "missing key \"" + std::string(key) + "\"");
+    return *j;
+  }
+
+  std::string String(std::string_view key, std::string_view what, bool nonEmpty, std::string dflt = {}) const {
+    const Json* j = Find(key);
+    if (!j) return dflt;
+    if (!j->is_string()) Expected(PathOf(key), what, *j);
+    std::string s = j->get<std::string>();
+    if (nonEmpty && s.empty()) Refuse(PathOf(key), "expected " + std::string(what) + ", got an empty text");
+    return s;
+  }
+  std::string RequiredString(std::string_view key, std::string_view what) const {
+    Require(key);
+    return String(key, what, true);
+  }
+  bool Bool(std::string_view key, bool dflt) const {
+    const Json* j = Find(key);
+    if (!j) return dflt;
+    if (!j->is_boolean()) Expected(PathOf(key), "true or false", *j);
+    return j->get<bool>();
+  }
+  double Real(std::string_view key, double dflt, double lo, double hi) const {
+    const Json* j = Find(key);
+    if (!j) return dflt;
+    return RealValue(*j, PathOf(key), lo, hi);
+  }
+  int64_t Integer(std::string_view key, int64_t dflt, int64_t lo, int64_t hi) const {
+    const Json* j = Find(key);
+    if (!j) return dflt;
+    return IntegerValue(*j, PathOf(key), lo, hi);
+  }
+  uint32_t Uid(std::string_view key = "uid") const {
+    return uint32_t(Integer(key, 0, 1, 0xFFFFFFFFll));
+  }
+  template <class E, size_t N>
+  E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
+    const Json* j = Find(key);
+    if (!j) return dflt;
+    return EnumValue(*j, PathOf(key), table);
+  }
+  const Json* Array(std::string_view key) const {
+    const Json* j = Find(key);
+    if (j && !j->is_array()) Expected(PathOf(key), "an array", *j);
+    return j;
+  }
+
+  static double RealValue(const Json& j, const std::string& path, double lo, double hi) {
+    if (!j.is_number()) Expected(path, "a number", j);
+    double v = j.get<double>();
+    if (!std::isfinite(v) || v < lo || v > hi) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "%s is out of range (%g to %g)", Describe(j).c_str(), lo, hi);
+      Refuse(path, buf);
+    }
+    return v;
+  }
+  static int64_t IntegerValue(const Json& j, const std::string& path, int64_t lo, int64_t hi) {
+    if (!j.is_number_integer()) Expected(path, "a whole number", j);
+    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
+      Refuse(path, Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    }
+    int64_t v = j.get<int64_t>();
+    if (v < lo || v > hi) {
+      Refuse(path, Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    }
+    return v;
+  }
+  template <class E, size_t N>
+  static E EnumValue(const Json& j, const std::string& path, const EnumTable<E, N>& table) {
+    if (j.is_string()) {
+      std::string s = j.get<std::string>();
+      for (size_t i = 0; i < N; ++i) {
+        if (table.names[i] == s) return E(i);
+      }
+    }
+    Expected(path, "one of " + table.List(), j);
+  }
+
+ private:
+  const Json& fJson;
+  std::string fPath;
+};
+
+// ---- time stamps: "2026-01-02T03:04:05Z" <-> seconds since 1970 -----------------------------------
+
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = unsigned(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + int64_t(doe) - 719468;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::optional<int64_t> ParseTime(const std::string& s) {
+  int y, mo, d, h, mi, se;
+  char tail = 0;
+  if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != 'Z') {
+    return std::nullopt;
+  }
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+  }
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 7) return std::nullopt;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1970 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || se > 59) return std::nullopt;
+  if (d > kDays[mo - 1] + (mo == 2 && IsLeap(y))) return std::nullopt;
+  return DaysFromCivil(y, unsigned(mo), unsigned(d)) * 86400 + h * 3600 + mi * 60 + se;
+}
+
+std::string FormatTime(int64_t t) {
+  int64_t days = t / 86400, rem = t % 86400;
+  if (rem < 0) rem += 86400, --days;
+  // Civil from days (inverse of DaysFromCivil).
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned doe = unsigned(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t y0 = int64_t(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = y0 + (m <= 2);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", (long long)y, m, d, (long long)(rem / 3600),
+                (long long)(rem % 3600 / 60), (long long)(rem % 60));
+  return buf;
+}
+
+// ---- the reader -----------------------------------------------------------------------------------
+
+class Reader {
+ public:
+  explicit Reader(DocumentFile& doc) : fDoc(doc) {}
+
+  void Read(const Json& root) {
+    ObjectReader top(root, "",
+                     {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
+                      "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects",
+                      "addIns"});
+    const Json& format = top.Require("format");
+    if (!format.is_string() || format.get<std::string>() != kFormatName) {
+      Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
+    }
+    fDoc.name = top.String("name", "a document name", false);
+    top.Require("version");
+    if (top.Integer("version", 0, 1, 1000000) != kFormatVersion) {
+      Refuse(top.PathOf("version"), "version " + Describe(*top.Find("version")) + " is not supported (this host reads 1)");
+    }
+    fDoc.uid = NoteUid(top, "uid");
+    fDoc.workspaceUid = NoteUid(top, "workspaceUid");
+    if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.PathOf("preferences"));
+    if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
+    ReadSwatches(top);
+    ReadInks(top);
+    ReadLayers(top);
+    ReadLinks(top);
+    ReadStories(top);
+    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.PathOf("styles"));
+    ReadMasters(top);
+    ReadSpreads(top);
+    ReadFonts(top);
+    ReadForeign(top);
+    ReadAddIns(top);
+  }
+
+ private:
+  uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
+    uint32_t uid = obj.Uid(key);
+    if (uid == 0) return 0;
+    auto [it, inserted] = fUids.emplace(uid, obj.PathOf(key));
+    if (!inserted) Refuse(obj.PathOf(key), "UID " + std::to_string(uid) + " is already used at " + it->second);
+    return uid;
+  }
+
+  Sides ReadSides(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"top", "bottom", "inside", "outside"});
+    Sides s;
+    s.top = o.Real("top", 0, 0, kMaxBleedOrSlug);
+    s.bottom = o.Real("bottom", 0, 0, kMaxBleedOrSlug);
+    s.inside = o.Real("inside", 0, 0, kMaxBleedOrSlug);
+    s.outside = o.Real("outside", 0, 0, kMaxBleedOrSlug);
+    return s;
+  }
+
+  void ReadPreferences(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
+    Preferences& p = fDoc.preferences;
+    p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
+    p.pageHeight = o.Real("pageHeight", 792, kMinPageSide, kMaxPageSide);
+    p.orientation = o.Enum("orientation", kOrientations,
+                           p.pageWidth > p.pageHeight ? Orientation::kLandscape : Orientation::kPortrait);
+    p.facingPages = o.Bool("facingPages", false);
+    if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.PathOf("bleed"));
+    if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.PathOf("slug"));
+    p.pageNaming = o.Enum("pageNaming", kPageNamings, PageNaming::kSection);
+  }
+
+  void ReadUnits(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"horizontal", "vertical"});
+    fDoc.units.horizontal = o.Enum("horizontal", kUnits, Unit::kPoints);
+    fDoc.units.vertical = o.Enum("vertical", kUnits, Unit::kPoints);
+  }
+
+  void ReadSwatches(const ObjectReader& top) {
+    const Json* arr = top.Array("swatches");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      std::string path = Child(top.PathOf("swatches"), i);
+      ObjectReader o((*arr)[i], path, {"name", "uid", "model", "values", "spot"});
+      Swatch s;
+      s.name = o.RequiredString("name", "a swatch name");
+      if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
+      if (!fSwatches.insert(s.name).second) Refuse(o.PathOf("name"), "swatch \"" + s.name + "\" is defined twice");
+      s.uid = NoteUid(o);
+      o.Require("model");
+      s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
+      s.spot = o.Bool("spot", false);
+      const Json& values = o.Require("values");
+      std::string vpath = o.PathOf("values");
+      struct Range { double lo, hi; };
+      std::vector<Range> ranges;
+      switch (s.model) {
+        case ColorModel::kCMYK: ranges.assign(4, {0, 100}); break;
+        case ColorModel::kRGB: ranges.assign(3, {0, 255}); break;
+        case ColorModel::kLab: ranges = {{0, 100}, {-128, 127}, {-128, 127}}; break;
+        case ColorModel::kGray: ranges.assign(1, {0, 100}); break;
+      }
+      if (!values.is_array() || values.size() != ranges.size()) {
+        Expected(vpath, "an array of " + std::to_string(ranges.size()) + " numbers for " +
+                            std::string(kColorModels.Name(s.model)), values);
+      }
+      for (size_t k = 0; k < ranges.size(); ++k) {
+        s.values.push_back(ObjectReader::RealValue(values[k], Child(vpath, k), ranges[k].lo, ranges[k].hi));
+      }
+      fDoc.swatches.push_back(std::move(s));
+    }
+  }
+
+  void ReadInks(const ObjectReader& top) {
+    for (const auto& n : ProcessInkNames()) fInks.insert(n);
+    for (const auto& s : fDoc.swatches) {
+      if (s.spot) fInks.insert(s.name);
+    }
+    const Json* arr = top.Array("inks");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      std::string path = Child(top.PathOf("inks"), i);
+      const Json& j = (*arr)[i];
+      if (!j.is_string() || j.get<std::string>().empty()) Expected(path, "an ink name", j);
+      std::string name = j.get<std::string>();
+      if (!fInks.insert(name).second) Refuse(path, "ink \"" + name + "\" is already defined");
+      fDoc.inks.push_back(name);
+    }
+  }
+
+  void ReadLayers(const ObjectReader& top) {
+    const Json* arr = top.Array("layers");
+    if (!arr || arr->empty()) {
+      if (arr) Refuse(top.PathOf("layers"), "a document needs at least one layer");
+      fDoc.layers.push_back(Layer{"Layer 1"});
+      fLayers.insert("Layer 1");
+      return;
+    }
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("layers"), i), {"name", "uid", "visible", "printable", "locked"});
+      Layer l;
+      l.name = o.RequiredString("name", "a layer name");
+      if (!fLayers.insert(l.name).second) Refuse(o.PathOf("name"), "layer \"" + l.name + "\" is defined twice");
+      l.uid = NoteUid(o);
+      l.visible = o.Bool("visible", true);
+      l.printable = o.Bool("printable", true);
+      l.locked = o.Bool("locked", false);
+      fDoc.layers.push_back(std::move(l));
+    }
+  }
+
+  void ReadLinks(const ObjectReader& top) {
+    const Json* arr = top.Array("links");
+    if (!arr) return;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("links"), i),
+                     {"id", "uid", "path", "url", "size", "modified", "fileType", "embedded", "urlState", "parent"});
+      Link l;
+      l.id = o.RequiredString("id", "a link id");
+      if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link \"" + l.id + "\" is defined twice");
+      fLinks.emplace(l.id, i);
+      l.uid = NoteUid(o);
+      l.path = o.String("path", "a file path", true);
+      l.url = o.String("url", "a URL", true);
+      if (o.Has("path") == o.Has("url")) Refuse(o.Path(), "a link names exactly one of \"path\" and \"url\"");
+      if (o.Has("size")) l.size = o.Integer("size", 0, 0, INT64_MAX);
+      if (const Json* m = o.Find("modified")) {
+        std::optional<int64_t> t = m->is_string() ? ParseTime(m->get<std::string>()) : std::nullopt;
+        if (!t) Expected(o.PathOf("modified"), "a UTC time such as \"2026-01-02T03:04:05Z\"", *m);
+        l.modified = t;
+      }
+      l.fileType = o.String("fileType", "a file type", false);
+      l.embedded = o.Bool("embedded", false);
+      if (o.Has("urlState") && l.url.empty()) Refuse(o.PathOf("urlState"), "only URL links carry a state");
+      if (l.embedded && !l.url.empty()) Refuse(o.PathOf("embedded"), "a URL link cannot be embedded");
+      l.urlState = o.Enum("urlState", kUrlStates, UrlState::kNormal);
+      l.parent = o.String("parent", "a link id", true);
+      paths.push_back(o.Path());
+      fDoc.links.push_back(std::move(l));
+    }
+    // Parents must exist and must not lead back to the link itself.
+    for (size_t i = 0; i < fDoc.links.size(); ++i) {
+      const Link& l = fDoc.links[i];
+      if (l.parent.empty()) continue;
+      if (!fLinks.count(l.parent)) Refuse(Child(paths[i], "parent"), "no link has the id \"" + l.parent + "\"");
+      std::set<size_t> seen{i};
+      for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
+        if (!seen.insert(at).second) {
+          Refuse(Child(paths[i], "parent"), "the parents of link \"" + l.id + "\" form a cycle");
+        }
+        if (fDoc.links[at].parent.empty() || !fLinks.count(fDoc.links[at].parent)) break;
+      }
+    }
+  }
+
+  void ReadStories(const ObjectReader& top) {
+    const Json* arr = top.Array("stories");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
+      Story s;
+      s.id = o.RequiredString("id", "a story id");
+      if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story \"" + s.id + "\" is defined twice");
+      s.uid = NoteUid(o);
+      s.text = o.String("text", "the story's text", false);
+      fDoc.stories.push_back(std::move(s));
+    }
+  }
+
+  void ReadStyles(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"paragraph", "character", "object", "table", "cell"});
+    auto list = [&](std::string_view key, std::vector<std::string>& out) {
+      const Json* arr = o.Array(key);
+      if (!arr) return;
+      std::set<std::string> seen;
+      for (size_t i = 0; i < arr->size(); ++i) {
+        std::string p = Child(o.PathOf(key), i);
+        const Json& e = (*arr)[i];
+        if (!e.is_string() || e.get<std::string>().empty()) Expected(p, "a style name", e);
+        if (!seen.insert(e.get<std::string>()).second) Refuse(p, "style \"" + e.get<std::string>() + "\" is listed twice");
+        out.push_back(e.get<std::string>());
+      }
+    };
+    list("paragraph", fDoc.styles.paragraph);
+    list("character", fDoc.styles.character);
+    list("object", fDoc.styles.object);
+    list("table", fDoc.styles.table);
+    list("cell", fDoc.styles.cell);
+  }
+
+  Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
+    ObjectReader o(j, path, {"uid", "master", "width", "height", "section"});
+    Page p;
+    p.uid = NoteUid(o);
+    if (onMaster && o.Has("master")) Refuse(o.PathOf("master"), "master pages take their master from \"basedOn\"");
+    if (onMaster && o.Has("section")) Refuse(o.PathOf("section"), "master pages are not numbered in sections");
+    if (const Json* m = o.Find("master")) {
+      if (!m->is_null()) {
+        if (!m->is_string() || m->get<std::string>().empty()) Expected(o.PathOf("master"), "a master spread name", *m);
+        p.master = m->get<std::string>();
+        if (!fMasters.count(p.master)) Refuse(o.PathOf("master"), "no master spread is named \"" + p.master + "\"");
+      }
+    }
+    if (o.Has("width") != o.Has("height")) Refuse(o.Path(), "a page gives both \"width\" and \"height\" or neither");
+    if (o.Has("width")) {
+      p.width = o.Real("width", 0, kMinPageSide, kMaxPageSide);
+      p.height = o.Real("height", 0, kMinPageSide, kMaxPageSide);
+    }
+    if (const Json* s = o.Find("section")) {
+      ObjectReader so(*s, o.PathOf("section"), {"prefix", "start", "style"});
+      Section sec;
+      sec.prefix = so.String("prefix", "a section prefix", false);
+      sec.start = int(so.Integer("start", 1, 1, 99999));
+      sec.style = so.Enum("style", kNumberStyles, NumberStyle::kArabic);
+      p.section = sec;
+    }
+    return p;
+  }
+
+  std::vector<Page> ReadPages(const ObjectReader& o, bool onMaster) {
+    const Json& arr = o.Require("pages");
+    std::string path = o.PathOf("pages");
+    if (!arr.is_array()) Expected(path, "an array", arr);
+    if (arr.empty() || arr.size() > size_t(kMaxPagesPerSpread)) {
+      Refuse(path, "a spread holds 1 to " + std::to_string(kMaxPagesPerSpread) + " pages, got " +
+                       std::to_string(arr.size()));
+    }
+    std::vector<Page> pages;
+    for (size_t i = 0; i < arr.size(); ++i) pages.push_back(ReadPage(arr[i], Child(path, i), onMaster));
+    return pages;
+  }
+
+  std::string SwatchRef(const ObjectReader& o, std::string_view key) {
+    const Json* j = o.Find(key);
+    if (!j || j->is_null()) return {};
+    if (!j->is_string() || j->get<std::string>().empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    std::string name = j->get<std::string>();
+    if (name == "None") return {};
+    if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named \"" + name + "\"");
+    return name;
+  }
+
+  static bool IsPlaced(ItemKind k) { return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS; }
+
+  Item ReadItem(const Json& j, const std::string& path, int depth, bool topLevel, bool inFrame) {
+    if (depth > kMaxItemDepth) Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
+    ObjectReader o(j, path,
+                   {"uid", "kind", "name", "layer", "bounds", "transform", "fill", "stroke", "fillTint", "strokeTint",
+                    "strokeWeight", "overprintFill", "overprintStroke", "opacity", "blendMode", "nonPrinting",
+                    "hidden", "children", "link", "story", "inks"});
+    Item it;
+    it.uid = NoteUid(o);
+    o.Require("kind");
+    it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
+    it.name = o.String("name", "an item name", false);
+    if (o.Has("layer")) {
+      if (!topLevel) Refuse(o.PathOf("layer"), "nested items live on the layer of their parent");
+      it.layer = o.String("layer", "a layer name", true);
+      if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named \"" + it.layer + "\"");
+    }
+    if (IsPlaced(it.kind) && !inFrame) Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
+
+    const Json& bounds = o.Require("bounds");
+    std::string bpath = o.PathOf("bounds");
+    if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
+    double b[4];
+    for (size_t k = 0; k < 4; ++k) b[k] = ObjectReader::RealValue(bounds[k], Child(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+    if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
+    it.bounds = Rect{b[0], b[1], b[2], b[3]};
+
+    if (const Json* t = o.Find("transform")) {
+      std::string tpath = o.PathOf("transform");
+      if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
+      double m[6];
+      for (size_t k = 0; k < 6; ++k) m[k] = ObjectReader::RealValue((*t)[k], Child(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+      if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
+      it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
+    }
+    it.fill = SwatchRef(o, "fill");
+    it.stroke = SwatchRef(o, "stroke");
+    it.fillTint = o.Real("fillTint", 100, 0, 100);
+    it.strokeTint = o.Real("strokeTint", 100, 0, 100);
+    it.strokeWeight = o.Real("strokeWeight", 1, 0, kMaxStrokeWeight);
+    it.overprintFill = o.Bool("overprintFill", false);
+    it.overprintStroke = o.Bool("overprintStroke", false);
+    it.opacity = o.Real("opacity", 100, 0, 100);
+    it.blendMode = o.Enum("blendMode", kBlendModes, BlendMode::kNormal);
+    it.nonPrinting = o.Bool("nonPrinting", false);
+    it.hidden = o.Bool("hidden", false);
+
+    if (o.Has("link") && !IsPlaced(it.kind)) Refuse(o.PathOf("link"), "only placed graphics have a link");
+    if (IsPlaced(it.kind)) {
+      it.link = o.RequiredString("link", "a link id");
+      auto l = fLinks.find(it.link);
+      if (l == fLinks.end()) Refuse(o.PathOf("link"), "no link has the id \"" + it.link + "\"");
+      if (!fLinkUsers.emplace(it.link, o.PathOf("link")).second) {
+        Refuse(o.PathOf("link"), "link \"" + it.link + "\" is already placed at " + fLinkUsers[it.link]);
+      }
+    }
+    if (o.Has("story") && it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("story"), "only text frames show a story");
+    it.story = o.String("story", "a story id", true);
+    if (!it.story.empty() && !fStories.count(it.story)) Refuse(o.PathOf("story"), "no story has the id \"" + it.story + "\"");
+    if (o.Has("inks") && !IsPlaced(it.kind)) Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
+    if (const Json* inks = o.Array("inks")) {
+      for (size_t k = 0; k < inks->size(); ++k) {
+        std::string ipath = Child(o.PathOf("inks"), k);
+        const Json& e = (*inks)[k];
+        if (!e.is_string()) Expected(ipath, "an ink name", e);
+        if (!fInks.count(e.get<std::string>())) Refuse(ipath, "no ink is named " + Describe(e));
+        it.inks.push_back(e.get<std::string>());
+      }
+    }
+
+    const bool container = it.kind == ItemKind::kGroup || it.kind == ItemKind::kGraphicFrame;
+    if (o.Has("children") && !container) Refuse(o.PathOf("children"), "only groups and graphic frames hold items");
+    if (const Json* kids = o.Array("children")) {
+      if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1) Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
+      for (size_t k = 0; k < kids->size(); ++k) {
+        std::string cpath = Child(o.PathOf("children"), k);
+        if (it.kind == ItemKind::kGraphicFrame) {
+          const Json* ck = (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
+          if (ck && ck->is_string() && !IsPlaced(ObjectReader::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
+            Refuse(Child(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
+          }
+        }
+        it.children.push_back(ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame));
+      }
+    }
+    if (it.kind == ItemKind::kGroup && it.children.empty()) Refuse(o.Path(), "a group holds at least one item");
+    return it;
+  }
+
+  std::vector<Item> ReadItems(const ObjectReader& o) {
+    std::vector<Item> items;
+    const Json* arr = o.Array("items");
+    if (!arr) return items;
+    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Child(o.PathOf("items"), i), 1, true, false));
+    return items;
+  }
+
+  void ReadMasters(const ObjectReader& top) {
+    const Json* arr = top.Array("masters");
+    if (!arr) return;
+    std::vector<std::string> paths;
+    // Names first, so that pages and "basedOn" may name masters listed later.
+    for (size_t i = 0; i < arr->size(); ++i) {
+      std::string path = Child(top.PathOf("masters"), i);
+      ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items"});
+      std::string name = o.RequiredString("name", "a master spread name");
+      if (!fMasters.emplace(name, i).second) Refuse(o.PathOf("name"), "master spread \"" + name + "\" is defined twice");
+      paths.push_back(path);
+    }
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items"});
+      MasterSpread m;
+      m.name = o.RequiredString("name", "a master spread name");
+      m.uid = NoteUid(o);
+      m.prefix = o.String("prefix", "a master prefix", false, m.name.substr(0, 1));
+      m.basedOn = o.String("basedOn", "a master spread name", true);
+      if (!m.basedOn.empty() && !fMasters.count(m.basedOn)) {
+        Refuse(o.PathOf("basedOn"), "no master spread is named \"" + m.basedOn + "\"");
+      }
+      m.pages = ReadPages(o, true);
+      m.items = ReadItems(o);
+      fDoc.masters.push_back(std::move(m));
+    }
+    for (size_t i = 0; i < fDoc.masters.size(); ++i) {
+      std::set<size_t> seen{i};
+      for (std::string b = fDoc.masters[i].basedOn; !b.empty(); b = fDoc.masters[fMasters[b]].basedOn) {
+        if (!seen.insert(fMasters[b]).second) {
+          Refuse(Child(paths[i], "basedOn"), "master spread \"" + fDoc.masters[i].name + "\" is based on itself");
+        }
+      }
+    }
+  }
+
+  void ReadSpreads(const ObjectReader& top) {
+    const Json& arr = top.Require("spreads");
+    if (!arr.is_array()) Expected(top.PathOf("spreads"), "an array", arr);
+    if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
+    for (size_t i = 0; i < arr.size(); ++i) {
+      ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "pages", "items"});
+      Spread s;
+      s.uid = NoteUid(o);
+      s.pages = ReadPages(o, false);
+      s.items = ReadItems(o);
+      fDoc.spreads.push_back(std::move(s));
+    }
+  }
+
+  void ReadFonts(const ObjectReader& top) {
+    const Json* arr = top.Array("fonts");
+    if (!arr) return;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("fonts"), i), {"family", "style", "missing"});
+      Font f;
+      f.family = o.RequiredString("family", "a font family name");
+      f.style = o.String("style", "a style name", true, "Regular");
+      f.missing = o.Bool("missing", false);
+      if (!seen.emplace(f.family, f.style).second) {
+        Refuse(o.Path(), "font \"" + f.family + "\" \"" + f.style + "\" is listed twice");
+      }
+      fDoc.fonts.push_back(std::move(f));
+    }
+  }
+
+  std::vector<StreamImage> ReadImages(const ObjectReader& o) {
+    const Json& arr = o.Require("implementations");
+    std::string path = o.PathOf("implementations");
+    if (!arr.is_array()) Expected(path, "an array", arr);
+    std::vector<StreamImage> images;
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i < arr.size(); ++i) {
+      ObjectReader io(arr[i], Child(path, i), {"id", "data"});
+      io.Require("id");
+      StreamImage img;
+      img.impl = uint32_t(io.Integer("id", 0, 1, 0xFFFFFFFFll));
+      if (!seen.insert(img.impl).second) {
+        Refuse(io.PathOf("id"), "implementation " + std::to_string(img.impl) + " is listed twice");
+      }
+      const Json& data = io.Require("data");
+      if (!data.is_string() || !DecodeBase64(data.get<std::string>(), &img.data)) {
+        Expected(io.PathOf("data"), "base64 text", data);
+      }
+      images.push_back(std::move(img));
+    }
+    return images;
+  }
+
+  void ReadForeign(const ObjectReader& top) {
+    const Json* arr = top.Array("pluginObjects");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("pluginObjects"), i), {"uid", "class", "implementations"});
+      ForeignBoss b;
+      o.Require("uid");
+      b.uid = NoteUid(o);
+      o.Require("class");
+      b.cls = uint32_t(o.Integer("class", 0, 1, 0xFFFFFFFFll));
+      b.images = ReadImages(o);
+      fDoc.foreign.push_back(std::move(b));
+    }
+  }
+
+  void ReadAddIns(const ObjectReader& top) {
+    const Json* arr = top.Array("addIns");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
+      AddInData a;
+      if (o.Has("object") == o.Has("uid")) Refuse(o.Path(), "an add-in names exactly one of \"object\" and \"uid\"");
+      if (const Json* obj = o.Find("object")) {
+        if (*obj == "document") a.target = AddInData::Target::kDocument;
+        else if (*obj == "workspace") a.target = AddInData::Target::kWorkspace;
+        else Expected(o.PathOf("object"), "\"document\" or \"workspace\"", *obj);
+      } else {
+        a.target = AddInData::Target::kUID;
+        a.uid = o.Uid();
+        if (!fUids.count(a.uid)) Refuse(o.PathOf("uid"), "no object of this file has UID " + std::to_string(a.uid));
+      }
+      a.images = ReadImages(o);
+      fDoc.addIns.push_back(std::move(a));
+    }
+  }
+
+  DocumentFile& fDoc;
+  std::map<uint32_t, std::string> fUids;
+  std::set<std::string> fSwatches, fInks, fLayers, fStories;
+  std::map<std::string, size_t> fLinks, fMasters;
+  std::map<std::string, std::string> fLinkUsers;
+};
+
+// ---- the writer -----------------------------------------------------------------------------------
+
+void PutUid(OrderedJson& j, uint32_t uid, const char* key = "uid") {
+  if (uid) j[key] = uid;
+}
+
+OrderedJson WriteSides(const Sides& s) {
+  return OrderedJson{{"top", s.top}, {"bottom", s.bottom}, {"inside", s.inside}, {"outside", s.outside}};
+}
+
+OrderedJson WriteItem(const Item& it) {
+  OrderedJson j;
+  PutUid(j, it.uid);
+  j["kind"] = kItemKinds.Name(it.kind);
+  if (!it.name.empty()) j["name"] = it.name;
+  if (!it.layer.empty()) j["layer"] = it.layer;
+  j["bounds"] = {it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom};
+  if (!(it.transform == Matrix{})) {
+    j["transform"] = {it.transform.a, it.transform.b, it.transform.c, it.transform.d, it.transform.tx, it.transform.ty};
+  }
+  if (!it.fill.empty()) j["fill"] = it.fill;
+  if (!it.stroke.empty()) j["stroke"] = it.stroke;
+  if (it.fillTint != 100) j["fillTint"] = it.fillTint;
+  if (it.strokeTint != 100) j["strokeTint"] = it.strokeTint;
+  if (it.strokeWeight != 1) j["strokeWeight"] = it.strokeWeight;
+  if (it.overprintFill) j["overprintFill"] = true;
+  if (it.overprintStroke) j["overprintStroke"] = true;
+  if (it.opacity != 100) j["opacity"] = it.opacity;
+  if (it.blendMode != BlendMode::kNormal) j["blendMode"] = kBlendModes.Name(it.blendMode);
+  if (it.nonPrinting) j["nonPrinting"] = true;
+  if (it.hidden) j["hidden"] = true;
+  if (!it.link.empty()) j["link"] = it.link;
+  if (!it.story.empty()) j["story"] = it.story;
+  if (!it.inks.empty()) j["inks"] = it.inks;
+  if (!it.children.empty()) {
+    OrderedJson kids = OrderedJson::array();
+    for (const auto& c : it.children) kids.push_back(WriteItem(c));
+    j["children"] = std::move(kids);
+  }
+  return j;
+}
+
+OrderedJson WritePage(const Page& p) {
+  OrderedJson j = OrderedJson::object();
+  PutUid(j, p.uid);
+  if (!p.master.empty()) j["master"] = p.master;
+  if (p.width) {
+    j["width"] = *p.width;
+    j["height"] = *p.height;
+  }
+  if (p.section) {
+    j["section"] = {{"prefix", p.section->prefix}, {"start", p.section->start}, {"style", kNumberStyles.Name(p.section->style)}};
+  }
+  return j;
+}
+
+template <class S>
+void WritePagesAndItems(OrderedJson& j, const S& s) {
+  OrderedJson pages = OrderedJson::array();
+  for (const auto& p : s.pages) pages.push_back(WritePage(p));
+  j["pages"] = std::move(pages);
+  OrderedJson items = OrderedJson::array();
+  for (const auto& it : s.items) items.push_back(WriteItem(it));
+  j["items"] = std::move(items);
+}
+
+OrderedJson WriteImages(const std::vector<StreamImage>& images) {
+  OrderedJson arr = OrderedJson::array();
+  for (const auto& img : images) arr.push_back({{"id", img.impl}, {"data", EncodeBase64(img.data)}});
+  return arr;
+}
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+const std::vector<std::string>& ProcessInkNames() {
+  static const std::vector<std::string> names{"Process Cyan", "Process Magenta", "Process Yellow", "Process Black"};
+  return names;
+}
+
+std::string_view ItemKindName(ItemKind kind) { return kItemKinds.Name(kind); }
+std::string_view BlendModeName(BlendMode mode) { return kBlendModes.Name(mode); }
+std::string_view UnitName(Unit unit) { return kUnits.Name(unit); }
+std::string_view ColorModelName(ColorModel model) { return kColorModels.Name(model); }
+
+std::string EncodeBase64(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = uint32_t(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) v |= bytes[i + 2];
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kAlphabet[v & 63] : '=';
+  }
+  return out;
+}
+
+bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
+  out->clear();
+  if (text.size() % 4 != 0) return false;
+  auto value = [](char ch) -> int {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return -1;
+  };
+  for (size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    int pad = 0;
+    if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
+    int v[4];
+    for (int k = 0; k < 4; ++k) {
+      v[k] = k >= 4 - pad ? 0 : value(text[i + size_t(k)]);
+      if (v[k] < 0) return false;
+    }
+    uint32_t n = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
+    // Bits below the padding must be zero, so that every byte string has one text.
+    if ((pad == 1 && (n & 0xFF)) || (pad == 2 && (n & 0xFFFF))) return false;
+    out->push_back(uint8_t(n >> 16));
+    if (pad < 2) out->push_back(uint8_t(n >> 8));
+    if (pad < 1) out->push_back(uint8_t(n));
+  }
+  return true;
+}
+
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
+  *out = DocumentFile{};
+  Json root;
+  try {
+    root = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
+    if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+    return {false, "/: not JSON: " + what};
+  }
+  DocumentFile doc;
+  try {
+    Reader(doc).Read(root);
+  } catch (const Fault& f) {
+    return {false, (f.path.empty() ? "/" : f.path) + ": " + f.what};
+  }
+  *out = std::move(doc);
+  return {true, {}};
+}
+
+std::string WriteDocumentFile(const DocumentFile& doc) {
+  OrderedJson j;
+  j["format"] = kFormatName;
+  j["version"] = kFormatVersion;
+  if (!doc.name.empty()) j["name"] = doc.name;
+  PutUid(j, doc.uid);
+  PutUid(j, doc.workspaceUid, "workspaceUid");
+  const Preferences& p = doc.preferences;
+  j["preferences"] = {{"pageWidth", p.pageWidth},
+                      {"pageHeight", p.pageHeight},
+                      {"orientation", kOrientations.Name(p.orientation)},
+                      {"facingPages", p.facingPages},
+                      {"bleed", WriteSides(p.bleed)},
+                      {"slug", WriteSides(p.slug)},
+                      {"pageNaming", kPageNamings.Name(p.pageNaming)}};
+  j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)}, {"vertical", kUnits.Name(doc.units.vertical)}};
+  if (!doc.inks.empty()) j["inks"] = doc.inks;
+  OrderedJson swatches = OrderedJson::array();
+  for (const auto& s : doc.swatches) {
+    OrderedJson sj{{"name", s.name}};
+    PutUid(sj, s.uid);
+    sj["model"] = kColorModels.Name(s.model);
+    sj["values"] = s.values;
+    if (s.spot) sj["spot"] = true;
+    swatches.push_back(std::move(sj));
+  }
+  j["swatches"] = std::move(swatches);
+  OrderedJson layers = OrderedJson::array();
+  for (const auto& l : doc.layers) {
+    OrderedJson lj{{"name", l.name}};
+    PutUid(lj, l.uid);
+    lj["visible"] = l.visible;
+    lj["printable"] = l.printable;
+    lj["locked"] = l.locked;
+    layers.push_back(std::move(lj));
+  }
+  j["layers"] = std::move(layers);
+  OrderedJson masters = OrderedJson::array();
+  for (const auto& m : doc.masters) {
+    OrderedJson mj;
+    PutUid(mj, m.uid);
+    mj["name"] = m.name;
+    mj["prefix"] = m.prefix;
+    if (!m.basedOn.empty()) mj["basedOn"] = m.basedOn;
+    WritePagesAndItems(mj, m);
+    masters.push_back(std::move(mj));
+  }
+  j["masters"] = std::move(masters);
+  OrderedJson spreads = OrderedJson::array();
+  for (const auto& s : doc.spreads) {
+    OrderedJson sj = OrderedJson::object();
+    PutUid(sj, s.uid);
+    WritePagesAndItems(sj, s);
+    spreads.push_back(std::move(sj));
+  }
+  j["spreads"] = std::move(spreads);
+  OrderedJson links = OrderedJson::array();
+  for (const auto& l : doc.links) {
+    OrderedJson lj{{"id", l.id}};
+    PutUid(lj, l.uid);
+    if (!l.path.empty()) lj["path"] = l.path;
+    if (!l.url.empty()) lj["url"] = l.url;
+    if (l.size) lj["size"] = *l.size;
+    if (l.modified) lj["modified"] = FormatTime(*l.modified);
+    if (!l.fileType.empty()) lj["fileType"] = l.fileType;
+    if (l.embedded) lj["embedded"] = true;
+    if (!l.url.empty() && l.urlState != UrlState::kNormal) lj["urlState"] = kUrlStates.Name(l.urlState);
+    if (!l.parent.empty()) lj["parent"] = l.parent;
+    links.push_back(std::move(lj));
+  }
+  j["links"] = std::move(links);
+  OrderedJson fonts = OrderedJson::array();
+  for (const auto& f : doc.fonts) {
+    OrderedJson fj{{"family", f.family}, {"style", f.style}};
+    if (f.missing) fj["missing"] = true;
+    fonts.push_back(std::move(fj));
+  }
+  j["fonts"] = std::move(fonts);
+  OrderedJson stories = OrderedJson::array();
+  for (const auto& s : doc.stories) {
+    OrderedJson sj{{"id", s.id}};
+    PutUid(sj, s.uid);
+    sj["text"] = s.text;
+    stories.push_back(std::move(sj));
+  }
+  j["stories"] = std::move(stories);
+  j["styles"] = {{"paragraph", doc.styles.paragraph}, {"character", doc.styles.character},
+                 {"object", doc.styles.object},       {"table", doc.styles.table},
+                 {"cell", doc.styles.cell}};
+  OrderedJson foreign = OrderedJson::array();
+  for (const auto& b : doc.foreign) {
+    foreign.push_back({{"uid", b.uid}, {"class", b.cls}, {"implementations", WriteImages(b.images)}});
+  }
+  j["pluginObjects"] = std::move(foreign);
+  OrderedJson addIns = OrderedJson::array();
+  for (const auto& a : doc.addIns) {
+    OrderedJson aj;
+    if (a.target == AddInData::Target::kUID) aj["uid"] = a.uid;
+    else aj["object"] = a.target == AddInData::Target::kDocument ? "document" : "workspace";
+    aj["implementations"] = WriteImages(a.images);
+    addIns.push_back(std::move(aj));
+  }
+  j["addIns"] = std::move(addIns);
+  return j.dump(2) + "\n";
+}
+
+}  // namespace qdoc

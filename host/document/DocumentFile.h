@@ -1,0 +1,238 @@
+// The .qdoc document file as plain data: what a file says, checked whole before any boss is built,
+// and written back in the same form. The format is described in FORMAT.md beside this file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qdoc {
+
+constexpr std::string_view kFormatName = "quill-document";
+constexpr int kFormatVersion = 1;
+
+// Limits of the values a file may give (points unless said otherwise).
+constexpr double kMinPageSide = 1.0;
+constexpr double kMaxPageSide = 15552.0;
+constexpr double kMaxBleedOrSlug = 432.0;
+constexpr double kMaxStrokeWeight = 800.0;
+constexpr double kMaxCoordinate = 1.0e6;
+constexpr int kMaxPagesPerSpread = 10;
+
+struct Sides {
+  double top = 0, bottom = 0, inside = 0, outside = 0;
+  friend bool operator==(const Sides&, const Sides&) = default;
+};
+
+enum class Orientation { kPortrait, kLandscape };
+enum class PageNaming { kSection, kAbsolute };
+enum class Unit { kPoints, kPicas, kInches, kMillimeters, kCentimeters };
+enum class ColorModel { kCMYK, kRGB, kLab, kGray };
+enum class NumberStyle { kArabic, kUpperRoman, kLowerRoman, kUpperLetters, kLowerLetters };
+enum class ItemKind { kRectangle, kOval, kPolygon, kLine, kGroup, kTextFrame, kGraphicFrame, kImage, kPDF, kEPS };
+enum class BlendMode {
+  kNormal, kMultiply, kScreen, kOverlay, kSoftLight, kHardLight, kColorDodge, kColorBurn,
+  kDarken, kLighten, kDifference, kExclusion, kHue, kSaturation, kColor, kLuminosity
+};
+enum class UrlState { kNormal, kInaccessible };
+
+struct Preferences {
+  double pageWidth = 612, pageHeight = 792;
+  // Given or, when the file does not say, taken from the page size (wider than tall: landscape).
+  Orientation orientation = Orientation::kPortrait;
+  bool facingPages = false;
+  Sides bleed, slug;
+  PageNaming pageNaming = PageNaming::kSection;
+  friend bool operator==(const Preferences&, const Preferences&) = default;
+};
+
+struct Units {
+  Unit horizontal = Unit::kPoints, vertical = Unit::kPoints;
+  friend bool operator==(const Units&, const Units&) = default;
+};
+
+struct Swatch {
+  std::string name;
+  ColorModel model = ColorModel::kCMYK;
+  std::vector<double> values;
+  // A spot swatch prints on its own ink, named as the swatch.
+  bool spot = false;
+  uint32_t uid = 0;
+  friend bool operator==(const Swatch&, const Swatch&) = default;
+};
+
+struct Layer {
+  std::string name;
+  bool visible = true, printable = true, locked = false;
+  uint32_t uid = 0;
+  friend bool operator==(const Layer&, const Layer&) = default;
+};
+
+struct Rect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Inner to parent: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  friend bool operator==(const Matrix&, const Matrix&) = default;
+};
+
+struct Item {
+  uint32_t uid = 0;
+  ItemKind kind = ItemKind::kRectangle;
+  std::string name;
+  // Top-level items only; nested items live on their group's layer. Empty means the first layer.
+  std::string layer;
+  Rect bounds;
+  Matrix transform;
+  std::string fill, stroke;  // swatch names; empty for none
+  double fillTint = 100, strokeTint = 100, strokeWeight = 1;
+  bool overprintFill = false, overprintStroke = false;
+  double opacity = 100;
+  BlendMode blendMode = BlendMode::kNormal;
+  bool nonPrinting = false, hidden = false;
+  std::vector<Item> children;
+  std::string link;   // placed graphics: the link's id
+  std::string story;  // text frames: the story's id, empty for an empty frame
+  // Placed graphics: the inks the graphic prints with (its own colours; fills and strokes add theirs).
+  std::vector<std::string> inks;
+  friend bool operator==(const Item&, const Item&) = default;
+};
+
+struct Section {
+  std::string prefix;
+  int start = 1;
+  NumberStyle style = NumberStyle::kArabic;
+  friend bool operator==(const Section&, const Section&) = default;
+};
+
+struct Page {
+  uint32_t uid = 0;
+  std::string master;  // empty: no master
+  std::optional<double> width, height;  // both or neither; the document's size otherwise
+  std::optional<Section> section;       // a new section starts at this page
+  friend bool operator==(const Page&, const Page&) = default;
+};
+
+struct Spread {
+  uint32_t uid = 0;
+  std::vector<Page> pages;
+  std::vector<Item> items;
+  friend bool operator==(const Spread&, const Spread&) = default;
+};
+
+struct MasterSpread {
+  uint32_t uid = 0;
+  std::string name;    // e.g. "A-Master"
+  std::string prefix;  // e.g. "A"
+  std::string basedOn;  // another master's name, or empty
+  std::vector<Page> pages;
+  std::vector<Item> items;
+  friend bool operator==(const MasterSpread&, const MasterSpread&) = default;
+};
+
+struct Link {
+  std::string id;
+  uint32_t uid = 0;
+  std::string path;  // a file, relative to the document's folder or absolute
+  std::string url;   // or a URL (exactly one of the two)
+  // What the document recorded of the file when it was placed (seconds since 1970, UTC).
+  std::optional<int64_t> size;
+  std::optional<int64_t> modified;
+  std::string fileType;
+  bool embedded = false;
+  UrlState urlState = UrlState::kNormal;
+  std::string parent;  // the id of the link this one belongs to (a file placed inside another)
+  friend bool operator==(const Link&, const Link&) = default;
+};
+
+struct Font {
+  std::string family, style;
+  bool missing = false;
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+struct Story {
+  std::string id;
+  uint32_t uid = 0;
+  std::string text;
+  friend bool operator==(const Story&, const Story&) = default;
+};
+
+struct Styles {
+  std::vector<std::string> paragraph, character, object, table, cell;
+  friend bool operator==(const Styles&, const Styles&) = default;
+};
+
+// One persistent implementation's ReadWrite stream, kept as it was written.
+struct StreamImage {
+  uint32_t impl = 0;
+  std::vector<uint8_t> data;
+  friend bool operator==(const StreamImage&, const StreamImage&) = default;
+};
+
+// A boss of a class the document model does not know (the plug-in's embedded profiles, options ...).
+struct ForeignBoss {
+  uint32_t uid = 0;
+  uint32_t cls = 0;
+  std::vector<StreamImage> images;
+  friend bool operator==(const ForeignBoss&, const ForeignBoss&) = default;
+};
+
+// Implementations added onto a host object (the document, its workspace or any object by UID).
+struct AddInData {
+  enum class Target { kDocument, kWorkspace, kUID };
+  Target target = Target::kDocument;
+  uint32_t uid = 0;  // for kUID
+  std::vector<StreamImage> images;
+  friend bool operator==(const AddInData&, const AddInData&) = default;
+};
+
+struct DocumentFile {
+  std::string name;
+  uint32_t uid = 0, workspaceUid = 0;
+  Preferences preferences;
+  Units units;
+  std::vector<std::string> inks;  // spot inks besides those of spot swatches
+  std::vector<Swatch> swatches;
+  std::vector<Layer> layers;
+  std::vector<MasterSpread> masters;
+  std::vector<Spread> spreads;
+  std::vector<Link> links;
+  std::vector<Font> fonts;
+  std::vector<Story> stories;
+  Styles styles;
+  std::vector<ForeignBoss> foreign;
+  std::vector<AddInData> addIns;
+  friend bool operator==(const DocumentFile&, const DocumentFile&) = default;
+};
+
+struct [[nodiscard]] ParseResult {
+  bool ok = false;
+  // On failure: "<JSON pointer>: <fault>", e.g. "/spreads/1/items/3/fill: expected a swatch name, got 12".
+  std::string message;
+};
+
+// Reads and checks a whole file. On failure `out` is left as a default DocumentFile.
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out);
+// The file's text; reading it back gives an equal DocumentFile.
+std::string WriteDocumentFile(const DocumentFile& doc);
+
+// The four process inks, in this order.
+const std::vector<std::string>& ProcessInkNames();
+
+// Names used in the file for the enumerations (the writer and the summary use them too).
+std::string_view ItemKindName(ItemKind kind);
+std::string_view BlendModeName(BlendMode mode);
+std::string_view UnitName(Unit unit);
+std::string_view ColorModelName(ColorModel model);
+
+std::string EncodeBase64(const std::vector<uint8_t>& bytes);
+// False when the text is not canonical base64 (padding, alphabet, length).
+bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out);
+
+}  // namespace qdoc
