@@ -48,14 +48,33 @@ class QUILL_HOST_API IDataBase {
   // Writes every object (the persistent implementations as their ReadWrite streams) to `file`:
   // first to a temporary file beside it, then renamed over it, so a failed save leaves the old file.
   virtual ErrorCode SaveToFile(const QLFile& file) = 0;
+  // What went wrong in the last failed operation that answers an ErrorCode or kInvalidUID (naming
+  // the file, the offset and the fault); empty when none failed.
+  virtual std::string GetLastErrorMessage() const = 0;
+
+  // Transactions roll back: AbortTransaction undoes every change since the matching
+  // BeginTransaction (changed implementations get their bytes back, new UIDs go, deleted ones come
+  // back under their UIDs; UID numbers are never handed out again). They nest: an inner
+  // EndTransaction keeps its changes inside the outer transaction, an inner AbortTransaction rolls
+  // back to the inner Begin. End or Abort without a Begin does nothing. The change recorder is not
+  // told about a rollback.
+  virtual void BeginTransaction() = 0;
+  virtual void EndTransaction() = 0;
+  virtual void AbortTransaction() = 0;
+  virtual bool IsInTransaction() const = 0;
 
   // The recorder that receives before-images and create/delete records while a command runs (the
-  // command framework installs it); nil when changes are not recorded.
+  // command framework installs it); nil when changes are not recorded. Each SetChangeRecorder with a
+  // recorder starts a new step: the first PreDirty of an implementation in a step hands its bytes to
+  // RecordBeforeImage, later ones in the same step do not.
   virtual IDBChangeRecorder* GetChangeRecorder() const = 0;
   virtual void SetChangeRecorder(IDBChangeRecorder* recorder) = 0;
 
   // Undo support, used by the command framework. `image` is the bytes of one implementation's
-  // ReadWrite stream; a snapshot is every persistent implementation of one object.
+  // ReadWrite stream; a snapshot is every persistent implementation of one object. None of these
+  // record anything with the change recorder; RestoreImage and Resurrect mark the database modified.
+  // RestoreImage of an unknown UID does nothing; CaptureImage and CaptureSnapshot of one answer empty
+  // (a snapshot of class kInvalidClass).
   virtual void RestoreImage(UID uid, ImplementationID impl, const std::vector<uint8>& image) = 0;
   virtual std::vector<uint8> CaptureImage(UID uid, ImplementationID impl) = 0;
   struct Snapshot {
@@ -63,7 +82,8 @@ class QUILL_HOST_API IDataBase {
     std::vector<std::pair<ImplementationID, std::vector<uint8>>> images;
   };
   virtual Snapshot CaptureSnapshot(UID uid) = 0;
-  // Brings an object back under its old UID (undo of a delete, redo of a create).
+  // Brings an object back under its old UID (undo of a delete, redo of a create); its data is read
+  // when it is next instantiated. Does nothing when the UID is live or the class is not defined.
   virtual void Resurrect(UID uid, const Snapshot& snapshot) = 0;
 };
 
@@ -78,7 +98,8 @@ class QUILL_HOST_API IDBChangeRecorder {
 };
 
 // Turns off change recording of a database for its lifetime (changes that need no undo, such as
-// caches kept in the database).
+// caches kept in the database): the recorder is nil meanwhile. Putting the old recorder back does not
+// start a new step. A nil database is allowed and does nothing.
 class QUILL_HOST_API DBChangesMonitorDisabler {
  public:
   explicit DBChangesMonitorDisabler(IDataBase* db);

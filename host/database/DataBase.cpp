@@ -1,0 +1,407 @@
+// The host's database: bosses by UID with lazy reading of stored bytes, before-images for undo and
+// rollback, and saving to and loading from the database file.
+#include "DataBase.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "DataBaseFile.h"
+
+namespace hostdb {
+
+namespace {
+
+std::string UIDText(UID uid) { return "UID " + std::to_string(uid.Get()); }
+
+}  // namespace
+
+DataBase::DataBase(ClassID rootClass, std::string name) : fRootClass(rootClass), fName(std::move(name)) {}
+
+std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, DBStatus* status) {
+  if (!hostkernel::IsClassDefined(rootClass)) {
+    if (status)
+      *status = DBStatus::Failure(kInvalidParameterError, "cannot create database \"" + name + "\": root class " +
+                                                              std::to_string(rootClass.Get()) + " is not defined");
+    return nullptr;
+  }
+  std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
+  db->fRoot = UID(db->fNextUID++);
+  db->fEntries[db->fRoot].cls = rootClass;
+  if (status) *status = {};
+  return db;
+}
+
+std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::string name) {
+  std::unique_ptr<DataBase> db(new DataBase(stored.rootClass, std::move(name)));
+  db->fRoot = stored.root;
+  db->fNextUID = stored.nextUID;
+  for (StoredObject& o : stored.objects) {
+    Entry& e = db->fEntries[o.uid];
+    e.cls = o.cls;
+    e.stored = std::move(o.images);
+  }
+  return db;
+}
+
+std::unique_ptr<DataBase> DataBase::Load(const QLFile& file, DBStatus* status) {
+  StoredDataBase stored;
+  DBStatus result = ReadDataBaseFile(file.GetPath(), &stored);
+  if (status) *status = result;
+  if (!result.ok()) return nullptr;
+  std::map<std::pair<UID, ImplementationID>, size_t> offsets;
+  for (const StoredObject& o : stored.objects)
+    for (size_t i = 0; i < o.images.size() && i < o.imageOffsets.size(); ++i)
+      offsets[{o.uid, o.images[i].first}] = o.imageOffsets[i];
+  auto db = FromStored(std::move(stored), file.GetPath().stem().string());
+  db->fFile = file;
+  db->fImageOffsets = std::move(offsets);
+  result = db->ReadEverything(file.GetPath().string());
+  db->fImageOffsets.clear();
+  if (!result.ok()) {
+    if (status) *status = result;
+    return nullptr;
+  }
+  // Reading may have marked objects changed (data brought up to date); that is a change to save.
+  return db;
+}
+
+DataBase::~DataBase() {
+  fClosing = true;
+  // Released outside the map: a destructor that releases other objects must find a consistent map.
+  std::vector<IQRBoss*> bosses;
+  for (auto& [uid, e] : fEntries)
+    if (e.boss) bosses.push_back(std::exchange(e.boss, nullptr));
+  for (IQRBoss* b : bosses) b->Release();
+  fEntries.clear();
+}
+
+DataBase::Entry* DataBase::Find(UID uid) {
+  auto it = fEntries.find(uid);
+  return it == fEntries.end() ? nullptr : &it->second;
+}
+
+ClassID DataBase::GetClass(UID uid) const {
+  auto it = fEntries.find(uid);
+  return it == fEntries.end() ? kInvalidClass : it->second.cls;
+}
+
+std::string DataBase::GetName() const {
+  if (!fName.empty()) return fName;
+  return fFile.IsEmpty() ? std::string() : fFile.GetFileName();
+}
+
+std::vector<UID> DataBase::GetAllUIDs() const {
+  std::vector<UID> out;
+  out.reserve(fEntries.size());
+  for (const auto& [uid, e] : fEntries) out.push_back(uid);
+  return out;
+}
+
+IQRBoss* DataBase::EnsureBoss(UID uid) {
+  if (fClosing) return nullptr;
+  Entry* e = Find(uid);
+  if (!e) return nullptr;
+  if (e->boss) return e->boss;
+  IQRBoss* boss = hostkernel::NewBoss(e->cls, this, uid);
+  if (!boss) {
+    Fail(UIDText(uid) + ": cannot make a boss of class " + std::to_string(e->cls.Get()));
+    return nullptr;
+  }
+  e->boss = boss;
+  if (e->stored.empty()) return boss;
+  // The boss is published before it reads, so that a reference back to it while reading finds it.
+  e->reading = true;
+  const auto stored = e->stored;
+  ReadStoredInto(uid, boss, stored);
+  if (Entry* after = Find(uid); after && after->boss == boss) {
+    after->reading = false;
+    after->stored.clear();
+  }
+  return boss;
+}
+
+void DataBase::ReadStoredInto(UID uid, IQRBoss* boss,
+                              const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored) {
+  for (const hostkernel::PersistentImpl& p : hostkernel::GetPersistentImpls(boss)) {
+    auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& s) { return s.first == p.id; });
+    if (it == stored.end()) continue;
+    ReadInto(uid, p, it->second, nullptr);
+  }
+}
+
+void DataBase::ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std::vector<uint8>& image,
+                        const UIDRemap* remap) {
+  if (!p.readWrite) return;
+  MemoryReadStream s(image.data(), image.size());
+  s.SetUIDRemap(remap);
+  const auto offset = fImageOffsets.find({uid, p.id});
+  const bool inFile = offset != fImageOffsets.end();
+  if (inFile) s.SetMessageOffsetBase(offset->second);
+  p.readWrite(p.object, &s, p.id);
+  const std::string what = UIDText(uid) + ", implementation " + std::to_string(p.id.Get());
+  // Messages of a file being loaded name file offsets and need no database name in front.
+  const std::string prefix = inFile ? std::string() : GetName() + ": ";
+  if (!s.IsOk()) {
+    fReadProblems.push_back(prefix + s.GetFailureMessage() + " (" + what + ")");
+    return;
+  }
+  if (fStrictReading && s.GetRemaining() != 0) {
+    const size_t at = (inFile ? offset->second : 0) + s.GetPosition();
+    fReadProblems.push_back(prefix + "offset " + std::to_string(at) + ": expected the end of the image, found " +
+                            std::to_string(s.GetRemaining()) + " more bytes (" + what + ")");
+  }
+}
+
+DBStatus DataBase::ReadEverything(const std::string& source) {
+  fStrictReading = true;
+  fReadProblems.clear();
+  for (UID uid : GetAllUIDs()) {
+    if (!EnsureBoss(uid)) {
+      fStrictReading = false;
+      return DBStatus::Failure(kCorruptDataError, source + ": " + fLastError);
+    }
+    if (!fReadProblems.empty()) break;
+  }
+  fStrictReading = false;
+  if (!fReadProblems.empty()) return DBStatus::Failure(kCorruptDataError, source + ": " + fReadProblems.front());
+  return {};
+}
+
+IQRUnknown* DataBase::Instantiate(UID uid, IID iid) {
+  IQRBoss* boss = EnsureBoss(uid);
+  return boss ? boss->QueryInterface(iid) : nullptr;
+}
+
+UID DataBase::NewUID(ClassID cls) {
+  if (fClosing) return kInvalidUID;
+  if (!hostkernel::IsClassDefined(cls)) {
+    Fail(GetName() + ": cannot create an object of class " + std::to_string(cls.Get()) + ": it is not defined");
+    return kInvalidUID;
+  }
+  if (fNextUID == std::numeric_limits<uint32>::max()) {
+    Fail(GetName() + ": no UIDs left");
+    return kInvalidUID;
+  }
+  const UID uid(fNextUID++);
+  fEntries[uid].cls = cls;
+  fModified = true;
+  if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
+  if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
+  return uid;
+}
+
+void DataBase::EraseEntry(UID uid) {
+  auto it = fEntries.find(uid);
+  if (it == fEntries.end()) return;
+  IQRBoss* boss = it->second.boss;
+  fEntries.erase(it);
+  for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
+    i = i->first == uid ? fRecordedThisStep.erase(i) : std::next(i);
+  // Last, so that whatever the boss's release runs sees the UID gone.
+  if (boss) boss->Release();
+}
+
+void DataBase::DeleteUID(UID uid) {
+  if (fClosing || uid == fRoot || !Find(uid)) return;
+  const bool logTx = !fRollingBack && !fTxLevels.empty();
+  const bool record = fRecorder && !fRollingBack;
+  if (logTx || record) {
+    Snapshot snap = CaptureSnapshot(uid);
+    if (logTx) fTxLog.push_back({TxAction::Kind::kDelete, uid, kInvalidImpl, {}, snap});
+    if (record) fRecorder->RecordDelete(this, uid, std::move(snap));
+  }
+  EraseEntry(uid);
+  fModified = true;
+}
+
+std::vector<ImplementationID> DataBase::PersistentIDs(UID uid) {
+  std::vector<ImplementationID> ids;
+  Entry* e = Find(uid);
+  if (!e) return ids;
+  if (e->boss) {
+    for (const auto& p : hostkernel::GetPersistentImpls(e->boss)) ids.push_back(p.id);
+    return ids;
+  }
+  for (const auto& [id, bytes] : e->stored) ids.push_back(id);
+  return ids;
+}
+
+std::vector<uint8> DataBase::CaptureImage(UID uid, ImplementationID impl) {
+  Entry* e = Find(uid);
+  if (!e) return {};
+  // Before the boss has read its stored bytes, those bytes are its current state.
+  if (!e->boss || e->reading) {
+    for (const auto& [id, bytes] : e->stored)
+      if (id == impl) return bytes;
+    return {};
+  }
+  for (const auto& p : hostkernel::GetPersistentImpls(e->boss)) {
+    if (p.id != impl || !p.readWrite) continue;
+    MemoryWriteStream w;
+    p.readWrite(p.object, &w, p.id);
+    return w.TakeBytes();
+  }
+  return {};
+}
+
+IDataBase::Snapshot DataBase::CaptureSnapshot(UID uid) {
+  Snapshot snap;
+  Entry* e = Find(uid);
+  if (!e) return snap;
+  snap.cls = e->cls;
+  for (ImplementationID id : PersistentIDs(uid)) snap.images.emplace_back(id, CaptureImage(uid, id));
+  return snap;
+}
+
+void DataBase::ReadImageInto(UID uid, ImplementationID impl, const std::vector<uint8>& image,
+                             const UIDRemap* remap) {
+  IQRBoss* boss = EnsureBoss(uid);
+  if (!boss) return;
+  fModified = true;
+  for (const auto& p : hostkernel::GetPersistentImpls(boss))
+    if (p.id == impl) ReadInto(uid, p, image, remap);
+}
+
+void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<uint8>& image) {
+  Entry* e = Find(uid);
+  if (!e) return;
+  fModified = true;
+  // An object not yet instantiated keeps the bytes until it is.
+  if (!e->boss) {
+    for (auto& [id, bytes] : e->stored) {
+      if (id != impl) continue;
+      bytes = image;
+      return;
+    }
+    e->stored.emplace_back(impl, image);
+    return;
+  }
+  ReadImageInto(uid, impl, image, nullptr);
+}
+
+void DataBase::Resurrect(UID uid, const Snapshot& snapshot) {
+  if (fClosing || !uid.IsValid() || Find(uid) || !hostkernel::IsClassDefined(snapshot.cls)) return;
+  Entry& e = fEntries[uid];
+  e.cls = snapshot.cls;
+  e.stored = snapshot.images;
+  if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
+  fModified = true;
+  if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
+}
+
+void DataBase::SetChangeRecorder(IDBChangeRecorder* recorder) {
+  fRecorder = recorder;
+  if (recorder) fRecordedThisStep.clear();
+}
+
+void DataBase::NoteImageChange(UID uid, ImplementationID impl) {
+  const auto key = std::make_pair(uid, impl);
+  const bool logTx = !fTxLevels.empty() && !fTxLevels.back().imaged.contains(key);
+  const bool record = fRecorder && !fRecordedThisStep.contains(key);
+  if (!logTx && !record) return;
+  std::vector<uint8> image = CaptureImage(uid, impl);
+  if (logTx) {
+    fTxLevels.back().imaged.insert(key);
+    fTxLog.push_back({TxAction::Kind::kImage, uid, impl, image, {}});
+  }
+  if (record) {
+    fRecordedThisStep.insert(key);
+    fRecorder->RecordBeforeImage(this, uid, impl, std::move(image));
+  }
+}
+
+void DataBase::NotePreDirty(UID uid, ImplementationID impl) {
+  if (fClosing || fRollingBack || !Find(uid)) return;
+  fModified = true;
+  // A change that names no implementation may touch any of them.
+  if (!impl.IsValid()) {
+    for (ImplementationID id : PersistentIDs(uid)) NoteImageChange(uid, id);
+    return;
+  }
+  NoteImageChange(uid, impl);
+}
+
+void DataBase::BeginTransaction() {
+  TxLevel level;
+  level.logStart = fTxLog.size();
+  level.wasModified = fModified;
+  fTxLevels.push_back(std::move(level));
+}
+
+void DataBase::EndTransaction() {
+  if (fTxLevels.empty()) return;
+  fTxLevels.pop_back();
+  // Outside every transaction nothing can be rolled back any more.
+  if (fTxLevels.empty()) fTxLog.clear();
+}
+
+void DataBase::AbortTransaction() {
+  if (fTxLevels.empty()) return;
+  TxLevel level = std::move(fTxLevels.back());
+  fTxLevels.pop_back();
+  fRollingBack = true;
+  // Last change first, so that each before-image goes back onto the state it was taken from.
+  while (fTxLog.size() > level.logStart) {
+    TxAction a = std::move(fTxLog.back());
+    fTxLog.pop_back();
+    switch (a.kind) {
+      case TxAction::Kind::kImage:
+        RestoreImage(a.uid, a.impl, a.image);
+        break;
+      case TxAction::Kind::kCreate:
+        EraseEntry(a.uid);
+        break;
+      case TxAction::Kind::kDelete:
+        Resurrect(a.uid, a.snapshot);
+        break;
+    }
+  }
+  fRollingBack = false;
+  fModified = level.wasModified;
+  if (fTxLevels.empty()) fTxLog.clear();
+}
+
+StoredDataBase DataBase::CaptureStored() {
+  StoredDataBase out;
+  out.root = fRoot;
+  out.rootClass = fRootClass;
+  out.nextUID = fNextUID;
+  out.objects.reserve(fEntries.size());
+  for (UID uid : GetAllUIDs()) {
+    Snapshot snap = CaptureSnapshot(uid);
+    out.objects.push_back({uid, snap.cls, std::move(snap.images), {}});
+  }
+  return out;
+}
+
+ErrorCode DataBase::SaveToFile(const QLFile& file) {
+  if (file.IsEmpty()) {
+    Fail(GetName() + ": cannot save: no file given");
+    return kInvalidParameterError;
+  }
+  DBStatus status = WriteDataBaseFile(file.GetPath(), CaptureStored());
+  if (!status.ok()) {
+    Fail(status.message);
+    return status.code;
+  }
+  fFile = file;
+  fModified = false;
+  fLastError.clear();
+  return kSuccess;
+}
+
+}  // namespace hostdb
+
+DBChangesMonitorDisabler::DBChangesMonitorDisabler(IDataBase* db)
+    : fDataBase(db), fSaved(db ? db->GetChangeRecorder() : nullptr) {
+  if (fDataBase) fDataBase->SetChangeRecorder(nullptr);
+}
+
+DBChangesMonitorDisabler::~DBChangesMonitorDisabler() {
+  if (!fDataBase) return;
+  if (auto* ours = dynamic_cast<hostdb::DataBase*>(fDataBase)) {
+    ours->RestoreChangeRecorder(fSaved);
+    return;
+  }
+  fDataBase->SetChangeRecorder(fSaved);
+}

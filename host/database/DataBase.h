@@ -1,0 +1,152 @@
+// The host's database: persistent bosses by UID, their stored bytes, PreDirty recording for undo,
+// rollback transactions, and saving to and loading from a database file.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/MemoryStream.h"
+#include "kernel/BossInternals.h"
+
+namespace hostdb {
+
+// The outcome of a database operation that can fail: an ErrorCode and a message naming the place
+// and the fault.
+struct [[nodiscard]] DBStatus {
+  ErrorCode code = kSuccess;
+  std::string message;
+
+  bool ok() const { return code == kSuccess; }
+  static DBStatus Failure(ErrorCode code, std::string message) { return DBStatus{code, std::move(message)}; }
+};
+
+struct StoredDataBase;
+
+class DataBase final : public IDataBaseInternal {
+ public:
+  // A new database whose root object (UID 1) is of `rootClass`; nil with `status` set when the class
+  // is not defined.
+  static std::unique_ptr<DataBase> Create(ClassID rootClass, std::string name, DBStatus* status = nullptr);
+  // The database saved in `file`. The whole file is checked before anything is built; a refused file
+  // gives nil and a status naming the offset and the fault.
+  static std::unique_ptr<DataBase> Load(const QLFile& file, DBStatus* status);
+  // Builds a database from checked stored data (what Load does after its checks).
+  static std::unique_ptr<DataBase> FromStored(StoredDataBase stored, std::string name);
+
+  // Releases every boss the database holds. Interfaces of its objects that others still hold must
+  // not be used for database work afterwards.
+  ~DataBase() override;
+
+  UID GetRootUID() const override { return fRoot; }
+  ClassID GetRootClass() const override { return fRootClass; }
+  bool IsValidUID(UID uid) const override { return fEntries.contains(uid); }
+  ClassID GetClass(UID uid) const override;
+  IQRUnknown* Instantiate(UID uid, IID iid) override;
+  UID NewUID(ClassID cls) override;
+  void DeleteUID(UID uid) override;
+  std::vector<UID> GetAllUIDs() const override;
+
+  QLFile GetSysFile() const override { return fFile; }
+  void SetSysFile(const QLFile& file) override { fFile = file; }
+  std::string GetName() const override;
+  bool IsModified() const override { return fModified; }
+  ErrorCode SaveToFile(const QLFile& file) override;
+  std::string GetLastErrorMessage() const override { return fLastError; }
+
+  void BeginTransaction() override;
+  void EndTransaction() override;
+  void AbortTransaction() override;
+  bool IsInTransaction() const override { return !fTxLevels.empty(); }
+
+  IDBChangeRecorder* GetChangeRecorder() const override { return fRecorder; }
+  void SetChangeRecorder(IDBChangeRecorder* recorder) override;
+  // Puts a recorder back without starting a new step (DBChangesMonitorDisabler).
+  void RestoreChangeRecorder(IDBChangeRecorder* recorder) { fRecorder = recorder; }
+
+  void RestoreImage(UID uid, ImplementationID impl, const std::vector<uint8>& image) override;
+  std::vector<uint8> CaptureImage(UID uid, ImplementationID impl) override;
+  Snapshot CaptureSnapshot(UID uid) override;
+  void Resurrect(UID uid, const Snapshot& snapshot) override;
+
+  void NotePreDirty(UID uid, ImplementationID impl) override;
+
+  // Reads `image` into the implementation `impl` of the (then instantiated) object at `uid`, with
+  // references mapped through `remap` (nil: as stored). Marks the database modified.
+  void ReadImageInto(UID uid, ImplementationID impl, const std::vector<uint8>& image, const UIDRemap* remap);
+  // Everything the database would save: each object's current bytes (stored bytes for objects never
+  // instantiated).
+  StoredDataBase CaptureStored();
+  // Stored bytes that did not read cleanly into their implementation when an object was instantiated
+  // or restored (data written by a different version of the implementation), one message each.
+  const std::vector<std::string>& GetReadProblems() const { return fReadProblems; }
+  void SetName(std::string name) { fName = std::move(name); }
+
+ private:
+  struct Entry {
+    ClassID cls;
+    // The boss, holding one reference of the database; nil until instantiated.
+    IQRBoss* boss = nullptr;
+    // Bytes not yet read into a boss: from a file or a snapshot. Emptied once the boss has read them.
+    std::vector<std::pair<ImplementationID, std::vector<uint8>>> stored;
+    // The boss is reading its stored bytes; its current bytes are still the stored ones.
+    bool reading = false;
+  };
+  struct TxAction {
+    enum class Kind { kImage, kCreate, kDelete };
+    Kind kind;
+    UID uid;
+    ImplementationID impl;
+    std::vector<uint8> image;
+    Snapshot snapshot;
+  };
+  struct TxLevel {
+    size_t logStart = 0;
+    bool wasModified = false;
+    // Implementations whose before-image this level already holds.
+    std::set<std::pair<UID, ImplementationID>> imaged;
+  };
+
+  DataBase(ClassID rootClass, std::string name);
+
+  Entry* Find(UID uid);
+  // The boss at `uid`, instantiated and read; nil for an unknown UID or a class that cannot be built.
+  IQRBoss* EnsureBoss(UID uid);
+  void ReadStoredInto(UID uid, IQRBoss* boss, const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored);
+  void ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std::vector<uint8>& image, const UIDRemap* remap);
+  // Instantiates every object, each reading all of its stored bytes; the first misfit as a status.
+  DBStatus ReadEverything(const std::string& source);
+  // The persistent implementation IDs of the object's class, in class order.
+  std::vector<ImplementationID> PersistentIDs(UID uid);
+  void NoteImageChange(UID uid, ImplementationID impl);
+  void EraseEntry(UID uid);
+  void Fail(std::string message) { fLastError = std::move(message); }
+
+  ClassID fRootClass;
+  UID fRoot;
+  uint32 fNextUID = 1;
+  std::map<UID, Entry> fEntries;
+  std::string fName;
+  QLFile fFile;
+  bool fModified = false;
+  bool fClosing = false;
+  bool fRollingBack = false;
+  std::string fLastError;
+  std::vector<std::string> fReadProblems;
+  // While a file is checked at load: where each stored image starts in it, and whether an image that
+  // is not read to its end is a problem.
+  std::map<std::pair<UID, ImplementationID>, size_t> fImageOffsets;
+  bool fStrictReading = false;
+
+  IDBChangeRecorder* fRecorder = nullptr;
+  // Implementations whose before-image the recorder got in the current step.
+  std::set<std::pair<UID, ImplementationID>> fRecordedThisStep;
+
+  std::vector<TxAction> fTxLog;
+  std::vector<TxLevel> fTxLevels;
+};
+
+}  // namespace hostdb
