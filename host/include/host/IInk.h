@@ -1,0 +1,14 @@
+// An ink: one printing plate, process or spot.
+#pragma once
+
+#include "host/IQRUnknown.h"
+#include "host/QRString.h"
+
+class QUILL_HOST_API IInk : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{7943};
+  enum Kind : int32 { kProcess = 1, kSpot = 2 };
+  virtual void GetName(QRString* name) const = 0;
+  virtual Kind GetKind() const = 0;
+};
+constexpr IID kInkIID = IInk::kDefaultIID;

@@ -1,0 +1,13 @@
+// A spread layer: the items of one document layer on one spread.
+#pragma once
+
+#include "host/IQRUnknown.h"
+#include "host/UID.h"
+
+class QUILL_HOST_API ISpreadLayer : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{771};
+  // The document layer (kDocumentLayerBoss) this spread layer belongs to.
+  virtual UID GetDocLayerUID() const = 0;
+};
+constexpr IID kSpreadLayerIID = ISpreadLayer::kDefaultIID;

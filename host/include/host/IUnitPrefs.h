@@ -1,0 +1,14 @@
+// The document's measurement units, horizontal and vertical, on its workspace.
+#pragma once
+
+#include "host/IQRUnknown.h"
+
+class QUILL_HOST_API IUnitPrefs : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{4610};
+  // Unit codes (IMeasurementUnits).
+  enum Unit : int32 { kPoints = 0, kPicas = 1, kInches = 2, kMillimeters = 3, kCentimeters = 4 };
+  virtual Unit GetHorizontalUnit() const = 0;
+  virtual Unit GetVerticalUnit() const = 0;
+};
+constexpr IID kUnitPrefsIID = IUnitPrefs::kDefaultIID;
