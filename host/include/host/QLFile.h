@@ -1,4 +1,4 @@
-// The host's file-path value.
+// The host's file-path value: a path, read and set as UTF-16 text at the host's edges.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +22,11 @@ class QUILL_HOST_API QLFile {
   bool Exists() const;
   std::string GetFileName() const { return fPath.filename().string(); }
   QLFile GetParent() const { return QLFile(fPath.parent_path()); }
+  // Appends a name given as UTF-16 below this path. A leading "/" is dropped, so that the result
+  // stays below this path instead of replacing it.
+  void AppendName(const std::u16string& name);
 
+  // Stream form: the path as UTF-16 text, in WideString's form (unit count, then the units).
   void ReadWrite(IQRStream* s);
 
   friend bool operator==(const QLFile&, const QLFile&) = default;
