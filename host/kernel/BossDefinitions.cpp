@@ -137,7 +137,6 @@ class Reader {
 
   std::optional<Fault> ReadClass(const json& j, const std::string& where) {
     if (!j.is_object()) return Fault{where, "must be an object"};
-    if (auto f = CheckKeys(j, where, {"id", "name", "parent", "interfaces", "note"})) return f;
     ClassDefinition def;
     uint32 id = 0;
     if (auto f = Number(j, "id", where, &id)) return f;
@@ -146,6 +145,7 @@ class Reader {
     std::string w = where + " (class " + std::to_string(id) + ")";
     if (auto f = Text(j, "name", w, &def.name)) return f;
     w = where + " (class " + std::to_string(id) + " \"" + def.name + "\")";
+    if (auto f = CheckKeys(j, w, {"id", "name", "parent", "interfaces", "note"})) return f;
     if (j.contains("parent")) {
       if (auto f = Class(j, "parent", w, &def.parent)) return f;
     }

@@ -111,8 +111,10 @@ Status ClassRegistry::Apply(std::vector<DefinitionSet> sets, ClassRegistry& clas
       const std::string label = ClassLabel(def.id, def.name);
       if (!def.id.IsValid()) return fail(set.source, label + ": ID 0 is not a class ID");
       if (def.name.empty()) return fail(set.source, label + ": the class has no name");
-      if (const ClassEntry* had = next.Find(def.id))
-        return fail(set.source, label + ": already defined, as \"" + had->name + "\" in " + had->source);
+      if (const ClassEntry* had = next.Find(def.id)) {
+        const std::string where = had->source == set.source ? "earlier in this file" : "in " + had->source;
+        return fail(set.source, label + ": already defined " + where + ", as \"" + had->name + "\"");
+      }
       if (auto other = next.FindByName(def.name))
         return fail(set.source, label + ": the name is already taken by class " + Num(other->Get()));
       if (std::string fault = CheckEntries(def.interfaces, nextImpls); !fault.empty())

@@ -9,7 +9,7 @@
 namespace kerneltest {
 namespace {
 
-constexpr ClassID kPairBoss{70201};
+constexpr ClassID kPairBoss{9070201};
 
 class BossTest : public ::testing::Test {
  protected:
@@ -83,7 +83,7 @@ TEST_F(BossTest, PreDirtyGoesToTheDatabaseOnlyForPersistentImplementationsInOne)
   // implementations without ReadWrite note nothing.
   hostkernel::DefinitionSet set;
   set.source = "test";
-  constexpr ClassID kStoredBoss{70202};
+  constexpr ClassID kStoredBoss{9070202};
   set.classes.push_back({kStoredBoss,
                          "kStoredBoss",
                          {},
@@ -120,8 +120,8 @@ TEST_F(BossTest, TwoInterfacesMayShareOneImplementation) {
   // One implementation listed under two IIDs is one object on the boss.
   hostkernel::DefinitionSet set;
   set.source = "test";
-  constexpr ClassID kSharedBoss{70203};
-  constexpr IID kOtherValueIID{70009};
+  constexpr ClassID kSharedBoss{9070203};
+  constexpr IID kOtherValueIID{9070009};
   set.classes.push_back({kSharedBoss,
                          "kSharedBoss",
                          {},

@@ -10,34 +10,15 @@
 #include "host/InterfacePtr.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
+#include "TestInterfaces.h"
 
 namespace kerneltest {
 
-class ITestValue : public IQRUnknown {
- public:
-  static constexpr IID kDefaultIID{70001};
-  virtual int32 GetValue() const = 0;
-  virtual void SetValue(int32 v) = 0;
-};
-
-class ITestTwice : public IQRUnknown {
- public:
-  static constexpr IID kDefaultIID{70002};
-  // Twice the value of the boss's ITestValue, reached through the boss.
-  virtual int32 Twice() const = 0;
-};
-
-class ITestTag : public IQRUnknown {
- public:
-  static constexpr IID kDefaultIID{70003};
-  virtual int32 Tag() const = 0;
-};
-
-constexpr ImplementationID kTestValueImpl{70101};
-constexpr ImplementationID kTestTwiceImpl{70102};
-constexpr ImplementationID kTestTagOneImpl{70103};
-constexpr ImplementationID kTestTagTwoImpl{70104};
-constexpr ImplementationID kTestPersistImpl{70105};
+constexpr ImplementationID kTestValueImpl{9070101};
+constexpr ImplementationID kTestTwiceImpl{9070102};
+constexpr ImplementationID kTestTagOneImpl{9070103};
+constexpr ImplementationID kTestTagTwoImpl{9070104};
+constexpr ImplementationID kTestPersistImpl{9070105};
 
 // How often the test implementations were built and destroyed.
 struct Counts {

@@ -36,7 +36,7 @@ TEST(SessionTest, TheExecutionContextSessionExistsOnlyWhileASessionRuns) {
 TEST(SessionTest, ShutDownReleasesEveryBossAndAFreshSessionStartsClean) {
   // After shut-down no boss of the session is left, and definitions of the last session are gone.
   const int32 before = hostkernel::Boss::LiveBossCount();
-  constexpr ClassID kTemporaryBoss{70301};
+  constexpr ClassID kTemporaryBoss{9070301};
   {
     hostkernel::ScopedSession session;
     hostkernel::DefinitionSet set = TestImplementations();
