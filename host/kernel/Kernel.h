@@ -159,6 +159,7 @@ struct WorkspaceHooks {
 };
 // Installs hooks for the sessions started from now on; empty hooks restore the default.
 void SetWorkspaceHooks(WorkspaceHooks hooks);
+WorkspaceHooks GetWorkspaceHooks();
 
 // Starts a fresh session: host definitions, the session, application and utilities bosses.
 // Fails when a session runs or a host definition is refused.
@@ -173,12 +174,13 @@ struct LoadResult {
 };
 // Loads the plug-in library at `library`: its entry, its registrations, its boss definitions (the
 // *.json files of resources/bosses/ beside the library), then IPlugIn::Load. On failure the session is
-// left as it was before the call.
+// left as it was before the call. Plug-ins load between StartSession and FinishStartup; a load after
+// start-up has ended is refused, since the plug-in's start-up services would never run.
 LoadResult LoadPlugIn(const std::filesystem::path& library);
 
-// Ends start-up once the plug-ins are loaded: opens the workspace, indexes the service providers and
-// calls Startup on every provider of kStartupShutdownService, in registry order. A second call does
-// nothing.
+// Ends start-up once the plug-ins are loaded: tells each plug-in (IPlugIn::AllPlugInsLoaded, in load
+// order), opens the workspace, indexes the service providers and calls Startup on every provider of
+// kStartupShutdownService, in registry order. A second call does nothing.
 Status FinishStartup();
 
 // Shuts the session down in reverse: the start-up services' Shutdown (in registry order), the

@@ -56,6 +56,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
   SessionState* st = CurrentState();
   if (!st) return Fail(kFailure, library.string() + ": no session is running");
   const std::string lib = library.string();
+  if (st->startupFinished) return Fail(kFailure, lib + ": start-up has ended; plug-ins load before it ends");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(library, ec))
     return Fail(kFileNotFoundError, lib + ": the plug-in library does not exist");

@@ -119,6 +119,7 @@ void SessionState::RegisterPlugInImplementation(ImplementationRecord record) {
 HostDefinitions::HostDefinitions(const char* area, DefineFn define) { Areas().push_back({area, define}); }
 
 void SetWorkspaceHooks(WorkspaceHooks hooks) { Hooks() = std::move(hooks); }
+WorkspaceHooks GetWorkspaceHooks() { return Hooks(); }
 
 bool IsSessionRunning() { return CurrentState() != nullptr; }
 
@@ -160,6 +161,7 @@ Status FinishStartup() {
   if (st->startupFinished) return {};
   st->startupFinished = true;
 
+  for (const LoadedPlugIn& p : st->plugIns) p.plugIn->AllPlugInsLoaded();
   if (st->hooks.open) st->workspace.reset(st->hooks.open());
   if (!st->workspace) st->workspace.reset(MakeFreeBoss(kWorkspaceBoss).forget());
   if (!st->workspace) return Status::Failure(kFailure, "the session workspace could not be made");

@@ -104,7 +104,7 @@ TEST_F(PlugInLoaderTest, AGoodPlugInRegistersDefinesLoadsStartsAndStopsInOrder) 
   ASSERT_TRUE(hostkernel::FinishStartup().ok());
   tag.reset();
   for (const std::string& w : hostkernel::ShutdownSession()) ADD_FAILURE() << w;
-  EXPECT_EQ(Log(), (std::vector<std::string>{"register", "load", "startup", "shutdown", "unload"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"register", "load", "all loaded", "startup", "shutdown", "unload"}));
   ASSERT_TRUE(hostkernel::StartSession().ok());  // for TearDown
 }
 
@@ -115,6 +115,16 @@ TEST_F(PlugInLoaderTest, TheSamePlugInLoadsOnce) {
   EXPECT_EQ(again.status.code, kInvalidParameterError);
   EXPECT_EQ(again.status.message, kGood.string() + ": the plug-in is already loaded");
   EXPECT_EQ(hostkernel::ListPlugIns().size(), 1u);
+}
+
+TEST_F(PlugInLoaderTest, NoPlugInLoadsAfterStartUpHasEnded) {
+  // Its start-up services would never run: the load is refused before the library is touched.
+  ASSERT_TRUE(hostkernel::FinishStartup().ok());
+  hostkernel::LoadResult r = hostkernel::LoadPlugIn(kGood);
+  EXPECT_EQ(r.status.code, kFailure);
+  EXPECT_EQ(r.status.message, kGood.string() + ": start-up has ended; plug-ins load before it ends");
+  EXPECT_TRUE(Log().empty());
+  ExpectNothingOfThePlugIn();
 }
 
 TEST_F(PlugInLoaderTest, FailuresLeaveTheSessionAsItWas) {

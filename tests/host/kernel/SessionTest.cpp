@@ -28,7 +28,8 @@ TEST(SessionTest, TheExecutionContextSessionExistsOnlyWhileASessionRuns) {
     InterfacePtr<IQRUnknown> app(s->QueryApplication());
     EXPECT_EQ(GetClass(workspace), kWorkspaceBoss);
     EXPECT_EQ(GetClass(app), kApplicationBoss);
-    EXPECT_EQ(s->GetWorkspaceDataBase(), nullptr);  // no database area hook installed
+    // In no database unless the database area's hooks put it in the session database.
+    EXPECT_EQ(s->GetWorkspaceDataBase(), GetDataBase(workspace));
   }
   EXPECT_EQ(GetExecutionContextSession(), nullptr);
 }
@@ -90,6 +91,7 @@ TEST(SessionTest, WorkspaceHooksMakeAndCloseTheWorkspace) {
   // The open hook's workspace is the session's; the close hook sees it at shut-down.
   int closed = 0;
   IQRUnknown* seen = nullptr;
+  const hostkernel::WorkspaceHooks installed = hostkernel::GetWorkspaceHooks();
   hostkernel::SetWorkspaceHooks({[] { return CreateObject(kWorkspaceBoss, kBossInfoIID); },
                                  [&](IQRUnknown* ws) {
                                    ++closed;
@@ -101,8 +103,9 @@ TEST(SessionTest, WorkspaceHooksMakeAndCloseTheWorkspace) {
     InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
     used = ws.get();
     EXPECT_EQ(GetClass(ws), kWorkspaceBoss);
+    EXPECT_EQ(GetDataBase(ws), nullptr);
   }
-  hostkernel::SetWorkspaceHooks({});
+  hostkernel::SetWorkspaceHooks(installed);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(seen, used);
 }

@@ -71,7 +71,7 @@ class TestPlugIn final : public IPlugIn {
   }
   bool16 CanUnload() override { return kFalse; }
   bool16 HasBossDefinitions() override { return kTrue; }
-  void AllPlugInsLoaded() override {}
+  void AllPlugInsLoaded() override { Log("all loaded"); }
   void GetPluginID(PluginID* out) const override { *out = fID; }
   void SetPluginID(PluginID id) override { fID = id; }
   void GetResourceFile(QLFile* out) const override {
