@@ -22,9 +22,10 @@ struct PersistentImpl {
 bool IsClassDefined(ClassID cls);
 
 // A new boss of `cls` with one reference owned by the caller, in `db` at `uid` (nil and kInvalidUID
-// for a boss in no database). Nil when the class is unknown or an implementation cannot be made.
-// Implementations are constructed but their stored data is not read: the database does that through
-// GetPersistentImpls.
+// for a boss in no database). Nil when no session runs, the class is unknown or an implementation
+// cannot be made. Every implementation is constructed at once, in the class's order; interfaces that
+// add-ins put onto the class later are built on their first query. Their stored data is not read: the
+// database does that through GetPersistentImpls.
 IQRBoss* NewBoss(ClassID cls, IDataBase* db, UID uid);
 
 // The persistent implementations of `boss`, in the order of its class definition.
@@ -35,6 +36,7 @@ std::vector<PersistentImpl> GetPersistentImpls(IQRBoss* boss);
 // What a database implementation offers the kernel's bosses.
 class IDataBaseInternal : public IDataBase {
  public:
-  // The boss at `uid` calls this from PreDirty before its implementation `impl` changes.
+  // The boss at `uid` calls this from PreDirty before its implementation `impl` changes; only for
+  // persistent implementations (those with a readWrite routine), never with the boss's lock held.
   virtual void NotePreDirty(UID uid, ImplementationID impl) = 0;
 };

@@ -133,6 +133,59 @@ TEST_F(BossTest, TwoInterfacesMayShareOneImplementation) {
   EXPECT_EQ(ValueCounts().built, 1);
 }
 
+TEST_F(BossTest, AnImplementationQueryingItsBossWhileItDiesDoesNotDestroyItTwice) {
+  // The last release destroys every implementation once, last built first: a destructor that asks
+  // for an earlier sibling still finds it, and its own AddRef/Release does not start a second round.
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  constexpr ClassID kDyingBoss{9070204};
+  set.classes.push_back({kDyingBoss,
+                         "kDyingBoss",
+                         {},
+                         {{ITestValue::kDefaultIID, kTestValueImpl}, {ITestTag::kDefaultIID, kTestQueryOnDestroyImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  TestQueryOnDestroy::SiblingSeenAtDestroy() = 0;
+  const int32 before = hostkernel::Boss::LiveBossCount();
+  {
+    InterfacePtr<ITestTag> tag(static_cast<ITestTag*>(CreateObject(kDyingBoss, ITestTag::kDefaultIID)));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->Tag(), 3);
+  }
+  EXPECT_EQ(TestQueryOnDestroy::SiblingSeenAtDestroy(), 21);
+  EXPECT_EQ(ValueCounts().destroyed, 1);
+  EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
+}
+
+// Hands out UIDs and builds the boss at a UID the way a database does, and remembers what it was asked.
+class CreatingDataBase : public FakeDataBase {
+ public:
+  ~CreatingDataBase() override {
+    if (fBoss) fBoss->Release();
+  }
+  UID NewUID(ClassID cls) override {
+    askedClass = cls;
+    return UID{12};
+  }
+  IQRUnknown* Instantiate(UID uid, IID iid) override {
+    if (!fBoss) fBoss = hostkernel::NewBoss(askedClass, this, uid);
+    return fBoss ? fBoss->QueryInterface(iid) : nullptr;
+  }
+  ClassID askedClass;
+
+ private:
+  IQRBoss* fBoss = nullptr;
+};
+
+TEST_F(BossTest, CreateObjectInADataBaseTakesAFreshUIDThenInstantiatesIt) {
+  // The database chooses the UID and owns the boss; the caller gets the asked interface.
+  CreatingDataBase db;
+  InterfacePtr<ITestValue> value(static_cast<ITestValue*>(CreateObject(&db, kPairBoss, ITestValue::kDefaultIID)));
+  ASSERT_TRUE(value);
+  EXPECT_EQ(db.askedClass, kPairBoss);
+  EXPECT_EQ(GetUIDRef(value), UIDRef(&db, UID{12}));
+  EXPECT_EQ(CreateObject(nullptr, kPairBoss, ITestValue::kDefaultIID), nullptr);
+}
+
 TEST(BossNoSession, NothingIsMadeWithoutASession) {
   // Before a session starts there are no classes: creation answers nil.
   EXPECT_FALSE(hostkernel::IsClassDefined(kSessionBoss));

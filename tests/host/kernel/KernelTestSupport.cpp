@@ -17,6 +17,8 @@ hostkernel::DefinitionSet TestImplementations(std::string source) {
   set.implementations.push_back(MakeHostImplementation<TestTag<1>>(kTestTagOneImpl, "kTestTagOneImpl"));
   set.implementations.push_back(MakeHostImplementation<TestTag<2>>(kTestTagTwoImpl, "kTestTagTwoImpl"));
   set.implementations.push_back(MakeHostImplementation<TestPersist>(kTestPersistImpl, "kTestPersistImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<TestQueryOnDestroy>(kTestQueryOnDestroyImpl, "kTestQueryOnDestroyImpl"));
   return set;
 }
 

@@ -19,6 +19,7 @@ constexpr ImplementationID kTestTwiceImpl{9070102};
 constexpr ImplementationID kTestTagOneImpl{9070103};
 constexpr ImplementationID kTestTagTwoImpl{9070104};
 constexpr ImplementationID kTestPersistImpl{9070105};
+constexpr ImplementationID kTestQueryOnDestroyImpl{9070106};
 
 // How often the test implementations were built and destroyed.
 struct Counts {
@@ -67,6 +68,21 @@ class TestPersist : public CQRUnknown<ITestValue> {
 
  private:
   int32 fValue = 0;
+};
+
+// Its destructor asks its boss for ITestValue, as implementations that detach from a sibling do.
+class TestQueryOnDestroy : public CQRUnknown<ITestTag> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  ~TestQueryOnDestroy() {
+    InterfacePtr<ITestValue> sibling(this);
+    SiblingSeenAtDestroy() = sibling ? sibling->GetValue() : -1;
+  }
+  int32 Tag() const override { return 3; }
+  static int32& SiblingSeenAtDestroy() {
+    static int32 seen = 0;
+    return seen;
+  }
 };
 
 // The records of the implementations above, in one set with the given source name.
