@@ -1,35 +1,79 @@
-// quill: the stand-in host application. It starts a session, loads the plug-in and runs commands.
+// quill: the stand-in host application. It starts a session, loads the plug-in and runs a subcommand.
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "Command.h"
+#include "ExitStatus.h"
+#include "Host.h"
 
 namespace {
-constexpr int kExitUsage = 2;
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: quill [--version] [--help] <command> [args]\n"
                "\n"
                "  --version   print the version and exit\n"
-               "  --help      print this help and exit\n");
+               "  --help      print this help and exit\n"
+               "\n"
+               "commands:\n");
+  for (const quill::CommandSpec& c : quill::Commands())
+    std::fprintf(out, "  %-10.*s  %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
+  std::fprintf(out,
+               "\n"
+               "environment:\n"
+               "  QUILL_PLUGIN  the plug-in library (default: ../plugins/libpreflight.so beside quill)\n"
+               "  QUILL_HOME    the folder of the session workspace (default: $XDG_CONFIG_HOME/quill)\n");
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
-    return kExitUsage;
+    return quill::kExitUsage;
   }
-  std::string_view arg = argv[1];
-  if (arg == "--version") {
+  const std::string_view first = argv[1];
+  if (first == "--version") {
     std::printf("quill %s\n", QUILL_VERSION);
-    return 0;
+    return quill::kExitOk;
   }
-  if (arg == "--help" || arg == "-h") {
+  if (first == "--help" || first == "-h") {
     PrintUsage(stdout);
-    return 0;
+    return quill::kExitOk;
   }
-  std::fprintf(stderr, "quill: unknown command '%s'\n", argv[1]);
-  PrintUsage(stderr);
-  return kExitUsage;
+  if (first.starts_with("-")) {
+    std::fprintf(stderr, "quill: unknown option '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return quill::kExitUsage;
+  }
+  const quill::CommandSpec* command = quill::FindCommand(first);
+  if (!command) {
+    std::fprintf(stderr, "quill: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return quill::kExitUsage;
+  }
+
+  quill::Invocation call;
+  call.args.assign(argv + 2, argv + argc);
+
+  std::unique_ptr<quill::Host> host;
+  if (command->needsHost == quill::NeedsHost::kYes) {
+    quill::HostOptions options;
+    options.plugIn = quill::FindPlugInLibrary();
+    options.home = quill::FindHomeFolder();
+    std::string error;
+    host = quill::Host::Start(options, &error);
+    if (!host) {
+      std::fprintf(stderr, "quill: %s\n", error.c_str());
+      return quill::kExitInput;
+    }
+    call.host = host.get();
+  }
+  const int status = command->run(call);
+  // The host shuts down before quill exits, so that the workspace is saved.
+  host.reset();
+  return status;
 }

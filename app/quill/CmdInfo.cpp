@@ -1,0 +1,54 @@
+// `quill info`: what the loaded plug-in is and what it registered with the session.
+#include <algorithm>
+#include <cinttypes>
+
+#include "Command.h"
+#include "ExitStatus.h"
+#include "Host.h"
+#include "host/IServiceRegistry.h"
+#include "kernel/Kernel.h"
+
+namespace quill {
+namespace {
+
+// A service is the plug-in's when the plug-in implements its provider class's service interface.
+bool IsPlugInProvider(ClassID provider, PluginID plugIn, const std::vector<hostkernel::ImplementationInfo>& impls) {
+  for (const hostkernel::InterfaceEntry& e : hostkernel::GetClassInterfaces(provider)) {
+    if (e.iid != IZorpServiceProvider::kDefaultIID) continue;
+    auto it = std::find_if(impls.begin(), impls.end(),
+                           [&e](const hostkernel::ImplementationInfo& i) { return i.id == e.impl; });
+    return it != impls.end() && it->plugin == plugIn;
+  }
+  return false;
+}
+
+int RunInfo(Invocation& call) {
+  if (!call.args.empty()) return UsageError(call, "info", "info takes no arguments");
+
+  const Host& host = *call.host;
+  const PluginID plugIn = host.PlugIn();
+  std::fprintf(call.out, "plug-in: %s\n", host.PlugInLibrary().c_str());
+  std::fprintf(call.out, "plug-in ID: %" PRIu32 "\n", plugIn.Get());
+
+  // A '*' marks the implementations that persist through ReadWrite.
+  std::fprintf(call.out, "implementations:\n");
+  const std::vector<hostkernel::ImplementationInfo> impls = hostkernel::ListImplementations();
+  for (const hostkernel::ImplementationInfo& impl : impls) {
+    if (impl.plugin != plugIn) continue;
+    std::fprintf(call.out, "  %" PRIu32 " %s%s\n", impl.id.Get(), impl.name.empty() ? "?" : impl.name.c_str(),
+                 impl.persistent ? " *" : "");
+  }
+
+  std::fprintf(call.out, "services:\n");
+  for (const hostkernel::ServiceInfo& service : hostkernel::ListServices()) {
+    if (!IsPlugInProvider(service.provider, plugIn, impls)) continue;
+    std::fprintf(call.out, "  %" PRIu32 " %s\n", service.service.Get(), service.name.GetUTF8String().c_str());
+  }
+  return kExitOk;
+}
+
+const CommandRegistration gInfo{{"info", "", "show the plug-in, its implementations and its services",
+                                 NeedsHost::kYes, &RunInfo}};
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,52 @@
+// The host that quill runs: a session with the plug-in loaded and started, shut down in reverse
+// order when the object goes away.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/IDs.h"
+
+namespace quill {
+
+struct HostOptions {
+  // The plug-in library to load.
+  std::filesystem::path plugIn;
+  // The folder of the session workspace's database.
+  std::filesystem::path home;
+};
+
+// Where quill looks for the plug-in: $QUILL_PLUGIN when set, else ../plugins/libpreflight.so beside
+// the quill executable.
+std::filesystem::path FindPlugInLibrary();
+
+// The folder of the session workspace: $QUILL_HOME when set, else $XDG_CONFIG_HOME/quill, else
+// ~/.config/quill. Relative XDG_CONFIG_HOME values are ignored, as the base-directory rules ask.
+// Empty when none of them can be found.
+std::filesystem::path FindHomeFolder();
+
+class Host {
+ public:
+  // Starts the session, loads the plug-in (its registrations and boss definitions), opens the session
+  // workspace and calls the start-up services. Nil on failure, with a message that names the cause.
+  static std::unique_ptr<Host> Start(const HostOptions& options, std::string* error);
+  // Shuts the session down: start-up services, workspace (saved), plug-in, in that order.
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  const std::filesystem::path& PlugInLibrary() const { return fPlugIn; }
+  PluginID PlugIn() const { return fPlugInID; }
+  const std::filesystem::path& HomeFolder() const { return fHome; }
+
+ private:
+  Host() = default;
+
+  std::filesystem::path fPlugIn;
+  std::filesystem::path fHome;
+  PluginID fPlugInID;
+  bool fSessionStarted = false;
+};
+
+}  // namespace quill
