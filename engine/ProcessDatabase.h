@@ -1,0 +1,186 @@
+// The private graph store of one preflight process: nodes with typed byte bodies (objects, rule
+// results, postponed expansions, list heads) and typed directed links between them.
+#pragma once
+
+#include <cstddef>
+
+#include "host/ErrorCode.h"
+#include "host/IDs.h"
+#include "host/Types.h"
+
+class IPreflightResultRecordTable;
+class PreflightObjectID;
+class WideString;
+
+// Node and link ids are small integers recycled through free lists; 0 means "none" for both. Object
+// nodes are found by their serialized identifier through 16384 hash buckets; each node's outgoing and
+// incoming links form doubly linked chains in creation order, so a subtree goes without a scan. Node
+// bodies live in one heap that grows in steps and is compacted when more than half of it is waste.
+//
+// An invalid node id (0, beyond the handle table, or freed) has no body: it has no links and no
+// payload, and operations on it answer 0, false or nothing. Allocation failures answer 0 and leave
+// the store as it was. Used on one thread only.
+class ProcessDatabase {
+ public:
+  enum NodeKind : uint32 {
+    kRootNode = 1,
+    kObjectNode = 2,
+    kRuleResultNode = 4,
+    kTimedNode = 5,
+    kExpandNowList = 7,
+    kVisitList = 8,
+    kRootList = 9,
+    kResultList = 10,
+    kPendingList = 11,
+  };
+  enum LinkKind : uint32 {
+    // Parent to child; also a list head to a member it keeps, and an object to its rule results.
+    kParentLink = 1,
+    // List membership that does not keep the member alive (work lists, the Result list).
+    kListLink = 2,
+    // A second parent; becomes a parent link when the child is added again normally.
+    kSecondaryParentLink = 3,
+  };
+  // Whether removing a link also removes its target once nothing keeps the target any more.
+  enum class Cascade { kNo, kYes };
+
+  static constexpr uint32 kBucketCount = 16384;
+  static constexpr uint32 kHandleGrowth = 4096;
+  static constexpr uint32 kLinkGrowth = 4096;
+  static constexpr uint32 kNodeHeaderSize = 36;
+  static constexpr uint32 kRuleResultTag = FourCC("pvrh");
+  // Compaction waits until the waste is above this and above the live bytes.
+  static constexpr uint32 kCompactionThreshold = 0x20000;
+
+  // Where the stores get their memory; the default uses malloc. Tests make allocations fail.
+  class Allocator {
+   public:
+    virtual ~Allocator() = default;
+    // Nil on failure.
+    virtual void* Allocate(size_t bytes) = 0;
+    // Nil on failure, with `p` left as it was.
+    virtual void* Reallocate(void* p, size_t bytes) = 0;
+    virtual void Free(void* p) = 0;
+  };
+
+  // An empty store without a root: call Create. `allocator` (nil for malloc) must outlive the store.
+  explicit ProcessDatabase(Allocator* allocator = nullptr);
+  ~ProcessDatabase();
+  ProcessDatabase(const ProcessDatabase&) = delete;
+  ProcessDatabase& operator=(const ProcessDatabase&) = delete;
+
+  // Empty stores, empty buckets and the root node (id 1). False when memory runs out; the store is
+  // then empty.
+  bool Create();
+  // Drops everything and creates the store again; ids start again from 1.
+  bool Clear();
+  uint32 GetRootNodeID() const { return fRoot; }
+
+  // A node of a list-head kind with a parent link from the root; 0 on failure or for kind 0.
+  uint32 AddListHead(uint32 kind);
+  // The object node of `id`, found by its serialized bytes; 0 when there is none.
+  uint32 FindObjectNode(const PreflightObjectID& id);
+  uint32 FindOrAddObjectNode(const PreflightObjectID& id);
+  // A rule-result node: 'pvrh', the rule ID, 1 and the table's form (or 0 without a table).
+  uint32 AddRuleResultNode(const WideString& ruleID, const IPreflightResultRecordTable* table);
+  // A postponed expansion of the object-model service `service`, due at `due` seconds.
+  uint32 AddTimedNode(ClassID service, double due);
+
+  // kSuccess and the identifier of an object node; an error (and a nil identifier) otherwise.
+  ErrorCode ReadObjectNode(uint32 node, PreflightObjectID& out) const;
+  // For a rule-result node: its rule ID and its record table (a new object the caller releases, or
+  // nil when the node has none). False for any other node and for a payload that does not read back.
+  bool ReadRuleResultNode(uint32 node, WideString& ruleID, IPreflightResultRecordTable** table) const;
+  // For a timed node its service and due time; kInvalidClass, 0 and false otherwise.
+  bool ReadTimedNode(uint32 node, ClassID& service, double& due) const;
+
+  // The node's kind; 0 for an invalid id.
+  uint32 GetStoredKind(uint32 node) const;
+  bool IsLiveNode(uint32 node) const;
+  // Removes every outgoing link (with `cascade`, so children that lose their last keeping link go
+  // too), every incoming link, and the node.
+  void DeleteNode(uint32 node, Cascade cascade);
+
+  // A new link at the end of the source's outgoing and the target's incoming chains; 0 on failure,
+  // for kind 0 and for an invalid source or target.
+  uint32 AddLink(uint32 source, uint32 target, uint32 kind);
+  // Ignores invalid ids. With kYes, a target left without a parent or secondary-parent link is
+  // removed with kYes.
+  void RemoveLink(uint32 link, Cascade cascade);
+  void RemoveAllOutLinks(uint32 node, Cascade cascade);
+  // The first link, or with a non-zero `kind` the first link of that kind; 0 when there is none.
+  uint32 GetFirstOutLink(uint32 node, uint32 kind = 0) const;
+  uint32 GetNextOutLink(uint32 link, uint32 kind = 0) const;
+  uint32 GetFirstInLink(uint32 node, uint32 kind = 0) const;
+  uint32 GetNextInLink(uint32 link, uint32 kind = 0) const;
+  uint32 GetLinkSource(uint32 link) const;
+  uint32 GetLinkTarget(uint32 link) const;
+  uint32 GetLinkKind(uint32 link) const;
+  // True when one of the target's incoming links (of `kind`, when not 0) comes from the source.
+  bool HasLink(uint32 source, uint32 target, uint32 kind = 0) const;
+
+  uint32 GetNodeCount() const { return fNodeCount; }
+  uint32 GetLinkCount() const { return fLinkCount; }
+  // Heap capacity + 4 x (7 x link capacity + 2 x (handle capacity + 8) + bucket count) + 8.
+  uint32 GetMemoryBytes() const;
+  uint32 GetHeapUsed() const { return fUsed; }
+  uint32 GetHeapWaste() const { return fWaste; }
+  uint32 GetHeapCapacity() const { return fHeapCapacity; }
+
+  // Moves the live bodies together when the waste is above kCompactionThreshold and above the live
+  // bytes. Ids and payloads stay; the heap is not shrunk.
+  void CompactIfWasteful();
+
+ private:
+  struct NodeHeader;
+  struct Handle {
+    uint32 kind;
+    uint32 offset;  // of the body; for a free handle, the next free handle
+  };
+  struct LinkRecord {
+    uint32 source;
+    uint32 target;
+    uint32 kind;  // 0: free
+    uint32 nextOut;
+    uint32 prevOut;
+    uint32 nextIn;  // of a free record: the next free record
+    uint32 prevIn;
+  };
+
+  void Release();
+  uint32 NewNode(uint32 kind, uint32 hash, uint32 length, const void* payload);
+  bool ReserveHeap(uint64 needed);
+  bool ReserveHandle();
+  bool ReserveLink();
+  bool SerializeToScratch(const PreflightObjectID& id, uint32* size);
+  NodeHeader* Header(uint32 node);
+  const NodeHeader* Header(uint32 node) const;
+  const uint8* Payload(uint32 node, uint32* length) const;
+  bool IsLiveLink(uint32 link) const;
+  // True while an incoming parent or secondary-parent link remains.
+  bool IsKept(uint32 node) const;
+  void UnlinkAndFree(uint32 link);
+  void FreeNode(uint32 node);
+
+  Allocator* fAllocator;
+
+  uint8* fHeap = nullptr;
+  uint32 fUsed = 0;
+  uint32 fWaste = 0;
+  uint32 fHeapCapacity = 0;
+  Handle* fHandles = nullptr;
+  uint32 fHandleCapacity = 0;
+  uint32 fFreeHandle = 0;
+  uint32 fNodeCount = 0;
+  uint32* fBuckets = nullptr;
+
+  LinkRecord* fLinks = nullptr;
+  uint32 fLinkCapacity = 0;
+  uint32 fLinkCount = 0;
+  uint32 fFreeLink = 0;
+
+  uint8* fScratch = nullptr;
+  uint32 fScratchCapacity = 0;
+
+  uint32 fRoot = 0;
+};
