@@ -1,6 +1,8 @@
 // The test objects' implementations and their definitions, applied at every session start.
 #include "DataBaseTestSupport.h"
 
+#include "host/HostIDs.h"
+
 namespace dbtest {
 
 void XferText(IQRStream* s, std::string& text) {
@@ -59,6 +61,8 @@ void DefineTestClasses(hostkernel::DefinitionSet& set) {
                          {},
                          {{ITestRecord::kDefaultIID, kTestRecordImpl}, {ITestList::kDefaultIID, kTestListImpl}}});
   set.classes.push_back({kTestRootBoss, "kTestRootBoss", {}, {{ITestRecord::kDefaultIID, kTestRecordImpl}}});
+  // The session workspace carries a record too, so that the session database has something to keep.
+  set.addIns.push_back({hostkernel::ClassRef(kWorkspaceBoss), {{ITestRecord::kDefaultIID, kTestRecordImpl}}});
 }
 
 const hostkernel::HostDefinitions gTestDefinitions{"zz_databasetest", &DefineTestClasses};
