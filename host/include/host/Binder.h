@@ -62,7 +62,8 @@ QUILL_HOST_API void ZIBUnregisterInterface(const char* name, int32 version);
 namespace ZIBTesting {
 // GRUser answers a nil entry.
 QUILL_HOST_API void SetNilEntry(bool nil);
-// The lookup entry misses the procedure `name` (nil: misses nothing).
+// The lookup entry misses the procedure `name`, or the binder the interface `name` (nil: misses
+// nothing).
 QUILL_HOST_API void HideProcedure(const char* name);
 // Back to the normal binder; the client is stopped.
 QUILL_HOST_API void Reset();

@@ -35,6 +35,7 @@ struct Record {
 };
 
 QUILL_HOST_API std::vector<Record> GetRecords();
+// Forgets the records and the queued answers.
 QUILL_HOST_API void Clear();
 // The answer of the next modal alert (first queued, first used).
 QUILL_HOST_API void QueueModalAnswer(int16 button);

@@ -32,16 +32,21 @@ QUILL_HOST_API ICommand* CreateCommand(ClassID cls);
 
 // Clears the global error code, then runs SetUpTarget, Do and, when Do succeeded, DoNotify, and
 // answers the global error code. When Do fails (the global error code is not kSuccess after it),
-// every change Do made is rolled back, DoNotify is not called, nothing goes on the undo stack and
-// the code stays set. A successful undoable command becomes an undo step of its target database, or
-// joins the sequence or command it runs in. Nil gives kInvalidParameterError.
+// every change Do made is rolled back (the cookies recorded meanwhile replay their undo), DoNotify
+// is not called, nothing goes on the undo stack and the code stays set. On success the caller's
+// global error code is put back as it was. A successful undoable command becomes an undo step of its
+// target database, or joins the sequence or command it runs in. Nil gives kInvalidParameterError;
+// without a session the command is not run (kFailure).
 QUILL_HOST_API ErrorCode ProcessCommand(ICommand* cmd);
 
-// Opens a sequence, nested in the one that is open (the inner one then joins the outer).
+// Opens a sequence, nested in the one that is open (the inner one then joins the outer). The global
+// error code is cleared for the sequence and put back when it ends well.
 QUILL_HOST_API ICommandSequence* BeginCommandSequence();
-// Closes `seq` and answers the global error code: when it is not kSuccess the whole sequence is
-// rolled back and leaves nothing on the undo stack. Sequences close innermost first; closing one that
-// is not innermost closes the inner ones with it. Nil gives kInvalidParameterError.
+// Closes `seq`: when the global error code is kSuccess, the sequence's changes become one undo step
+// per database (or join the outer sequence) and kSuccess is answered; otherwise the whole sequence is
+// rolled back, leaves nothing on the undo stack, and its error code is answered (and stays set).
+// Closing a sequence that is not innermost closes the inner ones first. Nil gives
+// kInvalidParameterError; a sequence already closed with an outer one answers kSuccess.
 QUILL_HOST_API ErrorCode EndCommandSequence(ICommandSequence* seq);
 // Closes `seq` and rolls it back whatever the global error code says.
 QUILL_HOST_API void AbortCommandSequence(ICommandSequence* seq);

@@ -20,6 +20,8 @@ class QUILL_HOST_API BaseProgressBar {
   // Moves the bar to `position` within its range (clamped).
   void SetPosition(int32 position);
   int32 GetPosition() const { return fPosition; }
+  int32 GetMinimum() const { return fMinimum; }
+  int32 GetMaximum() const { return fMaximum; }
   void SetTaskText(const QRString& text);
   // Closes the bar before it is destroyed; later calls change nothing.
   void Abort();
@@ -47,6 +49,7 @@ class QUILL_HOST_API TaskProgressBar : public BaseProgressBar {
                   void* controlData = nullptr, int32 reserved = 0);
   // Ends the current task and starts the next with `taskText`; past the last task it stays at the end.
   void DoTask(const QRString& taskText, int32 flags = 0);
+  // The number of the task under way, 1 for the first; 0 before the first DoTask.
   int32 GetCurrentTask() const { return fPosition; }
 };
 
