@@ -14,7 +14,9 @@ class QUILL_HOST_API IDocLinkManager : public IQRUnknown {
 
   // Copies the files of the listed links into `folder` (which must exist). A name already taken in the
   // folder by a different file gets " 1", " 2", ... before its extension; an identical file already
-  // there is reused. With `relink` the links are pointed at the copies and updated. `mode` is kept for
+  // there is reused. Copies keep the modification times of their originals, so with `relink` the
+  // links are pointed at the copies and keep their states (an out-of-date link stays out of date,
+  // also after it is relinked back). `mode` is kept for
   // callers that pass one; it changes nothing here. Links that are not available files fail the
   // call: kFileNotFoundError, with nothing relinked; a failed copy gives kFileWriteError. Files copied
   // before a failure stay.
@@ -26,8 +28,10 @@ class QUILL_HOST_API IDocLinkManager : public IQRUnknown {
   virtual ErrorCode UpdateLinkList(const UIDList& links, bool16 force) = 0;
   // The same update with the longer argument list some callers use (the extra values change nothing).
   virtual ErrorCode UpdateLinkUIDs(const UIDList& links, int32 a, int32 b, int32 c, int32 d) = 0;
-  // Points a resource at another address (file URI or URL) and records the new file's time and size
-  // on every link of that resource. kInvalidParameterError for an unknown resource or an invalid URI.
+  // Points a resource at another address (file URI, stored as its absolute path, or an http, https,
+  // ftp or ftps URL, whose state becomes unknown). What the links recorded of the file is kept: to make
+  // a relinked link normal, update it afterwards (UpdateLinkList). kInvalidParameterError for an
+  // unknown resource or an unusable URI.
   virtual ErrorCode RelinkResource(UID resource, const URI& uri) = 0;
   // Checks the resource again and answers its state (ILinkResource::State). File states are always
   // read afresh; URL states are not fetched, so an unknown URL stays unknown. `force` is accepted.

@@ -1,0 +1,219 @@
+// The document's links: listing them (IDocLinkQuery) and changing them (IDocLinkManager). Both live on
+// the document boss and find the links in its database, so they keep no state of their own.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "host/IDataBase.h"
+#include "host/IDocLinkManager.h"
+#include "host/IDocLinkQuery.h"
+#include "kernel/Kernel.h"
+#include "link/Link.h"
+#include "link/LinkFile.h"
+#include "link/LinkIDs.h"
+#include "link/LinkModel.h"
+
+namespace hostlink {
+
+namespace {
+
+IDataBase* DataBaseOf(const IQRBoss* boss) { return boss ? boss->GetDataBase() : nullptr; }
+
+std::vector<UID> AllLinks(IDataBase* db) {
+  std::vector<UID> out;
+  if (!db) return out;
+  for (UID uid : db->GetAllUIDs())
+    if (db->GetClass(uid) == kLinkBoss) out.push_back(uid);
+  return out;
+}
+
+class DocLinkQuery final : public CQRUnknown<IDocLinkQuery> {
+ public:
+  explicit DocLinkQuery(IQRBoss* boss) : CQRUnknown(boss) {}
+
+  int32 QueryLinks(const LinkQuery& query, std::vector<UID>* out, uint16 flags) const override {
+    if (!out) return 0;
+    out->clear();
+    IDataBase* db = DataBaseOf(GetBoss());
+    // UIDs are handed out in the order links are made, parents before their children, so UID order
+    // is the document's order.
+    for (UID uid : AllLinks(db)) {
+      InterfacePtr<ILink> link = QueryLink(db, uid);
+      if (!link) continue;
+      if ((flags & kTopLevelOnly) && link->GetParentLink().IsValid()) continue;
+      if (!query.statuses.empty()) {
+        ILink::Status s = link->GetStatus();
+        if (std::find(query.statuses.begin(), query.statuses.end(), s) == query.statuses.end()) continue;
+      }
+      out->push_back(uid);
+    }
+    return int32(out->size());
+  }
+
+  UIDList GetItemLinks(UID item) const override {
+    IDataBase* db = DataBaseOf(GetBoss());
+    UIDList out(db);
+    if (!item.IsValid()) return out;
+    for (UID uid : AllLinks(db)) {
+      InterfacePtr<ILink> link = QueryLink(db, uid);
+      if (link && !link->GetParentLink().IsValid() && link->GetObject() == item) out.Append(uid);
+    }
+    return out;
+  }
+
+  InterfacePtr<ILink> GetLinkObject(UID uid) const override {
+    IDataBase* db = DataBaseOf(GetBoss());
+    if (!db || !uid.IsValid()) return nullptr;
+    if (db->GetClass(uid) == kLinkBoss) return QueryLink(db, uid);
+    if (db->GetClass(uid) != kLinkResourceBoss) return nullptr;
+    for (UID l : AllLinks(db)) {
+      InterfacePtr<ILink> link = QueryLink(db, l);
+      if (link && link->GetResourceUID() == uid) return link;
+    }
+    return nullptr;
+  }
+};
+
+// True when the two files hold the same bytes.
+bool SameContent(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ea, eb;
+  auto sa = std::filesystem::file_size(a, ea);
+  auto sb = std::filesystem::file_size(b, eb);
+  if (ea || eb || sa != sb) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  if (!fa || !fb) return false;
+  char ba[8192], bb[8192];
+  while (fa && fb) {
+    fa.read(ba, sizeof ba);
+    fb.read(bb, sizeof bb);
+    if (fa.gcount() != fb.gcount() || !std::equal(ba, ba + fa.gcount(), bb)) return false;
+  }
+  return fa.eof() && fb.eof();
+}
+
+// The name a copy of `source` takes in `folder`: its own name, or "name 1.ext", "name 2.ext", ... when
+// a different file holds the name. `reuse` tells that an identical file is already there.
+std::filesystem::path CopyTarget(const std::filesystem::path& source, const std::filesystem::path& folder,
+                                 bool* reuse) {
+  std::filesystem::path name = source.filename();
+  std::string stem = name.stem().string(), ext = name.extension().string();
+  for (int n = 0;; ++n) {
+    std::filesystem::path candidate = folder / (n == 0 ? name.string() : stem + " " + std::to_string(n) + ext);
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) {
+      *reuse = false;
+      return candidate;
+    }
+    if (SameContent(source, candidate)) {
+      *reuse = true;
+      return candidate;
+    }
+  }
+}
+
+class DocLinkManager final : public CQRUnknown<IDocLinkManager> {
+ public:
+  explicit DocLinkManager(IQRBoss* boss) : CQRUnknown(boss) {}
+
+  ErrorCode CopyLinksToFolder(const UIDList& links, const QLFile& folder, bool16 relink, int32) override {
+    IDataBase* db = DataBaseOf(GetBoss());
+    std::error_code ec;
+    if (!db || folder.IsEmpty() || !std::filesystem::is_directory(folder.GetPath(), ec)) return kFileNotFoundError;
+    // Every link is checked before anything is copied.
+    std::vector<std::pair<UID, std::filesystem::path>> sources;
+    for (UID uid : links.UIDs()) {
+      InterfacePtr<ILink> link = QueryLink(db, uid);
+      InterfacePtr<ILinkResource> res = link ? QueryResource(db, link->GetResourceUID()) : nullptr;
+      if (!res || res->GetAccessKind() != ILinkResource::kFileAccess) return kFileNotFoundError;
+      std::optional<std::filesystem::path> file = AsImpl(res.get())->ResolvedFile();
+      if (!file || !ReadFileFacts(*file)) return kFileNotFoundError;
+      sources.emplace_back(link->GetResourceUID(), *file);
+    }
+    std::map<UID, std::filesystem::path> copies;
+    for (const auto& [resource, file] : sources) {
+      if (copies.contains(resource)) continue;
+      bool reuse = false;
+      std::filesystem::path target = CopyTarget(file, folder.GetPath(), &reuse);
+      if (!reuse) {
+        if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec)) return kFileWriteError;
+        // The copy stands for the original: the same time, so a link's state does not change by moving.
+        std::filesystem::last_write_time(target, std::filesystem::last_write_time(file, ec), ec);
+      }
+      copies[resource] = std::filesystem::absolute(target, ec).lexically_normal();
+    }
+    if (!relink) return kSuccess;
+    for (const auto& [resource, target] : copies) {
+      ErrorCode e = RelinkResource(resource, URI::FromFile(target));
+      if (e != kSuccess) return e;
+    }
+    return kSuccess;
+  }
+
+  ErrorCode UpdateLinkList(const UIDList& links, bool16) override {
+    IDataBase* db = DataBaseOf(GetBoss());
+    ErrorCode result = kSuccess;
+    for (UID uid : links.UIDs()) {
+      InterfacePtr<ILink> link = QueryLink(db, uid);
+      if (!link) {
+        result = kInvalidParameterError;
+        continue;
+      }
+      RecordCurrentFile(db, link.get());
+    }
+    return result;
+  }
+
+  ErrorCode UpdateLinkUIDs(const UIDList& links, int32, int32, int32, int32) override {
+    return UpdateLinkList(links, kTrue);
+  }
+
+  ErrorCode RelinkResource(UID resource, const URI& uri) override {
+    IDataBase* db = DataBaseOf(GetBoss());
+    InterfacePtr<ILinkResource> res = QueryResource(db, resource);
+    if (!res || !uri.IsValid()) return kInvalidParameterError;
+    if (std::optional<std::filesystem::path> file = uri.ToFile()) {
+      AsImpl(res.get())->SetAddress(ILinkResource::kFileAccess, file->string(), ILinkResource::kUnknown);
+      return kSuccess;
+    }
+    LinkSpec probe;
+    probe.kind = LinkKind::kURL;
+    probe.path = uri.GetText();
+    if (!ValidateLinkSpec(probe, "uri").empty()) return kInvalidParameterError;
+    AsImpl(res.get())->SetAddress(ILinkResource::kURLAccess, uri.GetText(), ILinkResource::kUnknown);
+    return kSuccess;
+  }
+
+  int32 CheckResource(UID resource, bool16) override {
+    InterfacePtr<ILinkResource> res = QueryResource(DataBaseOf(GetBoss()), resource);
+    return res ? int32(res->GetState()) : int32(ILinkResource::kMissing);
+  }
+
+  void UpdateResource(UID resource, bool16 force) override { (void)CheckResource(resource, force); }
+
+ private:
+  // What "update" means: the link now expects the file as it is.
+  static void RecordCurrentFile(IDataBase* db, ILink* link) {
+    InterfacePtr<ILinkResource> res = QueryResource(db, link->GetResourceUID());
+    if (!res) return;
+    if (res->GetAccessKind() == ILinkResource::kURLAccess) {
+      AsImpl(link)->SetRecorded(link->GetRecordedTime(), link->GetRecordedSize(), false);
+      return;
+    }
+    if (res->GetAccessKind() != ILinkResource::kFileAccess) return;
+    std::optional<std::filesystem::path> file = AsImpl(res.get())->ResolvedFile();
+    std::optional<FileFacts> facts = file ? ReadFileFacts(*file) : std::nullopt;
+    if (!facts) return;
+    AsImpl(link)->SetRecorded(facts->modifiedTime, facts->size, false);
+  }
+};
+
+}  // namespace
+
+void AddDocLinkImplementations(hostkernel::DefinitionSet& set) {
+  set.implementations.push_back(hostkernel::MakeHostImplementation<DocLinkQuery>(kDocLinkQueryImpl, "kDocLinkQueryImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<DocLinkManager>(kDocLinkManagerImpl, "kDocLinkManagerImpl"));
+}
+
+}  // namespace hostlink

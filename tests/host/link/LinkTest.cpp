@@ -1,0 +1,236 @@
+// Link and resource states read from the real file, URL states, child links and the stream form.
+#include "link/Link.h"
+
+#include "host/MemoryStream.h"
+#include "host/link/LinkTestSupport.h"
+
+namespace linktest {
+namespace {
+
+using hostlink::LinkSpec;
+
+class LinkTest : public LinkFixture {};
+
+struct FileStateCase {
+  const char* name;
+  // Recorded facts; the file is made with 5 bytes at time 1700000000.
+  std::optional<int64> recordedTime;
+  std::optional<int64> recordedSize;
+  // What happens to the file after the link is made.
+  enum class Change { kNone, kDelete, kTouch, kGrow, kReplaceByFolder } change;
+  ILink::Status status;
+  ILinkResource::State state;
+};
+
+TEST_F(LinkTest, FileStateFollowsPresenceTimeAndSize) {
+  // A file link's state is missing, out of date or normal from the file as it is now.
+  using C = FileStateCase::Change;
+  const FileStateCase cases[] = {
+      {"unchanged", 1700000000, 5, C::kNone, ILink::kLinkNormal, ILinkResource::kAvailable},
+      {"deleted", 1700000000, 5, C::kDelete, ILink::kLinkMissing, ILinkResource::kMissing},
+      {"touched", 1700000000, 5, C::kTouch, ILink::kLinkOutOfDate, ILinkResource::kAvailable},
+      {"grown, same time", 1700000000, 5, C::kGrow, ILink::kLinkOutOfDate, ILinkResource::kAvailable},
+      {"nothing recorded, touched", std::nullopt, std::nullopt, C::kTouch, ILink::kLinkNormal,
+       ILinkResource::kAvailable},
+      {"only size recorded, touched", std::nullopt, 5, C::kTouch, ILink::kLinkNormal, ILinkResource::kAvailable},
+      {"only time recorded, grown", 1700000000, std::nullopt, C::kGrow, ILink::kLinkNormal,
+       ILinkResource::kAvailable},
+      {"a folder in its place", 1700000000, 5, C::kReplaceByFolder, ILink::kLinkMissing, ILinkResource::kMissing},
+  };
+  int n = 0;
+  for (const FileStateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = "img" + std::to_string(n++) + ".png";
+    std::filesystem::path file = MakeFile(name, "12345");
+    UID link = Make(FileSpec(name, c.recordedTime, c.recordedSize));
+    switch (c.change) {
+      case C::kNone:
+        break;
+      case C::kDelete:
+        std::filesystem::remove(file);
+        break;
+      case C::kTouch:
+        SetTime(file, 1700000100);
+        break;
+      case C::kGrow:
+        std::ofstream(file, std::ios::binary | std::ios::app) << "678";
+        SetTime(file, 1700000000);
+        break;
+      case C::kReplaceByFolder:
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        break;
+    }
+    EXPECT_EQ(Get<ILink>(link)->GetStatus(), c.status);
+    EXPECT_EQ(ResourceOf(link)->GetState(), c.state);
+  }
+}
+
+TEST_F(LinkTest, StateIsNeverStale) {
+  // The same link object answers afresh after the file is deleted, brought back changed, and restored.
+  std::filesystem::path file = MakeFile("photo.png", "12345");
+  UID uid = Make(FileSpec("photo.png", 1700000000, 5));
+  InterfacePtr<ILink> link = Get<ILink>(uid);
+  EXPECT_EQ(link->GetStatus(), ILink::kLinkNormal);
+  std::filesystem::remove(file);
+  EXPECT_EQ(link->GetStatus(), ILink::kLinkMissing);
+  MakeFile("photo.png", "1234567", 1700000000);
+  EXPECT_EQ(link->GetStatus(), ILink::kLinkOutOfDate);
+  MakeFile("photo.png", "12345", 1700000000);
+  EXPECT_EQ(link->GetStatus(), ILink::kLinkNormal);
+  EXPECT_EQ(ResourceOf(uid)->GetFileTime(), 1700000000);
+  EXPECT_EQ(ResourceOf(uid)->GetFileSize(), 5);
+}
+
+TEST_F(LinkTest, RelativePathOfAnUnsavedDocumentIsUnresolvable) {
+  // Without a document file a relative path has no folder to resolve against; an absolute one does.
+  std::filesystem::path file = MakeFile("a.png", "x");
+  fDB->SetSysFile(QLFile());
+  UID rel = Make(FileSpec("a.png"));
+  UID abs = Make(FileSpec(file.string()));
+  EXPECT_EQ(ResourceOf(rel)->GetState(), ILinkResource::kUnresolvable);
+  EXPECT_EQ(Get<ILink>(rel)->GetStatus(), ILink::kLinkMissing);
+  EXPECT_TRUE(ResourceOf(rel)->GetURI().IsEmpty());
+  EXPECT_EQ(ResourceOf(abs)->GetState(), ILinkResource::kAvailable);
+}
+
+struct URLStateCase {
+  hostlink::URLState recorded;
+  ILink::Status status;
+  ILinkResource::State state;
+};
+
+TEST_F(LinkTest, URLStateComesFromTheDocument) {
+  // URL links report what the document recorded; nothing is fetched.
+  const URLStateCase cases[] = {
+      {hostlink::URLState::kUnknown, ILink::kLinkNormal, ILinkResource::kUnknown},
+      {hostlink::URLState::kNormal, ILink::kLinkNormal, ILinkResource::kAvailable},
+      {hostlink::URLState::kModified, ILink::kLinkOutOfDate, ILinkResource::kAvailable},
+      {hostlink::URLState::kMissing, ILink::kLinkMissing, ILinkResource::kMissing},
+      {hostlink::URLState::kInaccessible, ILink::kLinkMissing, ILinkResource::kInaccessible},
+  };
+  for (const URLStateCase& c : cases) {
+    SCOPED_TRACE(std::string(hostlink::URLStateName(c.recorded)));
+    LinkSpec spec;
+    spec.kind = hostlink::LinkKind::kURL;
+    spec.path = "https://example.invalid/story.txt";
+    spec.urlState = c.recorded;
+    UID uid = Make(spec);
+    EXPECT_EQ(Get<ILink>(uid)->GetStatus(), c.status);
+    EXPECT_EQ(Get<ILink>(uid)->GetType(), ILink::kURLLink);
+    InterfacePtr<ILinkResource> res = ResourceOf(uid);
+    EXPECT_EQ(res->GetState(), c.state);
+    EXPECT_EQ(res->GetAccessKind(), ILinkResource::kURLAccess);
+    EXPECT_EQ(res->GetURI().GetText(), "https://example.invalid/story.txt");
+    EXPECT_EQ(res->GetFileType().GetUTF8String(), "Text");
+    QLFile none;
+    EXPECT_FALSE(res->GetFile(&none));
+  }
+}
+
+TEST_F(LinkTest, EmbeddedContentIsNeverMissing) {
+  // Embedded content has no file: the link is embedded and its resource available, with no name.
+  LinkSpec spec;
+  spec.kind = hostlink::LinkKind::kEmbedded;
+  UID uid = Make(spec);
+  EXPECT_EQ(Get<ILink>(uid)->GetStatus(), ILink::kLinkEmbedded);
+  EXPECT_EQ(ResourceOf(uid)->GetState(), ILinkResource::kAvailable);
+  EXPECT_EQ(ResourceOf(uid)->GetAccessKind(), ILinkResource::kEmbeddedAccess);
+  EXPECT_TRUE(ResourceOf(uid)->GetName(kTrue).empty());
+}
+
+TEST_F(LinkTest, ChildLinksKeepTheirOrderAndParent) {
+  // A placed file's child links list in order, name their parent and no item, and have states of their own.
+  MakeFile("layout.pdf", "%PDF-1.4");
+  MakeFile("a.png", "aa");
+  LinkSpec parent = FileSpec("layout.pdf");
+  parent.children = {FileSpec("a.png"), FileSpec("gone.tif")};
+  UID uid = Make(parent, UID(77));
+  InterfacePtr<ILink> link = Get<ILink>(uid);
+  UIDList children = link->GetChildLinks();
+  ASSERT_EQ(children.Length(), 2);
+  EXPECT_EQ(children.GetDataBase(), fDB.get());
+  EXPECT_EQ(link->GetObject(), UID(77));
+  for (int32 i = 0; i < 2; ++i) {
+    InterfacePtr<ILink> child = Get<ILink>(children[i]);
+    EXPECT_EQ(child->GetParentLink(), uid);
+    EXPECT_EQ(child->GetObject(), kInvalidUID);
+    EXPECT_EQ(child->GetType(), ILink::kChildLink);
+  }
+  EXPECT_EQ(Get<ILink>(children[0])->GetStatus(), ILink::kLinkNormal);
+  EXPECT_EQ(Get<ILink>(children[1])->GetStatus(), ILink::kLinkMissing);
+  EXPECT_EQ(ResourceOf(children[1])->GetName(kTrue).GetUTF8String(), "gone.tif");
+}
+
+TEST_F(LinkTest, NamesTypeAndURIOfAFile) {
+  // The short name is the file's name, the long name and the URI the resolved path; the type is read
+  // from the content, not the extension.
+  std::filesystem::path file = MakeFile("pics/my photo.png", "%PDF-1.7 really a pdf");
+  UID uid = Make(FileSpec("pics/my photo.png"));
+  InterfacePtr<ILinkResource> res = ResourceOf(uid);
+  EXPECT_EQ(res->GetName(kTrue).GetUTF8String(), "my photo.png");
+  EXPECT_EQ(res->GetName(kFalse).GetUTF8String(), file.string());
+  EXPECT_EQ(res->GetURI().GetText(), "file://" + (fRoot / "doc/pics/my%20photo.png").string());
+  EXPECT_EQ(res->GetFileType().GetUTF8String(), "Portable Document Format");
+  EXPECT_EQ(res->GetPathAsWritten(), "pics/my photo.png");
+}
+
+TEST_F(LinkTest, StreamsRoundTripAndRefuseDamage) {
+  // A link and its resource read back what they wrote; a damaged stream is refused and changes nothing.
+  LinkSpec spec = FileSpec("a.tif", 1700000000, 99);
+  spec.facts.pixelWidth = 300;
+  spec.facts.colorSpace = "CMYK";
+  spec.facts.neededFonts = {"Serif Pro"};
+  UID uid = Make(spec);
+  InterfacePtr<ILinkResource> res = ResourceOf(uid);
+  MemoryWriteStream out;
+  hostlink::AsImpl(res.get())->ReadWrite(&out, hostlink::kLinkResourceImpl);
+  std::vector<uint8> bytes = out.GetBytes();
+
+  hostlink::AsImpl(res.get())->Set(ILinkResource::kURLAccess, "http://x.invalid/", ILinkResource::kMissing, {});
+  MemoryReadStream in(bytes);
+  hostlink::AsImpl(res.get())->ReadWrite(&in, hostlink::kLinkResourceImpl);
+  ASSERT_TRUE(in.IsOk()) << in.GetFailureMessage();
+  EXPECT_EQ(res->GetPathAsWritten(), "a.tif");
+  EXPECT_EQ(res->GetAccessKind(), ILinkResource::kFileAccess);
+  EXPECT_EQ(res->GetStatedFacts(), spec.facts);
+
+  std::vector<uint8> bad = bytes;
+  bad[1] = 7;  // access kind 7
+  MemoryReadStream badIn(bad);
+  hostlink::AsImpl(res.get())->ReadWrite(&badIn, hostlink::kLinkResourceImpl);
+  EXPECT_FALSE(badIn.IsOk());
+  EXPECT_EQ(res->GetAccessKind(), ILinkResource::kFileAccess);
+
+  std::vector<uint8> cut(bytes.begin(), bytes.begin() + 6);
+  MemoryReadStream cutIn(cut);
+  hostlink::AsImpl(res.get())->ReadWrite(&cutIn, hostlink::kLinkResourceImpl);
+  EXPECT_FALSE(cutIn.IsOk());
+  EXPECT_EQ(res->GetPathAsWritten(), "a.tif");
+
+  InterfacePtr<ILink> link = Get<ILink>(uid);
+  MemoryWriteStream linkOut;
+  hostlink::AsImpl(link.get())->ReadWrite(&linkOut, hostlink::kLinkImpl);
+  hostlink::AsImpl(link.get())->SetRecorded(1, 2, true);
+  MemoryReadStream linkIn(linkOut.GetBytes());
+  hostlink::AsImpl(link.get())->ReadWrite(&linkIn, hostlink::kLinkImpl);
+  ASSERT_TRUE(linkIn.IsOk()) << linkIn.GetFailureMessage();
+  EXPECT_EQ(link->GetRecordedTime(), 1700000000);
+  EXPECT_EQ(link->GetRecordedSize(), 99);
+  EXPECT_EQ(link->GetObject(), UID(500));
+}
+
+TEST_F(LinkTest, UndoOfARelinkGoesThroughTheStreams) {
+  // A change made after PreDirty is taken back by restoring the captured image of the resource.
+  UID uid = Make(FileSpec("a.png"));
+  UID res = Get<ILink>(uid)->GetResourceUID();
+  std::vector<uint8> before = fDB->CaptureImage(res, hostlink::kLinkResourceImpl);
+  ASSERT_FALSE(before.empty());
+  hostlink::AsImpl(ResourceOf(uid).get())->SetAddress(ILinkResource::kFileAccess, "b.png", ILinkResource::kUnknown);
+  EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "b.png");
+  fDB->RestoreImage(res, hostlink::kLinkResourceImpl, before);
+  EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "a.png");
+}
+
+}  // namespace
+}  // namespace linktest
