@@ -12,7 +12,12 @@ std::atomic<int32> gLiveBosses{0};
 }
 
 Boss::Boss(const BuildPlan& plan, IDataBase* db, UID uid)
-    : fClass(plan.cls), fDataBase(db), fUID(uid), fInfo(this), fSession(plan.session), fVersion(plan.version) {
+    : fClass(plan.cls),
+      fDataBase(db),
+      fUID(uid),
+      fInfo(this),
+      fSession(plan.session),
+      fVersion(plan.version) {
   ++gLiveBosses;
 }
 

@@ -93,7 +93,7 @@ class Boss final : public IQRBoss {
   // Guards the lists below while a catch-up may add to them; recursive since an implementation's
   // constructor may query its own boss.
   mutable std::recursive_mutex fMutex;
-  std::vector<Impl> fImpls;                          // in construction order
+  std::vector<Impl> fImpls;                         // in construction order
   std::vector<std::pair<IID, size_t>> fInterfaces;  // IID -> index into fImpls
 };
 

@@ -25,21 +25,26 @@ class Reader {
 
   std::optional<Fault> Read(const json& root) {
     if (!root.is_object()) return Fault{"the file", "must hold one JSON object"};
-    if (auto f = CheckKeys(root, "the file", {"plugin", "implementations", "classes", "addins", "note"})) return f;
+    if (auto f = CheckKeys(root, "the file", {"plugin", "implementations", "classes", "addins", "note"}))
+      return f;
     if (root.contains("plugin")) {
       if (auto f = ReadPlugIn(root["plugin"])) return f;
     }
-    if (auto f = ForEach(root, "implementations", [this](const json& j, const std::string& w) { return ReadName(j, w); }))
+    if (auto f = ForEach(root, "implementations",
+                         [this](const json& j, const std::string& w) { return ReadName(j, w); }))
       return f;
-    if (auto f = ForEach(root, "classes", [this](const json& j, const std::string& w) { return ReadClass(j, w); }))
+    if (auto f =
+            ForEach(root, "classes", [this](const json& j, const std::string& w) { return ReadClass(j, w); }))
       return f;
-    if (auto f = ForEach(root, "addins", [this](const json& j, const std::string& w) { return ReadAddIn(j, w); }))
+    if (auto f =
+            ForEach(root, "addins", [this](const json& j, const std::string& w) { return ReadAddIn(j, w); }))
       return f;
     return std::nullopt;
   }
 
  private:
-  static std::optional<Fault> CheckKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
+  static std::optional<Fault> CheckKeys(const json& obj, const std::string& where,
+                                        std::initializer_list<const char*> allowed) {
     for (const auto& [key, value] : obj.items()) {
       (void)value;
       bool known = std::any_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; });
@@ -59,16 +64,19 @@ class Reader {
     return std::nullopt;
   }
 
-  static std::optional<Fault> Number(const json& obj, const char* key, const std::string& where, uint32* out) {
+  static std::optional<Fault> Number(const json& obj, const char* key, const std::string& where,
+                                     uint32* out) {
     if (!obj.contains(key)) return Fault{where, "\"" + std::string(key) + "\" is missing"};
     const json& v = obj[key];
-    if (!v.is_number_unsigned() || v.get<uint64>() == 0 || v.get<uint64>() > std::numeric_limits<uint32>::max())
+    if (!v.is_number_unsigned() || v.get<uint64>() == 0 ||
+        v.get<uint64>() > std::numeric_limits<uint32>::max())
       return Fault{where, "\"" + std::string(key) + "\" must be a whole number from 1 to 4294967295"};
     *out = uint32(v.get<uint64>());
     return std::nullopt;
   }
 
-  static std::optional<Fault> Text(const json& obj, const char* key, const std::string& where, std::string* out) {
+  static std::optional<Fault> Text(const json& obj, const char* key, const std::string& where,
+                                   std::string* out) {
     if (!obj.contains(key)) return Fault{where, "\"" + std::string(key) + "\" is missing"};
     const json& v = obj[key];
     if (!v.is_string() || v.get<std::string>().empty())
@@ -78,7 +86,8 @@ class Reader {
   }
 
   // A class named by its number or by its name.
-  static std::optional<Fault> Class(const json& obj, const char* key, const std::string& where, ClassRef* out) {
+  static std::optional<Fault> Class(const json& obj, const char* key, const std::string& where,
+                                    ClassRef* out) {
     if (!obj.contains(key)) return Fault{where, "\"" + std::string(key) + "\" is missing"};
     if (obj[key].is_string()) return Text(obj, key, where, &out->name);
     uint32 id = 0;
@@ -116,7 +125,8 @@ class Reader {
     return Note(j, where);
   }
 
-  static std::optional<Fault> ReadInterfaces(const json& j, const std::string& where, std::vector<InterfaceEntry>* out) {
+  static std::optional<Fault> ReadInterfaces(const json& j, const std::string& where,
+                                             std::vector<InterfaceEntry>* out) {
     if (!j.contains("interfaces")) return Fault{where, "\"interfaces\" is missing"};
     const json& list = j["interfaces"];
     if (!list.is_array()) return Fault{where, "\"interfaces\" must be an array"};
@@ -181,7 +191,8 @@ Status ParseBossDefinitions(std::string_view text, std::string source, Definitio
   DefinitionSet set;
   set.source = source;
   Reader reader(set);
-  if (auto fault = reader.Read(root)) return Status::Failure(kCorruptDataError, source + ": " + fault->where + ": " + fault->what);
+  if (auto fault = reader.Read(root))
+    return Status::Failure(kCorruptDataError, source + ": " + fault->where + ": " + fault->what);
   *out = std::move(set);
   return {};
 }
@@ -201,7 +212,9 @@ Status ReadBossDefinitionsFolder(const std::filesystem::path& folder, std::vecto
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (entry.path().extension() == ".json" && entry.is_regular_file()) files.push_back(entry.path());
   }
-  if (ec) return Status::Failure(kFileReadError, folder.string() + ": cannot list the boss definitions: " + ec.message());
+  if (ec)
+    return Status::Failure(kFileReadError,
+                           folder.string() + ": cannot list the boss definitions: " + ec.message());
   std::sort(files.begin(), files.end());
   std::vector<DefinitionSet> sets;
   for (const auto& f : files) {

@@ -85,7 +85,8 @@ std::vector<InterfaceEntry> ClassRegistry::Resolve(ClassID cls) const {
   return out;
 }
 
-Status ClassRegistry::Apply(std::vector<DefinitionSet> sets, ClassRegistry& classes, ImplementationRegistry& impls) {
+Status ClassRegistry::Apply(std::vector<DefinitionSet> sets, ClassRegistry& classes,
+                            ImplementationRegistry& impls) {
   ClassRegistry next = classes;
   ImplementationRegistry nextImpls = impls;
   auto fail = [](const std::string& source, const std::string& what) {
@@ -154,7 +155,8 @@ Status ClassRegistry::Apply(std::vector<DefinitionSet> sets, ClassRegistry& clas
     for (const auto& [id, name] : set.implementationNames) {
       const std::string label = "implementation name " + Num(id.Get()) + " \"" + name + "\"";
       if (!nextImpls.Contains(id))
-        return fail(set.source, label + ": no plug-in and not the host registered implementation " + Num(id.Get()));
+        return fail(set.source,
+                    label + ": no plug-in and not the host registered implementation " + Num(id.Get()));
       if (!named.insert(id).second) return fail(set.source, label + ": the implementation is named twice");
       nextImpls.SetName(id, name);
     }

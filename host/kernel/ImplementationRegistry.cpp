@@ -11,13 +11,16 @@ std::string DescribeOwner(PluginID plugin) {
 }
 
 Status ImplementationRegistry::Add(ImplementationRecord record, LiveObjectCount live) {
-  const std::string what = "implementation " + std::to_string(record.id.Get()) + " of " + DescribeOwner(record.plugin);
-  if (!record.id.IsValid()) return Status::Failure(kInvalidParameterError, what + " refused: ID 0 is not an implementation ID");
+  const std::string what =
+      "implementation " + std::to_string(record.id.Get()) + " of " + DescribeOwner(record.plugin);
+  if (!record.id.IsValid())
+    return Status::Failure(kInvalidParameterError, what + " refused: ID 0 is not an implementation ID");
   if (!record.create || !record.destroy || !record.size)
-    return Status::Failure(kInvalidParameterError, what + " refused: its create, destroy or size function is missing");
-  if (const Entry* first = Find(record.id))
     return Status::Failure(kInvalidParameterError,
-                           what + " refused: the ID is already registered by " + DescribeOwner(first->record.plugin));
+                           what + " refused: its create, destroy or size function is missing");
+  if (const Entry* first = Find(record.id))
+    return Status::Failure(kInvalidParameterError, what + " refused: the ID is already registered by " +
+                                                       DescribeOwner(first->record.plugin));
   const ImplementationID id = record.id;
   fEntries.emplace(id, Entry{std::move(record), std::move(live)});
   return {};
@@ -36,7 +39,8 @@ void ImplementationRegistry::SetName(ImplementationID id, std::string name) {
 std::vector<ImplementationInfo> ImplementationRegistry::List() const {
   std::vector<ImplementationInfo> out;
   out.reserve(fEntries.size());
-  for (const auto& [id, e] : fEntries) out.push_back({id, e.record.name, e.record.plugin, e.record.readWrite != nullptr});
+  for (const auto& [id, e] : fEntries)
+    out.push_back({id, e.record.name, e.record.plugin, e.record.readWrite != nullptr});
   return out;
 }
 

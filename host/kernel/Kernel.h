@@ -59,7 +59,7 @@ ImplementationRecord MakeHostImplementation(ImplementationID id, std::string nam
   };
   r.destroy = [](IQRUnknown* object) { static_cast<T*>(object)->~T(); };
   r.size = []() -> uint32 { return uint32(sizeof(T)); };
-  if constexpr (requires(T& t, IQRStream* s, ImplementationID i) { t.ReadWrite(s, i); }) {
+  if constexpr (requires(T & t, IQRStream * s, ImplementationID i) { t.ReadWrite(s, i); }) {
     r.readWrite = [](IQRUnknown* object, IQRStream* s, ImplementationID i) {
       static_cast<T*>(object)->ReadWrite(s, i);
     };

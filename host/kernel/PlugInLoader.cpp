@@ -24,14 +24,16 @@ LoadResult Fail(ErrorCode code, std::string message, std::vector<std::string> wa
 
 // The plug-in's ID: the one its boss definitions give (all that give one must agree), else the next
 // free one of the host's block.
-Status ChoosePlugInID(const std::vector<DefinitionSet>& sets, const SessionState& st, PluginID* id, std::string* name) {
+Status ChoosePlugInID(const std::vector<DefinitionSet>& sets, const SessionState& st, PluginID* id,
+                      std::string* name) {
   const DefinitionSet* named = nullptr;
   for (const DefinitionSet& set : sets) {
     if (!set.plugin.IsValid()) continue;
     if (named && set.plugin != named->plugin)
-      return Status::Failure(kCorruptDataError, set.source + ": plug-in ID " + std::to_string(set.plugin.Get()) +
-                                                    " differs from " + std::to_string(named->plugin.Get()) +
-                                                    " given in " + named->source);
+      return Status::Failure(kCorruptDataError, set.source + ": plug-in ID " +
+                                                    std::to_string(set.plugin.Get()) + " differs from " +
+                                                    std::to_string(named->plugin.Get()) + " given in " +
+                                                    named->source);
     if (!named || named->pluginName.empty()) named = &set;
   }
   if (named) {

@@ -41,7 +41,7 @@ class ServiceIndex {
   const Provider* Nth(ServiceID service, int32 n) const;
 
   std::recursive_mutex fMutex;
-  std::vector<Provider> fProviders;               // registry order
+  std::vector<Provider> fProviders;  // registry order
   std::map<ServiceID, std::vector<size_t>> fByService;
   std::atomic<bool> fStale{true};  // set without the lock: registries change under their own
   bool fBuilding = false;

@@ -1,10 +1,11 @@
 // The session lifecycle, the session boss's ISession, and the execution context.
 #include "host/Session.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <dlfcn.h>
 
 #include "host/HostIDs.h"
 #include "kernel/KernelImpls.h"
@@ -62,14 +63,17 @@ InterfacePtr<IBossInfo> MakeFreeBoss(ClassID cls) {
 
 }  // namespace
 
-ImplementationRecord SessionImplRecord() { return MakeHostImplementation<SessionImpl>(kSessionImpl, "kSessionImpl"); }
+ImplementationRecord SessionImplRecord() {
+  return MakeHostImplementation<SessionImpl>(kSessionImpl, "kSessionImpl");
+}
 
 SessionState* CurrentState() { return gState.load(); }
 
-SessionState::SessionState() : serial([] {
-  static std::atomic<uint64> next{1};
-  return next++;
-}()) {}
+SessionState::SessionState()
+    : serial([] {
+        static std::atomic<uint64> next{1};
+        return next++;
+      }()) {}
 
 std::shared_ptr<const BuildPlan> SessionState::PlanFor(ClassID cls) {
   std::lock_guard lock(mutex);
@@ -103,9 +107,10 @@ LiveObjectCount SessionState::LiveCountFor(PluginID plugin) {
 void SessionState::RegisterPlugInImplementation(ImplementationRecord record) {
   std::lock_guard lock(mutex);
   if (registering.IsValid() && record.plugin != registering) {
-    registrationProblems.push_back("implementation " + std::to_string(record.id.Get()) + " was registered under " +
-                                   DescribeOwner(record.plugin) + " while " + DescribeOwner(registering) +
-                                   " registers; it is kept under " + DescribeOwner(registering));
+    registrationProblems.push_back("implementation " + std::to_string(record.id.Get()) +
+                                   " was registered under " + DescribeOwner(record.plugin) + " while " +
+                                   DescribeOwner(registering) + " registers; it is kept under " +
+                                   DescribeOwner(registering));
     record.plugin = registering;
   }
   LiveObjectCount live = record.plugin.IsValid() ? LiveCountFor(record.plugin) : nullptr;

@@ -18,7 +18,8 @@ class QUILL_HOST_API ISession : public IQRUnknown {
   virtual IDataBase* GetWorkspaceDataBase() const = 0;
 };
 
-// The session of the calling thread; nil before the host has started one. No reference is added.
+// The running session (one per process, the same on every thread); nil before the host has started
+// one and after it has shut down. No reference is added.
 QUILL_HOST_API ISession* GetExecutionContextSession();
 
 // A new boss of `cls` in no database, queried for `iid`; the caller owns the reference.

@@ -44,8 +44,10 @@ TEST_F(BossDefinitionsTest, AFolderOfFilesDefinesClassesWithInheritanceAndAddIns
   };
   EXPECT_EQ(hostkernel::GetClassInterfaces(ClassID{9070401}), base);
 
-  InterfacePtr<ITestTag> childTag(static_cast<ITestTag*>(CreateObject(ClassID{9070402}, ITestTag::kDefaultIID)));
-  InterfacePtr<ITestTag> baseTag(static_cast<ITestTag*>(CreateObject(ClassID{9070401}, ITestTag::kDefaultIID)));
+  InterfacePtr<ITestTag> childTag(
+      static_cast<ITestTag*>(CreateObject(ClassID{9070402}, ITestTag::kDefaultIID)));
+  InterfacePtr<ITestTag> baseTag(
+      static_cast<ITestTag*>(CreateObject(ClassID{9070401}, ITestTag::kDefaultIID)));
   ASSERT_TRUE(childTag && baseTag);
   EXPECT_EQ(childTag->Tag(), 2);
   EXPECT_EQ(baseTag->Tag(), 1);
@@ -69,41 +71,38 @@ struct BrokenCase {
 
 const BrokenCase kBrokenCases[] = {
     {"malformed.json",
-     "malformed JSON: [json.exception.parse_error.101] parse error at line 2, column 41: syntax error while parsing object key - unexpected ','; expected string literal"},
-    {"not-an-object.json",
-     "the file: must hold one JSON object"},
+     "malformed JSON: [json.exception.parse_error.101] parse error at line 2, column 41: syntax error while "
+     "parsing object key - unexpected ','; expected string literal"},
+    {"not-an-object.json", "the file: must hold one JSON object"},
     {"unknown-implementation.json",
-     "class 9070400 \"kBrokenBoss\": interface 9070003 names unknown implementation 9070999 (registered by no plug-in and not by the host)"},
-    {"unknown-parent.json",
-     "class 9070400 \"kBrokenBoss\": unknown parent class \"kNoSuchBoss\""},
+     "class 9070400 \"kBrokenBoss\": interface 9070003 names unknown implementation 9070999 (registered by "
+     "no plug-in and not by the host)"},
+    {"unknown-parent.json", "class 9070400 \"kBrokenBoss\": unknown parent class \"kNoSuchBoss\""},
     {"class-twice.json",
      "class 9070400 \"kOtherBoss\": already defined earlier in this file, as \"kBrokenBoss\""},
     {"host-class-again.json",
      "class 2 \"kMySessionBoss\": already defined in host area kernel, as \"kSessionBoss\""},
-    {"name-taken.json",
-     "class 9070400 \"kWorkspaceBoss\": the name is already taken by class 3"},
-    {"interface-twice.json",
-     "class 9070400 \"kBrokenBoss\": interface 9070001 is listed twice"},
+    {"name-taken.json", "class 9070400 \"kWorkspaceBoss\": the name is already taken by class 3"},
+    {"interface-twice.json", "class 9070400 \"kBrokenBoss\": interface 9070001 is listed twice"},
     {"boss-info-interface.json",
-     "class 9070400 \"kBrokenBoss\": interface 1 is the host's boss information, which every boss has already"},
-    {"parent-loop.json",
-     "class 9070400 \"kBrokenBoss\": its parent chain loops back to class 9070400"},
-    {"addin-unknown-class.json",
-     "add-in to class 79999: unknown class"},
+     "class 9070400 \"kBrokenBoss\": interface 1 is the host's boss information, which every boss has "
+     "already"},
+    {"parent-loop.json", "class 9070400 \"kBrokenBoss\": its parent chain loops back to class 9070400"},
+    {"addin-unknown-class.json", "add-in to class 79999: unknown class"},
     {"addin-interface-present.json",
      "add-in to class 2 \"kSessionBoss\": interface 257 is already on the class"},
-    {"unknown-key.json",
-     "classes[0] (class 9070400 \"kBrokenBoss\"): unknown key \"interface\""},
-    {"id-as-text.json",
-     "classes[0]: \"id\" must be a whole number from 1 to 4294967295"},
+    {"unknown-key.json", "classes[0] (class 9070400 \"kBrokenBoss\"): unknown key \"interface\""},
+    {"id-as-text.json", "classes[0]: \"id\" must be a whole number from 1 to 4294967295"},
     {"negative-implementation.json",
-     "classes[0] (class 9070400 \"kBrokenBoss\").interfaces[0]: \"impl\" must be a whole number from 1 to 4294967295"},
-    {"missing-interfaces.json",
-     "classes[0] (class 9070400 \"kBrokenBoss\"): \"interfaces\" is missing"},
+     "classes[0] (class 9070400 \"kBrokenBoss\").interfaces[0]: \"impl\" must be a whole number from 1 to "
+     "4294967295"},
+    {"missing-interfaces.json", "classes[0] (class 9070400 \"kBrokenBoss\"): \"interfaces\" is missing"},
     {"unknown-implementation-name.json",
-     "implementation name 9070998 \"kGoneImpl\": no plug-in and not the host registered implementation 9070998"},
+     "implementation name 9070998 \"kGoneImpl\": no plug-in and not the host registered implementation "
+     "9070998"},
     {"good-then-bad.json",
-     "class 9070400 \"kBrokenBoss\": interface 9070001 names unknown implementation 9070999 (registered by no plug-in and not by the host)"},
+     "class 9070400 \"kBrokenBoss\": interface 9070001 names unknown implementation 9070999 (registered by "
+     "no plug-in and not by the host)"},
 };
 
 TEST_F(BossDefinitionsTest, BrokenFilesAreRefusedWithTheirMessage) {
@@ -122,13 +121,13 @@ TEST_F(BossDefinitionsTest, BrokenFilesAreRefusedWithTheirMessage) {
 
 TEST_F(BossDefinitionsTest, NothingOfARefusedFileIsApplied) {
   // The sound class and the add-in before the fault are not applied either.
+  const std::vector<hostkernel::InterfaceEntry> utilsBefore = hostkernel::GetClassInterfaces(kUtilsBoss);
   hostkernel::DefinitionSet set;
   ASSERT_TRUE(hostkernel::ReadBossDefinitionsFile(kFixtures + "/broken/good-then-bad.json", &set).ok());
   EXPECT_FALSE(hostkernel::ApplyDefinitions(std::move(set)).ok());
   EXPECT_FALSE(hostkernel::IsClassDefined(ClassID{9070410}));
   EXPECT_EQ(UtilsBoss::QueryUtils(ITestValue::kDefaultIID), nullptr);
-  const std::vector<hostkernel::InterfaceEntry> none;
-  EXPECT_EQ(hostkernel::GetClassInterfaces(kUtilsBoss), none);
+  EXPECT_EQ(hostkernel::GetClassInterfaces(kUtilsBoss), utilsBefore);
 }
 
 TEST_F(BossDefinitionsTest, AMissingFileIsNamed) {

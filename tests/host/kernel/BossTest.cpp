@@ -1,10 +1,9 @@
 // Bosses: one count shared by all interfaces, destruction at the last release, boss facts of any
 // interface pointer, PreDirty routing and the persistent implementations.
-#include "kernel/Boss.h"
-
 #include "KernelTestSupport.h"
 #include "host/HostIDs.h"
 #include "host/Session.h"
+#include "kernel/Boss.h"
 
 namespace kerneltest {
 namespace {
@@ -84,10 +83,11 @@ TEST_F(BossTest, PreDirtyGoesToTheDatabaseOnlyForPersistentImplementationsInOne)
   hostkernel::DefinitionSet set;
   set.source = "test";
   constexpr ClassID kStoredBoss{9070202};
-  set.classes.push_back({kStoredBoss,
-                         "kStoredBoss",
-                         {},
-                         {{ITestValue::kDefaultIID, kTestPersistImpl}, {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
+  set.classes.push_back(
+      {kStoredBoss,
+       "kStoredBoss",
+       {},
+       {{ITestValue::kDefaultIID, kTestPersistImpl}, {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
   ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
 
   FakeDataBase db;
@@ -139,10 +139,11 @@ TEST_F(BossTest, AnImplementationQueryingItsBossWhileItDiesDoesNotDestroyItTwice
   hostkernel::DefinitionSet set;
   set.source = "test";
   constexpr ClassID kDyingBoss{9070204};
-  set.classes.push_back({kDyingBoss,
-                         "kDyingBoss",
-                         {},
-                         {{ITestValue::kDefaultIID, kTestValueImpl}, {ITestTag::kDefaultIID, kTestQueryOnDestroyImpl}}});
+  set.classes.push_back(
+      {kDyingBoss,
+       "kDyingBoss",
+       {},
+       {{ITestValue::kDefaultIID, kTestValueImpl}, {ITestTag::kDefaultIID, kTestQueryOnDestroyImpl}}});
   ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
   TestQueryOnDestroy::SiblingSeenAtDestroy() = 0;
   const int32 before = hostkernel::Boss::LiveBossCount();
@@ -179,7 +180,8 @@ class CreatingDataBase : public FakeDataBase {
 TEST_F(BossTest, CreateObjectInADataBaseTakesAFreshUIDThenInstantiatesIt) {
   // The database chooses the UID and owns the boss; the caller gets the asked interface.
   CreatingDataBase db;
-  InterfacePtr<ITestValue> value(static_cast<ITestValue*>(CreateObject(&db, kPairBoss, ITestValue::kDefaultIID)));
+  InterfacePtr<ITestValue> value(
+      static_cast<ITestValue*>(CreateObject(&db, kPairBoss, ITestValue::kDefaultIID)));
   ASSERT_TRUE(value);
   EXPECT_EQ(db.askedClass, kPairBoss);
   EXPECT_EQ(GetUIDRef(value), UIDRef(&db, UID{12}));

@@ -1,9 +1,8 @@
 // The class registry: resolution order with parents and add-ins, host definitions applied together,
 // and the all-or-nothing application of several sets.
-#include "kernel/ClassRegistry.h"
-
 #include "KernelTestSupport.h"
 #include "host/HostIDs.h"
+#include "kernel/ClassRegistry.h"
 
 namespace kerneltest {
 namespace {
@@ -31,20 +30,25 @@ TEST(ClassRegistryTest, ThreeGenerationsResolveParentFirstWithOverridesInPlace) 
   Registries r;
   DefinitionSet set;
   set.source = "three generations";
-  set.classes.push_back({kLeaf, "kLeaf", ClassRef(kMiddle), {{IID{9070003}, kTestTagTwoImpl}, {IID{9070008}, kTestValueImpl}}});
-  set.classes.push_back({kMiddle, "kMiddle", ClassRef(std::string("kRoot")), {{IID{9070002}, kTestTwiceImpl}}});
-  set.classes.push_back({kRoot, "kRoot", {}, {{IID{9070001}, kTestValueImpl}, {IID{9070003}, kTestTagOneImpl}}});
+  set.classes.push_back(
+      {kLeaf, "kLeaf", ClassRef(kMiddle), {{IID{9070003}, kTestTagTwoImpl}, {IID{9070008}, kTestValueImpl}}});
+  set.classes.push_back(
+      {kMiddle, "kMiddle", ClassRef(std::string("kRoot")), {{IID{9070002}, kTestTwiceImpl}}});
+  set.classes.push_back(
+      {kRoot, "kRoot", {}, {{IID{9070001}, kTestValueImpl}, {IID{9070003}, kTestTagOneImpl}}});
   set.addIns.push_back({kMiddle, {{IID{9070007}, kTestPersistImpl}}});
   hostkernel::Status s = ClassRegistry::Apply({std::move(set)}, r.classes, r.impls);
   ASSERT_TRUE(s.ok()) << s.message;
 
   const std::vector<InterfaceEntry> leaf = {
-      {IID{9070001}, kTestValueImpl}, {IID{9070003}, kTestTagTwoImpl}, {IID{9070002}, kTestTwiceImpl},
+      {IID{9070001}, kTestValueImpl},   {IID{9070003}, kTestTagTwoImpl}, {IID{9070002}, kTestTwiceImpl},
       {IID{9070007}, kTestPersistImpl}, {IID{9070008}, kTestValueImpl},
   };
   EXPECT_EQ(r.classes.Resolve(kLeaf), leaf);
   const std::vector<InterfaceEntry> middle = {
-      {IID{9070001}, kTestValueImpl}, {IID{9070003}, kTestTagOneImpl}, {IID{9070002}, kTestTwiceImpl},
+      {IID{9070001}, kTestValueImpl},
+      {IID{9070003}, kTestTagOneImpl},
+      {IID{9070002}, kTestTwiceImpl},
       {IID{9070007}, kTestPersistImpl},
   };
   EXPECT_EQ(r.classes.Resolve(kMiddle), middle);

@@ -1,10 +1,9 @@
 // IDs of different roles never mix at compile time, though they may carry the same number.
-#include "host/IDs.h"
-
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
+#include "host/IDs.h"
 #include "host/Session.h"
 
 namespace {
@@ -20,13 +19,17 @@ static_assert(!std::is_convertible_v<uint32, ClassID>);  // a bare number needs 
 static_assert(!std::is_convertible_v<ClassID, uint32>);
 
 template <class A, class B>
-concept Comparable = requires(A a, B b) { a == b; };
+concept Comparable = requires(A a, B b) {
+  a == b;
+};
 static_assert(Comparable<ClassID, ClassID>);
 static_assert(!Comparable<ClassID, IID>);
 static_assert(!Comparable<ImplementationID, ServiceID>);
 
 template <class A, class B>
-concept CanCreate = requires(A a, B b) { CreateObject(a, b); };
+concept CanCreate = requires(A a, B b) {
+  CreateObject(a, b);
+};
 static_assert(CanCreate<ClassID, IID>);
 static_assert(!CanCreate<IID, ClassID>);
 static_assert(!CanCreate<ClassID, ImplementationID>);

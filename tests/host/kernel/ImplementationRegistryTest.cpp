@@ -1,9 +1,8 @@
 // The implementation registry: the first record of an ID stays, incomplete records are refused, and
 // the listing tells names, plug-ins and persistence.
-#include "kernel/ImplementationRegistry.h"
-
 #include "KernelTestSupport.h"
 #include "host/Session.h"
+#include "kernel/ImplementationRegistry.h"
 
 namespace kerneltest {
 namespace {
@@ -21,7 +20,8 @@ TEST(ImplementationRegistryTest, ADuplicateIDIsRefusedAndTheFirstRecordStays) {
   ImplementationRecord second = MakeHostImplementation<TestTag<2>>(kTestTagOneImpl, "second");
   hostkernel::Status s = registry.Add(second, nullptr);
   EXPECT_EQ(s.code, kInvalidParameterError);
-  EXPECT_EQ(s.message, "implementation 9070103 of the host refused: the ID is already registered by plug-in 80385");
+  EXPECT_EQ(s.message,
+            "implementation 9070103 of the host refused: the ID is already registered by plug-in 80385");
   ASSERT_NE(registry.Find(kTestTagOneImpl), nullptr);
   EXPECT_EQ(registry.Find(kTestTagOneImpl)->record.name, "first");
   EXPECT_EQ(registry.Find(kTestTagOneImpl)->record.create, first.create);
@@ -57,7 +57,8 @@ TEST(ImplementationRegistryTest, IncompleteRecordsAreRefused) {
 TEST(ImplementationRegistryTest, TheListingIsByIDWithNamesAndPersistentMarks) {
   // Sorted by ID whatever the registration order; only records with ReadWrite are persistent.
   ImplementationRegistry registry;
-  ASSERT_TRUE(registry.Add(MakeHostImplementation<TestPersist>(kTestPersistImpl, "kTestPersistImpl"), nullptr).ok());
+  ASSERT_TRUE(
+      registry.Add(MakeHostImplementation<TestPersist>(kTestPersistImpl, "kTestPersistImpl"), nullptr).ok());
   ImplementationRecord plugged = MakeHostImplementation<TestValue>(kTestValueImpl, "");
   plugged.plugin = PluginID{80385};
   ASSERT_TRUE(registry.Add(plugged, nullptr).ok());
@@ -76,8 +77,10 @@ TEST(ImplementationRegistryTest, TheListingIsByIDWithNamesAndPersistentMarks) {
 TEST(ImplementationRegistryTest, TheSessionRegistryKeepsTheFirstOfADuplicate) {
   // Through the session: a duplicate is refused and bosses are built from the first record.
   hostkernel::ScopedSession session;
-  ASSERT_TRUE(hostkernel::RegisterImplementation(MakeHostImplementation<TestTag<1>>(kTestTagOneImpl, "")).ok());
-  EXPECT_FALSE(hostkernel::RegisterImplementation(MakeHostImplementation<TestTag<2>>(kTestTagOneImpl, "")).ok());
+  ASSERT_TRUE(
+      hostkernel::RegisterImplementation(MakeHostImplementation<TestTag<1>>(kTestTagOneImpl, "")).ok());
+  EXPECT_FALSE(
+      hostkernel::RegisterImplementation(MakeHostImplementation<TestTag<2>>(kTestTagOneImpl, "")).ok());
   hostkernel::DefinitionSet set;
   set.source = "test";
   set.classes.push_back({ClassID{9070601}, "kTagBoss", {}, {{ITestTag::kDefaultIID, kTestTagOneImpl}}});

@@ -5,12 +5,19 @@
 
 #include <vector>
 
+#include "TestInterfaces.h"
 #include "host/IQRStream.h"
 #include "host/IQRUnknown.h"
 #include "host/InterfacePtr.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
-#include "TestInterfaces.h"
+
+namespace hostkernel {
+// Readable test output for class listings.
+inline void PrintTo(const InterfaceEntry& e, std::ostream* os) {
+  *os << "{iid " << e.iid.Get() << ", impl " << e.impl.Get() << "}";
+}
+}  // namespace hostkernel
 
 namespace kerneltest {
 

@@ -79,8 +79,8 @@ TEST_F(PlugInLoaderTest, AGoodPlugInRegistersDefinesLoadsStartsAndStopsInOrder) 
   hostkernel::LoadResult r = hostkernel::LoadPlugIn(kGood);
   ASSERT_TRUE(r.status.ok()) << r.status.message;
   EXPECT_EQ(r.plugin, PluginID{9070900});
-  EXPECT_EQ(r.warnings, (std::vector<std::string>{
-                            "implementation 9070903 of plug-in 9070900 refused: the ID is already registered by plug-in 9070900"}));
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"implementation 9070903 of plug-in 9070900 refused: the ID "
+                                                  "is already registered by plug-in 9070900"}));
 
   InterfacePtr<ITestTag> tag(GetExecutionContextSession(), ITestTag::kDefaultIID);
   ASSERT_TRUE(tag);
@@ -104,7 +104,8 @@ TEST_F(PlugInLoaderTest, AGoodPlugInRegistersDefinesLoadsStartsAndStopsInOrder) 
   ASSERT_TRUE(hostkernel::FinishStartup().ok());
   tag.reset();
   for (const std::string& w : hostkernel::ShutdownSession()) ADD_FAILURE() << w;
-  EXPECT_EQ(Log(), (std::vector<std::string>{"register", "load", "all loaded", "startup", "shutdown", "unload"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"register", "load", "all loaded", "startup", "shutdown", "unload"}));
   ASSERT_TRUE(hostkernel::StartSession().ok());  // for TearDown
 }
 
@@ -134,7 +135,8 @@ TEST_F(PlugInLoaderTest, FailuresLeaveTheSessionAsItWas) {
   const fs::path failLoad = kPlugIns / "failload" / "libkernel_test_plugin_failload.so";
   const fs::path noResources = CopyPlugIn("bare", "");
   const fs::path badDefinitions = CopyPlugIn(
-      "bad", R"({"classes": [{"id": 9070951, "name": "kBadBoss", "interfaces": [{"iid": 9070001, "impl": 9070999}]}]})");
+      "bad",
+      R"({"classes": [{"id": 9070951, "name": "kBadBoss", "interfaces": [{"iid": 9070001, "impl": 9070999}]}]})");
   const fs::path badJson = CopyPlugIn("badjson", R"({"classes": )");
   const fs::path bosses = fTemp / "bad" / "resources" / "bosses" / "defs.json";
 
@@ -147,15 +149,21 @@ TEST_F(PlugInLoaderTest, FailuresLeaveTheSessionAsItWas) {
   const Case cases[] = {
       {missing, kFileNotFoundError, missing.string() + ": the plug-in library does not exist", {}},
       {noEntry, kFailure, noEntry.string() + ": the library has no entry GetPlugIn", {}},
-      {noResources, kFileNotFoundError,
-       (fTemp / "bare" / "resources" / "bosses").string() + ": the plug-in's boss definitions are missing", {}},
-      {badDefinitions, kInvalidParameterError,
-       bosses.string() + ": class 9070951 \"kBadBoss\": interface 9070001 names unknown implementation 9070999 "
-                         "(registered by no plug-in and not by the host)",
+      {noResources,
+       kFileNotFoundError,
+       (fTemp / "bare" / "resources" / "bosses").string() + ": the plug-in's boss definitions are missing",
+       {}},
+      {badDefinitions,
+       kInvalidParameterError,
+       bosses.string() +
+           ": class 9070951 \"kBadBoss\": interface 9070001 names unknown implementation 9070999 "
+           "(registered by no plug-in and not by the host)",
        {"register"}},
-      {badJson, kCorruptDataError,
+      {badJson,
+       kCorruptDataError,
        (fTemp / "badjson" / "resources" / "bosses" / "defs.json").string() +
-           ": malformed JSON: [json.exception.parse_error.101] parse error at line 1, column 13: syntax error "
+           ": malformed JSON: [json.exception.parse_error.101] parse error at line 1, column 13: syntax "
+           "error "
            "while parsing value - unexpected end of input; expected '[', '{', or a literal",
        {}},
       {failLoad, kFailure, failLoad.string() + ": the plug-in's Load failed", {"register", "load", "unload"}},

@@ -1,12 +1,11 @@
 // The service registry: providers made once in class-definition order, counted and found per
 // service by index, by class and by default; start-up services run in that order.
-#include "kernel/ServiceRegistry.h"
-
 #include <string>
 
 #include "KernelTestSupport.h"
 #include "host/IServiceRegistry.h"
 #include "host/Session.h"
+#include "kernel/ServiceRegistry.h"
 
 namespace kerneltest {
 namespace {
@@ -64,11 +63,18 @@ hostkernel::DefinitionSet ProviderClasses() {
   hostkernel::DefinitionSet set = TestImplementations();
   set.implementations.push_back(MakeHostImplementation<TestProvider<9070700>>(kProviderAImpl, ""));
   set.implementations.push_back(MakeHostImplementation<TestProvider<9070700, 9070701>>(kProviderABImpl, ""));
-  set.implementations.push_back(MakeHostImplementation<TestProvider<9070701, 0, true>>(kProviderBDefaultImpl, ""));
+  set.implementations.push_back(
+      MakeHostImplementation<TestProvider<9070701, 0, true>>(kProviderBDefaultImpl, ""));
   const IID provider = IZorpServiceProvider::kDefaultIID;
   // Definition order, not ID order, is registry order: the second class has the largest ID.
-  set.classes.push_back({kFirstProvider, "kFirstProvider", {}, {{provider, kProviderAImpl}, {ITestTag::kDefaultIID, kTestTagOneImpl}}});
-  set.classes.push_back({kThirdProvider, "kThirdProvider", {}, {{provider, kProviderABImpl}, {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
+  set.classes.push_back({kFirstProvider,
+                         "kFirstProvider",
+                         {},
+                         {{provider, kProviderAImpl}, {ITestTag::kDefaultIID, kTestTagOneImpl}}});
+  set.classes.push_back({kThirdProvider,
+                         "kThirdProvider",
+                         {},
+                         {{provider, kProviderABImpl}, {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
   set.classes.push_back({kSecondProvider, "kSecondProvider", {}, {{provider, kProviderBDefaultImpl}}});
   return set;
 }
@@ -108,7 +114,8 @@ TEST_F(ServiceRegistryTest, ProvidersAreCountedAndFoundInDefinitionOrder) {
   InterfacePtr<IQRUnknown> firstOfA(registry->QueryDefaultServiceProvider(kServiceA, kBossInfoIID));
   EXPECT_EQ(GetClass(firstOfA), kFirstProvider);
 
-  EXPECT_EQ(TagOf(registry->QueryServiceProviderByClassID(kServiceA, kThirdProvider, ITestTag::kDefaultIID)), 2);
+  EXPECT_EQ(TagOf(registry->QueryServiceProviderByClassID(kServiceA, kThirdProvider, ITestTag::kDefaultIID)),
+            2);
   EXPECT_EQ(registry->QueryServiceProviderByClassID(kServiceB, kFirstProvider, kBossInfoIID), nullptr);
 }
 
@@ -122,7 +129,8 @@ TEST_F(ServiceRegistryTest, EachProviderBossIsMadeOnceAndLaterClassesComeLast) {
 
   hostkernel::DefinitionSet late;
   late.source = "late";
-  late.classes.push_back({kLateProvider, "kLateProvider", {}, {{IZorpServiceProvider::kDefaultIID, kProviderAImpl}}});
+  late.classes.push_back(
+      {kLateProvider, "kLateProvider", {}, {{IZorpServiceProvider::kDefaultIID, kProviderAImpl}}});
   ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(late)).ok());
   EXPECT_EQ(registry->GetServiceProviderCount(kServiceA), 3);
   InterfacePtr<IQRUnknown> last(registry->QueryNthServiceProvider(kServiceA, 2, kBossInfoIID));
@@ -155,8 +163,10 @@ TEST(ServiceRegistryStartup, StartupAndShutdownRunInRegistryOrder) {
     set.implementations.push_back(MakeHostImplementation<TestStartup<'X'>>(kStartupXImpl, ""));
     const IID provider = IZorpServiceProvider::kDefaultIID;
     const IID startup = IStartupShutdownService::kDefaultIID;
-    set.classes.push_back({ClassID{9070731}, "kStartupY", {}, {{provider, kProviderStartupImpl}, {startup, kStartupYImpl}}});
-    set.classes.push_back({ClassID{9070730}, "kStartupX", {}, {{provider, kProviderStartupImpl}, {startup, kStartupXImpl}}});
+    set.classes.push_back(
+        {ClassID{9070731}, "kStartupY", {}, {{provider, kProviderStartupImpl}, {startup, kStartupYImpl}}});
+    set.classes.push_back(
+        {ClassID{9070730}, "kStartupX", {}, {{provider, kProviderStartupImpl}, {startup, kStartupXImpl}}});
     ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
     EXPECT_TRUE(StartupLog().empty());
     ASSERT_TRUE(hostkernel::FinishStartup().ok());

@@ -1,10 +1,9 @@
 // The session: start, its bosses and interfaces, the execution context, shut-down and a fresh start.
-#include "host/Session.h"
-
 #include "KernelTestSupport.h"
 #include "host/HostIDs.h"
 #include "host/IPlugInRegistry.h"
 #include "host/IServiceRegistry.h"
+#include "host/Session.h"
 #include "kernel/Boss.h"
 
 namespace kerneltest {
@@ -41,7 +40,8 @@ TEST(SessionTest, ShutDownReleasesEveryBossAndAFreshSessionStartsClean) {
   {
     hostkernel::ScopedSession session;
     hostkernel::DefinitionSet set = TestImplementations();
-    set.classes.push_back({kTemporaryBoss, "kTemporaryBoss", {}, {{ITestValue::kDefaultIID, kTestValueImpl}}});
+    set.classes.push_back(
+        {kTemporaryBoss, "kTemporaryBoss", {}, {{ITestValue::kDefaultIID, kTestValueImpl}}});
     ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
     EXPECT_TRUE(hostkernel::IsClassDefined(kTemporaryBoss));
   }

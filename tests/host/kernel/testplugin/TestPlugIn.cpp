@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "TestInterfaces.h"
 #include "host/IPlugIn.h"
 #include "host/IPlugInRegistry.h"
 #include "host/IServiceRegistry.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
-#include "TestInterfaces.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ void Register(IPlugInRegistry* registry, PluginID plugin, uint32 id) {
   registry->RegisterImplementation(
       plugin, ImplementationID{id},
       [](void* memory, IQRBoss* boss) -> IQRUnknown* { return memory ? new (memory) T(boss) : nullptr; },
-      [](IQRUnknown* object) { static_cast<T*>(object)->~T(); }, []() -> uint32 { return sizeof(T); }, nullptr,
-      nullptr, nullptr);
+      [](IQRUnknown* object) { static_cast<T*>(object)->~T(); }, []() -> uint32 { return sizeof(T); },
+      nullptr, nullptr, nullptr);
 }
 
 class TestPlugIn final : public IPlugIn {
