@@ -190,6 +190,10 @@ Status FinishStartup();
 // keeps its library mapped).
 std::vector<std::string> ShutdownSession();
 
+// Problems of registrations made through IPlugInRegistry outside LoadPlugIn (a plug-in linked into a
+// test program), taken out of the session; LoadPlugIn hands its own back in LoadResult::warnings.
+std::vector<std::string> TakeRegistrationProblems();
+
 // Starts a session for its lifetime (tests): StartSession, then FinishStartup unless told to wait
 // for plug-ins; ShutdownSession at the end.
 class ScopedSession {

@@ -123,11 +123,15 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
     st->registrationProblems.clear();
   }
   auto restore = [st, &before]() {
-    std::lock_guard lock(st->mutex);
-    st->classes = before.classes;
-    st->impls = before.impls;
-    st->registering = kInvalidPlugin;
-    st->ChangedLocked();
+    {
+      std::lock_guard lock(st->mutex);
+      st->classes = before.classes;
+      st->impls = before.impls;
+      st->registering = kInvalidPlugin;
+      st->ChangedLocked();
+    }
+    // Providers the plug-in's Load may have had made go with its classes.
+    st->services.DropUndefined(*st);
   };
 
   plugIn->SetPluginID(id);

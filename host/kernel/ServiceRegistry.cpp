@@ -85,6 +85,32 @@ void ServiceIndex::Clear() {
   while (!old.empty()) old.pop_back();
 }
 
+void ServiceIndex::DropUndefined(SessionState& state) {
+  std::vector<Provider> dropped;
+  {
+    std::lock_guard lock(fMutex);
+    std::vector<Provider> kept;
+    for (Provider& p : fProviders) {
+      bool defined = false;
+      {
+        std::lock_guard registryLock(state.mutex);
+        defined = state.classes.Contains(p.cls);
+      }
+      (defined ? kept : dropped).push_back(std::move(p));
+    }
+    fProviders = std::move(kept);
+    fByService.clear();
+    for (size_t index = 0; index < fProviders.size(); ++index) {
+      for (ServiceID id : fProviders[index].ids) {
+        auto& list = fByService[id];
+        if (list.empty() || list.back() != index) list.push_back(index);
+      }
+    }
+  }
+  // Released outside the lock, as in Clear.
+  while (!dropped.empty()) dropped.pop_back();
+}
+
 const ServiceIndex::Provider* ServiceIndex::Nth(ServiceID service, int32 n) const {
   auto it = fByService.find(service);
   if (it == fByService.end() || n < 0 || size_t(n) >= it->second.size()) return nullptr;

@@ -24,6 +24,8 @@ class ServiceIndex {
   void Ensure(SessionState& state);
   // Releases every provider boss.
   void Clear();
+  // Releases the providers whose class is no longer defined (a plug-in load that was undone).
+  void DropUndefined(SessionState& state);
 
   int32 Count(SessionState& state, ServiceID service);
   IQRUnknown* QueryNth(SessionState& state, ServiceID service, int32 n, IID iid);

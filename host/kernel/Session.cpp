@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "host/HostIDs.h"
 #include "kernel/KernelImpls.h"
@@ -119,6 +120,13 @@ void SessionState::RegisterPlugInImplementation(ImplementationRecord record) {
     return;
   }
   ChangedLocked();
+}
+
+std::vector<std::string> TakeRegistrationProblems() {
+  SessionState* st = CurrentState();
+  if (!st) return {};
+  std::lock_guard lock(st->mutex);
+  return std::exchange(st->registrationProblems, {});
 }
 
 HostDefinitions::HostDefinitions(const char* area, DefineFn define) { Areas().push_back({area, define}); }

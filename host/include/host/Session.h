@@ -11,7 +11,8 @@ class IDataBase;
 class QUILL_HOST_API ISession : public IQRUnknown {
  public:
   static constexpr IID kDefaultIID{257};
-  // The session workspace (root of the session database), with a reference added.
+  // The session workspace (root of the session database), with a reference added; nil until the
+  // host has ended start-up (the workspace opens once every plug-in is loaded).
   virtual IQRUnknown* QueryWorkspace() const = 0;
   // The application boss, with a reference added.
   virtual IQRUnknown* QueryApplication() const = 0;

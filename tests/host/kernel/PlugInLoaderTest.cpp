@@ -9,6 +9,7 @@
 
 #include "KernelTestSupport.h"
 #include "host/HostIDs.h"
+#include "host/IServiceRegistry.h"
 #include "host/Session.h"
 
 namespace kerneltest {
@@ -67,6 +68,8 @@ class PlugInLoaderTest : public ::testing::Test {
     EXPECT_TRUE(hostkernel::ListPlugIns().empty());
     InterfacePtr<ITestTag> tag(GetExecutionContextSession(), ITestTag::kDefaultIID);
     EXPECT_FALSE(tag);
+    InterfacePtr<IServiceRegistry> services(GetExecutionContextSession(), kServiceRegistryIID);
+    EXPECT_EQ(services->GetServiceProviderCount(kStartupShutdownService), 0);
   }
 
   fs::path fTemp;
@@ -166,7 +169,10 @@ TEST_F(PlugInLoaderTest, FailuresLeaveTheSessionAsItWas) {
            "error "
            "while parsing value - unexpected end of input; expected '[', '{', or a literal",
        {}},
-      {failLoad, kFailure, failLoad.string() + ": the plug-in's Load failed", {"register", "load", "unload"}},
+      {failLoad,
+       kFailure,
+       failLoad.string() + ": the plug-in's Load failed",
+       {"register", "load", "provider made", "unload"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library.string());

@@ -60,6 +60,9 @@ class TestPlugIn final : public IPlugIn {
   bool16 Load() override {
     Log("load");
 #ifdef KERNEL_TEST_PLUGIN_LOAD_FAILS
+    // Has the host make this plug-in's service providers before failing.
+    InterfacePtr<IServiceRegistry> services(GetExecutionContextSession(), kServiceRegistryIID);
+    if (services && services->GetServiceProviderCount(kStartupShutdownService) == 1) Log("provider made");
     return kFalse;
 #else
     return kTrue;
