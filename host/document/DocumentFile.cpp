@@ -79,7 +79,7 @@ constexpr EnumTable<NumberStyle, 5> kNumberStyles{{"arabic", "upperRoman", "lowe
                                                    "lowerLetters"}};
 constexpr EnumTable<Orientation, 2> kOrientations{{"portrait", "landscape"}};
 constexpr EnumTable<PageNaming, 2> kPageNamings{{"section", "absolute"}};
-constexpr EnumTable<UrlState, 2> kUrlStates{{"normal", "inaccessible"}};
+constexpr EnumTable<UrlState, 5> kUrlStates{{"unknown", "normal", "modified", "missing", "inaccessible"}};
 
 // An object whose keys are checked against the allowed set as soon as it is entered.
 class ObjectReader {
@@ -390,7 +390,7 @@ class Reader {
     std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
       ObjectReader o((*arr)[i], Child(top.PathOf("links"), i),
-                     {"id", "uid", "path", "url", "size", "modified", "fileType", "embedded", "urlState", "parent"});
+                     {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
       if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link \"" + l.id + "\" is defined twice");
@@ -405,11 +405,10 @@ class Reader {
         if (!t) Expected(o.PathOf("modified"), "a UTC time such as \"2026-01-02T03:04:05Z\"", *m);
         l.modified = t;
       }
-      l.fileType = o.String("fileType", "a file type", false);
       l.embedded = o.Bool("embedded", false);
       if (o.Has("urlState") && l.url.empty()) Refuse(o.PathOf("urlState"), "only URL links carry a state");
       if (l.embedded && !l.url.empty()) Refuse(o.PathOf("embedded"), "a URL link cannot be embedded");
-      l.urlState = o.Enum("urlState", kUrlStates, UrlState::kNormal);
+      l.urlState = o.Enum("urlState", kUrlStates, UrlState::kUnknown);
       l.parent = o.String("parent", "a link id", true);
       paths.push_back(o.Path());
       fDoc.links.push_back(std::move(l));
@@ -963,9 +962,8 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     if (!l.url.empty()) lj["url"] = l.url;
     if (l.size) lj["size"] = *l.size;
     if (l.modified) lj["modified"] = FormatTime(*l.modified);
-    if (!l.fileType.empty()) lj["fileType"] = l.fileType;
     if (l.embedded) lj["embedded"] = true;
-    if (!l.url.empty() && l.urlState != UrlState::kNormal) lj["urlState"] = kUrlStates.Name(l.urlState);
+    if (!l.url.empty() && l.urlState != UrlState::kUnknown) lj["urlState"] = kUrlStates.Name(l.urlState);
     if (!l.parent.empty()) lj["parent"] = l.parent;
     links.push_back(std::move(lj));
   }

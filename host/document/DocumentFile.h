@@ -36,7 +36,7 @@ enum class BlendMode {
   kNormal, kMultiply, kScreen, kOverlay, kSoftLight, kHardLight, kColorDodge, kColorBurn,
   kDarken, kLighten, kDifference, kExclusion, kHue, kSaturation, kColor, kLuminosity
 };
-enum class UrlState { kNormal, kInaccessible };
+enum class UrlState { kUnknown, kNormal, kModified, kMissing, kInaccessible };
 
 struct Preferences {
   double pageWidth = 612, pageHeight = 792;
@@ -143,9 +143,9 @@ struct Link {
   // What the document recorded of the file when it was placed (seconds since 1970, UTC).
   std::optional<int64_t> size;
   std::optional<int64_t> modified;
-  std::string fileType;
   bool embedded = false;
-  UrlState urlState = UrlState::kNormal;
+  // URL links: the state the document records (nothing is fetched).
+  UrlState urlState = UrlState::kUnknown;
   std::string parent;  // the id of the link this one belongs to (a file placed inside another)
   friend bool operator==(const Link&, const Link&) = default;
 };

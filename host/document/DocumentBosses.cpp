@@ -1,0 +1,871 @@
+// The document model's bosses: the interface views over each boss's data, the drawing of items for
+// inspection, and the class definitions the kernel builds the bosses from.
+#include <algorithm>
+#include <functional>
+
+#include "document/DocumentData.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentModel.h"
+#include "document/PageNames.h"
+#include "host/ICallback.h"
+#include "host/IDocItemList.h"
+#include "host/IDocument.h"
+#include "host/IDocumentLayer.h"
+#include "host/IDocumentPrefs.h"
+#include "host/IGeometry.h"
+#include "host/IGraphicStyle.h"
+#include "host/IInk.h"
+#include "host/IInkList.h"
+#include "host/IInkResourceData.h"
+#include "host/IItemAttributes.h"
+#include "host/IItemInks.h"
+#include "host/ILayerList.h"
+#include "host/IMasterSpread.h"
+#include "host/IMasterSpreadList.h"
+#include "host/IPageItem.h"
+#include "host/IRelatedObjects.h"
+#include "host/ISpread.h"
+#include "host/ISpreadLayer.h"
+#include "host/ISpreadList.h"
+#include "host/IStoryList.h"
+#include "host/IStoryText.h"
+#include "host/IStyleNameList.h"
+#include "host/ISubject.h"
+#include "host/ISwatch.h"
+#include "host/ISwatchList.h"
+#include "host/ITransform.h"
+#include "host/IUnitPrefs.h"
+#include "host/IWorkspaceOwner.h"
+#include "kernel/Kernel.h"
+
+namespace hostdoc {
+namespace {
+
+QRString Text(const std::string& s) { return QRString(std::string_view(s)); }
+
+int32 IndexOf(const std::vector<UID>& v, UID uid) {
+  auto it = std::find(v.begin(), v.end(), uid);
+  return it == v.end() ? -1 : int32(it - v.begin());
+}
+UID At(const std::vector<UID>& v, int32 i) { return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : kInvalidUID; }
+UIDList ListOf(IDataBase* db, const std::vector<UID>& v) {
+  UIDList l(db);
+  for (UID u : v) l.Append(u);
+  return l;
+}
+
+// A view: one public interface over the data implementation `D` (private IID `kData`) of its boss.
+template <class I, class D, uint32 kData>
+class View : public CQRUnknown<I> {
+ public:
+  using CQRUnknown<I>::CQRUnknown;
+
+ protected:
+  D* Data() const { return PeekData<D>(static_cast<const I*>(this), IID(kData)); }
+  IDataBase* DB() const { return ::GetDataBase(this); }
+  UID Self() const { return ::GetUID(this); }
+};
+
+// ---- document boss --------------------------------------------------------------------------------
+
+class DocumentImpl : public View<IDocument, DocData, 3630> {
+ public:
+  using View::View;
+  UIDRef GetDocWorkSpace() const override { return UIDRef(DB(), Data()->Read().workspace); }
+  void GetName(QRString* name) const override {
+    const QLFile f = GetFile();
+    *name = f.IsEmpty() ? Text(Data()->Read().name) : QRString(std::string_view(f.GetPath().filename().string()));
+  }
+  void SetName(const QRString& name) override { Data()->Edit().name = name.GetUTF8String(); }
+  QLFile GetFile() const override { return DB() ? DB()->GetSysFile() : QLFile(); }
+  IDataBase* GetDocDataBase() const override { return DB(); }
+};
+
+class SpreadListImpl : public View<ISpreadList, DocData, 3630> {
+ public:
+  using View::View;
+  int32 GetSpreadCount() const override { return int32(Data()->Read().spreads.size()); }
+  UID GetNthSpreadUID(int32 i) const override { return At(Data()->Read().spreads, i); }
+  int32 GetSpreadIndex(UID s) const override { return IndexOf(Data()->Read().spreads, s); }
+  UIDList GetSpreads() const override { return ListOf(DB(), Data()->Read().spreads); }
+};
+
+class MasterSpreadListImpl : public View<IMasterSpreadList, DocData, 3630> {
+ public:
+  using View::View;
+  int32 GetMasterSpreadCount() const override { return int32(Data()->Read().masters.size()); }
+  UID GetNthMasterSpreadUID(int32 i) const override { return At(Data()->Read().masters, i); }
+  UID FindMasterSpread(const QRString& name) const override {
+    for (UID m : Data()->Read().masters) {
+      auto* d = PeekData<SpreadData>(DB(), m, kSpreadDataIID);
+      if (d && d->Read().masterName == name.GetUTF8String()) return m;
+    }
+    return kInvalidUID;
+  }
+};
+
+class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
+ public:
+  using View::View;
+  int32 GetPageCount() const override { return int32(AllPages(DB()).size()); }
+  UID GetNthPageUID(int32 i) const override { return At(AllPages(DB()), i); }
+  int32 GetPageIndex(UID p) const override { return IndexOf(AllPages(DB()), p); }
+  UIDList GetPages() const override { return ListOf(DB(), AllPages(DB())); }
+  bool16 GetPageName(UID page, QRString* name, bool16 absolute) const override {
+    std::string n;
+    if (!PageNameOf(DB(), page, absolute != kFalse, &n)) return kFalse;
+    *name = Text(n);
+    return kTrue;
+  }
+  void GetPageListName(const UIDList& pages, QRString* name) const override {
+    *name = Text(PageListNameOf(DB(), pages.UIDs()));
+  }
+  bool16 ParsePageRange(const QRString& range, UIDList* pages, int32 flags, QRString* message) const override {
+    pages->Clear();
+    pages->SetDataBase(DB());
+    if (flags != 0) {
+      if (message) *message = QRString(std::string_view("unknown page-range flags"));
+      return kFalse;
+    }
+    const std::vector<UID> all = AllPages(DB());
+    std::vector<std::string> names;
+    for (UID p : all) {
+      std::string n;
+      PageNameOf(DB(), p, false, &n);
+      names.push_back(n);
+    }
+    qdoc::PageRangeResult r = qdoc::ParsePageRange(range.GetUTF8String(), names);
+    if (!r.ok) {
+      if (message) *message = Text(r.message);
+      return kFalse;
+    }
+    for (size_t i : r.pages) pages->Append(all[i]);
+    return kTrue;
+  }
+};
+
+class LayerListImpl : public View<ILayerList, DocData, 3630> {
+ public:
+  using View::View;
+  int32 GetCount() const override { return int32(Data()->Read().layers.size()); }
+  IQRUnknown* QueryLayer(int32 i) const override {
+    UID l = GetNthLayerUID(i);
+    return l.IsValid() ? DB()->Instantiate(l, kDocumentLayerIID) : nullptr;
+  }
+  UID GetNthLayerUID(int32 i) const override { return At(Data()->Read().layers, i); }
+  int32 GetLayerIndex(UID l) const override { return IndexOf(Data()->Read().layers, l); }
+  UID FindByName(const QRString& name) const override {
+    for (UID l : Data()->Read().layers) {
+      auto* d = PeekData<LayerData>(DB(), l, kLayerDataIID);
+      if (d && d->Read().name == name.GetUTF8String()) return l;
+    }
+    return kInvalidUID;
+  }
+};
+
+class StoryListImpl : public View<IStoryList, DocData, 3630> {
+ public:
+  using View::View;
+  int32 GetStoryCount() const override { return int32(Data()->Read().stories.size()); }
+  UID GetNthStoryUID(int32 i) const override { return At(Data()->Read().stories, i); }
+};
+
+template <std::vector<std::string> DocFields::*kList>
+class StyleListImpl : public View<IStyleNameList, DocData, 3630> {
+ public:
+  using View::View;
+  int32 GetStyleCount() const override { return int32((Data()->Read().*kList).size()); }
+  void GetNthStyleName(int32 i, QRString* name) const override {
+    const auto& l = Data()->Read().*kList;
+    *name = i >= 0 && size_t(i) < l.size() ? Text(l[size_t(i)]) : QRString();
+  }
+};
+
+// ---- document workspace ---------------------------------------------------------------------------
+
+class WorkspaceOwnerImpl : public View<IWorkspaceOwner, WorkspaceData, 3631> {
+ public:
+  using View::View;
+  UIDRef GetOwnerDocument() const override { return UIDRef(DB(), DB() ? DB()->GetRootUID() : kInvalidUID); }
+};
+
+DocumentMargins Margins(const double (&m)[4]) { return DocumentMargins{m[0], m[1], m[2], m[3]}; }
+void SetMargins(double (&m)[4], const DocumentMargins& v) { m[0] = v.top, m[1] = v.bottom, m[2] = v.inside, m[3] = v.outside; }
+
+class DocumentPrefsImpl : public View<IDocumentPrefs, WorkspaceData, 3631> {
+ public:
+  using View::View;
+  QRPageSize GetPageSize() const override { return QRPageSize(Data()->Read().pageWidth, Data()->Read().pageHeight); }
+  void SetPageSize(const QRPageSize& size) override {
+    auto& f = Data()->Edit();
+    f.pageWidth = size.DesignWidth(), f.pageHeight = size.DesignHeight();
+  }
+  Orientation GetOrientation() const override { return Orientation(Data()->Read().orientation); }
+  void SetOrientation(Orientation o) override { Data()->Edit().orientation = o; }
+  bool16 IsFacingPages() const override { return Data()->Read().facingPages ? kTrue : kFalse; }
+  DocumentMargins GetBleed() const override { return Margins(Data()->Read().bleed); }
+  void SetBleed(const DocumentMargins& b) override { SetMargins(Data()->Edit().bleed, b); }
+  DocumentMargins GetSlug() const override { return Margins(Data()->Read().slug); }
+  void SetSlug(const DocumentMargins& s) override { SetMargins(Data()->Edit().slug, s); }
+  int32 GetPageNaming() const override { return Data()->Read().pageNaming; }
+};
+
+class UnitPrefsImpl : public View<IUnitPrefs, WorkspaceData, 3631> {
+ public:
+  using View::View;
+  Unit GetHorizontalUnit() const override { return Unit(Data()->Read().unitH); }
+  Unit GetVerticalUnit() const override { return Unit(Data()->Read().unitV); }
+};
+
+class SwatchListImpl : public View<ISwatchList, WorkspaceData, 3631> {
+ public:
+  using View::View;
+  int32 GetSwatchCount() const override { return int32(Data()->Read().swatches.size()); }
+  UID GetNthSwatchUID(int32 i) const override { return At(Data()->Read().swatches, i); }
+  UID FindSwatch(const QRString& name) const override {
+    for (UID s : Data()->Read().swatches) {
+      auto* d = PeekData<SwatchData>(DB(), s, kSwatchDataIID);
+      if (d && d->Read().name == name.GetUTF8String()) return s;
+    }
+    return kInvalidUID;
+  }
+};
+
+class InkListImpl : public View<IInkList, WorkspaceData, 3631> {
+ public:
+  using View::View;
+  int32 GetInkCount() const override { return int32(Data()->Read().inks.size()); }
+  UID GetNthInkUID(int32 i) const override { return At(Data()->Read().inks, i); }
+  UID FindInk(const QRString& name) const override {
+    for (UID s : Data()->Read().inks) {
+      auto* d = PeekData<InkData>(DB(), s, kInkDataIID);
+      if (d && d->Read().name == name.GetUTF8String()) return s;
+    }
+    return kInvalidUID;
+  }
+};
+
+// ---- swatches, inks, stories, layers --------------------------------------------------------------
+
+class SwatchImpl : public View<ISwatch, SwatchData, 3637> {
+ public:
+  using View::View;
+  void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
+  ColorModel GetColorModel() const override { return ColorModel(Data()->Read().model); }
+  std::vector<QRReal> GetColorValues() const override { return Data()->Read().values; }
+  bool16 IsSpot() const override { return Data()->Read().spot ? kTrue : kFalse; }
+  UID GetSpotInk() const override { return Data()->Read().ink; }
+};
+
+class InkImpl : public View<IInk, InkData, 3638> {
+ public:
+  using View::View;
+  void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
+  Kind GetKind() const override { return Kind(Data()->Read().kind); }
+};
+
+class StoryTextImpl : public View<IStoryText, StoryData, 3639> {
+ public:
+  using View::View;
+  WideString GetText() const override { return WideString(std::string_view(Data()->Read().text)); }
+};
+
+class DocumentLayerImpl : public View<IDocumentLayer, LayerData, 3635> {
+ public:
+  using View::View;
+  void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
+  bool16 IsVisible() const override { return Data()->Read().visible ? kTrue : kFalse; }
+  void SetVisible(bool16 v) override { Data()->Edit().visible = v != kFalse; }
+  bool16 IsPrintable() const override { return Data()->Read().printable ? kTrue : kFalse; }
+  bool16 IsLocked() const override { return Data()->Read().locked ? kTrue : kFalse; }
+};
+
+// ---- spreads and master spreads -------------------------------------------------------------------
+
+class SpreadImpl : public View<ISpread, SpreadData, 3632> {
+ public:
+  using View::View;
+  int32 GetNumPages() const override { return int32(Data()->Read().pages.size()); }
+  UID GetNthPageUID(int32 i) const override { return At(Data()->Read().pages, i); }
+  int32 GetPageIndex(UID p) const override { return IndexOf(Data()->Read().pages, p); }
+  UIDList GetPages() const override { return ListOf(DB(), Data()->Read().pages); }
+  IQRUnknown* QueryLayer(const IQRUnknown* docLayer, const void*, const void*) const override {
+    UID l = ::GetUID(docLayer);
+    for (UID sl : Data()->Read().layers) {
+      auto* d = PeekData<SpreadLayerData>(DB(), sl, kSpreadLayerDataIID);
+      if (d && d->Read().docLayer == l) return DB()->Instantiate(sl, IID(1));
+    }
+    return nullptr;
+  }
+  UIDList GetSpreadLayers() const override { return ListOf(DB(), Data()->Read().layers); }
+  int32 GetBinding() const override {
+    InterfacePtr<IDocumentPrefs> prefs(QueryDocumentPrefs(DB()));
+    return prefs && prefs->IsFacingPages() && Data()->Read().pages.size() > 1 ? 1 : 0;
+  }
+};
+
+class MasterSpreadImpl : public View<IMasterSpread, SpreadData, 3632> {
+ public:
+  using View::View;
+  void GetName(QRString* n) const override { *n = Text(Data()->Read().masterName); }
+  void GetPrefix(QRString* p) const override { *p = Text(Data()->Read().masterPrefix); }
+  UID GetBasedOn() const override { return Data()->Read().basedOn; }
+};
+
+// ---- drawing --------------------------------------------------------------------------------------
+
+bool LayerPasses(IDataBase* db, UID docLayer, int32 flags) {
+  auto* l = PeekData<LayerData>(db, docLayer, kLayerDataIID);
+  if (!l) return true;
+  if ((flags & DrawFlags::kSkipHiddenLayers) && !l->Read().visible) return false;
+  if ((flags & DrawFlags::kSkipNonPrintingLayers) && !l->Read().printable) return false;
+  return true;
+}
+
+// Draws one item and what it holds; `parentToDrawing` maps the item's parent space into the drawing.
+void DrawItem(IDataBase* db, UID item, const QRMatrix& parentToDrawing, ICallback* cb, int32 flags,
+              const QRRect* clip) {
+  auto* d = PeekData<ItemData>(db, item, kItemDataIID);
+  if (!d) return;
+  const ItemFields& f = d->Read();
+  if (f.hidden) return;
+  if (f.nonPrinting && (flags & DrawFlags::kSkipNonPrintingItems)) return;
+  const QRMatrix m = f.transform.Then(parentToDrawing);
+  InterfacePtr<IQRUnknown> pi(db->Instantiate(item, kPageItemIID));
+  if (pi && (!clip || m.Transform(f.bounds).Intersects(*clip))) cb->Callback(pi.get(), m);
+  for (UID c : f.children) DrawItem(db, c, m, cb, flags, clip);
+}
+
+void DrawSpreadLayer(IDataBase* db, UID spreadLayer, const QRMatrix& toDrawing, ICallback* cb, int32 flags,
+                     const QRRect* clip) {
+  auto* d = PeekData<SpreadLayerData>(db, spreadLayer, kSpreadLayerDataIID);
+  if (!d || !LayerPasses(db, d->Read().docLayer, flags)) return;
+  for (UID item : d->Read().items) DrawItem(db, item, toDrawing, cb, flags, clip);
+}
+
+// Master items of `masterSpread` that fall to the page at `pageIndex` of a spread, placed where
+// that page is: master page coordinates to the page's. Masters based on masters draw those first.
+void DrawMasterForPage(IDataBase* db, UID masterSpread, size_t pageIndex, const QRMatrix& pageToDrawing, ICallback* cb,
+                       int32 flags, const QRRect* clip, int depth) {
+  auto* m = PeekData<SpreadData>(db, masterSpread, kSpreadDataIID);
+  if (!m || m->Read().pages.empty() || depth > 16) return;
+  if (m->Read().basedOn.IsValid()) DrawMasterForPage(db, m->Read().basedOn, pageIndex, pageToDrawing, cb, flags, clip, depth + 1);
+  const size_t mi = std::min(pageIndex, m->Read().pages.size() - 1);
+  auto* mp = PeekData<PageData>(db, m->Read().pages[mi], kPageDataIID);
+  if (!mp) return;
+  const QRMatrix& t = mp->Read().toSpread;
+  // The master page's spread-to-page matrix is the inverse of its translation-only placement.
+  const QRMatrix masterToPage(1, 0, 0, 1, -t.Tx(), -t.Ty());
+  const QRMatrix toDrawing = masterToPage.Then(pageToDrawing);
+  for (UID sl : m->Read().layers) DrawSpreadLayer(db, sl, toDrawing, cb, flags, clip);
+}
+
+void DrawSpread(IDataBase* db, UID spread, const QRMatrix& toDrawing, ICallback* cb, int32 flags, UID onlyPage) {
+  auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
+  if (!s) return;
+  const bool masters = (flags & DrawFlags::kDrawMasterItems) && !(flags & DrawFlags::kSkipMasterItems);
+  QRRect clipRect;
+  const QRRect* clip = nullptr;
+  for (size_t i = 0; i < s->Read().pages.size(); ++i) {
+    UID page = s->Read().pages[i];
+    if (onlyPage.IsValid() && page != onlyPage) continue;
+    auto* p = PeekData<PageData>(db, page, kPageDataIID);
+    if (!p) continue;
+    const QRMatrix pageToDrawing = p->Read().toSpread.Then(toDrawing);
+    if (onlyPage.IsValid()) {
+      clipRect = pageToDrawing.Transform(p->Read().bounds);
+      clip = &clipRect;
+    }
+    if (masters && p->Read().master.IsValid()) {
+      DrawMasterForPage(db, p->Read().master, i, pageToDrawing, cb, flags, clip, 0);
+    }
+  }
+  for (UID sl : s->Read().layers) DrawSpreadLayer(db, sl, toDrawing, cb, flags, clip);
+}
+
+// ---- page-item views, one set per kind of boss ----------------------------------------------------
+
+QRRect StrokeGrown(const QRRect& r, const ItemFields& f) {
+  if (!f.stroke.IsValid() || f.strokeWeight <= 0) return r;
+  QRRect g = r;
+  g.Inset(-f.strokeWeight / 2, -f.strokeWeight / 2);
+  return g;
+}
+
+class ItemPageItemImpl : public View<IPageItem, ItemData, 3636> {
+ public:
+  using View::View;
+  QRRect GetBounds(const QRMatrix& m, int32 kind) const override {
+    const ItemFields& f = Data()->Read();
+    return m.Transform(kind == kPathBounds ? f.bounds : StrokeGrown(f.bounds, f));
+  }
+  void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
+    if (!cb) return;
+    // The item is drawn in its parent's space mapped by the item's own position on the pasteboard.
+    DrawItem(DB(), Self(), InnerToPasteboard(DB(), Data()->Read().parent).Then(toDrawing), cb, flags, nullptr);
+  }
+};
+
+class ItemRelatedImpl : public View<IRelatedObjects, ItemData, 3636> {
+ public:
+  using View::View;
+  UID GetUID() const override { return Self(); }
+  UID GetParentUID() const override { return Data()->Read().parent; }
+  IQRUnknown* QueryParent(IID iid) const override { return DB()->Instantiate(GetParentUID(), iid); }
+  int32 GetChildCount() const override { return int32(Data()->Read().children.size()); }
+  UID GetChildUID(int32 i) const override { return At(Data()->Read().children, i); }
+  IQRUnknown* QueryChild(int32 i, IID iid) const override {
+    UID c = GetChildUID(i);
+    return c.IsValid() ? DB()->Instantiate(c, iid) : nullptr;
+  }
+  UID GetSpreadUID() const override { return SpreadOf(DB(), Self()); }
+  UID GetLayerUID() const override { return LayerOf(DB(), Self()); }
+  IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+};
+
+class ItemGeometryImpl : public View<IGeometry, ItemData, 3636> {
+ public:
+  using View::View;
+  QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(Data()->Read().bounds); }
+  QRRect GetStrokeBoundingBox(const QRMatrix& m) const override {
+    return m.Transform(StrokeGrown(Data()->Read().bounds, Data()->Read()));
+  }
+  QRMatrix GetInnerToPasteboardMatrix() const override { return InnerToPasteboard(DB(), Self()); }
+};
+
+class ItemTransformImpl : public View<ITransform, ItemData, 3636> {
+ public:
+  using View::View;
+  QRMatrix GetInnerToParentMatrix() const override { return Data()->Read().transform; }
+};
+
+class GraphicStyleImpl : public View<IGraphicStyle, ItemData, 3636> {
+ public:
+  using View::View;
+  UID GetFillSwatch() const override { return Data()->Read().fill; }
+  UID GetStrokeSwatch() const override { return Data()->Read().stroke; }
+  QRReal GetFillTint() const override { return Data()->Read().fillTint; }
+  QRReal GetStrokeTint() const override { return Data()->Read().strokeTint; }
+  QRReal GetStrokeWeight() const override { return Data()->Read().strokeWeight; }
+  bool16 GetOverprintFill() const override { return Data()->Read().overprintFill ? kTrue : kFalse; }
+  bool16 GetOverprintStroke() const override { return Data()->Read().overprintStroke ? kTrue : kFalse; }
+  QRReal GetOpacity() const override { return Data()->Read().opacity; }
+  BlendMode GetBlendMode() const override { return BlendMode(Data()->Read().blendMode); }
+};
+
+class ItemAttributesImpl : public View<IItemAttributes, ItemData, 3636> {
+ public:
+  using View::View;
+  bool16 IsNonPrinting() const override { return Data()->Read().nonPrinting ? kTrue : kFalse; }
+  bool16 IsHidden() const override { return Data()->Read().hidden ? kTrue : kFalse; }
+};
+
+class ItemInksImpl : public View<IItemInks, ItemData, 3636> {
+ public:
+  using View::View;
+  void ReportInks(IInkResourceData* res) const override {
+    if (!res) return;
+    const ItemFields& f = Data()->Read();
+    res->BeginItem(Self());
+    if (f.fill.IsValid() && f.fillTint > 0) ReportSwatch(f.fill, res);
+    if (f.stroke.IsValid() && f.strokeTint > 0 && f.strokeWeight > 0) ReportSwatch(f.stroke, res);
+    if (IsPlacedKind(f.kind)) {
+      // A placed file that states no inks of its own prints with the process inks.
+      if (f.inks.empty()) {
+        for (UID ink : ProcessInks(DB())) res->AddInk(ink);
+        res->AddProcessInks();
+      }
+      for (UID ink : f.inks) res->AddInk(ink);
+    }
+    res->EndItem(Self());
+  }
+
+ private:
+  void ReportSwatch(UID swatch, IInkResourceData* res) const {
+    auto* s = PeekData<SwatchData>(DB(), swatch, kSwatchDataIID);
+    if (!s) return;
+    const SwatchFields& f = s->Read();
+    if (f.spot) {
+      res->AddSwatch(swatch);
+      res->AddSpotInk(f.ink);
+      return;
+    }
+    // A process colour prints on the plates its values reach; paper white (no coverage) on none.
+    const std::vector<UID> process = ProcessInks(DB());
+    std::vector<UID> used;
+    switch (qdoc::ColorModel(f.model)) {
+      case qdoc::ColorModel::kCMYK:
+        for (size_t i = 0; i < 4 && i < f.values.size() && i < process.size(); ++i) {
+          if (f.values[i] > 0) used.push_back(process[i]);
+        }
+        break;
+      case qdoc::ColorModel::kGray:
+        if (!f.values.empty() && f.values[0] > 0 && process.size() == 4) used.push_back(process[3]);
+        break;
+      default: used = process; break;
+    }
+    if (used.empty()) return;
+    res->AddSwatch(swatch);
+    res->AddProcessInks();
+    for (UID ink : used) res->AddInk(ink);
+  }
+};
+
+// Pages.
+class PagePageItemImpl : public View<IPageItem, PageData, 3633> {
+ public:
+  using View::View;
+  QRRect GetBounds(const QRMatrix& m, int32) const override { return m.Transform(Data()->Read().bounds); }
+  void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
+    if (cb) DrawSpread(DB(), Data()->Read().spread, toDrawing, cb, flags, Self());
+  }
+};
+class PageRelatedImpl : public View<IRelatedObjects, PageData, 3633> {
+ public:
+  using View::View;
+  UID GetUID() const override { return Self(); }
+  UID GetParentUID() const override { return Data()->Read().spread; }
+  IQRUnknown* QueryParent(IID iid) const override { return DB()->Instantiate(GetParentUID(), iid); }
+  int32 GetChildCount() const override { return 0; }
+  UID GetChildUID(int32) const override { return kInvalidUID; }
+  IQRUnknown* QueryChild(int32, IID) const override { return nullptr; }
+  UID GetSpreadUID() const override { return Data()->Read().spread; }
+  UID GetLayerUID() const override { return kInvalidUID; }
+  IQRUnknown* QueryDrawingOwner(IID iid) const override { return DB()->Instantiate(Data()->Read().spread, iid); }
+};
+class PageGeometryImpl : public View<IGeometry, PageData, 3633> {
+ public:
+  using View::View;
+  QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(Data()->Read().bounds); }
+  QRRect GetStrokeBoundingBox(const QRMatrix& m) const override { return m.Transform(Data()->Read().bounds); }
+  QRMatrix GetInnerToPasteboardMatrix() const override { return Data()->Read().toSpread; }
+};
+class PageTransformImpl : public View<ITransform, PageData, 3633> {
+ public:
+  using View::View;
+  QRMatrix GetInnerToParentMatrix() const override { return Data()->Read().toSpread; }
+};
+
+// Spreads: pasteboard coordinates are the spread's own.
+QRRect SpreadBounds(IDataBase* db, const SpreadFields& s) {
+  QRRect r;
+  bool first = true;
+  for (UID p : s.pages) {
+    auto* d = PeekData<PageData>(db, p, kPageDataIID);
+    if (!d) continue;
+    QRRect b = d->Read().toSpread.Transform(d->Read().bounds);
+    r = first ? b : r.Union(b);
+    first = false;
+  }
+  return r;
+}
+class SpreadPageItemImpl : public View<IPageItem, SpreadData, 3632> {
+ public:
+  using View::View;
+  QRRect GetBounds(const QRMatrix& m, int32) const override { return m.Transform(SpreadBounds(DB(), Data()->Read())); }
+  void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
+    if (cb) DrawSpread(DB(), Self(), toDrawing, cb, flags, kInvalidUID);
+  }
+};
+class SpreadRelatedImpl : public View<IRelatedObjects, SpreadData, 3632> {
+ public:
+  using View::View;
+  UID GetUID() const override { return Self(); }
+  UID GetParentUID() const override { return kInvalidUID; }
+  IQRUnknown* QueryParent(IID) const override { return nullptr; }
+  int32 GetChildCount() const override { return int32(Data()->Read().layers.size()); }
+  UID GetChildUID(int32 i) const override { return At(Data()->Read().layers, i); }
+  IQRUnknown* QueryChild(int32 i, IID iid) const override {
+    UID c = GetChildUID(i);
+    return c.IsValid() ? DB()->Instantiate(c, iid) : nullptr;
+  }
+  UID GetSpreadUID() const override { return Self(); }
+  UID GetLayerUID() const override { return kInvalidUID; }
+  IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+};
+class SpreadGeometryImpl : public View<IGeometry, SpreadData, 3632> {
+ public:
+  using View::View;
+  QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(SpreadBounds(DB(), Data()->Read())); }
+  QRRect GetStrokeBoundingBox(const QRMatrix& m) const override { return GetPathBoundingBox(m); }
+  QRMatrix GetInnerToPasteboardMatrix() const override { return QRMatrix(); }
+};
+class SpreadTransformImpl : public View<ITransform, SpreadData, 3632> {
+ public:
+  using View::View;
+  QRMatrix GetInnerToParentMatrix() const override { return QRMatrix(); }
+};
+
+// Spread layers.
+class SpreadLayerPageItemImpl : public View<IPageItem, SpreadLayerData, 3634> {
+ public:
+  using View::View;
+  QRRect GetBounds(const QRMatrix& m, int32) const override {
+    auto* s = PeekData<SpreadData>(DB(), Data()->Read().spread, kSpreadDataIID);
+    return s ? m.Transform(SpreadBounds(DB(), s->Read())) : QRRect();
+  }
+  void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
+    if (cb) DrawSpreadLayer(DB(), Self(), toDrawing, cb, flags, nullptr);
+  }
+};
+class SpreadLayerRelatedImpl : public View<IRelatedObjects, SpreadLayerData, 3634> {
+ public:
+  using View::View;
+  UID GetUID() const override { return Self(); }
+  UID GetParentUID() const override { return Data()->Read().spread; }
+  IQRUnknown* QueryParent(IID iid) const override { return DB()->Instantiate(GetParentUID(), iid); }
+  int32 GetChildCount() const override { return int32(Data()->Read().items.size()); }
+  UID GetChildUID(int32 i) const override { return At(Data()->Read().items, i); }
+  IQRUnknown* QueryChild(int32 i, IID iid) const override {
+    UID c = GetChildUID(i);
+    return c.IsValid() ? DB()->Instantiate(c, iid) : nullptr;
+  }
+  UID GetSpreadUID() const override { return Data()->Read().spread; }
+  UID GetLayerUID() const override { return Data()->Read().docLayer; }
+  IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+};
+class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, 3634> {
+ public:
+  using View::View;
+  UID GetDocLayerUID() const override { return Data()->Read().docLayer; }
+};
+
+// ---- implementation IDs and class definitions -----------------------------------------------------
+
+namespace impl {
+constexpr ImplementationID kDocData{3700}, kWorkspaceData{3701}, kSpreadData{3702}, kPageData{3703},
+    kSpreadLayerData{3704}, kLayerData{3705}, kItemData{3706}, kSwatchData{3707}, kInkData{3708}, kStoryData{3709};
+constexpr ImplementationID kDocument{3710}, kSpreadList{3711}, kMasterSpreadList{3712}, kDocItemList{3713},
+    kLayerList{3714}, kStoryList{3715}, kParaStyles{3716}, kCharStyles{3717}, kObjectStyles{3718},
+    kTableStyles{3719}, kCellStyles{3720};
+constexpr ImplementationID kWorkspaceOwner{3721}, kDocumentPrefs{3722}, kUnitPrefs{3723}, kSwatchList{3724},
+    kInkList{3725};
+constexpr ImplementationID kSwatch{3726}, kInk{3727}, kStoryText{3728}, kDocumentLayer{3729};
+constexpr ImplementationID kSpread{3730}, kMasterSpread{3731}, kSpreadPageItem{3732}, kSpreadRelated{3733},
+    kSpreadGeometry{3734}, kSpreadTransform{3735};
+constexpr ImplementationID kPagePageItem{3736}, kPageRelated{3737}, kPageGeometry{3738}, kPageTransform{3739};
+constexpr ImplementationID kSpreadLayerPageItem{3740}, kSpreadLayerRelated{3741}, kSpreadLayer{3742};
+constexpr ImplementationID kItemPageItem{3743}, kItemRelated{3744}, kItemGeometry{3745}, kItemTransform{3746},
+    kGraphicStyle{3747}, kItemAttributes{3748}, kItemInks{3749};
+}  // namespace impl
+
+template <class T>
+void Add(hostkernel::DefinitionSet& set, ImplementationID id, const char* name) {
+  set.implementations.push_back(hostkernel::MakeHostImplementation<T>(id, name));
+}
+
+void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
+  using namespace impl;
+  Add<DocData>(set, kDocData, "kDocDataImpl");
+  Add<WorkspaceData>(set, kWorkspaceData, "kDocWorkspaceDataImpl");
+  Add<SpreadData>(set, kSpreadData, "kSpreadDataImpl");
+  Add<PageData>(set, kPageData, "kPageDataImpl");
+  Add<SpreadLayerData>(set, kSpreadLayerData, "kSpreadLayerDataImpl");
+  Add<LayerData>(set, kLayerData, "kDocumentLayerDataImpl");
+  Add<ItemData>(set, kItemData, "kPageItemDataImpl");
+  Add<SwatchData>(set, kSwatchData, "kSwatchDataImpl");
+  Add<InkData>(set, kInkData, "kInkDataImpl");
+  Add<StoryData>(set, kStoryData, "kStoryDataImpl");
+  Add<DocumentImpl>(set, kDocument, "kDocumentImpl");
+  Add<SpreadListImpl>(set, kSpreadList, "kSpreadListImpl");
+  Add<MasterSpreadListImpl>(set, kMasterSpreadList, "kMasterSpreadListImpl");
+  Add<DocItemListImpl>(set, kDocItemList, "kDocItemListImpl");
+  Add<LayerListImpl>(set, kLayerList, "kLayerListImpl");
+  Add<StoryListImpl>(set, kStoryList, "kStoryListImpl");
+  Add<StyleListImpl<&DocFields::paraStyles>>(set, kParaStyles, "kParaStyleListImpl");
+  Add<StyleListImpl<&DocFields::charStyles>>(set, kCharStyles, "kCharStyleListImpl");
+  Add<StyleListImpl<&DocFields::objectStyles>>(set, kObjectStyles, "kObjectStyleListImpl");
+  Add<StyleListImpl<&DocFields::tableStyles>>(set, kTableStyles, "kTableStyleListImpl");
+  Add<StyleListImpl<&DocFields::cellStyles>>(set, kCellStyles, "kCellStyleListImpl");
+  Add<WorkspaceOwnerImpl>(set, kWorkspaceOwner, "kDocWorkspaceImpl");
+  Add<DocumentPrefsImpl>(set, kDocumentPrefs, "kDocumentPrefsImpl");
+  Add<UnitPrefsImpl>(set, kUnitPrefs, "kUnitPrefsImpl");
+  Add<SwatchListImpl>(set, kSwatchList, "kSwatchListImpl");
+  Add<InkListImpl>(set, kInkList, "kInkListImpl");
+  Add<SwatchImpl>(set, kSwatch, "kSwatchImpl");
+  Add<InkImpl>(set, kInk, "kInkImpl");
+  Add<StoryTextImpl>(set, kStoryText, "kStoryTextImpl");
+  Add<DocumentLayerImpl>(set, kDocumentLayer, "kDocumentLayerImpl");
+  Add<SpreadImpl>(set, kSpread, "kSpreadImpl");
+  Add<MasterSpreadImpl>(set, kMasterSpread, "kMasterSpreadImpl");
+  Add<SpreadPageItemImpl>(set, kSpreadPageItem, "kSpreadPageItemImpl");
+  Add<SpreadRelatedImpl>(set, kSpreadRelated, "kSpreadHierarchyImpl");
+  Add<SpreadGeometryImpl>(set, kSpreadGeometry, "kSpreadGeometryImpl");
+  Add<SpreadTransformImpl>(set, kSpreadTransform, "kSpreadTransformImpl");
+  Add<PagePageItemImpl>(set, kPagePageItem, "kPagePageItemImpl");
+  Add<PageRelatedImpl>(set, kPageRelated, "kPageHierarchyImpl");
+  Add<PageGeometryImpl>(set, kPageGeometry, "kPageGeometryImpl");
+  Add<PageTransformImpl>(set, kPageTransform, "kPageTransformImpl");
+  Add<SpreadLayerPageItemImpl>(set, kSpreadLayerPageItem, "kSpreadLayerPageItemImpl");
+  Add<SpreadLayerRelatedImpl>(set, kSpreadLayerRelated, "kSpreadLayerHierarchyImpl");
+  Add<SpreadLayerImpl>(set, kSpreadLayer, "kSpreadLayerImpl");
+  Add<ItemPageItemImpl>(set, kItemPageItem, "kPageItemImpl");
+  Add<ItemRelatedImpl>(set, kItemRelated, "kPageItemHierarchyImpl");
+  Add<ItemGeometryImpl>(set, kItemGeometry, "kPageItemGeometryImpl");
+  Add<ItemTransformImpl>(set, kItemTransform, "kPageItemTransformImpl");
+  Add<GraphicStyleImpl>(set, kGraphicStyle, "kGraphicStyleImpl");
+  Add<ItemAttributesImpl>(set, kItemAttributes, "kItemAttributesImpl");
+  Add<ItemInksImpl>(set, kItemInks, "kItemInksImpl");
+
+  set.classes.push_back({kDocBoss, "kDocBoss", {},
+                         {{kDocDataIID, kDocData}, {kDocumentIID, kDocument}, {kSubjectIID, kSubjectImpl},
+                          {kSpreadListIID, kSpreadList}, {kMasterSpreadListIID, kMasterSpreadList},
+                          {kDocItemListIID, kDocItemList}, {kLayerListIID, kLayerList}, {kStoryListIID, kStoryList},
+                          {kParaStyleListIID, kParaStyles}, {kCharStyleListIID, kCharStyles},
+                          {kObjectStyleListIID, kObjectStyles}, {kTableStyleListIID, kTableStyles},
+                          {kCellStyleListIID, kCellStyles}}});
+  set.classes.push_back({kDocWorkspaceBoss, "kDocWorkspaceBoss", {},
+                         {{kWorkspaceDataIID, kWorkspaceData}, {kWorkspaceIID, kWorkspaceOwner},
+                          {kSubjectIID, kSubjectImpl}, {kDocumentPrefsIID, kDocumentPrefs},
+                          {kUnitPrefsIID, kUnitPrefs}, {kSwatchListIID, kSwatchList}, {kInkListIID, kInkList}}});
+  std::vector<hostkernel::InterfaceEntry> spread = {
+      {kSpreadDataIID, kSpreadData},         {kSpreadIID, kSpread},          {kPageItemIID, kSpreadPageItem},
+      {kRelatedObjectsIID, kSpreadRelated}, {kGeometryIID, kSpreadGeometry}, {kTransformIID, kSpreadTransform}};
+  set.classes.push_back({kSpreadBoss, "kSpreadBoss", {}, spread});
+  spread.push_back({kMasterSpreadIID, kMasterSpread});
+  set.classes.push_back({kMasterSpreadBoss, "kMasterSpreadBoss", {}, spread});
+  set.classes.push_back({kPageBoss, "kPageBoss", {},
+                         {{kPageDataIID, kPageData}, {kPageItemIID, kPagePageItem}, {kRelatedObjectsIID, kPageRelated},
+                          {kGeometryIID, kPageGeometry}, {kTransformIID, kPageTransform}}});
+  set.classes.push_back({kSpreadLayerBoss, "kSpreadLayerBoss", {},
+                         {{kSpreadLayerDataIID, kSpreadLayerData}, {kPageItemIID, kSpreadLayerPageItem},
+                          {kRelatedObjectsIID, kSpreadLayerRelated}, {kSpreadLayerIID, kSpreadLayer}}});
+  set.classes.push_back({kDocumentLayerBoss, "kDocumentLayerBoss", {},
+                         {{kLayerDataIID, kLayerData}, {kDocumentLayerIID, kDocumentLayer}}});
+  const std::vector<hostkernel::InterfaceEntry> item = {
+      {kItemDataIID, kItemData},         {kPageItemIID, kItemPageItem},       {kRelatedObjectsIID, kItemRelated},
+      {kGeometryIID, kItemGeometry},     {kTransformIID, kItemTransform},     {kGraphicStyleIID, kGraphicStyle},
+      {kItemAttributesIID, kItemAttributes}, {kItemInksIID, kItemInks}};
+  for (auto [cls, name] : {std::pair{kSplineItemBoss, "kSplineItemBoss"}, {kGroupItemBoss, "kGroupItemBoss"},
+                           {kTextFrameBoss, "kTextFrameBoss"}, {kImageItemBoss, "kImageItemBoss"},
+                           {kPDFItemBoss, "kPDFItemBoss"}, {kEPSItemBoss, "kEPSItemBoss"}}) {
+    set.classes.push_back({cls, name, {}, item});
+  }
+  set.classes.push_back({kSwatchBoss, "kSwatchBoss", {}, {{kSwatchDataIID, kSwatchData}, {kSwatchIID, kSwatch}}});
+  set.classes.push_back({kInkBoss, "kInkBoss", {}, {{kInkDataIID, kInkData}, {kInkIID, kInk}}});
+  set.classes.push_back({kStoryBoss, "kStoryBoss", {}, {{kStoryDataIID, kStoryData}, {kStoryTextIID, kStoryText}}});
+  AddDocumentServiceDefinitions(set);
+}
+
+const hostkernel::HostDefinitions gDocumentDefinitions{"document", &DefineDocumentClasses};
+
+}  // namespace
+
+// ---- shared queries -------------------------------------------------------------------------------
+
+std::vector<UID> AllPages(IDataBase* db) {
+  std::vector<UID> out;
+  auto* d = db ? PeekData<DocData>(db, db->GetRootUID(), kDocDataIID) : nullptr;
+  if (!d) return out;
+  for (UID s : d->Read().spreads) {
+    if (auto* sd = PeekData<SpreadData>(db, s, kSpreadDataIID)) out.insert(out.end(), sd->Read().pages.begin(), sd->Read().pages.end());
+  }
+  return out;
+}
+
+std::vector<UID> ProcessInks(IDataBase* db) {
+  std::vector<UID> out;
+  InterfacePtr<IInkList> inks(QueryDocWorkspaceInterface<IInkList>(db));
+  if (!inks) return out;
+  for (int32 i = 0; i < inks->GetInkCount(); ++i) {
+    auto* d = PeekData<InkData>(db, inks->GetNthInkUID(i), kInkDataIID);
+    if (d && d->Read().kind == IInk::kProcess) out.push_back(inks->GetNthInkUID(i));
+  }
+  return out;
+}
+
+IDocumentPrefs* QueryDocumentPrefs(IDataBase* db) { return QueryDocWorkspaceInterface<IDocumentPrefs>(db); }
+
+bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out) {
+  auto* p = PeekData<PageData>(db, page, kPageDataIID);
+  if (!p) return false;
+  // Master pages carry their master's prefix.
+  if (auto* s = PeekData<SpreadData>(db, p->Read().spread, kSpreadDataIID); s && db->GetClass(p->Read().spread) == kMasterSpreadBoss) {
+    *out = s->Read().masterPrefix;
+    return true;
+  }
+  const std::vector<UID> pages = AllPages(db);
+  const int32 index = IndexOf(pages, page);
+  if (index < 0) return false;
+  InterfacePtr<IDocumentPrefs> prefs(QueryDocumentPrefs(db));
+  if (absolute || (prefs && prefs->GetPageNaming() == 1)) {
+    *out = std::to_string(index + 1);
+    return true;
+  }
+  std::vector<std::optional<qdoc::Section>> starts;
+  for (int32 i = 0; i <= index; ++i) {
+    auto* pd = PeekData<PageData>(db, pages[size_t(i)], kPageDataIID);
+    if (pd && pd->Read().startsSection) {
+      starts.push_back(qdoc::Section{pd->Read().sectionPrefix, pd->Read().sectionStart, qdoc::NumberStyle(pd->Read().sectionStyle)});
+    } else {
+      starts.emplace_back();
+    }
+  }
+  *out = qdoc::SectionPageNames(starts).back();
+  return true;
+}
+
+std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list) {
+  const std::vector<UID> pages = AllPages(db);
+  std::string out;
+  for (size_t i = 0; i < list.size();) {
+    size_t j = i;
+    // A run: pages that follow each other in the document.
+    while (j + 1 < list.size() && IndexOf(pages, list[j]) >= 0 && IndexOf(pages, list[j + 1]) == IndexOf(pages, list[j]) + 1) ++j;
+    std::string first, last;
+    if (!PageNameOf(db, list[i], false, &first)) {
+      ++i;
+      continue;
+    }
+    if (!out.empty()) out += ", ";
+    out += first;
+    if (j > i && PageNameOf(db, list[j], false, &last)) out += "-" + last;
+    i = j + 1;
+  }
+  return out;
+}
+
+UID SpreadOf(IDataBase* db, UID obj) {
+  for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
+    const ClassID cls = db->GetClass(obj);
+    if (cls == kSpreadBoss || cls == kMasterSpreadBoss) return obj;
+    if (cls == kSpreadLayerBoss) {
+      auto* d = PeekData<SpreadLayerData>(db, obj, kSpreadLayerDataIID);
+      return d ? d->Read().spread : kInvalidUID;
+    }
+    if (cls == kPageBoss) {
+      auto* d = PeekData<PageData>(db, obj, kPageDataIID);
+      return d ? d->Read().spread : kInvalidUID;
+    }
+    auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
+    if (!d) return kInvalidUID;
+    obj = d->Read().parent;
+  }
+  return kInvalidUID;
+}
+
+UID LayerOf(IDataBase* db, UID obj) {
+  for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
+    if (db->GetClass(obj) == kSpreadLayerBoss) {
+      auto* d = PeekData<SpreadLayerData>(db, obj, kSpreadLayerDataIID);
+      return d ? d->Read().docLayer : kInvalidUID;
+    }
+    auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
+    if (!d) return kInvalidUID;
+    obj = d->Read().parent;
+  }
+  return kInvalidUID;
+}
+
+QRMatrix InnerToPasteboard(IDataBase* db, UID obj) {
+  QRMatrix m;
+  for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
+    auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
+    if (!d) break;  // a spread layer or a spread: pasteboard space
+    m = m.Then(d->Read().transform);
+    obj = d->Read().parent;
+  }
+  return m;
+}
+
+}  // namespace hostdoc

@@ -1,0 +1,555 @@
+// Building a document database from checked file data, describing it back, and writing its file.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <system_error>
+#include <unistd.h>
+
+#include "database/DataBaseManager.h"
+#include "document/DocumentData.h"
+#include "document/DocumentModel.h"
+#include "font/FontModel.h"
+#include "host/IInk.h"
+#include "host/ILink.h"
+#include "kernel/BossInternals.h"
+#include "kernel/Kernel.h"
+#include "link/LinkModel.h"
+
+namespace hostdoc {
+namespace {
+
+std::set<uint32> PersistentImplIDs() {
+  std::set<uint32> out;
+  for (const auto& info : hostkernel::ListImplementations()) {
+    if (info.persistent) out.insert(info.id.Get());
+  }
+  return out;
+}
+
+bool ClassHasImpl(ClassID cls, uint32 impl) {
+  for (const auto& e : hostkernel::GetClassInterfaces(cls)) {
+    if (e.impl.Get() == impl) return true;
+  }
+  return false;
+}
+
+bool IsDocumentDataImpl(ImplementationID id) { return id.Get() >= 3700 && id.Get() <= 3709; }
+
+hostlink::URLState ToLinkState(qdoc::UrlState s) { return hostlink::URLState(int(s)); }
+qdoc::UrlState FromLinkState(hostlink::URLState s) { return qdoc::UrlState(int(s)); }
+
+// The link specs of the file: top-level links with their child links nested under them.
+struct LinkPlan {
+  std::vector<size_t> topLevel;                   // indexes into file.links
+  std::map<std::string, std::vector<size_t>> kids;  // parent id -> child indexes, in file order
+};
+
+hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, size_t i) {
+  const qdoc::Link& l = f.links[i];
+  hostlink::LinkSpec s;
+  s.kind = !l.url.empty() ? hostlink::LinkKind::kURL : l.embedded ? hostlink::LinkKind::kEmbedded : hostlink::LinkKind::kFile;
+  s.path = l.url.empty() ? l.path : l.url;
+  s.recordedTime = l.modified;
+  s.recordedSize = l.size;
+  if (!l.url.empty()) s.urlState = ToLinkState(l.urlState);
+  if (auto it = plan.kids.find(l.id); it != plan.kids.end()) {
+    for (size_t k : it->second) s.children.push_back(SpecOf(f, plan, k));
+  }
+  return s;
+}
+
+// Ids of a link and its children, depth first, as CreateLink makes them.
+void CollectIds(const qdoc::DocumentFile& f, const LinkPlan& plan, size_t i, std::vector<std::string>* ids) {
+  ids->push_back(f.links[i].id);
+  if (auto it = plan.kids.find(f.links[i].id); it != plan.kids.end()) {
+    for (size_t k : it->second) CollectIds(f, plan, k, ids);
+  }
+}
+void CollectUIDs(IDataBase* db, UID link, std::vector<UID>* uids) {
+  uids->push_back(link);
+  InterfacePtr<ILink> l(static_cast<ILink*>(db->Instantiate(link, ILink::kDefaultIID)));
+  if (!l) return;
+  UIDList kids = l->GetChildLinks();
+  for (UID k : kids.UIDs()) CollectUIDs(db, k, uids);
+}
+
+class Builder {
+ public:
+  Builder(const qdoc::DocumentFile& f, IDataBase* db) : fFile(f), fDB(db) {}
+
+  DocStatus Build() {
+    // Objects the file gives UIDs to keep them, so that plug-in data naming them stays right.
+    Reserve(fFile.workspaceUid, kDocWorkspaceBoss);
+    for (const auto& s : fFile.swatches) Reserve(s.uid, kSwatchBoss);
+    for (const auto& l : fFile.layers) Reserve(l.uid, kDocumentLayerBoss);
+    for (const auto& s : fFile.stories) Reserve(s.uid, kStoryBoss);
+    for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
+    for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
+    for (const auto& b : fFile.foreign) {
+      IDataBase::Snapshot snap{ClassID(b.cls), {}};
+      for (const auto& img : b.images) snap.images.push_back({ImplementationID(img.impl), img.data});
+      fDB->Resurrect(UID(b.uid), snap);
+    }
+
+    const UID root = fDB->GetRootUID();
+    auto& doc = PeekData<DocData>(fDB, root, kDocDataIID)->Init();
+    doc.name = fFile.name;
+    doc.workspace = Make(fFile.workspaceUid, kDocWorkspaceBoss);
+    auto& ws = PeekData<WorkspaceData>(fDB, doc.workspace, kWorkspaceDataIID)->Init();
+    const qdoc::Preferences& p = fFile.preferences;
+    ws.pageWidth = p.pageWidth, ws.pageHeight = p.pageHeight, ws.orientation = int32(p.orientation);
+    ws.facingPages = p.facingPages, ws.pageNaming = int32(p.pageNaming);
+    const double b[4] = {p.bleed.top, p.bleed.bottom, p.bleed.inside, p.bleed.outside};
+    const double sl[4] = {p.slug.top, p.slug.bottom, p.slug.inside, p.slug.outside};
+    for (int i = 0; i < 4; ++i) ws.bleed[i] = b[i], ws.slug[i] = sl[i];
+    ws.unitH = int32(fFile.units.horizontal), ws.unitV = int32(fFile.units.vertical);
+
+    for (const auto& name : qdoc::ProcessInkNames()) ws.inks.push_back(MakeInk(name, IInk::kProcess));
+    for (const auto& s : fFile.swatches) {
+      UID uid = Make(s.uid, kSwatchBoss);
+      auto& f = PeekData<SwatchData>(fDB, uid, kSwatchDataIID)->Init();
+      f.name = s.name, f.model = int32(s.model), f.values = s.values, f.spot = s.spot;
+      if (s.spot) {
+        f.ink = MakeInk(s.name, IInk::kSpot);
+        ws.inks.push_back(f.ink);
+      }
+      fSwatches[s.name] = uid;
+      ws.swatches.push_back(uid);
+    }
+    for (const auto& name : fFile.inks) ws.inks.push_back(MakeInk(name, IInk::kSpot));
+
+    for (const auto& l : fFile.layers) {
+      UID uid = Make(l.uid, kDocumentLayerBoss);
+      auto& f = PeekData<LayerData>(fDB, uid, kLayerDataIID)->Init();
+      f.name = l.name, f.visible = l.visible, f.printable = l.printable, f.locked = l.locked;
+      fLayers[l.name] = uid;
+      fLayerOrder.push_back(uid);
+      doc.layers.push_back(uid);
+    }
+    for (const auto& s : fFile.stories) {
+      UID uid = Make(s.uid, kStoryBoss);
+      PeekData<StoryData>(fDB, uid, kStoryDataIID)->Init().text = s.text;
+      fStories[s.id] = uid;
+      doc.stories.push_back(uid);
+    }
+    doc.paraStyles = fFile.styles.paragraph, doc.charStyles = fFile.styles.character;
+    doc.objectStyles = fFile.styles.object, doc.tableStyles = fFile.styles.table, doc.cellStyles = fFile.styles.cell;
+
+    // Master spreads first (pages name them), then their "based on", then the spreads.
+    for (const auto& m : fFile.masters) fMasters[m.name] = Make(m.uid, kMasterSpreadBoss);
+    for (const auto& m : fFile.masters) {
+      UID uid = fMasters[m.name];
+      BuildSpread(uid, m.pages, m.items);
+      auto& f = PeekData<SpreadData>(fDB, uid, kSpreadDataIID)->Init();
+      f.masterName = m.name, f.masterPrefix = m.prefix;
+      f.basedOn = m.basedOn.empty() ? kInvalidUID : fMasters[m.basedOn];
+      doc.masters.push_back(uid);
+    }
+    for (const auto& s : fFile.spreads) {
+      UID uid = Make(s.uid, kSpreadBoss);
+      BuildSpread(uid, s.pages, s.items);
+      doc.spreads.push_back(uid);
+    }
+
+    // Links: each top-level link with its children, naming the item that places it.
+    LinkPlan plan;
+    for (size_t i = 0; i < fFile.links.size(); ++i) {
+      if (fFile.links[i].parent.empty()) plan.topLevel.push_back(i);
+      else plan.kids[fFile.links[i].parent].push_back(i);
+    }
+    for (size_t i : plan.topLevel) {
+      const std::string where = "/links/" + std::to_string(i);
+      auto placed = fPlacedBy.find(fFile.links[i].id);
+      hostlink::CreateResult r =
+          hostlink::CreateLink(fDB, placed == fPlacedBy.end() ? kInvalidUID : placed->second, SpecOf(fFile, plan, i), where);
+      if (!r.ok()) return {r.code, r.message};
+      std::vector<std::string> ids;
+      std::vector<UID> uids;
+      CollectIds(fFile, plan, i, &ids);
+      CollectUIDs(fDB, r.link, &uids);
+      for (size_t k = 0; k < ids.size() && k < uids.size(); ++k) {
+        doc.linkIds.push_back(ids[k]);
+        doc.linkUIDs.push_back(uids[k]);
+      }
+    }
+
+    std::vector<hostfont::DocumentFontSpec> fonts;
+    for (const auto& f : fFile.fonts) fonts.push_back({f.family, f.style, !f.missing});
+    if (!fonts.empty()) {
+      hostfont::FontResult r = hostfont::CreateDocumentFonts(fDB, fonts, "/fonts");
+      if (!r.ok()) return {r.code, r.message};
+    }
+
+    for (const auto& a : fFile.addIns) {
+      UID target = a.target == qdoc::AddInData::Target::kDocument   ? root
+                   : a.target == qdoc::AddInData::Target::kWorkspace ? doc.workspace
+                                                                     : UID(a.uid);
+      for (const auto& img : a.images) fDB->RestoreImage(target, ImplementationID(img.impl), img.data);
+    }
+    return {};
+  }
+
+ private:
+  void Reserve(uint32 uid, ClassID cls) {
+    if (uid) fDB->Resurrect(UID(uid), IDataBase::Snapshot{cls, {}});
+  }
+  template <class S>
+  void ReserveSpread(const S& s, ClassID cls) {
+    Reserve(s.uid, cls);
+    for (const auto& p : s.pages) Reserve(p.uid, kPageBoss);
+    for (const auto& it : s.items) ReserveItem(it);
+  }
+  void ReserveItem(const qdoc::Item& it) {
+    Reserve(it.uid, ClassOfItemKind(int32(it.kind)));
+    for (const auto& c : it.children) ReserveItem(c);
+  }
+  UID Make(uint32 fileUid, ClassID cls) { return fileUid ? UID(fileUid) : fDB->NewUID(cls); }
+  UID MakeInk(const std::string& name, IInk::Kind kind) {
+    UID uid = fDB->NewUID(kInkBoss);
+    auto& f = PeekData<InkData>(fDB, uid, kInkDataIID)->Init();
+    f.name = name, f.kind = kind;
+    fInks[name] = uid;
+    return uid;
+  }
+
+  void BuildSpread(UID spread, const std::vector<qdoc::Page>& pages, const std::vector<qdoc::Item>& items) {
+    auto* sd = PeekData<SpreadData>(fDB, spread, kSpreadDataIID);
+    auto& s = sd->Init();
+    double x = 0;
+    for (const auto& p : pages) {
+      UID uid = Make(p.uid, kPageBoss);
+      auto& f = PeekData<PageData>(fDB, uid, kPageDataIID)->Init();
+      const double w = p.width.value_or(fFile.preferences.pageWidth), h = p.height.value_or(fFile.preferences.pageHeight);
+      f.spread = spread, f.bounds = QRRect(0, 0, w, h), f.toSpread = QRMatrix(1, 0, 0, 1, x, 0);
+      f.ownSize = p.width.has_value();
+      f.master = p.master.empty() ? kInvalidUID : fMasters[p.master];
+      if (p.section) {
+        f.startsSection = true, f.sectionPrefix = p.section->prefix, f.sectionStart = p.section->start;
+        f.sectionStyle = int32(p.section->style);
+      }
+      x += w;
+      s.pages.push_back(uid);
+    }
+    std::map<UID, UID> layerOf;  // document layer -> spread layer
+    for (UID docLayer : fLayerOrder) {
+      UID uid = fDB->NewUID(kSpreadLayerBoss);
+      auto& f = PeekData<SpreadLayerData>(fDB, uid, kSpreadLayerDataIID)->Init();
+      f.spread = spread, f.docLayer = docLayer;
+      layerOf[docLayer] = uid;
+      s.layers.push_back(uid);
+    }
+    for (const auto& it : items) {
+      UID docLayer = it.layer.empty() ? fLayerOrder.front() : fLayers[it.layer];
+      UID sl = layerOf[docLayer];
+      UID uid = BuildItem(it, sl);
+      PeekData<SpreadLayerData>(fDB, sl, kSpreadLayerDataIID)->Init().items.push_back(uid);
+    }
+  }
+
+  UID BuildItem(const qdoc::Item& it, UID parent) {
+    UID uid = Make(it.uid, ClassOfItemKind(int32(it.kind)));
+    auto& f = PeekData<ItemData>(fDB, uid, kItemDataIID)->Init();
+    f.kind = int32(it.kind), f.name = it.name, f.parent = parent;
+    f.bounds = QRRect(it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom);
+    const auto& t = it.transform;
+    f.transform = QRMatrix(t.a, t.b, t.c, t.d, t.tx, t.ty);
+    f.fill = it.fill.empty() ? kInvalidUID : fSwatches[it.fill];
+    f.stroke = it.stroke.empty() ? kInvalidUID : fSwatches[it.stroke];
+    f.fillTint = it.fillTint, f.strokeTint = it.strokeTint, f.strokeWeight = it.strokeWeight;
+    f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
+    f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting, f.hidden = it.hidden;
+    f.story = it.story.empty() ? kInvalidUID : fStories[it.story];
+    for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
+    if (!it.link.empty()) fPlacedBy[it.link] = uid;
+    for (const auto& c : it.children) {
+      UID child = BuildItem(c, uid);
+      // The reference may move when the vector grows: look the fields up again.
+      PeekData<ItemData>(fDB, uid, kItemDataIID)->Init().children.push_back(child);
+    }
+    return uid;
+  }
+
+  const qdoc::DocumentFile& fFile;
+  IDataBase* fDB;
+  std::map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
+  std::vector<UID> fLayerOrder;
+};
+
+// ---- describing -----------------------------------------------------------------------------------
+
+class Describer {
+ public:
+  explicit Describer(IDataBase* db) : fDB(db) {}
+
+  qdoc::DocumentFile Describe() {
+    qdoc::DocumentFile out;
+    const UID root = fDB->GetRootUID();
+    const DocFields& doc = PeekData<DocData>(fDB, root, kDocDataIID)->Read();
+    for (size_t i = 0; i < doc.linkUIDs.size() && i < doc.linkIds.size(); ++i) fLinkIds[doc.linkUIDs[i]] = doc.linkIds[i];
+    fHost.insert(root);
+    out.name = doc.name;
+    out.workspaceUid = Keep(doc.workspace);
+    const WorkspaceFields& ws = PeekData<WorkspaceData>(fDB, doc.workspace, kWorkspaceDataIID)->Read();
+    qdoc::Preferences& p = out.preferences;
+    p.pageWidth = ws.pageWidth, p.pageHeight = ws.pageHeight, p.orientation = qdoc::Orientation(ws.orientation);
+    p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
+    p.bleed = {ws.bleed[0], ws.bleed[1], ws.bleed[2], ws.bleed[3]};
+    p.slug = {ws.slug[0], ws.slug[1], ws.slug[2], ws.slug[3]};
+    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV)};
+    std::set<UID> swatchInks;
+    for (UID s : ws.swatches) {
+      const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
+      out.swatches.push_back({f.name, qdoc::ColorModel(f.model), f.values, f.spot, Keep(s)});
+      fNames[s] = f.name;
+      if (f.spot) swatchInks.insert(f.ink);
+    }
+    for (UID ink : ws.inks) {
+      fHost.insert(ink);
+      const InkFields& f = PeekData<InkData>(fDB, ink, kInkDataIID)->Read();
+      fNames[ink] = f.name;
+      if (f.kind == IInk::kSpot && !swatchInks.count(ink)) out.inks.push_back(f.name);
+    }
+    for (UID l : doc.layers) {
+      const LayerFields& f = PeekData<LayerData>(fDB, l, kLayerDataIID)->Read();
+      out.layers.push_back({f.name, f.visible, f.printable, f.locked, Keep(l)});
+      fNames[l] = f.name;
+    }
+    for (UID s : doc.stories) {
+      std::string id = "story-" + std::to_string(s.Get());
+      out.stories.push_back({id, Keep(s), PeekData<StoryData>(fDB, s, kStoryDataIID)->Read().text});
+      fStoryIds[s] = id;
+    }
+    out.styles = {doc.paraStyles, doc.charStyles, doc.objectStyles, doc.tableStyles, doc.cellStyles};
+    for (UID m : doc.masters) fNames[m] = PeekData<SpreadData>(fDB, m, kSpreadDataIID)->Read().masterName;
+    // Links before items, so that placed items find their link's id.
+    for (UID top : hostlink::ListTopLevelLinks(fDB)) DescribeLinkTree(top, std::string(), &out);
+    for (UID m : doc.masters) {
+      const SpreadFields& f = PeekData<SpreadData>(fDB, m, kSpreadDataIID)->Read();
+      qdoc::MasterSpread ms;
+      ms.uid = Keep(m), ms.name = f.masterName, ms.prefix = f.masterPrefix;
+      ms.basedOn = f.basedOn.IsValid() ? fNames[f.basedOn] : std::string();
+      DescribeSpread(m, &ms.pages, &ms.items);
+      out.masters.push_back(std::move(ms));
+    }
+    for (UID s : doc.spreads) {
+      qdoc::Spread sp;
+      sp.uid = Keep(s);
+      DescribeSpread(s, &sp.pages, &sp.items);
+      out.spreads.push_back(std::move(sp));
+    }
+    for (const auto& f : hostfont::DescribeDocumentFonts(fDB)) out.fonts.push_back({f.family, f.style, !f.installed});
+
+    // Everything else in the database belongs to others: the plug-in's objects are kept as their
+    // streams; objects of the link and font areas are described by those areas.
+    for (UID uid : fDB->GetAllUIDs()) {
+      const ClassID cls = fDB->GetClass(uid);
+      if (IsOtherHostClass(cls)) continue;
+      IDataBase::Snapshot snap = fDB->CaptureSnapshot(uid);
+      if (fHost.count(uid)) {
+        qdoc::AddInData a;
+        a.target = uid == root ? qdoc::AddInData::Target::kDocument
+                   : uid == doc.workspace ? qdoc::AddInData::Target::kWorkspace
+                                          : qdoc::AddInData::Target::kUID;
+        if (a.target == qdoc::AddInData::Target::kUID) a.uid = uid.Get();
+        for (auto& [impl, bytes] : snap.images) {
+          if (!IsDocumentDataImpl(impl)) a.images.push_back({impl.Get(), std::move(bytes)});
+        }
+        if (!a.images.empty()) out.addIns.push_back(std::move(a));
+        continue;
+      }
+      qdoc::ForeignBoss b{uid.Get(), cls.Get(), {}};
+      for (auto& [impl, bytes] : snap.images) b.images.push_back({impl.Get(), std::move(bytes)});
+      out.foreign.push_back(std::move(b));
+    }
+    return out;
+  }
+
+ private:
+  static bool IsOtherHostClass(ClassID cls) {
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == ClassID(15875);
+  }
+  uint32 Keep(UID uid) {
+    fHost.insert(uid);
+    return uid.Get();
+  }
+
+  void DescribeLinkTree(UID link, const std::string& parentId, qdoc::DocumentFile* out) {
+    std::optional<hostlink::LinkSpec> spec = hostlink::DescribeLink(fDB, link);
+    if (!spec) return;
+    std::string id = fLinkIds.count(link) ? fLinkIds[link] : "link-" + std::to_string(link.Get());
+    while (fUsedLinkIds.count(id)) id += "+";
+    fUsedLinkIds.insert(id);
+    qdoc::Link l;
+    l.id = id;
+    if (spec->kind == hostlink::LinkKind::kURL) {
+      l.url = spec->path;
+      l.urlState = FromLinkState(spec->urlState);
+    } else {
+      l.path = spec->path;
+      l.embedded = spec->kind == hostlink::LinkKind::kEmbedded;
+      // An embedded link may have no name; the file format wants a path, so it gets its id.
+      if (l.path.empty()) l.path = id;
+    }
+    l.size = spec->recordedSize, l.modified = spec->recordedTime;
+    l.parent = parentId;
+    out->links.push_back(l);
+    InterfacePtr<ILink> li(static_cast<ILink*>(fDB->Instantiate(link, ILink::kDefaultIID)));
+    if (!li) return;
+    if (li->GetObject().IsValid()) fItemLinks[li->GetObject()] = id;
+    UIDList kids = li->GetChildLinks();
+    for (UID k : kids.UIDs()) DescribeLinkTree(k, id, out);
+  }
+
+  void DescribeSpread(UID spread, std::vector<qdoc::Page>* pages, std::vector<qdoc::Item>* items) {
+    const SpreadFields& s = PeekData<SpreadData>(fDB, spread, kSpreadDataIID)->Read();
+    for (UID p : s.pages) {
+      const PageFields& f = PeekData<PageData>(fDB, p, kPageDataIID)->Read();
+      qdoc::Page pg;
+      pg.uid = Keep(p);
+      pg.master = f.master.IsValid() ? fNames[f.master] : std::string();
+      if (f.ownSize) pg.width = f.bounds.Width(), pg.height = f.bounds.Height();
+      if (f.startsSection) pg.section = qdoc::Section{f.sectionPrefix, f.sectionStart, qdoc::NumberStyle(f.sectionStyle)};
+      pages->push_back(pg);
+    }
+    for (UID sl : s.layers) {
+      fHost.insert(sl);
+      const SpreadLayerFields& f = PeekData<SpreadLayerData>(fDB, sl, kSpreadLayerDataIID)->Read();
+      for (UID item : f.items) {
+        qdoc::Item it = DescribeItem(item);
+        it.layer = fNames[f.docLayer];
+        items->push_back(std::move(it));
+      }
+    }
+  }
+
+  qdoc::Item DescribeItem(UID uid) {
+    const ItemFields& f = PeekData<ItemData>(fDB, uid, kItemDataIID)->Read();
+    qdoc::Item it;
+    it.uid = Keep(uid), it.kind = qdoc::ItemKind(f.kind), it.name = f.name;
+    it.bounds = {f.bounds.Left(), f.bounds.Top(), f.bounds.Right(), f.bounds.Bottom()};
+    it.transform = {f.transform.A(), f.transform.B(), f.transform.C(), f.transform.D(), f.transform.Tx(), f.transform.Ty()};
+    it.fill = f.fill.IsValid() ? fNames[f.fill] : std::string();
+    it.stroke = f.stroke.IsValid() ? fNames[f.stroke] : std::string();
+    it.fillTint = f.fillTint, it.strokeTint = f.strokeTint, it.strokeWeight = f.strokeWeight;
+    it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke;
+    it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting, it.hidden = f.hidden;
+    if (f.story.IsValid()) it.story = fStoryIds[f.story];
+    for (UID ink : f.inks) it.inks.push_back(fNames[ink]);
+    if (auto l = fItemLinks.find(uid); l != fItemLinks.end()) it.link = l->second;
+    for (UID c : f.children) it.children.push_back(DescribeItem(c));
+    return it;
+  }
+
+  IDataBase* fDB;
+  std::set<UID> fHost;
+  std::map<UID, std::string> fNames, fStoryIds, fLinkIds, fItemLinks;
+  std::set<std::string> fUsedLinkIds;
+};
+
+}  // namespace
+
+DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out) {
+  *out = nullptr;
+  if (!hostkernel::IsSessionRunning()) return {kFailure, "no session is running"};
+  // Checks that need the session, all before anything is made.
+  const std::set<uint32> persistent = PersistentImplIDs();
+  for (size_t i = 0; i < file.foreign.size(); ++i) {
+    const qdoc::ForeignBoss& b = file.foreign[i];
+    const std::string at = "/pluginObjects/" + std::to_string(i);
+    if (!hostkernel::IsClassDefined(ClassID(b.cls))) {
+      return {kCorruptDataError, at + "/class: class " + std::to_string(b.cls) + " is not defined (is its plug-in loaded?)"};
+    }
+    for (size_t k = 0; k < b.images.size(); ++k) {
+      if (!ClassHasImpl(ClassID(b.cls), b.images[k].impl) || !persistent.count(b.images[k].impl)) {
+        return {kCorruptDataError, at + "/implementations/" + std::to_string(k) + "/id: implementation " +
+                                       std::to_string(b.images[k].impl) + " is not a persistent part of class " +
+                                       std::to_string(b.cls)};
+      }
+    }
+  }
+  for (size_t i = 0; i < file.addIns.size(); ++i) {
+    const qdoc::AddInData& a = file.addIns[i];
+    ClassID cls = a.target == qdoc::AddInData::Target::kDocument ? kDocBoss : kDocWorkspaceBoss;
+    if (a.target == qdoc::AddInData::Target::kUID) {
+      // The parser made sure the UID belongs to a host object of the file; find its class.
+      cls = kInvalidClass;
+      auto note = [&](uint32 uid, ClassID c) { if (uid == a.uid) cls = c; };
+      note(file.workspaceUid, kDocWorkspaceBoss);
+      for (const auto& s : file.swatches) note(s.uid, kSwatchBoss);
+      for (const auto& l : file.layers) note(l.uid, kDocumentLayerBoss);
+      for (const auto& s : file.stories) note(s.uid, kStoryBoss);
+      std::function<void(const qdoc::Item&)> item = [&](const qdoc::Item& it) {
+        note(it.uid, ClassOfItemKind(int32(it.kind)));
+        for (const auto& c : it.children) item(c);
+      };
+      auto spread = [&](uint32 uid, ClassID c, const auto& s) {
+        note(uid, c);
+        for (const auto& p : s.pages) note(p.uid, kPageBoss);
+        for (const auto& it : s.items) item(it);
+      };
+      for (const auto& m : file.masters) spread(m.uid, kMasterSpreadBoss, m);
+      for (const auto& s : file.spreads) spread(s.uid, kSpreadBoss, s);
+    }
+    for (size_t k = 0; k < a.images.size(); ++k) {
+      if (cls == kInvalidClass || !ClassHasImpl(cls, a.images[k].impl) || !persistent.count(a.images[k].impl) ||
+          IsDocumentDataImpl(ImplementationID(a.images[k].impl))) {
+        return {kCorruptDataError, "/addIns/" + std::to_string(i) + "/implementations/" + std::to_string(k) +
+                                       "/id: implementation " + std::to_string(a.images[k].impl) +
+                                       " is not a persistent add-in of that object"};
+      }
+    }
+  }
+  LinkPlan plan;
+  for (size_t i = 0; i < file.links.size(); ++i) {
+    if (file.links[i].parent.empty()) plan.topLevel.push_back(i);
+    else plan.kids[file.links[i].parent].push_back(i);
+  }
+  for (size_t i : plan.topLevel) {
+    std::string m = hostlink::ValidateLinkSpec(SpecOf(file, plan, i), "/links/" + std::to_string(i));
+    if (!m.empty()) return {kCorruptDataError, m};
+  }
+  std::vector<hostfont::DocumentFontSpec> fonts;
+  for (const auto& f : file.fonts) fonts.push_back({f.family, f.style, !f.missing});
+  if (std::string m = hostfont::ValidateDocumentFonts(fonts, "/fonts"); !m.empty()) return {kCorruptDataError, m};
+
+  hostdb::DBStatus st;
+  hostdb::DataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kDocBoss, name, &st);
+  if (!db) return {st.code, st.message};
+  DocStatus built = Builder(file, db).Build();
+  if (!built.ok()) {
+    hostfont::ForgetDocumentFonts(db);
+    (void)hostdb::DataBaseManager::Get().CloseDataBase(db);
+    return built;
+  }
+  *out = db;
+  return {};
+}
+
+qdoc::DocumentFile DescribeDocument(IDataBase* db) { return Describer(db).Describe(); }
+
+DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file) {
+  const std::string text = qdoc::WriteDocumentFile(DescribeDocument(db));
+  std::filesystem::path tmp = file;
+  tmp += ".tmp-" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      return {kFileWriteError, file.string() + ": cannot write the document"};
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    return {kFileWriteError, file.string() + ": cannot replace the file: " + ec.message()};
+  }
+  return {};
+}
+
+}  // namespace hostdoc

@@ -1,0 +1,189 @@
+// The persistent data of the document model's bosses. Each boss keeps its fields in one data
+// implementation (streamed through ReadWrite, so undo restores them); the public interfaces are thin
+// views over it. Host-internal: the plug-in reads documents through the interfaces only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/DocumentIDs.h"
+#include "host/IQRStream.h"
+#include "host/IQRUnknown.h"
+#include "host/InterfacePtr.h"
+#include "host/QRMatrix.h"
+#include "host/QRRect.h"
+
+namespace hostdoc {
+
+// Private interfaces of the data implementations.
+constexpr IID kDocDataIID{3630};
+constexpr IID kWorkspaceDataIID{3631};
+constexpr IID kSpreadDataIID{3632};
+constexpr IID kPageDataIID{3633};
+constexpr IID kSpreadLayerDataIID{3634};
+constexpr IID kLayerDataIID{3635};
+constexpr IID kItemDataIID{3636};
+constexpr IID kSwatchDataIID{3637};
+constexpr IID kInkDataIID{3638};
+constexpr IID kStoryDataIID{3639};
+
+// ---- streaming helpers ----------------------------------------------------------------------------
+void Xfer(IQRStream* s, std::string& v);
+void Xfer(IQRStream* s, double& v);
+void Xfer(IQRStream* s, int32& v);
+void Xfer(IQRStream* s, bool& v);
+void Xfer(IQRStream* s, UID& v);
+void Xfer(IQRStream* s, std::vector<UID>& v);
+void Xfer(IQRStream* s, std::vector<std::string>& v);
+void Xfer(IQRStream* s, QRRect& v);
+void Xfer(IQRStream* s, QRMatrix& v);
+
+// The base of the data implementations: `T` is the plain struct of fields, `kIID` the private IID.
+// Read() is for looking; Edit() marks the implementation before-imaged (PreDirty) and returns the
+// fields to change.
+class IDataHolder : public IQRUnknown {};
+
+template <class T>
+class DataImpl : public CQRUnknown<IDataHolder> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  const T& Read() const { return fData; }
+  T& Edit() {
+    this->PreDirty();
+    return fData;
+  }
+  // Filling a boss that is being built: no before-image is needed.
+  T& Init() { return fData; }
+  void ReadWrite(IQRStream* s, ImplementationID) { fData.ReadWrite(s); }
+
+ private:
+  T fData;
+};
+
+struct DocFields {
+  std::string name;
+  UID workspace;
+  std::vector<UID> spreads, masters, layers, stories;
+  std::vector<std::string> paraStyles, charStyles, objectStyles, tableStyles, cellStyles;
+  // The ids the document's file gave its links (links and child links alike), by link UID.
+  std::vector<UID> linkUIDs;
+  std::vector<std::string> linkIds;
+  void ReadWrite(IQRStream* s);
+};
+
+struct WorkspaceFields {
+  double pageWidth = 612, pageHeight = 792;
+  int32 orientation = 0;
+  bool facingPages = false;
+  double bleed[4] = {0, 0, 0, 0}, slug[4] = {0, 0, 0, 0};  // top, bottom, inside, outside
+  int32 pageNaming = 0;
+  int32 unitH = 0, unitV = 0;
+  std::vector<UID> swatches, inks;
+  void ReadWrite(IQRStream* s);
+};
+
+struct SpreadFields {
+  std::vector<UID> pages;
+  std::vector<UID> layers;  // spread layers, in document-layer order
+  // Master spreads only.
+  std::string masterName, masterPrefix;
+  UID basedOn;
+  void ReadWrite(IQRStream* s);
+};
+
+struct PageFields {
+  UID spread;
+  // The page's size in its own coordinates (0,0 at its top left) and page to spread coordinates.
+  QRRect bounds;
+  QRMatrix toSpread;
+  bool ownSize = false;  // the size was set for this page, not taken from the document
+  UID master;
+  bool startsSection = false;
+  std::string sectionPrefix;
+  int32 sectionStart = 1, sectionStyle = 0;
+  void ReadWrite(IQRStream* s);
+};
+
+struct SpreadLayerFields {
+  UID spread, docLayer;
+  std::vector<UID> items;
+  void ReadWrite(IQRStream* s);
+};
+
+struct LayerFields {
+  std::string name;
+  bool visible = true, printable = true, locked = false;
+  void ReadWrite(IQRStream* s);
+};
+
+struct ItemFields {
+  int32 kind = 0;  // qdoc::ItemKind
+  std::string name;
+  UID parent;      // the spread layer for a top-level item, else the group or frame
+  std::vector<UID> children;
+  QRRect bounds;
+  QRMatrix transform;  // inner to parent
+  UID fill, stroke;    // swatches
+  double fillTint = 100, strokeTint = 100, strokeWeight = 1;
+  bool overprintFill = false, overprintStroke = false;
+  double opacity = 100;
+  int32 blendMode = 0;
+  bool nonPrinting = false, hidden = false;
+  UID story;
+  std::vector<UID> inks;  // placed graphics: the inks of the placed file
+  void ReadWrite(IQRStream* s);
+};
+
+struct SwatchFields {
+  std::string name;
+  int32 model = 0;
+  std::vector<double> values;
+  bool spot = false;
+  UID ink;
+  void ReadWrite(IQRStream* s);
+};
+
+struct InkFields {
+  std::string name;
+  int32 kind = 1;
+  void ReadWrite(IQRStream* s);
+};
+
+struct StoryFields {
+  std::string text;
+  void ReadWrite(IQRStream* s);
+};
+
+using DocData = DataImpl<DocFields>;
+using WorkspaceData = DataImpl<WorkspaceFields>;
+using SpreadData = DataImpl<SpreadFields>;
+using PageData = DataImpl<PageFields>;
+using SpreadLayerData = DataImpl<SpreadLayerFields>;
+using LayerData = DataImpl<LayerFields>;
+using ItemData = DataImpl<ItemFields>;
+using SwatchData = DataImpl<SwatchFields>;
+using InkData = DataImpl<InkFields>;
+using StoryData = DataImpl<StoryFields>;
+
+// The data implementation of the boss behind `obj`, or nil. No reference is kept: the pointer is
+// good while the boss lives (a database keeps its bosses while it is open).
+template <class D>
+D* PeekData(const IQRUnknown* obj, IID iid) {
+  if (!obj) return nullptr;
+  IQRUnknown* q = obj->QueryInterface(iid);
+  if (!q) return nullptr;
+  q->Release();
+  return static_cast<D*>(static_cast<IDataHolder*>(q));
+}
+template <class D>
+D* PeekData(IDataBase* db, UID uid, IID iid) {
+  if (!db || !uid.IsValid()) return nullptr;
+  InterfacePtr<IQRUnknown> obj(static_cast<IQRUnknown*>(db->Instantiate(uid, iid)));
+  return obj ? static_cast<D*>(static_cast<IDataHolder*>(obj.get())) : nullptr;
+}
+
+// Which class a page item of a given qdoc::ItemKind is.
+ClassID ClassOfItemKind(int32 kind);
+bool IsPlacedKind(int32 kind);
+
+}  // namespace hostdoc

@@ -1,0 +1,292 @@
+// The life of documents: new, open, save, save as, save a copy and close, each as a command, with
+// the document signals and the application's document-list notifications (order in DocumentModel.h).
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "database/DataBaseManager.h"
+#include "document/DocumentData.h"
+#include "document/DocumentModel.h"
+#include "font/FontModel.h"
+#include "host/CmdUtils.h"
+#include "host/Command.h"
+#include "host/IDocCreationData.h"
+#include "host/IDocItemList.h"
+#include "host/IDocument.h"
+#include "host/IDocumentList.h"
+#include "host/IDocumentSignalData.h"
+#include "host/ISignalMgr.h"
+#include "host/ISubject.h"
+#include "host/Session.h"
+#include "kernel/Kernel.h"
+
+namespace hostdoc {
+
+// ---- the document list on the application ---------------------------------------------------------
+
+class DocumentListImpl : public CQRUnknown<IDocumentList> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 GetDocCount() const override { return int32(fDocs.size()); }
+  IDocument* QueryNthDoc(int32 i) const override {
+    if (i < 0 || size_t(i) >= fDocs.size()) return nullptr;
+    fDocs[size_t(i)]->AddRef();
+    return fDocs[size_t(i)].get();
+  }
+  IDocument* QueryActiveDoc() const override {
+    if (!fActive) return nullptr;
+    fActive->AddRef();
+    return fActive;
+  }
+  void SetActiveDoc(IDocument* doc) override {
+    for (const auto& d : fDocs) {
+      if (d.get() == doc) fActive = doc;
+    }
+  }
+  void Add(IDocument* doc) {
+    fDocs.push_back(InterfacePtr<IDocument>::Share(doc));
+    fActive = doc;
+  }
+  void Remove(IDocument* doc) {
+    std::erase_if(fDocs, [&](const InterfacePtr<IDocument>& d) { return d.get() == doc; });
+    if (fActive == doc) fActive = fDocs.empty() ? nullptr : fDocs.back().get();
+  }
+  IDocument* FindByFile(const QLFile& file) const {
+    for (const auto& d : fDocs) {
+      if (!file.IsEmpty() && d->GetFile() == file) return d.get();
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<InterfacePtr<IDocument>> fDocs;
+  IDocument* fActive = nullptr;
+};
+
+class DocumentSignalDataImpl : public CQRUnknown<IDocumentSignalData> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  UIDRef GetDocument() const override { return fDoc; }
+  IDocument* QueryDocument() const override { return static_cast<IDocument*>(fDoc.Instantiate(kDocumentIID)); }
+  QLFile GetFile() const override { return fFile; }
+  void Set(const UIDRef& doc, const QLFile& file) { fDoc = doc, fFile = file; }
+
+ private:
+  UIDRef fDoc;
+  QLFile fFile;
+};
+
+class DocCreationDataImpl : public CQRUnknown<IDocCreationData> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 IsCreatedFromFile() const override { return fFromFile; }
+  void Set(bool16 fromFile) { fFromFile = fromFile; }
+
+ private:
+  bool16 fFromFile = kFalse;
+};
+
+// A lifecycle step as a command: it does what it is given and is never undone.
+class LifecycleCmd : public Command {
+ public:
+  using Command::Command;
+  std::function<ErrorCode()> fAction;
+
+ protected:
+  void Do() override {
+    ErrorCode e = fAction ? fAction() : kFailure;
+    if (e != kSuccess) ErrorUtils::QRSetGlobalErrorCode(e);
+  }
+};
+
+namespace {
+
+constexpr ImplementationID kDocumentListImpl{3760}, kDocSignalDataImpl{3761}, kDocCreationDataImpl{3762},
+    kLifecycleCmdImpl{3763};
+
+DocumentListImpl* DocList() {
+  ISession* s = GetExecutionContextSession();
+  if (!s) return nullptr;
+  InterfacePtr<IQRUnknown> app(s->QueryApplication());
+  InterfacePtr<IDocumentList> list(app, kDocumentListIID);
+  return static_cast<DocumentListImpl*>(list.get());
+}
+
+void Notify(MessageID message, ICommand* cmd) {
+  ISession* s = GetExecutionContextSession();
+  if (!s) return;
+  InterfacePtr<IQRUnknown> app(s->QueryApplication());
+  InterfacePtr<ISubject> subject(app, kSubjectIID);
+  if (subject) subject->Change(message, kDocumentListProtocol, cmd);
+}
+
+void Signal(ServiceID signal, IDataBase* db, const QLFile& file = QLFile(), bool16 fromFile = kFalse) {
+  InterfacePtr<ISignalMgr> mgr(static_cast<ISignalMgr*>(CreateObject(kDocumentSignalMgrBoss, kSignalMgrIID)));
+  if (!mgr) return;
+  InterfacePtr<IDocumentSignalData> data(mgr, kDocSignalDataIID);
+  static_cast<DocumentSignalDataImpl*>(data.get())->Set(UIDRef(db, db->GetRootUID()), file);
+  InterfacePtr<IDocCreationData> creation(mgr, kDocCreationDataIID);
+  static_cast<DocCreationDataImpl*>(creation.get())->Set(fromFile);
+  (void)mgr->SendSignal(signal, ISignalMgr::kReachAll);
+}
+
+// Runs `action` as a command of class `cls` on the document's root. The command is handed back so
+// that the notifications can carry it.
+InterfacePtr<ICommand> RunStep(ClassID cls, IDataBase* db, std::function<ErrorCode()> action, ErrorCode* result) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+  if (!cmd) {
+    *result = kFailure;
+    return cmd;
+  }
+  UIDList items(db);
+  items.Append(db->GetRootUID());
+  cmd->SetItemList(items);
+  cmd->SetUndoability(ICommand::Undoability::kUndoNotRequired);
+  static_cast<LifecycleCmd*>(cmd.get())->fAction = std::move(action);
+  *result = CmdUtils::ProcessCommand(cmd);
+  return cmd;
+}
+
+int gUntitled = 0;
+
+DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID message, ClassID cmdClass, bool fromFile) {
+  InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+  ErrorCode e = kSuccess;
+  InterfacePtr<ICommand> cmd = RunStep(cmdClass, db, [] { return kSuccess; }, &e);
+  if (e != kSuccess) return {e, "the document could not be registered"};
+  Signal(signal, db, db->GetSysFile(), fromFile ? kTrue : kFalse);
+  if (DocumentListImpl* list = DocList()) list->Add(doc);
+  Notify(message, cmd);
+  SendPageRangeSignal(db);
+  *out = doc.forget();
+  return {};
+}
+
+void DefineLifecycle(hostkernel::DefinitionSet& set) {
+  set.implementations.push_back(hostkernel::MakeHostImplementation<DocumentListImpl>(kDocumentListImpl, "kDocumentListImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<DocumentSignalDataImpl>(kDocSignalDataImpl, "kDocSignalDataImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<DocCreationDataImpl>(kDocCreationDataImpl, "kDocCreationDataImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<LifecycleCmd>(kLifecycleCmdImpl, "kDocumentLifecycleCmdImpl"));
+  set.addIns.push_back({hostkernel::ClassRef(kApplicationBoss), {{kDocumentListIID, kDocumentListImpl}}});
+  set.classes.push_back({kDocumentSignalMgrBoss, "kDocumentSignalMgrBoss", {},
+                         {{kSignalMgrIID, kSignalMgrImpl}, {kDocSignalDataIID, kDocSignalDataImpl},
+                          {kDocCreationDataIID, kDocCreationDataImpl}}});
+  for (auto [cls, name] : {std::pair{kNewDocCmdBoss, "kNewDocCmdBoss"}, {kOpenDocCmdBoss, "kOpenDocCmdBoss"},
+                           {kSaveDocCmdBoss, "kSaveDocCmdBoss"}, {kSaveAsDocCmdBoss, "kSaveAsDocCmdBoss"},
+                           {kSaveACopyCmdBoss, "kSaveACopyCmdBoss"}, {kCloseDocCmdBoss, "kCloseDocCmdBoss"}}) {
+    set.classes.push_back({cls, name, {}, {{kCommandIID, kLifecycleCmdImpl}}});
+  }
+}
+
+}  // namespace
+
+void AddLifecycleDefinitions(hostkernel::DefinitionSet& set) { DefineLifecycle(set); }
+
+void SendPageRangeSignal(IDataBase* db) { Signal(kDocPageRangeSignal, db); }
+
+DocStatus NewDocument(const qdoc::DocumentFile* from, IDocument** out) {
+  *out = nullptr;
+  qdoc::DocumentFile empty;
+  if (!from) {
+    // The defaults of a file with one page.
+    qdoc::ParseResult r = qdoc::ParseDocumentFile(R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}]})", &empty);
+    if (!r.ok) return {kFailure, r.message};
+    from = &empty;
+  }
+  const std::string name = "Untitled-" + std::to_string(++gUntitled);
+  IDataBase* db = nullptr;
+  DocStatus st = BuildDocument(*from, name, &db);
+  if (!st.ok()) return st;
+  InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+  doc->SetName(QRString(std::string_view(name)));
+  CmdUtils::ClearUndoStacks(db);
+  return Finish(db, out, kNewDocumentSignal, kDocumentCreatedMessage, kNewDocCmdBoss, false);
+}
+
+DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
+  *out = nullptr;
+  if (DocumentListImpl* list = DocList()) {
+    if (IDocument* open = list->FindByFile(file)) {
+      open->AddRef();
+      *out = open;
+      return {};
+    }
+  }
+  std::ifstream in(file.GetPath(), std::ios::binary);
+  if (!in) return {kFileNotFoundError, file.GetPathString() + ": cannot be read"};
+  std::stringstream text;
+  text << in.rdbuf();
+  qdoc::DocumentFile parsed;
+  qdoc::ParseResult r = qdoc::ParseDocumentFile(text.str(), &parsed);
+  if (!r.ok) return {kCorruptDataError, file.GetPathString() + ": " + r.message};
+  IDataBase* db = nullptr;
+  DocStatus st = BuildDocument(parsed, file.GetFileName(), &db);
+  if (!st.ok()) return {st.code, file.GetPathString() + ": " + st.message};
+  db->SetSysFile(file);
+  CmdUtils::ClearUndoStacks(db);
+  return Finish(db, out, kOpenDocumentSignal,
+                mode == OpenMode::kInteractive ? kDocumentOpenedInteractiveMessage : kDocumentOpenedMessage,
+                kOpenDocCmdBoss, true);
+}
+
+namespace {
+DocStatus Write(IDocument* doc, ClassID cls, const QLFile& file, ServiceID before, ServiceID after, bool adopt) {
+  IDataBase* db = doc ? ::GetDataBase(doc) : nullptr;
+  if (!db) return {kInvalidParameterError, "no document"};
+  if (file.IsEmpty()) return {kInvalidParameterError, "the document has no file to save to"};
+  if (before.IsValid()) Signal(before, db, file);
+  DocStatus written;
+  ErrorCode e = kSuccess;
+  InterfacePtr<ICommand> cmd = RunStep(cls, db, [&] {
+    written = WriteDocumentFileTo(db, file.GetPath());
+    if (written.ok() && adopt) db->SetSysFile(file);
+    return written.code;
+  }, &e);
+  if (!written.ok()) return written;
+  if (e != kSuccess) return {e, file.GetPathString() + ": the save did not run"};
+  Signal(after, db, file);
+  return {};
+}
+}  // namespace
+
+DocStatus SaveDocument(IDocument* doc) {
+  return Write(doc, kSaveDocCmdBoss, doc ? doc->GetFile() : QLFile(), kBeforeSaveDocSignal, kDocSavedSignal, true);
+}
+DocStatus SaveDocumentAs(IDocument* doc, const QLFile& file) {
+  return Write(doc, kSaveAsDocCmdBoss, file, kBeforeSaveAsDocSignal, kDocSavedAsSignal, true);
+}
+DocStatus SaveACopy(IDocument* doc, const QLFile& file) {
+  return Write(doc, kSaveACopyCmdBoss, file, kInvalidService, kDocSavedACopySignal, false);
+}
+
+DocStatus CloseDocument(IDocument* doc) {
+  IDataBase* db = doc ? ::GetDataBase(doc) : nullptr;
+  if (!db) return {kInvalidParameterError, "no document"};
+  // Keep the document alive through the close, whatever the caller holds.
+  InterfacePtr<IDocument> hold = InterfacePtr<IDocument>::Share(doc);
+  Signal(kBeforeCloseDocSignal, db);
+  Signal(kCloseDocumentSignal, db);
+  ErrorCode e = kSuccess;
+  InterfacePtr<ICommand> cmd = RunStep(kCloseDocCmdBoss, db, [] { return kSuccess; }, &e);
+  if (DocumentListImpl* list = DocList()) list->Remove(doc);
+  Notify(kDocumentClosedMessage, cmd);
+  cmd.reset();
+  hold.reset();
+  CmdUtils::ClearUndoStacks(db);
+  hostfont::ForgetDocumentFonts(db);
+  ErrorCode closed = hostdb::DataBaseManager::Get().CloseDataBase(db);
+  return {closed, closed == kSuccess ? std::string() : "the document's database could not be closed"};
+}
+
+void CloseAllDocuments() {
+  for (;;) {
+    DocumentListImpl* list = DocList();
+    if (!list || list->GetDocCount() == 0) return;
+    InterfacePtr<IDocument> doc(list->QueryNthDoc(list->GetDocCount() - 1));
+    IDocument* raw = doc.get();
+    doc.reset();
+    (void)CloseDocument(raw);
+  }
+}
+
+}  // namespace hostdoc

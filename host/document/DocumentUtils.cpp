@@ -1,0 +1,176 @@
+// The document model's utilities on the utilities boss: the nature of page items, their visibility,
+// the page that owns an item, and measurement units.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "document/DocumentData.h"
+#include "document/DocumentModel.h"
+#include "host/IGeometry.h"
+#include "host/IItemVisibilityUtils.h"
+#include "host/ILayoutUtils.h"
+#include "host/IMeasurementUnits.h"
+#include "host/IPageItemUtils.h"
+#include "kernel/Kernel.h"
+
+namespace Geometry {
+int32 ResolvePreferredBounds(int32 kind) {
+  if (kind == 1) return 1;
+  if (kind == 2 || kind == 3) return 2;
+  return 0;
+}
+}  // namespace Geometry
+
+namespace hostdoc {
+
+void AddLifecycleDefinitions(hostkernel::DefinitionSet& set);
+
+namespace {
+
+const ItemFields* Item(const UIDRef& r) {
+  auto* d = PeekData<ItemData>(r.GetDataBase(), r.GetUID(), kItemDataIID);
+  return d ? &d->Read() : nullptr;
+}
+qdoc::ItemKind KindOf(const UIDRef& r) {
+  const ItemFields* f = Item(r);
+  return f ? qdoc::ItemKind(f->kind) : qdoc::ItemKind(-1);
+}
+
+class PageItemUtilsImpl : public CQRUnknown<IPageItemUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 IsGraphic(const UIDRef& r) const override { return Item(r) && IsPlacedKind(Item(r)->kind) ? kTrue : kFalse; }
+  bool16 IsMedia(const UIDRef&) const override { return kFalse; }
+  bool16 IsGroup(const UIDRef& r) const override { return KindOf(r) == qdoc::ItemKind::kGroup ? kTrue : kFalse; }
+  bool16 IsTextFrame(const UIDRef& r) const override { return KindOf(r) == qdoc::ItemKind::kTextFrame ? kTrue : kFalse; }
+  bool16 IsGraphicFrame(const UIDRef& r) const override {
+    return KindOf(r) == qdoc::ItemKind::kGraphicFrame ? kTrue : kFalse;
+  }
+  bool16 IsFilledGraphicFrame(const UIDRef& r) const override {
+    return IsGraphicFrame(r) && !Item(r)->children.empty() ? kTrue : kFalse;
+  }
+  bool16 IsPageItem(const UIDRef& r) const override { return Item(r) ? kTrue : kFalse; }
+};
+
+// Walks up from an item: false as soon as `bad` holds for it or a parent.
+template <class Pred>
+bool AnyUp(IDataBase* db, UID uid, Pred bad) {
+  for (int guard = 0; guard < 256 && uid.IsValid(); ++guard) {
+    auto* d = PeekData<ItemData>(db, uid, kItemDataIID);
+    if (!d) return false;
+    if (bad(d->Read())) return true;
+    uid = d->Read().parent;
+  }
+  return false;
+}
+
+class VisibilityUtilsImpl : public CQRUnknown<IItemVisibilityUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 IsItemVisible(const UIDRef& r) const override {
+    if (!Item(r)) return kFalse;
+    return !AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.hidden; }) && IsItemOnVisibleLayer(r)
+               ? kTrue : kFalse;
+  }
+  bool16 IsItemPrinting(const UIDRef& r) const override {
+    if (!IsItemVisible(r) || IsNonPrinting(r)) return kFalse;
+    auto* l = PeekData<LayerData>(r.GetDataBase(), LayerOf(r.GetDataBase(), r.GetUID()), kLayerDataIID);
+    return !l || l->Read().printable ? kTrue : kFalse;
+  }
+  bool16 IsItemOnVisibleLayer(const UIDRef& r) const override {
+    auto* l = PeekData<LayerData>(r.GetDataBase(), LayerOf(r.GetDataBase(), r.GetUID()), kLayerDataIID);
+    return !l || l->Read().visible ? kTrue : kFalse;
+  }
+  bool16 IsNonPrinting(const UIDRef& r) const override {
+    return AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.nonPrinting; }) ? kTrue : kFalse;
+  }
+};
+
+class LayoutUtilsImpl : public CQRUnknown<ILayoutUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  UID GetOwnerPageUID(const UIDRef& r, int32 flags) const override {
+    IDataBase* db = r.GetDataBase();
+    if (!db) return kInvalidUID;
+    const ClassID cls = db->GetClass(r.GetUID());
+    if (cls == kPageBoss) return r.GetUID();
+    const UID spread = SpreadOf(db, r.GetUID());
+    if (!spread.IsValid()) return kInvalidUID;
+    if (cls == kSpreadBoss || cls == kMasterSpreadBoss || cls == kSpreadLayerBoss) return flags == 1 ? spread : kInvalidUID;
+    auto* item = PeekData<ItemData>(db, r.GetUID(), kItemDataIID);
+    auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
+    if (!item || !s) return kInvalidUID;
+    const QRRect b = InnerToPasteboard(db, r.GetUID()).Transform(item->Read().bounds);
+    const QRReal cx = (b.Left() + b.Right()) / 2, cy = (b.Top() + b.Bottom()) / 2;
+    UID best;
+    QRReal bestArea = 0;
+    for (UID p : s->Read().pages) {
+      auto* pd = PeekData<PageData>(db, p, kPageDataIID);
+      if (!pd) continue;
+      const QRRect pb = pd->Read().toSpread.Transform(pd->Read().bounds);
+      if (cx >= pb.Left() && cx <= pb.Right() && cy >= pb.Top() && cy <= pb.Bottom()) return p;
+      const QRReal w = std::min(b.Right(), pb.Right()) - std::max(b.Left(), pb.Left());
+      const QRReal h = std::min(b.Bottom(), pb.Bottom()) - std::max(b.Top(), pb.Top());
+      if (w > 0 && h > 0 && w * h > bestArea) bestArea = w * h, best = p;
+    }
+    if (best.IsValid()) return best;
+    return flags == 1 ? spread : kInvalidUID;
+  }
+};
+
+class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  QRReal PointsPerUnit(IUnitPrefs::Unit u) const override {
+    switch (u) {
+      case IUnitPrefs::kPicas: return 12;
+      case IUnitPrefs::kInches: return 72;
+      case IUnitPrefs::kMillimeters: return 72 / 25.4;
+      case IUnitPrefs::kCentimeters: return 72 / 2.54;
+      default: return 1;
+    }
+  }
+  QRReal PointsToUnits(QRReal pt, IUnitPrefs::Unit u) const override { return pt / PointsPerUnit(u); }
+  QRReal UnitsToPoints(QRReal v, IUnitPrefs::Unit u) const override { return v * PointsPerUnit(u); }
+  void FormatLength(QRReal pt, IUnitPrefs::Unit u, int32 decimals, QRString* out) const override {
+    auto num = [&](QRReal v) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*f", int(std::clamp(decimals, 0, 6)), v);
+      std::string s = buf;
+      if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+      }
+      return s == "-0" ? std::string("0") : s;
+    };
+    std::string text;
+    if (u == IUnitPrefs::kPicas) {
+      const QRReal picas = std::trunc(pt / 12);
+      text = num(picas) + "p" + num(pt - picas * 12);
+    } else {
+      static const char* kSuffix[] = {" pt", "", " in", " mm", " cm"};
+      text = num(PointsToUnits(pt, u)) + kSuffix[std::clamp(int(u), 0, 4)];
+    }
+    *out = QRString(std::string_view(text));
+  }
+};
+
+constexpr ImplementationID kPageItemUtilsImpl{3770}, kVisibilityUtilsImpl{3771}, kLayoutUtilsImpl{3772},
+    kMeasurementUnitsImpl{3773};
+
+}  // namespace
+
+void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set) {
+  AddLifecycleDefinitions(set);
+  set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemUtilsImpl>(kPageItemUtilsImpl, "kPageItemUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<VisibilityUtilsImpl>(kVisibilityUtilsImpl, "kItemVisibilityUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl, "kLayoutUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<MeasurementUnitsImpl>(kMeasurementUnitsImpl, "kMeasurementUnitsImpl"));
+  set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss),
+                        {{kPageItemUtilsIID, kPageItemUtilsImpl},
+                         {kItemVisibilityUtilsIID, kVisibilityUtilsImpl},
+                         {kLayoutUtilsIID, kLayoutUtilsImpl},
+                         {kMeasurementUnitsIID, kMeasurementUnitsImpl}}});
+}
+
+}  // namespace hostdoc
