@@ -112,21 +112,25 @@ IQRBoss* DataBase::EnsureBoss(UID uid) {
   // The boss is published before it reads, so that a reference back to it while reading finds it.
   e->reading = true;
   const auto stored = e->stored;
-  ReadStoredInto(uid, boss, stored);
+  const std::set<ImplementationID> read = ReadStoredInto(uid, boss, stored);
   if (Entry* after = Find(uid); after && after->boss == boss) {
     after->reading = false;
-    after->stored.clear();
+    // Bytes no implementation of the boss took stay stored, so that a save keeps them.
+    std::erase_if(after->stored, [&](const auto& image) { return read.contains(image.first); });
   }
   return boss;
 }
 
-void DataBase::ReadStoredInto(UID uid, IQRBoss* boss,
-                              const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored) {
+std::set<ImplementationID> DataBase::ReadStoredInto(
+    UID uid, IQRBoss* boss, const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored) {
+  std::set<ImplementationID> read;
   for (const hostkernel::PersistentImpl& p : hostkernel::GetPersistentImpls(boss)) {
     auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& s) { return s.first == p.id; });
     if (it == stored.end()) continue;
     ReadInto(uid, p, it->second, nullptr);
+    read.insert(p.id);
   }
+  return read;
 }
 
 void DataBase::ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std::vector<uint8>& image,
@@ -218,11 +222,11 @@ std::vector<ImplementationID> DataBase::PersistentIDs(UID uid) {
   std::vector<ImplementationID> ids;
   Entry* e = Find(uid);
   if (!e) return ids;
-  if (e->boss) {
+  if (e->boss)
     for (const auto& p : hostkernel::GetPersistentImpls(e->boss)) ids.push_back(p.id);
-    return ids;
-  }
-  for (const auto& [id, bytes] : e->stored) ids.push_back(id);
+  // Stored bytes that no implementation has taken yet belong to the object too.
+  for (const auto& [id, bytes] : e->stored)
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   return ids;
 }
 
@@ -241,6 +245,8 @@ std::vector<uint8> DataBase::CaptureImage(UID uid, ImplementationID impl) {
     p.readWrite(p.object, &w, p.id);
     return w.TakeBytes();
   }
+  for (const auto& [id, bytes] : e->stored)
+    if (id == impl) return bytes;
   return {};
 }
 
@@ -266,8 +272,11 @@ void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<ui
   Entry* e = Find(uid);
   if (!e) return;
   fModified = true;
-  // An object not yet instantiated keeps the bytes until it is.
-  if (!e->boss) {
+  bool built = false;
+  if (e->boss)
+    for (const auto& p : hostkernel::GetPersistentImpls(e->boss)) built = built || p.id == impl;
+  // An object not yet instantiated, or an implementation the boss has not built, keeps the bytes.
+  if (!built) {
     for (auto& [id, bytes] : e->stored) {
       if (id != impl) continue;
       bytes = image;

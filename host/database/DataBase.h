@@ -90,7 +90,8 @@ class DataBase final : public IDataBaseInternal {
     ClassID cls;
     // The boss, holding one reference of the database; nil until instantiated.
     IQRBoss* boss = nullptr;
-    // Bytes not yet read into a boss: from a file or a snapshot. Emptied once the boss has read them.
+    // Bytes not yet read into a boss: from a file or a snapshot. Once the boss has read them only
+    // those of implementations it has not built stay.
     std::vector<std::pair<ImplementationID, std::vector<uint8>>> stored;
     // The boss is reading its stored bytes; its current bytes are still the stored ones.
     bool reading = false;
@@ -115,7 +116,9 @@ class DataBase final : public IDataBaseInternal {
   Entry* Find(UID uid);
   // The boss at `uid`, instantiated and read; nil for an unknown UID or a class that cannot be built.
   IQRBoss* EnsureBoss(UID uid);
-  void ReadStoredInto(UID uid, IQRBoss* boss, const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored);
+  // Reads each stored image into the boss's implementation of that ID; answers the IDs read.
+  std::set<ImplementationID> ReadStoredInto(UID uid, IQRBoss* boss,
+                                            const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored);
   void ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std::vector<uint8>& image, const UIDRemap* remap);
   // Instantiates every object, each reading all of its stored bytes; the first misfit as a status.
   DBStatus ReadEverything(const std::string& source);

@@ -82,6 +82,9 @@ TEST_F(DataBaseFileTest, EveryValueKindAndEveryReferenceSurvivesSaveAndLoad) {
   list.Append(b);
   list.Append(db->GetRootUID());
   InterfacePtr<ITestList>(static_cast<ITestList*>(db->Instantiate(a, ITestList::kDefaultIID)))->Set(list);
+  QRString key("kDefaultProfileName", QRString::TranslateDuringCall::kNo);
+  const WideString wide(u"TRVO_BleedSlug \u00e9\U0001F600");
+  InterfacePtr<ITestStrings>(static_cast<ITestStrings*>(db->Instantiate(b, ITestStrings::kDefaultIID)))->Set(key, wide);
   const QLFile file(dir / "round.qldb");
   ASSERT_EQ(db->SaveToFile(file), kSuccess) << db->GetLastErrorMessage();
   EXPECT_FALSE(db->IsModified());
@@ -103,6 +106,13 @@ TEST_F(DataBaseFileTest, EveryValueKindAndEveryReferenceSurvivesSaveAndLoad) {
   EXPECT_EQ(RecordOf(loaded.get(), b), bValues);
   InterfacePtr<ITestList> l(static_cast<ITestList*>(loaded->Instantiate(a, ITestList::kDefaultIID)));
   EXPECT_EQ(l->Get().UIDs(), (std::vector<UID>{UID(4), UID(1)}));
+  InterfacePtr<ITestStrings> strings(static_cast<ITestStrings*>(loaded->Instantiate(b, ITestStrings::kDefaultIID)));
+  EXPECT_EQ(strings->GetText().GetUTF8String(), "kDefaultProfileName");
+  EXPECT_TRUE(strings->GetText().IsTranslatable());
+  EXPECT_FALSE(strings->GetText().HasTranslated());
+  EXPECT_EQ(strings->GetWide(), wide);
+  InterfacePtr<ITestStrings> never(static_cast<ITestStrings*>(loaded->Instantiate(a, ITestStrings::kDefaultIID)));
+  EXPECT_TRUE(never->GetText().IsNull());
   EXPECT_EQ(loaded->NewUID(kTestRecordBoss), UID(5));
 }
 

@@ -150,9 +150,10 @@ TEST_F(DataBaseRecordingTest, CreateAndDeleteAreRecordedAndResurrectBringsTheObj
   EXPECT_EQ(recorder.deleted[0].first, uid);
   const IDataBase::Snapshot& snap = recorder.deleted[0].second;
   EXPECT_EQ(snap.cls, kTestRecordBoss);
-  ASSERT_EQ(snap.images.size(), 2u);
+  ASSERT_EQ(snap.images.size(), 3u);
   EXPECT_EQ(snap.images[0].first, kTestRecordImpl);
   EXPECT_EQ(snap.images[1].first, kTestListImpl);
+  EXPECT_EQ(snap.images[2].first, kTestStringsImpl);
   EXPECT_EQ(snap.images[1].second, (std::vector<uint8>{1, 0, 0, 0, 3, 0, 0, 0}));
   EXPECT_EQ(db->Instantiate(uid, ITestRecord::kDefaultIID), nullptr);
 
@@ -176,6 +177,34 @@ TEST_F(DataBaseRecordingTest, ObjectsNeverInstantiatedKeepTheirStoredBytes) {
   EXPECT_EQ(stored->CaptureImage(UID(1), kTestRecordImpl), bytes);
   EXPECT_EQ(RecordOf(stored.get(), UID(1)), kFirst);
   EXPECT_TRUE(stored->GetReadProblems().empty());
+}
+
+TEST_F(DataBaseRecordingTest, AChangeMadeWhileReadingGetsTheStoredBytesAsItsBeforeImage) {
+  // An object that updates itself while it reads its stored bytes hands those bytes over as the
+  // before-image (its half-read state is never streamed), and the database is modified.
+  const ITestRecord::Values outdated{kOutdatedNumber, kTrue, 0.5, "old", kInvalidUID};
+  SetRecord(db.get(), uid, outdated);
+  const std::vector<uint8> bytes = db->CaptureImage(uid, kTestRecordImpl);
+  auto stored = hostdb::DataBase::FromStored(
+      {UID(1), kTestRootBoss, 2, {{UID(1), kTestRootBoss, {{kTestRecordImpl, bytes}}, {}}}}, "stored");
+  FakeRecorder reading;
+  stored->SetChangeRecorder(&reading);
+  EXPECT_EQ(RecordOf(stored.get(), UID(1)).number, kOutdatedNumber + 1);
+  ASSERT_EQ(reading.images.size(), 1u);
+  EXPECT_EQ(reading.images[0].image, bytes);
+  EXPECT_TRUE(stored->IsModified());
+}
+
+TEST_F(DataBaseRecordingTest, BytesOfAnImplementationTheBossLacksAreKept) {
+  // Stored bytes that no implementation of the boss takes stay with the object and are saved again.
+  const std::vector<uint8> foreign{1, 2, 3};
+  auto stored = hostdb::DataBase::FromStored(
+      {UID(1), kTestRootBoss, 2, {{UID(1), kTestRootBoss, {{kTestListImpl, foreign}}, {}}}}, "stored");
+  EXPECT_EQ(RecordOf(stored.get(), UID(1)), ITestRecord::Values{});
+  const IDataBase::Snapshot snap = stored->CaptureSnapshot(UID(1));
+  ASSERT_EQ(snap.images.size(), 2u);
+  EXPECT_EQ(snap.images[1].first, kTestListImpl);
+  EXPECT_EQ(snap.images[1].second, foreign);
 }
 
 class DataBaseTransactionTest : public DataBaseRecordingTest {};

@@ -33,6 +33,11 @@ class TestRecord : public CQRUnknown<ITestRecord> {
     s->XferReal(fValues.real);
     XferText(s, fValues.text);
     s->XferReference(fValues.ref);
+    // Data brought up to date while it is read marks itself changed, as some stored options do.
+    if (s->IsReading() && s->IsOk() && fValues.number == kOutdatedNumber) {
+      PreDirty();
+      fValues.number = kOutdatedNumber + 1;
+    }
   }
 
  private:
@@ -53,13 +58,36 @@ class TestList : public CQRUnknown<ITestList> {
   UIDList fList;
 };
 
+class TestStrings : public CQRUnknown<ITestStrings> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  QRString GetText() const override { return fText; }
+  WideString GetWide() const override { return fWide; }
+  void Set(const QRString& text, const WideString& wide) override {
+    PreDirty();
+    fText = text;
+    fWide = wide;
+  }
+  void ReadWrite(IQRStream* s, ImplementationID) {
+    fText.ReadWrite(s);
+    fWide.ReadWrite(s);
+  }
+
+ private:
+  QRString fText;
+  WideString fWide;
+};
+
 void DefineTestClasses(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<TestRecord>(kTestRecordImpl, "TestRecord"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<TestList>(kTestListImpl, "TestList"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<TestStrings>(kTestStringsImpl, "TestStrings"));
   set.classes.push_back({kTestRecordBoss,
                          "kTestRecordBoss",
                          {},
-                         {{ITestRecord::kDefaultIID, kTestRecordImpl}, {ITestList::kDefaultIID, kTestListImpl}}});
+                         {{ITestRecord::kDefaultIID, kTestRecordImpl},
+                          {ITestList::kDefaultIID, kTestListImpl},
+                          {ITestStrings::kDefaultIID, kTestStringsImpl}}});
   set.classes.push_back({kTestRootBoss, "kTestRootBoss", {}, {{ITestRecord::kDefaultIID, kTestRecordImpl}}});
   // The session workspace carries a record too, so that the session database has something to keep.
   set.addIns.push_back({hostkernel::ClassRef(kWorkspaceBoss), {{ITestRecord::kDefaultIID, kTestRecordImpl}}});

@@ -10,6 +10,8 @@
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "host/InterfacePtr.h"
+#include "host/QRString.h"
+#include "host/WideString.h"
 #include "kernel/Kernel.h"
 
 namespace dbtest {
@@ -39,9 +41,21 @@ class ITestList : public IQRUnknown {
   virtual void Set(const UIDList& list) = 0;
 };
 
+// The host's two string types.
+class ITestStrings : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{71003};
+  virtual QRString GetText() const = 0;
+  virtual WideString GetWide() const = 0;
+  virtual void Set(const QRString& text, const WideString& wide) = 0;
+};
+
 constexpr ImplementationID kTestRecordImpl{71101};
+// A record read with this number changes it to the next one while it is read.
+constexpr int32 kOutdatedNumber = 1000;
 constexpr ImplementationID kTestListImpl{71102};
-// A record boss (record and list) and a root class with a record only.
+constexpr ImplementationID kTestStringsImpl{71103};
+// A record boss (record, list and strings) and a root class with a record only.
 constexpr ClassID kTestRecordBoss{71201};
 constexpr ClassID kTestRootBoss{71202};
 constexpr ClassID kUndefinedBoss{71299};
