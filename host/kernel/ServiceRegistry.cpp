@@ -111,12 +111,6 @@ void ServiceIndex::DropUndefined(SessionState& state) {
   while (!dropped.empty()) dropped.pop_back();
 }
 
-const ServiceIndex::Provider* ServiceIndex::Nth(ServiceID service, int32 n) const {
-  auto it = fByService.find(service);
-  if (it == fByService.end() || n < 0 || size_t(n) >= it->second.size()) return nullptr;
-  return &fProviders[it->second[size_t(n)]];
-}
-
 int32 ServiceIndex::Count(SessionState& state, ServiceID service) {
   Ensure(state);
   std::lock_guard lock(fMutex);
@@ -125,43 +119,64 @@ int32 ServiceIndex::Count(SessionState& state, ServiceID service) {
 }
 
 IQRUnknown* ServiceIndex::QueryNth(SessionState& state, ServiceID service, int32 n, IID iid) {
-  Ensure(state);
-  std::lock_guard lock(fMutex);
-  const Provider* p = Nth(service, n);
-  return p ? p->provider->QueryInterface(iid) : nullptr;
+  return Query(Pick(state, service,
+                    [n](const std::vector<const Provider*>& list) -> const Provider* {
+                      return n >= 0 && size_t(n) < list.size() ? list[size_t(n)] : nullptr;
+                    }),
+               iid);
 }
 
 IQRUnknown* ServiceIndex::QueryByClass(SessionState& state, ServiceID service, ClassID cls, IID iid) {
-  Ensure(state);
-  std::lock_guard lock(fMutex);
-  auto it = fByService.find(service);
-  if (it == fByService.end()) return nullptr;
-  for (size_t index : it->second) {
-    if (fProviders[index].cls == cls) return fProviders[index].provider->QueryInterface(iid);
-  }
-  return nullptr;
+  return Query(Pick(state, service,
+                    [cls](const std::vector<const Provider*>& list) -> const Provider* {
+                      for (const Provider* p : list)
+                        if (p->cls == cls) return p;
+                      return nullptr;
+                    }),
+               iid);
 }
 
 IQRUnknown* ServiceIndex::QueryDefault(SessionState& state, ServiceID service, IID iid) {
+  return Query(Pick(state, service,
+                    [](const std::vector<const Provider*>& list) -> const Provider* {
+                      // The provider that calls itself the default, else the first.
+                      for (const Provider* p : list)
+                        if (p->isDefault) return p;
+                      return list.empty() ? nullptr : list.front();
+                    }),
+               iid);
+}
+
+template <class Choose>
+InterfacePtr<IZorpServiceProvider> ServiceIndex::Pick(SessionState& state, ServiceID service, Choose choose) {
   Ensure(state);
   std::lock_guard lock(fMutex);
-  auto it = fByService.find(service);
-  if (it == fByService.end() || it->second.empty()) return nullptr;
-  // The provider that calls itself the default, else the first.
-  for (size_t index : it->second) {
-    if (fProviders[index].isDefault) return fProviders[index].provider->QueryInterface(iid);
+  std::vector<const Provider*> list;
+  if (auto it = fByService.find(service); it != fByService.end()) {
+    for (size_t index : it->second) list.push_back(&fProviders[index]);
   }
-  return fProviders[it->second.front()].provider->QueryInterface(iid);
+  const Provider* chosen = choose(list);
+  return chosen ? chosen->provider : InterfacePtr<IZorpServiceProvider>{};
+}
+
+IQRUnknown* ServiceIndex::Query(const InterfacePtr<IZorpServiceProvider>& provider, IID iid) {
+  // Outside the index's lock: the provider's boss may build an added interface on this query.
+  return provider ? provider->QueryInterface(iid) : nullptr;
 }
 
 std::vector<ServiceInfo> ServiceIndex::List(SessionState& state) {
   Ensure(state);
-  std::lock_guard lock(fMutex);
+  std::vector<std::pair<InterfacePtr<IZorpServiceProvider>, std::pair<ClassID, std::vector<ServiceID>>>>
+      providers;
+  {
+    std::lock_guard lock(fMutex);
+    for (const Provider& p : fProviders) providers.push_back({p.provider, {p.cls, p.ids}});
+  }
   std::vector<ServiceInfo> out;
-  for (const Provider& p : fProviders) {
+  for (auto& [provider, facts] : providers) {
     QRString name;
-    p.provider->GetName(&name);
-    for (ServiceID id : p.ids) out.push_back({id, p.cls, name});
+    provider->GetName(&name);
+    for (ServiceID id : facts.second) out.push_back({id, facts.first, name});
   }
   return out;
 }

@@ -40,7 +40,10 @@ class ServiceIndex {
     std::vector<ServiceID> ids;
     bool isDefault = false;
   };
-  const Provider* Nth(ServiceID service, int32 n) const;
+  // The provider that `choose` takes from the providers of `service`, in registry order.
+  template <class Choose>
+  InterfacePtr<IZorpServiceProvider> Pick(SessionState& state, ServiceID service, Choose choose);
+  static IQRUnknown* Query(const InterfacePtr<IZorpServiceProvider>& provider, IID iid);
 
   std::recursive_mutex fMutex;
   std::vector<Provider> fProviders;  // registry order
