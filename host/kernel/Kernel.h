@@ -154,7 +154,8 @@ struct WorkspaceHooks {
   // plug-ins are loaded, so that the session database can hold plug-in objects.
   std::function<IQRUnknown*()> open;
   // Called at shut-down, after the start-up services have shut down and before the kernel releases
-  // the workspace (save the session database here).
+  // the workspace (save the session database here). The kernel's reference goes right after, so the
+  // workspace boss outlives the call.
   std::function<void(IQRUnknown* workspace)> close;
 };
 // Installs hooks for the sessions started from now on; empty hooks restore the default.
@@ -183,7 +184,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library);
 // kStartupShutdownService, in registry order. A second call does nothing.
 Status FinishStartup();
 
-// Shuts the session down in reverse: the start-up services' Shutdown (in registry order), the
+// Shuts the session down, undoing start-up: the start-up services' Shutdown (in registry order), the
 // workspace (close hook), the service providers, the application, utilities and session bosses, then
 // each plug-in's Unload and its library, last loaded first. Nothing happens without a session.
 // Answers what went wrong without stopping the shut-down (a plug-in whose objects are still alive

@@ -73,18 +73,25 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
     return Fail(kFileReadError, lib + ": cannot load the plug-in library: " + (why ? why : "unknown reason"));
   }
   // Every failure from here on unmaps the library again, unless objects of it are still alive.
-  auto unmap = [handle](const LiveObjectCount& live) {
-    if (!live || live->load() == 0) dlclose(handle);
+  auto unmap = [handle, &lib](const LiveObjectCount& live, std::vector<std::string>* warnings) {
+    const int32 alive = live ? live->load() : 0;
+    if (alive == 0) {
+      dlclose(handle);
+      return;
+    }
+    if (warnings)
+      warnings->push_back(lib + ": " + std::to_string(alive) +
+                          " objects of the plug-in are still alive; its library stays loaded");
   };
 
   void* entry = dlsym(handle, kGetPlugInSymbol);
   if (!entry) {
-    unmap(nullptr);
+    unmap(nullptr, nullptr);
     return Fail(kFailure, lib + ": the library has no entry " + std::string(kGetPlugInSymbol));
   }
   IPlugIn* plugIn = reinterpret_cast<GetPlugInFn>(entry)();
   if (!plugIn) {
-    unmap(nullptr);
+    unmap(nullptr, nullptr);
     return Fail(kFailure, lib + ": " + std::string(kGetPlugInSymbol) + " answered no plug-in");
   }
 
@@ -97,11 +104,11 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
   if (plugIn->HasBossDefinitions()) {
     const std::filesystem::path folder = home.parent_path() / "resources" / "bosses";
     if (!std::filesystem::is_directory(folder, ec)) {
-      unmap(nullptr);
+      unmap(nullptr, nullptr);
       return Fail(kFileNotFoundError, folder.string() + ": the plug-in's boss definitions are missing");
     }
     if (Status s = ReadBossDefinitionsFolder(folder, &sets); !s.ok()) {
-      unmap(nullptr);
+      unmap(nullptr, nullptr);
       return Fail(s.code, s.message);
     }
   }
@@ -109,7 +116,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
   PluginID id;
   std::string name;
   if (Status s = ChoosePlugInID(sets, *st, &id, &name); !s.ok()) {
-    unmap(nullptr);
+    unmap(nullptr, nullptr);
     return Fail(s.code, lib + ": " + s.message);
   }
 
@@ -146,7 +153,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
 
   if (Status s = ApplyDefinitions(std::move(sets)); !s.ok()) {
     restore();
-    unmap(live);
+    unmap(live, &warnings);
     return Fail(s.code, s.message, std::move(warnings));
   }
 
@@ -154,7 +161,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
     // Unload lets the plug-in drop whatever a half-done Load kept.
     plugIn->Unload();
     restore();
-    unmap(live);
+    unmap(live, &warnings);
     return Fail(kFailure, lib + ": the plug-in's Load failed", std::move(warnings));
   }
 
