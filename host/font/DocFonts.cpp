@@ -112,6 +112,10 @@ void DefineFontClasses(hostkernel::DefinitionSet& set) {
   set.classes.push_back({kFontBoss, "kFontBoss", {}, {{IQRFont::kDefaultIID, kFontImpl}}});
   set.classes.push_back({kFontFamilyBoss, "kFontFamilyBoss", {}, {{IFontFamily::kDefaultIID, kFontFamilyImpl}}});
   set.addIns.push_back({kSessionBoss, {{IDocFontUsage::kDefaultIID, kDocFontUsageImpl}}});
+  set.addIns.push_back({kDocBoss,
+                        {{IDocFontUsage::kDefaultIID, kDocFontUsageImpl},
+                         {IMissingFontList::kDefaultIID, kMissingFontListImpl}}});
+  set.addIns.push_back({kDocWorkspaceBoss, {{IDocFontList::kDefaultIID, kDocFontListImpl}}});
 }
 
 const hostkernel::HostDefinitions gFontDefinitions{"font", &DefineFontClasses};

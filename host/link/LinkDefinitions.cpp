@@ -1,5 +1,4 @@
-// The link area's classes and the interfaces it adds to the utilities boss (and, with the document
-// area, to the document).
+// The link area's classes and the interfaces it adds to the document and the utilities boss.
 #include "host/HostIDs.h"
 #include "host/IDocLinkManager.h"
 #include "host/IDocLinkQuery.h"
@@ -25,6 +24,9 @@ void DefineLinkClasses(hostkernel::DefinitionSet& set) {
 
   set.classes.push_back({kLinkBoss, "kLinkBoss", {}, {{ILink::kDefaultIID, kLinkImpl}}});
   set.classes.push_back({kLinkResourceBoss, "kLinkResourceBoss", {}, {{ILinkResource::kDefaultIID, kLinkResourceImpl}}});
+  set.addIns.push_back({kDocBoss,
+                        {{IDocLinkQuery::kDefaultIID, kDocLinkQueryImpl},
+                         {IDocLinkManager::kDefaultIID, kDocLinkManagerImpl}}});
   set.addIns.push_back({kUtilsBoss,
                         {{ILinkUtils::kDefaultIID, kLinkUtilsImpl},
                          {ILinkCopyCheck::kDefaultIID, kLinkCopyCheckImpl},
