@@ -1,0 +1,503 @@
+// Tests of the process database: nodes, links, hashed lookup, cascade removal, growth, compaction and
+// allocation failure.
+#include "engine/ProcessDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "EngineTestSession.h"
+#include "engine/IPreflightResultRecord.h"
+#include "engine/IPreflightResultRecordTable.h"
+#include "host/InterfacePtr.h"
+#include "host/PreflightObjectID.h"
+#include "host/Session.h"
+#include "host/WideString.h"
+
+namespace {
+
+using DB = ProcessDatabase;
+
+constexpr ClassID kPageItemType{80390};
+
+PreflightObjectID Item(uint32 uid, uint32 document = 1) { return PreflightObjectID(kPageItemType, document, 4, &uid); }
+
+// An allocator that can be told to refuse every request from some point on.
+class FailingAllocator final : public DB::Allocator {
+ public:
+  bool fail = false;
+  int refused = 0;
+  void* Allocate(size_t bytes) override { return Refuse() ? nullptr : std::malloc(bytes); }
+  void* Reallocate(void* p, size_t bytes) override { return Refuse() ? nullptr : std::realloc(p, bytes); }
+  void Free(void* p) override { std::free(p); }
+
+ private:
+  bool Refuse() {
+    if (fail) ++refused;
+    return fail;
+  }
+};
+
+class ProcessDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(db.Create()); }
+  DB db;
+};
+
+TEST_F(ProcessDatabaseTest, FreshDatabaseHasOnlyItsRoot) {
+  // A new database holds its root (id 1) and no link; list heads get ids 2, 3, ... under the root.
+  EXPECT_EQ(db.GetRootNodeID(), 1u);
+  EXPECT_EQ(db.GetNodeCount(), 1u);
+  EXPECT_EQ(db.GetLinkCount(), 0u);
+  EXPECT_EQ(db.GetStoredKind(1), uint32(DB::kRootNode));
+  EXPECT_EQ(db.AddListHead(DB::kExpandNowList), 2u);
+  EXPECT_EQ(db.AddListHead(DB::kVisitList), 3u);
+  EXPECT_EQ(db.AddListHead(DB::kResultList), 4u);
+  EXPECT_EQ(db.GetNodeCount(), 4u);
+  EXPECT_EQ(db.GetLinkCount(), 3u);
+  std::vector<uint32> heads;
+  for (uint32 l = db.GetFirstOutLink(1); l; l = db.GetNextOutLink(l)) heads.push_back(db.GetLinkTarget(l));
+  EXPECT_EQ(heads, (std::vector<uint32>{2, 3, 4}));
+  EXPECT_EQ(db.GetStoredKind(3), uint32(DB::kVisitList));
+  EXPECT_EQ(db.AddListHead(0), 0u);
+}
+
+TEST_F(ProcessDatabaseTest, MemoryFigureOfAFreshDatabase) {
+  // The diagnostic figure counts the heap, the link and handle tables and the buckets:
+  // 65536 + 4 x (2 x (4096 + 8) + 16384) + 8 before any link, and 4 x 7 x 4096 more after one.
+  EXPECT_EQ(db.GetMemoryBytes(), 163912u);
+  db.AddListHead(DB::kPendingList);
+  EXPECT_EQ(db.GetMemoryBytes(), 278600u);
+}
+
+TEST_F(ProcessDatabaseTest, ObjectNodesAreFoundByTheirIdentifier) {
+  // FindOrAddObjectNode adds an identifier once; FindObjectNode finds it again; the payload reads back.
+  EXPECT_EQ(db.FindObjectNode(Item(7)), 0u);
+  const uint32 a = db.FindOrAddObjectNode(Item(7));
+  const uint32 b = db.FindOrAddObjectNode(Item(8));
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(7)), a);
+  EXPECT_EQ(db.FindObjectNode(Item(8)), b);
+  EXPECT_EQ(db.FindObjectNode(Item(8, 2)), 0u);
+  EXPECT_EQ(db.GetStoredKind(a), uint32(DB::kObjectNode));
+  PreflightObjectID back;
+  EXPECT_EQ(db.ReadObjectNode(a, back), kSuccess);
+  EXPECT_EQ(back, Item(7));
+  EXPECT_NE(db.ReadObjectNode(db.GetRootNodeID(), back), kSuccess);
+  EXPECT_TRUE(back.IsNil());
+}
+
+TEST_F(ProcessDatabaseTest, CollidingHashWordsAreToldApartByBytes) {
+  // Two identifiers with the same hash word share a bucket and a hash; their bytes tell them apart.
+  // Artwork identifiers (two words) are searched for a pair whose hash words collide.
+  auto artwork = [](uint32 i) {
+    const uint32 words[2] = {i, i * 2654435761u};
+    return PreflightObjectID(ClassID(80411), 1, 8, words);
+  };
+  std::unordered_map<uint32, uint32> seen;
+  uint32 first = 0;
+  uint32 second = 0;
+  for (uint32 i = 1; i < 1000000 && !second; ++i) {
+    auto [at, fresh] = seen.emplace(artwork(i).GetHashWord(), i);
+    if (!fresh) {
+      first = at->second;
+      second = i;
+    }
+  }
+  ASSERT_NE(second, 0u) << "no colliding pair found";
+  const PreflightObjectID x = artwork(first);
+  const PreflightObjectID y = artwork(second);
+  ASSERT_EQ(x.GetHashWord(), y.GetHashWord());
+  ASSERT_NE(x, y);
+  const uint32 a = db.FindOrAddObjectNode(x);
+  EXPECT_EQ(db.FindObjectNode(y), 0u);
+  const uint32 b = db.FindOrAddObjectNode(y);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(db.FindObjectNode(x), a);
+  EXPECT_EQ(db.FindObjectNode(y), b);
+  db.DeleteNode(b, DB::Cascade::kNo);
+  EXPECT_EQ(db.FindObjectNode(x), a);
+  EXPECT_EQ(db.FindObjectNode(y), 0u);
+}
+
+TEST_F(ProcessDatabaseTest, LinksKeepCreationOrderAndFilterByKind) {
+  // Outgoing and incoming chains keep creation order; a kind filter skips other kinds.
+  const uint32 p = db.FindOrAddObjectNode(Item(1));
+  const uint32 c1 = db.FindOrAddObjectNode(Item(2));
+  const uint32 c2 = db.FindOrAddObjectNode(Item(3));
+  const uint32 l1 = db.AddLink(p, c1, DB::kParentLink);
+  const uint32 l2 = db.AddLink(p, c2, DB::kListLink);
+  const uint32 l3 = db.AddLink(p, c2, DB::kParentLink);
+  EXPECT_EQ(db.GetFirstOutLink(p), l1);
+  EXPECT_EQ(db.GetNextOutLink(l1), l2);
+  EXPECT_EQ(db.GetNextOutLink(l2), l3);
+  EXPECT_EQ(db.GetNextOutLink(l3), 0u);
+  EXPECT_EQ(db.GetFirstOutLink(p, DB::kParentLink), l1);
+  EXPECT_EQ(db.GetNextOutLink(l1, DB::kParentLink), l3);
+  EXPECT_EQ(db.GetFirstOutLink(p, DB::kSecondaryParentLink), 0u);
+  EXPECT_EQ(db.GetFirstInLink(c2), l2);
+  EXPECT_EQ(db.GetNextInLink(l2), l3);
+  EXPECT_EQ(db.GetFirstInLink(c2, DB::kParentLink), l3);
+  EXPECT_EQ(db.GetLinkSource(l2), p);
+  EXPECT_EQ(db.GetLinkTarget(l2), c2);
+  EXPECT_EQ(db.GetLinkKind(l2), uint32(DB::kListLink));
+  EXPECT_TRUE(db.HasLink(p, c2, DB::kListLink));
+  EXPECT_FALSE(db.HasLink(p, c1, DB::kListLink));
+  EXPECT_FALSE(db.HasLink(c1, p));
+  EXPECT_EQ(db.GetLinkCount(), 3u);
+
+  db.RemoveLink(l2, DB::Cascade::kNo);
+  EXPECT_EQ(db.GetNextOutLink(l1), l3);
+  EXPECT_EQ(db.GetFirstInLink(c2), l3);
+  EXPECT_EQ(db.GetLinkKind(l2), 0u);
+  EXPECT_EQ(db.GetLinkCount(), 2u);
+  // The freed record is handed out next.
+  EXPECT_EQ(db.AddLink(c1, c2, DB::kListLink), l2);
+}
+
+TEST_F(ProcessDatabaseTest, InvalidIdsHaveNoLinksAndNoPayload) {
+  // Id 0, ids past the tables and freed ids answer 0, false or nothing, and cannot be linked.
+  const uint32 n = db.FindOrAddObjectNode(Item(1));
+  db.DeleteNode(n, DB::Cascade::kNo);
+  for (uint32 bad : {0u, n, 999999u}) {
+    EXPECT_FALSE(db.IsLiveNode(bad)) << bad;
+    EXPECT_EQ(db.GetStoredKind(bad), 0u) << bad;
+    EXPECT_EQ(db.GetFirstOutLink(bad), 0u) << bad;
+    EXPECT_EQ(db.GetFirstInLink(bad), 0u) << bad;
+    EXPECT_EQ(db.AddLink(db.GetRootNodeID(), bad, DB::kParentLink), 0u) << bad;
+    EXPECT_EQ(db.AddLink(bad, db.GetRootNodeID(), DB::kParentLink), 0u) << bad;
+    db.RemoveLink(bad, DB::Cascade::kYes);
+    db.DeleteNode(bad, DB::Cascade::kYes);
+    ClassID cls{5};
+    double due = 3;
+    EXPECT_FALSE(db.ReadTimedNode(bad, cls, due)) << bad;
+    EXPECT_EQ(cls, kInvalidClass);
+  }
+  // Kind 0 marks free link records, so no link of that kind is made.
+  EXPECT_EQ(db.AddLink(db.GetRootNodeID(), db.GetRootNodeID(), 0), 0u);
+  EXPECT_EQ(db.GetNodeCount(), 1u);
+  EXPECT_EQ(db.GetLinkCount(), 0u);
+}
+
+TEST_F(ProcessDatabaseTest, FreedIdsAreRecycledLastFreedFirst) {
+  // A removed node's id is the next one handed out.
+  const uint32 a = db.FindOrAddObjectNode(Item(1));
+  const uint32 b = db.FindOrAddObjectNode(Item(2));
+  db.DeleteNode(a, DB::Cascade::kNo);
+  db.DeleteNode(b, DB::Cascade::kNo);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(3)), b);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(4)), a);
+}
+
+TEST_F(ProcessDatabaseTest, CascadeRemovesWhatHangsOnlyFromTheNode) {
+  // Removing the only parent link with cascade removes the node, its rule results and its children
+  // without another parent, together with their work-list links; the list heads stay.
+  const uint32 root = db.GetRootNodeID();
+  const uint32 visit = db.AddListHead(DB::kVisitList);
+  const uint32 results = db.AddListHead(DB::kResultList);
+  const uint32 doc = db.FindOrAddObjectNode(Item(1));
+  const uint32 spread = db.FindOrAddObjectNode(Item(2));
+  const uint32 item = db.FindOrAddObjectNode(Item(3));
+  const uint32 shared = db.FindOrAddObjectNode(Item(4));
+  const uint32 other = db.FindOrAddObjectNode(Item(5));
+  const uint32 result = db.AddRuleResultNode(WideString("TRVO_Overset"), nullptr);
+  const uint32 top = db.AddLink(root, doc, DB::kParentLink);
+  db.AddLink(doc, spread, DB::kParentLink);
+  db.AddLink(spread, item, DB::kParentLink);
+  db.AddLink(item, result, DB::kParentLink);
+  db.AddLink(results, result, DB::kListLink);
+  db.AddLink(visit, item, DB::kListLink);
+  db.AddLink(spread, shared, DB::kParentLink);
+  db.AddLink(root, other, DB::kParentLink);
+  db.AddLink(other, shared, DB::kSecondaryParentLink);
+  ASSERT_EQ(db.GetNodeCount(), 9u);
+  ASSERT_EQ(db.GetLinkCount(), 11u);
+
+  db.RemoveLink(top, DB::Cascade::kYes);
+  for (uint32 gone : {doc, spread, item, result}) EXPECT_FALSE(db.IsLiveNode(gone)) << gone;
+  for (uint32 kept : {root, visit, results, shared, other}) EXPECT_TRUE(db.IsLiveNode(kept)) << kept;
+  EXPECT_EQ(db.GetNodeCount(), 5u);
+  // Left: root to visit, results and other; other to shared.
+  EXPECT_EQ(db.GetLinkCount(), 4u);
+  EXPECT_EQ(db.GetFirstOutLink(visit), 0u);
+  EXPECT_EQ(db.GetFirstOutLink(results), 0u);
+  EXPECT_TRUE(db.HasLink(other, shared, DB::kSecondaryParentLink));
+}
+
+TEST_F(ProcessDatabaseTest, ListLinkAloneDoesNotKeepAndParentLinkDoes) {
+  // A node with a work-list link and a parent link survives losing the list link; losing the parent
+  // link afterwards removes it even though another list still names it.
+  const uint32 pending = db.AddListHead(DB::kPendingList);
+  const uint32 expand = db.AddListHead(DB::kExpandNowList);
+  const uint32 parent = db.FindOrAddObjectNode(Item(1));
+  const uint32 child = db.FindOrAddObjectNode(Item(2));
+  db.AddLink(db.GetRootNodeID(), parent, DB::kParentLink);
+  const uint32 listLink = db.AddLink(pending, child, DB::kListLink);
+  const uint32 parentLink = db.AddLink(parent, child, DB::kParentLink);
+  db.AddLink(expand, child, DB::kListLink);
+  db.RemoveLink(listLink, DB::Cascade::kYes);
+  EXPECT_TRUE(db.IsLiveNode(child));
+  db.RemoveLink(parentLink, DB::Cascade::kYes);
+  EXPECT_FALSE(db.IsLiveNode(child));
+  EXPECT_EQ(db.GetFirstOutLink(expand), 0u);
+  EXPECT_TRUE(db.IsLiveNode(parent));
+}
+
+TEST_F(ProcessDatabaseTest, CascadeThroughACycleRemovesEachNodeOnce) {
+  // A child that links back to its parent does not make the removal visit the parent twice.
+  const uint32 a = db.FindOrAddObjectNode(Item(1));
+  const uint32 b = db.FindOrAddObjectNode(Item(2));
+  const uint32 c = db.FindOrAddObjectNode(Item(3));
+  const uint32 top = db.AddLink(db.GetRootNodeID(), a, DB::kParentLink);
+  db.AddLink(a, b, DB::kParentLink);
+  db.AddLink(b, c, DB::kParentLink);
+  db.AddLink(c, a, DB::kListLink);
+  db.AddLink(b, a, DB::kSecondaryParentLink);
+  db.RemoveLink(top, DB::Cascade::kYes);
+  EXPECT_EQ(db.GetNodeCount(), 4u);  // a is kept by b's secondary link, so all three stay
+  db.DeleteNode(a, DB::Cascade::kYes);
+  EXPECT_EQ(db.GetNodeCount(), 1u);
+  EXPECT_EQ(db.GetLinkCount(), 0u);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(9)), a);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(10)), b);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(11)), c);
+}
+
+TEST_F(ProcessDatabaseTest, DeepChainIsRemovedWithoutRecursion) {
+  // A chain of 200000 parent links is removed by one cascade without exhausting the call stack.
+  uint32 previous = db.GetRootNodeID();
+  uint32 firstLink = 0;
+  for (uint32 i = 1; i <= 200000; ++i) {
+    const uint32 n = db.FindOrAddObjectNode(Item(i));
+    ASSERT_NE(n, 0u);
+    const uint32 l = db.AddLink(previous, n, DB::kParentLink);
+    if (!firstLink) firstLink = l;
+    previous = n;
+  }
+  ASSERT_EQ(db.GetNodeCount(), 200001u);
+  db.RemoveLink(firstLink, DB::Cascade::kYes);
+  EXPECT_EQ(db.GetNodeCount(), 1u);
+  EXPECT_EQ(db.GetLinkCount(), 0u);
+  EXPECT_EQ(db.FindObjectNode(Item(100000)), 0u);
+}
+
+TEST_F(ProcessDatabaseTest, TimedNodesKeepServiceAndDueTime) {
+  // A timed node reads back its service and due time; other kinds read as kInvalidClass, 0, false.
+  const uint32 t = db.AddTimedNode(ClassID(80473), 12.75);
+  ClassID cls;
+  double due = 0;
+  ASSERT_TRUE(db.ReadTimedNode(t, cls, due));
+  EXPECT_EQ(cls, ClassID(80473));
+  EXPECT_EQ(due, 12.75);
+  EXPECT_EQ(db.GetStoredKind(t), uint32(DB::kTimedNode));
+  EXPECT_FALSE(db.ReadTimedNode(db.GetRootNodeID(), cls, due));
+  EXPECT_EQ(cls, kInvalidClass);
+  EXPECT_EQ(due, 0.0);
+}
+
+TEST_F(ProcessDatabaseTest, HeapGrowsInSizeClassSteps) {
+  // The heap grows by 64 KiB below 256 KiB, by 256 KiB below 1 MiB and by 1 MiB above.
+  std::vector<uint32> capacities{db.GetHeapCapacity()};
+  for (uint32 i = 1; db.GetHeapCapacity() < 0x200000; ++i) {
+    ASSERT_NE(db.FindOrAddObjectNode(Item(i)), 0u);
+    if (capacities.back() != db.GetHeapCapacity()) capacities.push_back(db.GetHeapCapacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<uint32>{0x10000, 0x20000, 0x30000, 0x40000, 0x80000, 0xC0000, 0x100000,
+                                             0x200000}));
+}
+
+TEST_F(ProcessDatabaseTest, LargeBodyGrowsTheHeapUntilItFits) {
+  // A body larger than one growth step makes the heap step on until it fits: 600 KB of rule ID take
+  // the heap from 64 KiB through 128, 192, 256 and 512 KiB to 768 KiB in one growth.
+  const WideString longRule(std::u16string(300000, u'x'));
+  const uint32 n = db.AddRuleResultNode(longRule, nullptr);
+  ASSERT_NE(n, 0u);
+  EXPECT_EQ(db.GetHeapCapacity(), 0xC0000u);
+  WideString back;
+  IPreflightResultRecordTable* table = nullptr;
+  ASSERT_TRUE(db.ReadRuleResultNode(n, back, &table));
+  EXPECT_EQ(back, longRule);
+  EXPECT_EQ(table, nullptr);
+}
+
+TEST_F(ProcessDatabaseTest, CompactionKeepsEveryLiveNode) {
+  // After removing more than 128 KiB of bodies that make up more than half of the heap, compaction
+  // keeps every live node under its id with its payload, and the waste is gone.
+  std::vector<uint32> nodes;
+  for (uint32 i = 1; i <= 8000; ++i) nodes.push_back(db.FindOrAddObjectNode(Item(i)));
+  const uint32 timed = db.AddTimedNode(ClassID(80420), 4.5);
+  for (uint32 i = 1; i <= 8000; ++i)
+    if (i % 4 != 0) db.DeleteNode(nodes[i - 1], DB::Cascade::kNo);
+  const uint32 usedBefore = db.GetHeapUsed();
+  ASSERT_GT(db.GetHeapWaste(), DB::kCompactionThreshold);
+  ASSERT_GT(db.GetHeapWaste(), usedBefore - db.GetHeapWaste());
+
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetHeapWaste(), 0u);
+  EXPECT_LT(db.GetHeapUsed(), usedBefore);
+  for (uint32 i = 4; i <= 8000; i += 4) {
+    PreflightObjectID back;
+    ASSERT_EQ(db.ReadObjectNode(nodes[i - 1], back), kSuccess) << i;
+    EXPECT_EQ(back, Item(i));
+    EXPECT_EQ(db.FindObjectNode(Item(i)), nodes[i - 1]);
+  }
+  ClassID cls;
+  double due = 0;
+  EXPECT_TRUE(db.ReadTimedNode(timed, cls, due));
+  EXPECT_EQ(due, 4.5);
+  EXPECT_EQ(db.GetNodeCount(), 1u + 2000u + 1u);
+  // New nodes go after the compacted bodies and old ones stay findable.
+  const uint32 fresh = db.FindOrAddObjectNode(Item(90000));
+  EXPECT_EQ(db.FindObjectNode(Item(90000)), fresh);
+  EXPECT_EQ(db.FindObjectNode(Item(8000)), nodes[7999]);
+}
+
+TEST_F(ProcessDatabaseTest, LittleWasteIsNotCompacted) {
+  // Waste below 128 KiB, or not more than the live bytes, leaves the heap as it is.
+  std::vector<uint32> nodes;
+  for (uint32 i = 1; i <= 1000; ++i) nodes.push_back(db.FindOrAddObjectNode(Item(i)));
+  for (uint32 i = 0; i < 900; ++i) db.DeleteNode(nodes[i], DB::Cascade::kNo);
+  const uint32 waste = db.GetHeapWaste();
+  ASSERT_GT(waste, 0u);
+  ASSERT_LT(waste, DB::kCompactionThreshold);
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetHeapWaste(), waste);
+}
+
+TEST_F(ProcessDatabaseTest, ClearStartsAgainFromOne) {
+  // Clear drops every node and link; ids start again after the new root.
+  db.AddListHead(DB::kVisitList);
+  db.FindOrAddObjectNode(Item(1));
+  ASSERT_TRUE(db.Clear());
+  EXPECT_EQ(db.GetNodeCount(), 1u);
+  EXPECT_EQ(db.GetLinkCount(), 0u);
+  EXPECT_EQ(db.GetRootNodeID(), 1u);
+  EXPECT_EQ(db.FindObjectNode(Item(1)), 0u);
+  EXPECT_EQ(db.AddListHead(DB::kVisitList), 2u);
+}
+
+TEST(ProcessDatabaseAllocationTest, FailedNodeLeavesChainsIntact) {
+  // A node whose body cannot be allocated is not linked into its bucket: an identifier of the same
+  // bucket added before is still found, the count is unchanged, and the same add works later.
+  FailingAllocator alloc;
+  DB db(&alloc);
+  ASSERT_TRUE(db.Create());
+  // Two identifiers of the same bucket.
+  const uint32 bucketOfFirst = Item(1).GetHashWord() & (DB::kBucketCount - 1);
+  uint32 twin = 2;
+  while ((Item(twin).GetHashWord() & (DB::kBucketCount - 1)) != bucketOfFirst) ++twin;
+  const uint32 first = db.FindOrAddObjectNode(Item(1));
+  ASSERT_NE(first, 0u);
+  // Fill the heap up to the point where the twin's body needs a new heap.
+  const uint32 body = 52;  // 36-byte header and 16 serialized bytes
+  for (uint32 uid = 100000000; db.GetHeapUsed() + body <= db.GetHeapCapacity(); ++uid)
+    ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u);
+  const uint32 count = db.GetNodeCount();
+
+  alloc.fail = true;
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(twin)), 0u);
+  EXPECT_GT(alloc.refused, 0);
+  EXPECT_EQ(db.GetNodeCount(), count);
+  EXPECT_EQ(db.FindObjectNode(Item(1)), first);
+  EXPECT_EQ(db.FindObjectNode(Item(twin)), 0u);
+
+  // Removing the bucket's old head must not meet a link to the node that was never made.
+  db.DeleteNode(first, DB::Cascade::kNo);
+  EXPECT_EQ(db.FindObjectNode(Item(1)), 0u);
+  EXPECT_EQ(db.GetNodeCount(), count - 1);
+
+  alloc.fail = false;
+  const uint32 added = db.FindOrAddObjectNode(Item(twin));
+  ASSERT_NE(added, 0u);
+  const uint32 again = db.FindOrAddObjectNode(Item(1));
+  ASSERT_NE(again, 0u);
+  EXPECT_EQ(db.FindObjectNode(Item(twin)), added);
+  EXPECT_EQ(db.FindObjectNode(Item(1)), again);
+}
+
+TEST(ProcessDatabaseAllocationTest, FailedHandleGrowthLeavesHeapConsistent) {
+  // When the handle table cannot grow, no node is made and the heap's used bytes stay as they were.
+  FailingAllocator alloc;
+  DB db(&alloc);
+  ASSERT_TRUE(db.Create());
+  // 4095 handles fit in the first table; the root took one.
+  for (uint32 uid = 1; uid < DB::kHandleGrowth - 1; ++uid) ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u);
+  ASSERT_EQ(db.GetNodeCount(), DB::kHandleGrowth - 1);
+  // Make sure the heap has room, so only the handle table needs memory.
+  ASSERT_LE(db.GetHeapUsed() + 52, db.GetHeapCapacity());
+  const uint32 used = db.GetHeapUsed();
+  alloc.fail = true;
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(50000)), 0u);
+  EXPECT_EQ(db.GetHeapUsed(), used);
+  EXPECT_EQ(db.GetNodeCount(), DB::kHandleGrowth - 1);
+  alloc.fail = false;
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(50000)), DB::kHandleGrowth);
+}
+
+TEST(ProcessDatabaseAllocationTest, FailedLinkGrowthAndCreate) {
+  // A link store that cannot grow answers 0 and counts nothing; a Create without memory leaves an
+  // empty store without a root.
+  FailingAllocator alloc;
+  DB db(&alloc);
+  ASSERT_TRUE(db.Create());
+  alloc.fail = true;
+  EXPECT_EQ(db.AddListHead(DB::kVisitList), 0u);
+  EXPECT_EQ(db.GetLinkCount(), 0u);
+  EXPECT_EQ(db.GetNodeCount(), 1u);
+  EXPECT_FALSE(db.Create());
+  EXPECT_EQ(db.GetRootNodeID(), 0u);
+  EXPECT_EQ(db.GetNodeCount(), 0u);
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(1)), 0u);
+}
+
+class ProcessDatabaseResultTest : public ::testing::Test {
+ protected:
+  enginetest::EngineTestSession session{enginetest::ResultRecordClasses()};
+};
+
+TEST_F(ProcessDatabaseResultTest, RuleResultNodesReadBack) {
+  // A rule-result node keeps the rule ID and the record table; one without a table reads back nil.
+  ASSERT_EQ(session.problem(), "");
+  DB db;
+  ASSERT_TRUE(db.Create());
+  InterfacePtr<IPreflightResultRecordTable> table(
+      static_cast<IPreflightResultRecordTable*>(CreateObject(kPreflightResultRecordTableBoss,
+                                                             kPreflightResultRecordTableIID)));
+  InterfacePtr<IPreflightResultRecord> record(
+      static_cast<IPreflightResultRecord*>(CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID)));
+  ASSERT_TRUE(table && record);
+  record->SetObjectID(Item(42));
+  record->AddIntValue(300);
+  record->SetObjectNode(7);
+  table->AddRecord(record);
+
+  const uint32 with = db.AddRuleResultNode(WideString("TRVO_ImageResolution"), table);
+  const uint32 without = db.AddRuleResultNode(WideString("TRVO_Overset"), nullptr);
+  ASSERT_NE(with, 0u);
+  EXPECT_EQ(db.GetStoredKind(with), uint32(DB::kRuleResultNode));
+
+  WideString rule;
+  IPreflightResultRecordTable* raw = nullptr;
+  ASSERT_TRUE(db.ReadRuleResultNode(with, rule, &raw));
+  InterfacePtr<IPreflightResultRecordTable> back(raw);
+  EXPECT_EQ(rule, WideString("TRVO_ImageResolution"));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->GetCount(), 1);
+  InterfacePtr<IPreflightResultRecord> r(back->QueryRecord(0));
+  EXPECT_EQ(r->GetObjectID(), Item(42));
+  EXPECT_TRUE(r->HasIntValue(300));
+  EXPECT_EQ(r->GetObjectNode(), 7u);
+
+  ASSERT_TRUE(db.ReadRuleResultNode(without, rule, &raw));
+  EXPECT_EQ(rule, WideString("TRVO_Overset"));
+  EXPECT_EQ(raw, nullptr);
+  EXPECT_FALSE(db.ReadRuleResultNode(db.GetRootNodeID(), rule, &raw));
+  EXPECT_EQ(raw, nullptr);
+}
+
+}  // namespace
