@@ -116,6 +116,9 @@ struct DefinitionSet {
   std::vector<AddInDefinition> addIns;
 };
 
+// Where a plug-in's boss definitions lie, relative to the folder of its library.
+inline const std::filesystem::path kBossDefinitionsFolder = std::filesystem::path("resources") / "bosses";
+
 // Parses boss definitions from JSON text (format in resources/bosses/README.md). Checks the form only;
 // names of classes and implementations are checked when the set is applied.
 Status ParseBossDefinitions(std::string_view json, std::string source, DefinitionSet* out);

@@ -102,7 +102,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
   const std::filesystem::path home = resourceFile.IsEmpty() ? library : resourceFile.GetPath();
   std::vector<DefinitionSet> sets;
   if (plugIn->HasBossDefinitions()) {
-    const std::filesystem::path folder = home.parent_path() / "resources" / "bosses";
+    const std::filesystem::path folder = home.parent_path() / kBossDefinitionsFolder;
     if (!std::filesystem::is_directory(folder, ec)) {
       unmap(nullptr, nullptr);
       return Fail(kFileNotFoundError, folder.string() + ": the plug-in's boss definitions are missing");

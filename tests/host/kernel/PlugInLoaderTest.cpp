@@ -121,6 +121,16 @@ TEST_F(PlugInLoaderTest, TheSamePlugInLoadsOnce) {
   EXPECT_EQ(hostkernel::ListPlugIns().size(), 1u);
 }
 
+TEST_F(PlugInLoaderTest, APlugInWhoseDefinitionsNameNoIDGetsOneFromTheHost) {
+  // The host's block starts at 1000; its registrations are kept under that ID.
+  hostkernel::LoadResult r = hostkernel::LoadPlugIn(CopyPlugIn("anonymous", R"({"classes": []})"));
+  ASSERT_TRUE(r.status.ok()) << r.status.message;
+  EXPECT_EQ(r.plugin, PluginID{1000});
+  int32 mine = 0;
+  for (const auto& i : hostkernel::ListImplementations()) mine += i.plugin == PluginID{1000} ? 1 : 0;
+  EXPECT_EQ(mine, 3);
+}
+
 TEST_F(PlugInLoaderTest, NoPlugInLoadsAfterStartUpHasEnded) {
   // Its start-up services would never run: the load is refused before the library is touched.
   ASSERT_TRUE(hostkernel::FinishStartup().ok());
@@ -141,6 +151,8 @@ TEST_F(PlugInLoaderTest, FailuresLeaveTheSessionAsItWas) {
       "bad",
       R"({"classes": [{"id": 9070951, "name": "kBadBoss", "interfaces": [{"iid": 9070001, "impl": 9070999}]}]})");
   const fs::path badJson = CopyPlugIn("badjson", R"({"classes": )");
+  const fs::path twoIDs = CopyPlugIn("twoids", R"({"plugin": {"id": 9070900}})");
+  std::ofstream(fTemp / "twoids" / "resources" / "bosses" / "more.json") << R"({"plugin": {"id": 9070901}})";
   const fs::path bosses = fTemp / "bad" / "resources" / "bosses" / "defs.json";
 
   struct Case {
