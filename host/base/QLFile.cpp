@@ -18,6 +18,14 @@ void QLFile::AppendName(const std::u16string& name) {
   fPath /= std::filesystem::path(utf8);
 }
 
+std::u16string QLFile::GetFileNameT() const { return Utf8ToUtf16(fPath.filename().string()); }
+
+bool QLFile::SetFileName(const std::u16string& name) {
+  if (fPath.empty() || name.empty() || name.find(u'/') != std::u16string::npos) return false;
+  fPath.replace_filename(std::filesystem::path(Utf16ToUtf8(name)));
+  return true;
+}
+
 bool QLFile::Exists() const {
   if (fPath.empty()) return false;
   std::error_code ec;

@@ -1,6 +1,7 @@
 // The translation table: loading string files, lookups and the record of misses.
 #include "host/StringTable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>

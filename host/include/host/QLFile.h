@@ -21,6 +21,10 @@ class QUILL_HOST_API QLFile {
   bool IsEmpty() const { return fPath.empty(); }
   bool Exists() const;
   std::string GetFileName() const { return fPath.filename().string(); }
+  std::u16string GetFileNameT() const;
+  // Replaces the last name of the path. False, and nothing changed, when the path is empty or the
+  // name is empty or holds a "/".
+  bool SetFileName(const std::u16string& name);
   QLFile GetParent() const { return QLFile(fPath.parent_path()); }
   // Appends a name given as UTF-16 below this path. A leading "/" is dropped, so that the result
   // stays below this path instead of replacing it.

@@ -37,6 +37,20 @@ TEST(QLFileTest, AppendNameStaysBelowThePath) {
   }
 }
 
+TEST(QLFileTest, SetFileNameReplacesTheLastName) {
+  // The last name is replaced; an empty path, an empty name or a name with "/" changes nothing.
+  QLFile f(std::filesystem::path("/scripts/Preflight Rules"));
+  EXPECT_TRUE(f.SetFileName(u"Preflight Rules.lnk"));
+  EXPECT_EQ(f.GetPathString(), "/scripts/Preflight Rules.lnk");
+  EXPECT_EQ(f.GetFileNameT(), u"Preflight Rules.lnk");
+  EXPECT_FALSE(f.SetFileName(u"../x"));
+  EXPECT_FALSE(f.SetFileName(u""));
+  EXPECT_EQ(f.GetPathString(), "/scripts/Preflight Rules.lnk");
+  QLFile empty;
+  EXPECT_FALSE(empty.SetFileName(u"a"));
+  EXPECT_TRUE(empty.IsEmpty());
+}
+
 TEST(QLFileTest, ExistsLooksAtTheFileSystem) {
   // A real file exists; a missing one and the empty path do not.
   EXPECT_TRUE(QLFile(std::filesystem::path(QUILL_TEST_DIR) / "QLFileTest.cpp").Exists());
