@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <boost/crc.hpp>
 #include <fstream>
+#include <random>
 
 #include "DataBaseTestSupport.h"
 #include "database/DataBaseManager.h"
@@ -235,6 +237,39 @@ TEST_F(DataBaseFileTest, AWellFormedFileWithWrongContentsIsRefused) {
     EXPECT_EQ(status.code, kCorruptDataError);
     EXPECT_EQ(status.message, (dir / "bad.qldb").string() + ": " + c.message);
   }
+}
+
+TEST_F(DataBaseFileTest, DamagedContentsBehindAValidChecksumAreRefusedCleanly) {
+  // Random damage to the body, with the checksum made to fit, never half-loads a database: each
+  // file is either loaded whole or refused with a message that names an offset.
+  auto db = NewDataBase();
+  const UID a = db->NewUID(kTestRecordBoss);
+  SetRecord(db.get(), a, {3, kTrue, 1.25, "text", db->GetRootUID()});
+  UIDList list;
+  list.Append(a);
+  InterfacePtr<ITestList>(static_cast<ITestList*>(db->Instantiate(a, ITestList::kDefaultIID)))->Set(list);
+  ASSERT_EQ(db->SaveToFile(QLFile(dir / "seed.qldb")), kSuccess);
+  const std::vector<uint8> seed = ReadFile(dir / "seed.qldb");
+  std::mt19937 random(12345);
+  int refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8> bytes = seed;
+    const int changes = 1 + int(random() % 3);
+    for (int c = 0; c < changes; ++c) {
+      const size_t at = hostdb::kDataBaseHeaderSize + random() % (bytes.size() - hostdb::kDataBaseHeaderSize);
+      bytes[at] = uint8(random());
+    }
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.data() + hostdb::kDataBaseHeaderSize, bytes.size() - hostdb::kDataBaseHeaderSize);
+    const uint32 sum = crc.checksum();
+    for (int i = 0; i < 4; ++i) bytes[20 + size_t(i)] = uint8(sum >> (8 * i));
+    const hostdb::DBStatus status = LoadBytes(bytes);
+    if (status.ok()) continue;
+    ++refused;
+    EXPECT_EQ(status.code, kCorruptDataError);
+    EXPECT_EQ(status.message.rfind((dir / "bad.qldb").string() + ": offset ", 0), 0u) << status.message;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(DataBaseFileTest, AMissingFileIsNotFound) {
