@@ -9,6 +9,7 @@
 #include "document/DocumentModel.h"
 #include "font/FontModel.h"
 #include "host/CmdUtils.h"
+#include "host/DBUtils.h"
 #include "host/Command.h"
 #include "host/IDocCreationData.h"
 #include "host/IDocItemList.h"
@@ -150,6 +151,8 @@ InterfacePtr<ICommand> RunStep(ClassID cls, IDataBase* db, std::function<ErrorCo
 int gUntitled = 0;
 
 DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID message, ClassID cmdClass, bool fromFile) {
+  // Documents are edited with undo.
+  DBUtils::SetUndoSupport(db, kTrue);
   InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
   ErrorCode e = kSuccess;
   InterfacePtr<ICommand> cmd = RunStep(cmdClass, db, [] { return kSuccess; }, &e);

@@ -24,6 +24,7 @@ int32 ResolvePreferredBounds(int32 kind) {
 namespace hostdoc {
 
 void AddLifecycleDefinitions(hostkernel::DefinitionSet& set);
+void AddCommandDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -162,6 +163,7 @@ constexpr ImplementationID kPageItemUtilsImpl{3770}, kVisibilityUtilsImpl{3771},
 
 void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set) {
   AddLifecycleDefinitions(set);
+  AddCommandDefinitions(set);
   set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemUtilsImpl>(kPageItemUtilsImpl, "kPageItemUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<VisibilityUtilsImpl>(kVisibilityUtilsImpl, "kItemVisibilityUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl, "kLayoutUtilsImpl"));

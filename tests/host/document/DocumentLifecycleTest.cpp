@@ -1,0 +1,134 @@
+// The life of documents: signals and document-list notifications in order, the document list, saves.
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "document/DocumentModel.h"
+#include "host/DocumentIDs.h"
+#include "host/IDocument.h"
+#include "host/IDocumentList.h"
+#include "host/ISubject.h"
+#include "host/Session.h"
+#include "Recording.h"
+
+namespace {
+
+using doctest::Log;
+using doctest::Whats;
+
+class DocumentLifecycleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(doctest::DefineRecorders().ok());
+    ASSERT_TRUE(hostkernel::FinishStartup().ok());
+    fObserver.reset(static_cast<doctest::RecordingObserver*>(
+        static_cast<IObserver*>(CreateObject(doctest::kRecordingObserverBoss, kObserverIID))));
+    ASSERT_TRUE(fObserver);
+    InterfacePtr<IQRUnknown> app(GetExecutionContextSession()->QueryApplication());
+    fAppSubject = InterfacePtr<ISubject>(app, kSubjectIID);
+    fObserver->Watch(fAppSubject, kDocumentListProtocol);
+    fDir = std::filesystem::temp_directory_path() / ("qdoc-life-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(fDir);
+    Log().clear();
+  }
+  void TearDown() override {
+    hostdoc::CloseAllDocuments();
+    fObserver->Unwatch(fAppSubject, kDocumentListProtocol);
+    fObserver.reset();
+    fAppSubject.reset();
+    std::filesystem::remove_all(fDir);
+  }
+  IDocumentList* List() {
+    InterfacePtr<IQRUnknown> app(GetExecutionContextSession()->QueryApplication());
+    return static_cast<IDocumentList*>(app->QueryInterface(kDocumentListIID));
+  }
+
+  hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
+  InterfacePtr<doctest::RecordingObserver> fObserver;
+  InterfacePtr<ISubject> fAppSubject;
+  std::filesystem::path fDir;
+};
+
+TEST_F(DocumentLifecycleTest, SignalsAndNotificationsComeInOrder) {
+  // New, save as, save, save a copy, close, open and interactive open each send their signals and
+  // document-list messages in the documented order.
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  IDataBase* db = doc->GetDocDataBase();
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3595", "3585:3588", "signal:3596"}));
+  // The notification's command names the document's root; the signal data names the document.
+  EXPECT_EQ(Log()[1].items.GetRef(0), UIDRef(db, db->GetRootUID()));
+  EXPECT_EQ(Log()[0].document, UIDRef(db, db->GetRootUID()));
+  QRString name;
+  doc->GetName(&name);
+  EXPECT_EQ(name.GetUTF8String().rfind("Untitled-", 0), 0u);
+
+  Log().clear();
+  const std::filesystem::path a = fDir / "a.qdoc", b = fDir / "b.qdoc";
+  ASSERT_TRUE(hostdoc::SaveDocumentAs(doc, QLFile(a)).ok());
+  ASSERT_TRUE(hostdoc::SaveDocument(doc).ok());
+  ASSERT_TRUE(hostdoc::SaveACopy(doc, QLFile(b)).ok());
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3602", "signal:3603", "signal:3600", "signal:3601", "signal:3604"}));
+  doc->GetName(&name);
+  EXPECT_EQ(name.GetUTF8String(), "a.qdoc");
+  EXPECT_TRUE(std::filesystem::exists(b));
+
+  Log().clear();
+  ASSERT_TRUE(hostdoc::CloseDocument(doc).ok());
+  doc.reset();
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3609", "signal:3610", "3585:3590"}));
+
+  Log().clear();
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(a), hostdoc::OpenMode::kNormal, &raw).ok());
+  doc.reset(raw);
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(b), hostdoc::OpenMode::kInteractive, &raw).ok());
+  InterfacePtr<IDocument> other(raw);
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3598", "3585:3589", "signal:3596", "signal:3598", "3585:65555",
+                                               "signal:3596"}));
+}
+
+TEST_F(DocumentLifecycleTest, DocumentListFollowsOpenAndClose) {
+  // Opened documents join the list and become active; closing one makes the previous active; a file
+  // already open answers its document again without signals.
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+  InterfacePtr<IDocument> first(raw);
+  const std::filesystem::path a = fDir / "a.qdoc";
+  ASSERT_TRUE(hostdoc::SaveDocumentAs(first, QLFile(a)).ok());
+  ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+  InterfacePtr<IDocument> second(raw);
+  InterfacePtr<IDocumentList> list(List());
+  ASSERT_EQ(list->GetDocCount(), 2);
+  InterfacePtr<IDocument> active(list->QueryActiveDoc());
+  EXPECT_EQ(active.get(), second.get());
+  Log().clear();
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(a), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> again(raw);
+  EXPECT_EQ(again.get(), first.get());
+  EXPECT_TRUE(Log().empty());
+  active.reset();
+  ASSERT_TRUE(hostdoc::CloseDocument(second).ok());
+  second.reset();
+  EXPECT_EQ(list->GetDocCount(), 1);
+  active.reset(list->QueryActiveDoc());
+  EXPECT_EQ(active.get(), first.get());
+}
+
+TEST_F(DocumentLifecycleTest, OpenRefusesABrokenFileWithItsPath) {
+  // A file that fails the check opens nothing and says where the fault is.
+  const std::filesystem::path bad = fDir / "bad.qdoc";
+  std::ofstream(bad) << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{"width":5}]}]})";
+  IDocument* raw = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(bad), hostdoc::OpenMode::kNormal, &raw);
+  EXPECT_EQ(st.code, kCorruptDataError);
+  EXPECT_EQ(st.message, bad.string() + ": /spreads/0/pages/0: a page gives both \"width\" and \"height\" or neither");
+  EXPECT_EQ(raw, nullptr);
+  InterfacePtr<IDocumentList> list(List());
+  EXPECT_EQ(list->GetDocCount(), 0);
+  EXPECT_TRUE(Log().empty());
+}
+
+}  // namespace
