@@ -223,6 +223,21 @@ TEST(ScriptDataTest, BadStreamsAreRefusedAndTheValueKept) {
   EXPECT_NE(out.GetFailureMessage().find("ScriptData stream form 1 is not known"), std::string::npos);
 }
 
+TEST(ScriptDataTest, EveryTruncationIsRefused) {
+  // Any prefix of a nested value's bytes fails to read and leaves the target as it was.
+  ScriptData value = ScriptData::ListOf(
+      {ScriptData::String(QRString("text")), ScriptData::RecordOf({{kCodeRule, ScriptData::Real(1.5)}}),
+       ScriptData::File(QLFile(std::filesystem::path("/a/b"))), ScriptData::Unit(3, kCodePoints)});
+  const std::vector<uint8> bytes = basetest::Written([&](IQRStream* s) { value.ReadWrite(s); });
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    MemoryReadStream in(std::vector<uint8>(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)));
+    ScriptData target = ScriptData::Boolean(true);
+    target.ReadWrite(&in);
+    EXPECT_FALSE(in.IsOk()) << "prefix of " << n << " bytes";
+    EXPECT_EQ(target, ScriptData::Boolean(true)) << "prefix of " << n << " bytes";
+  }
+}
+
 TEST(ScriptDataTest, AnObjectInNoDatabaseIsNeverStreamed) {
   // Writing an object that lives in no database fails the stream instead of storing a pointer.
   LooseObject loose;
