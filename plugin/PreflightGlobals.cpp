@@ -2,9 +2,7 @@
 // plug-in and destroyed when the library is unloaded.
 #include "plugin/PreflightGlobals.h"
 
-#include <pthread.h>
-
-#include <cstdint>
+#include "host/QLThreading.h"
 
 namespace preflight {
 namespace {
@@ -17,34 +15,22 @@ const QRString gNewProfileNameKey = MakeKey("kNewProfileName");
 const QRString gPackageLinksFolderName = MakeKey("Links");
 const QRString gPackageFontsFolderName = MakeKey("Document fonts");
 
-// A thread-local slot with a default: the system slot holds nil for a thread that never stored a
-// value, so the slot stores the value's difference from the default and nil reads as the default.
-class ThreadLocalKey {
+// The package inventory's thread-local key: allocated when the library loads, with the default 1,
+// and released when it unloads.
+class ThreadKeyHolder {
  public:
-  explicit ThreadLocalKey(uintptr_t defaultValue) : fDefault(defaultValue) {
-    fAllocated = pthread_key_create(&fKey, nullptr) == 0;
-  }
-  ~ThreadLocalKey() {
-    if (fAllocated) pthread_key_delete(fKey);
-  }
-  ThreadLocalKey(const ThreadLocalKey&) = delete;
-  ThreadLocalKey& operator=(const ThreadLocalKey&) = delete;
+  ThreadKeyHolder() : fKey(QLThreading::PublicThreadLocalStorageAllocKey(1)) {}
+  ~ThreadKeyHolder() { QLThreading::PublicThreadLocalStorageRealeaseKey(fKey); }
+  ThreadKeyHolder(const ThreadKeyHolder&) = delete;
+  ThreadKeyHolder& operator=(const ThreadKeyHolder&) = delete;
 
-  uintptr_t Get() const {
-    if (!fAllocated) return fDefault;
-    return reinterpret_cast<uintptr_t>(pthread_getspecific(fKey)) ^ fDefault;
-  }
-  void Set(uintptr_t value) {
-    if (fAllocated) pthread_setspecific(fKey, reinterpret_cast<void*>(value ^ fDefault));
-  }
+  QLThreading::ThreadLocalKey Get() const { return fKey; }
 
  private:
-  uintptr_t fDefault;
-  pthread_key_t fKey{};
-  bool fAllocated = false;
+  QLThreading::ThreadLocalKey fKey;
 };
 
-ThreadLocalKey gPackageInventoryThreadKey{1};
+const ThreadKeyHolder gPackageInventoryThreadKey;
 
 }  // namespace
 
@@ -54,7 +40,13 @@ const QRString& NewProfileNameKey() { return gNewProfileNameKey; }
 const QRString& PackageLinksFolderName() { return gPackageLinksFolderName; }
 const QRString& PackageFontsFolderName() { return gPackageFontsFolderName; }
 
-bool GetPackageInventoryThreadFlag() { return gPackageInventoryThreadKey.Get() != 0; }
-void SetPackageInventoryThreadFlag(bool value) { gPackageInventoryThreadKey.Set(value ? 1 : 0); }
+QLThreading::ThreadLocalKey PackageInventoryThreadKey() { return gPackageInventoryThreadKey.Get(); }
+
+bool GetPackageInventoryThreadFlag() {
+  return QLThreading::PublicThreadLocalStorageGetValue(gPackageInventoryThreadKey.Get()) != 0;
+}
+void SetPackageInventoryThreadFlag(bool value) {
+  QLThreading::PublicThreadLocalStorageSetValue(gPackageInventoryThreadKey.Get(), value ? 1 : 0);
+}
 
 }  // namespace preflight

@@ -2,6 +2,7 @@
 // the profile keys, the package folder titles and the package inventory's per-thread flag.
 #pragma once
 
+#include "host/QLThreading.h"
 #include "host/QRString.h"
 
 namespace preflight {
@@ -15,6 +16,8 @@ const QRString& NewProfileNameKey();             // "kNewProfileName"
 const QRString& PackageLinksFolderName();  // "Links"
 const QRString& PackageFontsFolderName();  // "Document fonts"
 
+// The host thread-local key of the package inventory's flag, allocated with the default 1.
+QLThreading::ThreadLocalKey PackageInventoryThreadKey();
 // The package inventory's flag of the calling thread (whether hidden layers count). A thread that
 // never set it reads 1 (true).
 bool GetPackageInventoryThreadFlag();

@@ -5,19 +5,18 @@
 #include "Command.h"
 #include "ExitStatus.h"
 #include "Host.h"
-#include "host/IServiceRegistry.h"
 #include "kernel/Kernel.h"
 
 namespace quill {
 namespace {
 
-// A service is the plug-in's when the plug-in implements its provider class's service interface.
+// A service is the plug-in's when its provider class holds an implementation of the plug-in (an
+// error-string service boss, say, pairs the host's provider with the plug-in's service).
 bool IsPlugInProvider(ClassID provider, PluginID plugIn, const std::vector<hostkernel::ImplementationInfo>& impls) {
   for (const hostkernel::InterfaceEntry& e : hostkernel::GetClassInterfaces(provider)) {
-    if (e.iid != IZorpServiceProvider::kDefaultIID) continue;
     auto it = std::find_if(impls.begin(), impls.end(),
                            [&e](const hostkernel::ImplementationInfo& i) { return i.id == e.impl; });
-    return it != impls.end() && it->plugin == plugIn;
+    if (it != impls.end() && it->plugin == plugIn) return true;
   }
   return false;
 }

@@ -33,8 +33,8 @@ const CommandSpec* FindCommand(std::string_view name) {
 int UsageError(const Invocation& call, std::string_view command, const std::string& message) {
   std::fprintf(call.err, "quill: %s\n", message.c_str());
   if (const CommandSpec* spec = FindCommand(command))
-    std::fprintf(call.err, "usage: quill %.*s %.*s\n", int(spec->name.size()), spec->name.data(),
-                 int(spec->usage.size()), spec->usage.data());
+    std::fprintf(call.err, "usage: quill %.*s%s%.*s\n", int(spec->name.size()), spec->name.data(),
+                 spec->usage.empty() ? "" : " ", int(spec->usage.size()), spec->usage.data());
   return kExitUsage;
 }
 

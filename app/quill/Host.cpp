@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "database/DataBaseManager.h"
 #include "kernel/Kernel.h"
 
 namespace quill {
 namespace {
 
 constexpr const char* kPlugInFileName = "libpreflight.so";
+constexpr const char* kWorkspaceFileName = "workspace.qdb";
 
 std::filesystem::path EnvPath(const char* name) {
   const char* value = std::getenv(name);
@@ -49,6 +51,19 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
     *error = "cannot tell where the plug-in is: set QUILL_PLUGIN to the path of " + std::string(kPlugInFileName);
     return nullptr;
   }
+  if (!options.home.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.home, ec);
+    if (ec) {
+      *error = options.home.string() + ": cannot make the workspace folder: " + ec.message();
+      return nullptr;
+    }
+    host->fWorkspaceFile = options.home / kWorkspaceFileName;
+  }
+  // The session database is read at start-up and written at shut-down (through a temporary file
+  // renamed over the old one, so a failed save keeps it).
+  hostdb::SetSessionDataBaseFile(host->fWorkspaceFile.empty() ? std::nullopt
+                                                              : std::optional<std::filesystem::path>(host->fWorkspaceFile));
   if (hostkernel::Status s = hostkernel::StartSession(); !s.ok()) {
     *error = "cannot start the session: " + s.message;
     return nullptr;
@@ -66,11 +81,23 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
     *error = "cannot finish start-up: " + s.message;
     return nullptr;
   }
+  host->fStartupProblem = hostdb::GetSessionDataBaseProblem();
+  if (!host->fStartupProblem.empty())
+    host->fStartupWarning =
+        host->fStartupProblem + " (the session starts with an empty workspace and leaves the file as it is)";
   return host;
 }
 
-Host::~Host() {
-  if (fSessionStarted) hostkernel::ShutdownSession();
+std::vector<std::string> Host::Shutdown() {
+  if (!fSessionStarted) return {};
+  fSessionStarted = false;
+  std::vector<std::string> problems = hostkernel::ShutdownSession();
+  // The problem kept from start-up is already told; a new one is the save failing.
+  if (std::string problem = hostdb::GetSessionDataBaseProblem(); !problem.empty() && problem != fStartupProblem)
+    problems.push_back(problem);
+  return problems;
 }
+
+Host::~Host() { Shutdown(); }
 
 }  // namespace quill

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/IDs.h"
 
@@ -13,7 +14,8 @@ namespace quill {
 struct HostOptions {
   // The plug-in library to load.
   std::filesystem::path plugIn;
-  // The folder of the session workspace's database.
+  // The folder of the session workspace's database, made when missing; empty keeps the workspace
+  // in memory only.
   std::filesystem::path home;
 };
 
@@ -31,7 +33,10 @@ class Host {
   // Starts the session, loads the plug-in (its registrations and boss definitions), opens the session
   // workspace and calls the start-up services. Nil on failure, with a message that names the cause.
   static std::unique_ptr<Host> Start(const HostOptions& options, std::string* error);
-  // Shuts the session down: start-up services, workspace (saved), plug-in, in that order.
+  // Shuts the session down: start-up services, workspace (saved), plug-in, in that order. Answers
+  // what went wrong (the workspace could not be saved, objects were left alive); empty when nothing
+  // did. A second call does nothing.
+  std::vector<std::string> Shutdown();
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -39,12 +44,19 @@ class Host {
   const std::filesystem::path& PlugInLibrary() const { return fPlugIn; }
   PluginID PlugIn() const { return fPlugInID; }
   const std::filesystem::path& HomeFolder() const { return fHome; }
+  // The file of the session workspace's database; empty when the workspace lives in memory only.
+  const std::filesystem::path& WorkspaceFile() const { return fWorkspaceFile; }
+  // What start-up could not do but went on without (a workspace file that could not be read).
+  const std::string& StartupWarning() const { return fStartupWarning; }
 
  private:
   Host() = default;
 
   std::filesystem::path fPlugIn;
   std::filesystem::path fHome;
+  std::filesystem::path fWorkspaceFile;
+  std::string fStartupProblem;
+  std::string fStartupWarning;
   PluginID fPlugInID;
   bool fSessionStarted = false;
 };

@@ -70,10 +70,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quill: %s\n", error.c_str());
       return quill::kExitInput;
     }
+    if (!host->StartupWarning().empty()) std::fprintf(stderr, "quill: warning: %s\n", host->StartupWarning().c_str());
     call.host = host.get();
   }
-  const int status = command->run(call);
-  // The host shuts down before quill exits, so that the workspace is saved.
-  host.reset();
+  int status = command->run(call);
+  if (host) {
+    // The workspace is saved at shut-down; losing it is not a success.
+    const std::vector<std::string> problems = host->Shutdown();
+    for (const std::string& p : problems) std::fprintf(stderr, "quill: shut-down: %s\n", p.c_str());
+    if (!problems.empty() && status == quill::kExitOk) status = quill::kExitInput;
+  }
   return status;
 }

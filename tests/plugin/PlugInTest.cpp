@@ -68,7 +68,7 @@ class RegistrationTest : public ::testing::Test {
 TEST_F(RegistrationTest, RegistersTheFramesImplementationsUnderThePlugInsID) {
   // Exactly the frame's implementations built so far reach the session, each once.
   ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
-  const std::set<uint32> expected{80442, 80443, 80444, 80614, 80615, 80616, 80617, 80618, 80619, 80620};
+  const std::set<uint32> expected{80425, 80442, 80443, 80444, 80614, 80615, 80616, 80617, 80618, 80619, 80620};
   std::set<uint32> registered;
   for (const auto& [id, info] : Registered()) registered.insert(id);
   EXPECT_EQ(registered, expected);

@@ -27,6 +27,15 @@ TEST(PreflightGlobalsTest, KeysAreUntranslatedTranslatableTexts) {
   }
 }
 
+TEST(PreflightGlobalsTest, ThreadKeyIsAHostKeyWithDefaultOne) {
+  // The key is allocated from the host when the library loads and reads 1 where it was never set.
+  const QLThreading::ThreadLocalKey key = preflight::PackageInventoryThreadKey();
+  EXPECT_NE(key, QLThreading::kInvalidThreadLocalKey);
+  QLThreading::ThreadLocalValue seen = 0;
+  std::thread([&seen, key] { seen = QLThreading::PublicThreadLocalStorageGetValue(key); }).join();
+  EXPECT_EQ(seen, 1);
+}
+
 TEST(PreflightGlobalsTest, ThreadFlagDefaultsToTrueAndIsPerThread) {
   // A thread that never set the flag reads 1; a value set on one thread is not seen on another.
   bool fresh = false;

@@ -18,6 +18,8 @@ struct Case {
   Strings afterShutdown;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class PreflightStartupShutdownTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PreflightStartupShutdownTest, CallsTheManagersInOrderAndSkipsMissingOnes) {
