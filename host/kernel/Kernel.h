@@ -236,6 +236,8 @@ struct ServiceInfo {
   ServiceID service;
   ClassID provider;
   QRString name;  // the provider's GetName
+  // The plug-in whose implementation declares the service; kInvalidPlugin for the host's.
+  PluginID plugin;
 };
 // Every (service, provider) pair of the service registry, in registry order.
 std::vector<ServiceInfo> ListServices();

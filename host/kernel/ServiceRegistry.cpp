@@ -176,7 +176,13 @@ std::vector<ServiceInfo> ServiceIndex::List(SessionState& state) {
   for (auto& [provider, facts] : providers) {
     QRString name;
     provider->GetName(&name);
-    for (ServiceID id : facts.second) out.push_back({id, facts.first, name});
+    PluginID plugin;
+    if (IQRBoss* boss = GetBossOf(provider)) {
+      std::lock_guard registryLock(state.mutex);
+      const ImplementationRegistry::Entry* e = state.impls.Find(boss->GetImplementationID(provider));
+      if (e) plugin = e->record.plugin;
+    }
+    for (ServiceID id : facts.second) out.push_back({id, facts.first, name, plugin});
   }
   return out;
 }

@@ -105,6 +105,12 @@ TEST_F(PlugInLoaderTest, AGoodPlugInRegistersDefinesLoadsStartsAndStopsInOrder) 
   EXPECT_FALSE(mine[2].persistent);
 
   ASSERT_TRUE(hostkernel::FinishStartup().ok());
+  std::vector<hostkernel::ServiceInfo> declared;
+  for (const auto& service : hostkernel::ListServices())
+    if (service.plugin == PluginID{9070900}) declared.push_back(service);
+  ASSERT_EQ(declared.size(), 1u);
+  EXPECT_EQ(declared[0].service, kStartupShutdownService);
+  EXPECT_EQ(declared[0].provider, kPlugInStartupBoss);
   tag.reset();
   for (const std::string& w : hostkernel::ShutdownSession()) ADD_FAILURE() << w;
   EXPECT_EQ(Log(),
