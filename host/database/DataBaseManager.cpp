@@ -9,8 +9,10 @@
 namespace hostdb {
 
 DataBaseManager& DataBaseManager::Get() {
-  static DataBaseManager manager;
-  return manager;
+  // Never destroyed: at process exit the plug-ins whose code would destroy a forgotten database's
+  // objects may already be unloaded. Databases are closed by whoever opened them, before that.
+  static DataBaseManager* manager = new DataBaseManager;
+  return *manager;
 }
 
 DataBaseManager::~DataBaseManager() { CloseAll(); }

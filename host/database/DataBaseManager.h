@@ -1,5 +1,6 @@
 // The open databases of the process: new ones with a root class and a name, ones opened from files,
-// closing them, listing them; and the session workspace's database.
+// closing them, listing them; and the session workspace's database. A database itself is used from
+// one thread at a time; the manager's list may be used from any.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,9 @@ namespace hostdb {
 
 class DataBaseManager {
  public:
-  // The manager that the document, book and session areas share.
+  // The manager that the document, book and session areas share. It lives until the process ends
+  // and does not release databases still open then: close them before the session shuts down
+  // (the plug-ins' code that destroys their objects is unloaded with the session).
   static DataBaseManager& Get();
 
   DataBaseManager() = default;
