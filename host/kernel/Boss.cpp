@@ -151,7 +151,8 @@ void Boss::PreDirty(const IQRUnknown* impl) {
   if (auto* internal = dynamic_cast<IDataBaseInternal*>(fDataBase)) internal->NotePreDirty(fUID, id);
 }
 
-std::vector<PersistentImpl> Boss::PersistentImpls() const {
+std::vector<PersistentImpl> Boss::PersistentImpls() {
+  CatchUp();
   std::lock_guard lock(fMutex);
   std::vector<PersistentImpl> out;
   for (const Impl& i : fImpls) {

@@ -46,7 +46,9 @@ class Boss final : public IQRBoss {
   void PreDirty(const IQRUnknown* impl) override;
   ImplementationID GetImplementationID(const IQRUnknown* impl) const override;
 
-  std::vector<PersistentImpl> PersistentImpls() const;
+  // Builds the interfaces added onto the class since the boss was made first, so that a database
+  // reads and writes every persistent implementation the class has now.
+  std::vector<PersistentImpl> PersistentImpls();
   // Bosses alive in this process, for leak checks in tests.
   static int32 LiveBossCount();
 

@@ -108,6 +108,23 @@ TEST_F(BossTest, PreDirtyGoesToTheDatabaseOnlyForPersistentImplementationsInOne)
   ASSERT_EQ(persistent.size(), 1u);
   EXPECT_EQ(persistent[0].id, kTestPersistImpl);
   EXPECT_NE(persistent[0].readWrite, nullptr);
+
+  // A persistent add-in defined after the boss was made is among them too.
+  hostkernel::DefinitionSet later;
+  later.source = "later";
+  later.addIns.push_back({kStoredBoss, {{IID{9070008}, kTestPersistImpl}, {IID{9070009}, kTestValueImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(later)).ok());
+  persistent = hostkernel::GetPersistentImpls(boss);
+  ASSERT_EQ(persistent.size(), 1u);  // the same implementation under a second IID is one object
+  hostkernel::DefinitionSet more;
+  more.source = "more";
+  constexpr ImplementationID kSecondPersistImpl{9070107};
+  more.implementations.push_back(hostkernel::MakeHostImplementation<TestPersist>(kSecondPersistImpl, ""));
+  more.addIns.push_back({kStoredBoss, {{IID{9070010}, kSecondPersistImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(more)).ok());
+  persistent = hostkernel::GetPersistentImpls(boss);
+  ASSERT_EQ(persistent.size(), 2u);
+  EXPECT_EQ(persistent[1].id, kSecondPersistImpl);
   boss->Release();
 
   InterfacePtr<ITestValue> free(static_cast<ITestValue*>(CreateObject(kStoredBoss, ITestValue::kDefaultIID)));
