@@ -199,7 +199,7 @@ std::vector<std::string> ShutdownSession();
 std::vector<std::string> TakeRegistrationProblems();
 
 // Starts a session for its lifetime (tests): StartSession, then FinishStartup unless told to wait
-// for plug-ins; ShutdownSession at the end.
+// for plug-ins; ShutdownSession at the end, when it did start one.
 class ScopedSession {
  public:
   enum class Startup { kFinish, kLeaveOpen };
@@ -211,6 +211,7 @@ class ScopedSession {
 
  private:
   Status fStatus;
+  bool fStarted;
 };
 
 // ---- Listings -------------------------------------------------------------------------------------

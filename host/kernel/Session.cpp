@@ -223,11 +223,13 @@ std::vector<std::string> ShutdownSession() {
   return warnings;
 }
 
-ScopedSession::ScopedSession(Startup startup) : fStatus(StartSession()) {
-  if (fStatus.ok() && startup == Startup::kFinish) fStatus = FinishStartup();
+ScopedSession::ScopedSession(Startup startup) : fStatus(StartSession()), fStarted(fStatus.ok()) {
+  if (fStarted && startup == Startup::kFinish) fStatus = FinishStartup();
 }
 
 ScopedSession::~ScopedSession() {
+  // A session this holder did not start (a second one was refused) is not its to end.
+  if (!fStarted) return;
   for (const std::string& w : ShutdownSession()) std::fprintf(stderr, "session shut-down: %s\n", w.c_str());
 }
 

@@ -60,6 +60,12 @@ TEST(SessionTest, OnlyOneSessionRunsAtATime) {
   EXPECT_FALSE(second.ok());
   EXPECT_EQ(second.message, "a session is already running");
   EXPECT_EQ(GetExecutionContextSession(), s);
+  {
+    hostkernel::ScopedSession nested;
+    EXPECT_FALSE(nested.status().ok());
+  }
+  // The refused holder leaves the running session alone.
+  EXPECT_EQ(GetExecutionContextSession(), s);
 }
 
 TEST(SessionTest, BossesMadeAtStartGetTheAddInsDefinedLater) {
