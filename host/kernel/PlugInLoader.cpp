@@ -122,12 +122,14 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
 
   Snapshot before;
   LiveObjectCount live;
+  // Problems of registrations made outside a load stay for TakeRegistrationProblems.
+  std::vector<std::string> earlier;
   {
     std::lock_guard lock(st->mutex);
     before = Snapshot{st->classes, st->impls};
     live = st->LiveCountFor(id);
     st->registering = id;
-    st->registrationProblems.clear();
+    earlier.swap(st->registrationProblems);
   }
   auto restore = [st, &before]() {
     {
@@ -149,6 +151,7 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
     std::lock_guard lock(st->mutex);
     st->registering = kInvalidPlugin;
     warnings.swap(st->registrationProblems);
+    st->registrationProblems.swap(earlier);
   }
 
   if (Status s = ApplyDefinitions(std::move(sets)); !s.ok()) {
