@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "database/DataBaseManager.h"
+#include "host/IdleDriver.h"
 #include "kernel/Kernel.h"
 
 namespace quill {
@@ -96,6 +97,11 @@ std::vector<std::string> Host::Shutdown() {
   if (std::string problem = hostdb::GetSessionDataBaseProblem(); !problem.empty() && problem != fStartupProblem)
     problems.push_back(problem);
   return problems;
+}
+
+bool Host::RunIdleUntil(const std::function<bool()>& done, uint32 timeoutMs) {
+  if (!fSessionStarted) return false;
+  return IdleDriver::RunUntil(done, timeoutMs);
 }
 
 Host::~Host() { Shutdown(); }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/IDs.h"
+#include "host/Types.h"
 
 namespace quill {
 
@@ -40,6 +42,10 @@ class Host {
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
+
+  // Turns the host's idle loop (idle tasks, posted events, lazy notifications) until `done` answers
+  // true or `timeoutMs` of host time have passed; answers whether `done` was reached.
+  bool RunIdleUntil(const std::function<bool()>& done, uint32 timeoutMs);
 
   const std::filesystem::path& PlugInLibrary() const { return fPlugIn; }
   PluginID PlugIn() const { return fPlugInID; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
 
   quill::Invocation call;
   call.args.assign(argv + 2, argv + argc);
+  const quill::Console console;
 
   std::unique_ptr<quill::Host> host;
   if (command->needsHost == quill::NeedsHost::kYes) {

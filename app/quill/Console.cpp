@@ -1,0 +1,106 @@
+// Alerts and progress on standard error.
+#include "Console.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace quill {
+namespace {
+
+constexpr int kBarCells = 24;
+constexpr int kDefaultWidth = 80;
+
+std::atomic<bool> gCancelRequested{false};
+std::atomic<int32> gOpenBars{0};
+
+extern "C" void OnInterrupt(int signal) {
+  // Without a bar there is nothing to cancel: end as the default action would.
+  if (gOpenBars.load() == 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  gCancelRequested.store(true);
+}
+
+int TerminalWidth() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kDefaultWidth;
+}
+
+const char* KindWord(CAlert::Kind kind) {
+  switch (kind) {
+    case CAlert::Kind::kError:
+      return "error";
+    case CAlert::Kind::kWarning:
+      return "warning";
+    case CAlert::Kind::kInformation:
+      return "note";
+    case CAlert::Kind::kModal:
+      return "question";
+  }
+  return "alert";
+}
+
+}  // namespace
+
+std::string FormatAlert(const AlertRecorder::Record& alert) {
+  std::string line = std::string("quill: ") + KindWord(alert.kind) + ": " + alert.text;
+  if (alert.kind != CAlert::Kind::kModal || alert.buttons.empty()) return line;
+  line += " [";
+  for (size_t i = 0; i < alert.buttons.size(); ++i) {
+    if (i) line += " / ";
+    line += alert.buttons[i];
+  }
+  line += "]";
+  const size_t answer = size_t(alert.answer);
+  if (answer >= 1 && answer <= alert.buttons.size()) line += " -> " + alert.buttons[answer - 1];
+  return line;
+}
+
+std::string FormatProgress(const ProgressRecorder::State& state, int width) {
+  if (state.depth <= 0) return {};
+  const double fraction = std::clamp(state.fraction, 0.0, 1.0);
+  const int filled = int(fraction * kBarCells);
+  std::string line = "[" + std::string(size_t(filled), '#') + std::string(size_t(kBarCells - filled), '.') + "] ";
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d%%", int(fraction * 100.0));
+  line += percent;
+  if (!state.title.empty()) line += " " + state.title;
+  if (!state.taskText.empty()) line += ": " + state.taskText;
+  if (state.cancelled) line += " (cancelling)";
+  if (width > 0 && line.size() > size_t(width)) line.resize(size_t(width));
+  return line;
+}
+
+Console::Console() {
+  AlertRecorder::SetSink([](const AlertRecorder::Record& alert) {
+    std::fprintf(stderr, "%s\n", FormatAlert(alert).c_str());
+  });
+  const bool terminal = isatty(STDERR_FILENO) != 0;
+  ProgressRecorder::SetSink(
+      [terminal](const ProgressRecorder::State& state) {
+        gOpenBars.store(state.depth);
+        if (state.depth == 0) gCancelRequested.store(false);
+        if (!terminal) return;
+        // Redraw in place; a closed nest clears the line.
+        std::fprintf(stderr, "\r\033[K%s", FormatProgress(state, TerminalWidth() - 1).c_str());
+        std::fflush(stderr);
+      },
+      [] { return gCancelRequested.exchange(false); });
+  std::signal(SIGINT, &OnInterrupt);
+}
+
+Console::~Console() {
+  std::signal(SIGINT, SIG_DFL);
+  ProgressRecorder::SetSink({}, {});
+  AlertRecorder::SetSink({});
+}
+
+}  // namespace quill

@@ -1,0 +1,30 @@
+// What quill shows on standard error while a command runs: the host's alerts, and the progress bar
+// (drawn only when standard error is a terminal). Ctrl-C while a bar is open cancels the run the
+// bar belongs to; with no bar open it ends quill as usual.
+#pragma once
+
+#include <string>
+
+#include "host/CAlert.h"
+#include "host/ProgressBar.h"
+
+namespace quill {
+
+// The line an alert is shown as, without the line end: "quill: error: ...", "quill: warning: ...";
+// a modal alert adds its buttons and the answer it was given.
+std::string FormatAlert(const AlertRecorder::Record& alert);
+
+// One progress line of `width` columns: a bar, the percentage, the title and the task text, cut to
+// fit. Empty for a closed nest (depth 0).
+std::string FormatProgress(const ProgressRecorder::State& state, int width);
+
+// Installs the alert and progress sinks and the Ctrl-C handler; undone when the object goes.
+class Console {
+ public:
+  Console();
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+};
+
+}  // namespace quill
