@@ -12,6 +12,8 @@ constexpr ClassID kOpenBookCmdBoss{65541};
 constexpr ClassID kCloseBookCmdBoss{65544};
 constexpr ClassID kSetBookContentFileCmdBoss{65551};
 constexpr ClassID kSaveBookCopyCmdBoss{65566};
+// The command ITargetFileUtils::CreateOpenDocumentCommand makes (it opens a document file).
+constexpr ClassID kOpenDocumentFileCmdBoss{65571};
 
 // Data of the open and close commands.
 constexpr IID kOpenBookCmdDataIID{65543};

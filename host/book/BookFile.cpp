@@ -1,0 +1,170 @@
+// The .qbook file: checked whole before anything is read out of it, written back in one form.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "book/BookModel.h"
+#include "link/LinkModel.h"
+
+namespace hostbook {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kFormat = "quill-book";
+constexpr int kVersion = 1;
+
+struct NamedPagination {
+  IBookPaginationOptions::Pagination mode;
+  const char* name;
+};
+constexpr NamedPagination kPaginations[] = {
+    {IBookPaginationOptions::kContinueFromPrevious, "continue"},
+    {IBookPaginationOptions::kContinueOnNextOdd, "next-odd"},
+    {IBookPaginationOptions::kContinueOnNextEven, "next-even"},
+};
+
+// One fault, found at one place in the file.
+struct Fault {
+  std::string where;
+  std::string what;
+};
+
+std::optional<Fault> CheckKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    bool known = false;
+    for (const char* k : allowed) known = known || it.key() == k;
+    if (!known) return Fault{where + "." + it.key(), "unknown key"};
+  }
+  return std::nullopt;
+}
+
+std::optional<Fault> ReadEntry(const json& j, const std::string& where, BookEntrySpec* out) {
+  if (!j.is_object()) return Fault{where, "expected an object"};
+  if (auto f = CheckKeys(j, where, {"path", "modified", "size"})) return f;
+  if (!j.contains("path")) return Fault{where + ".path", "missing"};
+  const json& path = j["path"];
+  if (!path.is_string()) return Fault{where + ".path", "expected a string"};
+  out->path = path.get<std::string>();
+  if (out->path.empty()) return Fault{where + ".path", "must not be empty"};
+  if (out->path.find('\0') != std::string::npos) return Fault{where + ".path", "contains a NUL character"};
+  if (out->path.find("://") != std::string::npos)
+    return Fault{where + ".path", "\"" + out->path + "\" is a URL; a book lists document files"};
+  if (j.contains("modified")) {
+    const json& m = j["modified"];
+    if (!m.is_string()) return Fault{where + ".modified", "expected a string"};
+    out->recordedTime = hostlink::ParseLinkTime(m.get<std::string>());
+    if (!out->recordedTime)
+      return Fault{where + ".modified", "\"" + m.get<std::string>() + "\" is not a time of the form 2026-12-27T13:05:00Z"};
+  }
+  if (j.contains("size")) {
+    const json& s = j["size"];
+    if (!s.is_number_integer()) return Fault{where + ".size", "expected a whole number"};
+    if (s.get<int64>() < 0) return Fault{where + ".size", "must not be negative"};
+    out->recordedSize = s.get<int64>();
+  }
+  return std::nullopt;
+}
+
+std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
+  if (!root.is_object()) return Fault{"$", "expected an object"};
+  if (auto f = CheckKeys(root, "$", {"format", "version", "documents", "pagination", "styleSource"})) return f;
+  if (!root.contains("format")) return Fault{"$.format", "missing"};
+  if (!root["format"].is_string() || root["format"].get<std::string>() != kFormat)
+    return Fault{"$.format", std::string("expected \"") + kFormat + "\""};
+  if (!root.contains("version")) return Fault{"$.version", "missing"};
+  if (!root["version"].is_number_integer()) return Fault{"$.version", "expected a whole number"};
+  if (root["version"].get<int64>() != kVersion)
+    return Fault{"$.version", "version " + std::to_string(root["version"].get<int64>()) + " is not known (1 is)"};
+  if (!root.contains("documents")) return Fault{"$.documents", "missing"};
+  const json& docs = root["documents"];
+  if (!docs.is_array()) return Fault{"$.documents", "expected an array"};
+  std::map<std::string, size_t> seen;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    std::string where = "$.documents[" + std::to_string(i) + "]";
+    BookEntrySpec entry;
+    if (auto f = ReadEntry(docs[i], where, &entry)) return f;
+    std::string key = std::filesystem::path(entry.path).lexically_normal().string();
+    if (auto it = seen.find(key); it != seen.end())
+      return Fault{where + ".path",
+                   "\"" + entry.path + "\" is listed twice (first at $.documents[" + std::to_string(it->second) + "])"};
+    seen[key] = i;
+    out->documents.push_back(std::move(entry));
+  }
+  if (root.contains("pagination")) {
+    const json& p = root["pagination"];
+    if (!p.is_object()) return Fault{"$.pagination", "expected an object"};
+    if (auto f = CheckKeys(p, "$.pagination", {"mode", "insertBlankPage", "autoRepaginate"})) return f;
+    if (p.contains("mode")) {
+      if (!p["mode"].is_string()) return Fault{"$.pagination.mode", "expected a string"};
+      std::string mode = p["mode"].get<std::string>();
+      bool found = false;
+      for (const NamedPagination& n : kPaginations) {
+        if (mode == n.name) {
+          out->pagination = n.mode;
+          found = true;
+        }
+      }
+      if (!found) return Fault{"$.pagination.mode", "\"" + mode + "\" is not continue, next-odd or next-even"};
+    }
+    for (const char* flag : {"insertBlankPage", "autoRepaginate"}) {
+      if (!p.contains(flag)) continue;
+      if (!p[flag].is_boolean()) return Fault{std::string("$.pagination.") + flag, "expected true or false"};
+      (std::string(flag) == "insertBlankPage" ? out->insertBlankPage : out->autoRepaginate) = p[flag].get<bool>();
+    }
+  }
+  if (root.contains("styleSource")) {
+    const json& s = root["styleSource"];
+    if (!s.is_number_integer()) return Fault{"$.styleSource", "expected a whole number"};
+    int64 v = s.get<int64>();
+    if (v < 0 || (v >= int64(out->documents.size()) && !(v == 0 && out->documents.empty())))
+      return Fault{"$.styleSource", "document " + std::to_string(v) + " is not in the list (it has " +
+                                        std::to_string(out->documents.size()) + ")"};
+    out->styleSource = int32(v);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+BookStatus ParseBook(std::string_view text, std::string_view source, BookSpec* out) {
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    return {kCorruptDataError, std::string(source) + ": $: not JSON (byte " + std::to_string(e.byte) + ")"};
+  }
+  BookSpec spec;
+  if (std::optional<Fault> f = ReadBook(root, &spec))
+    return {kCorruptDataError, std::string(source) + ": " + f->where + ": " + f->what};
+  *out = std::move(spec);
+  return {};
+}
+
+std::string FormatBook(const BookSpec& spec) {
+  json root = json::object();
+  root["format"] = kFormat;
+  root["version"] = kVersion;
+  json docs = json::array();
+  for (const BookEntrySpec& e : spec.documents) {
+    json d = json::object();
+    d["path"] = e.path;
+    if (e.recordedTime) d["modified"] = hostlink::FormatLinkTime(*e.recordedTime);
+    if (e.recordedSize) d["size"] = *e.recordedSize;
+    docs.push_back(std::move(d));
+  }
+  root["documents"] = std::move(docs);
+  json p = json::object();
+  for (const NamedPagination& n : kPaginations)
+    if (n.mode == spec.pagination) p["mode"] = n.name;
+  p["insertBlankPage"] = spec.insertBlankPage;
+  p["autoRepaginate"] = spec.autoRepaginate;
+  root["pagination"] = std::move(p);
+  root["styleSource"] = spec.styleSource;
+  return root.dump(2) + "\n";
+}
+
+}  // namespace hostbook

@@ -1,0 +1,165 @@
+// Opening, describing, saving and closing books.
+#include "book/BookModel.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "book/Book.h"
+#include "database/DataBase.h"
+#include "host/BookIDs.h"
+#include "link/LinkFile.h"
+
+namespace hostbook {
+
+namespace {
+
+BookContent* ContentOf(const IBookContent* book) { return static_cast<BookContent*>(const_cast<IBookContent*>(book)); }
+
+InterfacePtr<IBookContentEntry> EntryAt(IDataBase* db, UID uid) {
+  if (!db || db->GetClass(uid) != kBookContentBoss) return nullptr;
+  return InterfacePtr<IBookContentEntry>(static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
+}
+
+// True when `file` lies inside `folder` (both absolute and normal).
+bool IsBelow(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  auto f = file.begin(), d = folder.begin();
+  for (; d != folder.end(); ++d, ++f) {
+    if (d->empty()) continue;  // a trailing separator
+    if (f == file.end() || *f != *d) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BookStatus OpenBook(const QLFile& file, IBookContent** book) {
+  *book = nullptr;
+  BookList* list = SessionBookList();
+  if (!list) return {kFailure, file.GetPathString() + ": no session to open the book in"};
+  if (IBookContent* open = list->FindBook(file)) {
+    *book = open;
+    return {};
+  }
+  std::ifstream in(file.GetPath(), std::ios::binary);
+  if (!in) return {kFileNotFoundError, file.GetPathString() + ": cannot be read"};
+  std::stringstream text;
+  text << in.rdbuf();
+  BookSpec spec;
+  if (BookStatus st = ParseBook(text.str(), file.GetPathString(), &spec); !st.ok()) return st;
+
+  hostdb::DBStatus created;
+  std::unique_ptr<hostdb::DataBase> db = hostdb::DataBase::Create(kBookBoss, file.GetFileName(), &created);
+  if (!db) return {kFailure, file.GetPathString() + ": " + created.message};
+  db->SetSysFile(QLFile(NormalPath(file.GetPath())));
+  UIDList entries(db.get());
+  for (const BookEntrySpec& e : spec.documents) {
+    UID uid = db->NewUID(kBookContentBoss);
+    InterfacePtr<IBookContentEntry> entry = EntryAt(db.get(), uid);
+    if (!entry) return {kFailure, file.GetPathString() + ": the book entry class is not defined in this session"};
+    static_cast<BookEntry*>(entry.get())->Set(e.path, e.recordedTime.value_or(-1), e.recordedSize.value_or(-1));
+    entries.Append(uid);
+  }
+  InterfacePtr<IBookContent> content(
+      static_cast<IBookContent*>(db->Instantiate(db->GetRootUID(), IBookContent::kDefaultIID)));
+  if (!content) return {kFailure, file.GetPathString() + ": the book class is not defined in this session"};
+  UID style = entries.At(spec.styleSource);
+  ContentOf(content.get())->Set(entries, spec.pagination, spec.insertBlankPage, spec.autoRepaginate, style);
+  list->Add(std::move(db));
+  *book = content.forget();
+  return {};
+}
+
+BookSpec DescribeBook(const IBookContent* book) {
+  BookSpec spec;
+  if (!book) return spec;
+  const BookContent* content = ContentOf(book);
+  IDataBase* db = ::GetDataBase(book);
+  const UIDList& entries = content->Entries();
+  for (int32 i = 0; i < entries.Length(); ++i) {
+    InterfacePtr<IBookContentEntry> entry = EntryAt(db, entries[i]);
+    if (!entry) continue;
+    const BookEntry* e = static_cast<const BookEntry*>(entry.get());
+    BookEntrySpec s;
+    s.path = e->PathAsWritten();
+    if (e->RecordedTime() >= 0) s.recordedTime = e->RecordedTime();
+    if (e->RecordedSize() >= 0) s.recordedSize = e->RecordedSize();
+    spec.documents.push_back(std::move(s));
+    if (entries[i] == content->GetStyleSourceUID()) spec.styleSource = int32(spec.documents.size()) - 1;
+  }
+  spec.pagination = content->Pagination();
+  spec.insertBlankPage = content->InsertBlankPage();
+  spec.autoRepaginate = content->AutoRepaginate();
+  return spec;
+}
+
+BookStatus SaveBook(IBookContent* book, const QLFile& file, bool adopt) {
+  if (!book || file.IsEmpty()) return {kInvalidParameterError, "no book or no file to save it to"};
+  IDataBase* db = ::GetDataBase(book);
+  BookSpec spec = DescribeBook(book);
+  std::filesystem::path target = NormalPath(file.GetPath());
+  std::filesystem::path newFolder = target.parent_path();
+  QLFile current = book->GetBookFile();
+  bool sameFolder = !current.IsEmpty() && NormalPath(current.GetPath()).parent_path() == newFolder;
+  const UIDList& entries = ContentOf(book)->Entries();
+  std::vector<std::string> written;
+  for (int32 i = 0; i < entries.Length(); ++i) {
+    InterfacePtr<IBookContentEntry> entry = EntryAt(db, entries[i]);
+    if (!entry) continue;
+    const BookEntry* e = static_cast<const BookEntry*>(entry.get());
+    std::optional<std::filesystem::path> resolved = e->ResolvedFile();
+    std::string path = e->PathAsWritten();
+    if (!sameFolder && resolved) {
+      // Paths stay true from the new place: relative below it, absolute elsewhere.
+      path = IsBelow(*resolved, newFolder) ? resolved->lexically_relative(newFolder).string() : resolved->string();
+    }
+    written.push_back(path);
+  }
+  for (size_t i = 0; i < spec.documents.size() && i < written.size(); ++i) spec.documents[i].path = written[i];
+
+  std::filesystem::path temp = target;
+  temp += ".saving";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << FormatBook(spec);
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      return {kFileWriteError, target.string() + ": cannot be written"};
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return {kFileWriteError, target.string() + ": cannot be written"};
+  }
+  if (!adopt) return {};
+  db->SetSysFile(QLFile(target));
+  size_t n = 0;
+  for (int32 i = 0; i < entries.Length(); ++i) {
+    InterfacePtr<IBookContentEntry> entry = EntryAt(db, entries[i]);
+    if (!entry || n >= written.size()) continue;
+    BookEntry* e = static_cast<BookEntry*>(entry.get());
+    e->Set(written[n++], e->RecordedTime(), e->RecordedSize());
+  }
+  return {};
+}
+
+BookStatus CloseBook(IBookContent* book) {
+  BookList* list = SessionBookList();
+  if (!book || !list) return {kInvalidParameterError, "no book to close"};
+  if (!list->Remove(book)) return {kInvalidParameterError, "the book is not open"};
+  return {};
+}
+
+void RecordEntryFile(IBookContent* book, UID uid) {
+  InterfacePtr<IBookContentEntry> entry = EntryAt(::GetDataBase(book), uid);
+  if (!entry) return;
+  BookEntry* e = static_cast<BookEntry*>(entry.get());
+  std::optional<std::filesystem::path> file = e->ResolvedFile();
+  std::optional<hostlink::FileFacts> facts = file ? hostlink::ReadFileFacts(*file) : std::nullopt;
+  if (facts) e->Set(e->PathAsWritten(), facts->modifiedTime, facts->size);
+}
+
+}  // namespace hostbook

@@ -1,0 +1,109 @@
+// Opening books into the session's list, saving them elsewhere, closing them.
+#include "book/BookModel.h"
+
+#include "host/IBookPaginationOptions.h"
+#include "host/book/BookTestSupport.h"
+
+namespace booktest {
+namespace {
+
+class BookModelTest : public BookFixture {
+ protected:
+  std::filesystem::path TwoDocumentBook() {
+    Write("book/ch1.qdoc", kMinimalDocument);
+    Write("shared/ch2.qdoc", kMinimalDocument);
+    return Write("book/guide.qbook", R"({"format":"quill-book","version":1,
+      "documents":[{"path":"ch1.qdoc","modified":"2023-11-14T22:13:20Z"},{"path":"../shared/ch2.qdoc"}],
+      "pagination":{"mode":"next-even","insertBlankPage":true},"styleSource":1})");
+  }
+};
+
+TEST_F(BookModelTest, OpensEntriesInOrderResolvedAgainstTheBook) {
+  // A book's entries come in file order, resolve against the book's folder, and carry the options.
+  InterfacePtr<IBookContent> book = Open(TwoDocumentBook());
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->GetBookName().GetUTF8String(), "guide");
+  EXPECT_EQ(book->GetBookFile().GetPath(), fRoot / "book/guide.qbook");
+  ASSERT_EQ(Mgr(book)->GetEntryCount(), 2);
+  QLFile file;
+  ASSERT_TRUE(Entry(book, 1)->GetEntryFile(&file));
+  EXPECT_EQ(file.GetPath(), fRoot / "shared/ch2.qdoc");
+  EXPECT_EQ(Entry(book, 0)->GetEntryName().GetUTF8String(), "ch1");
+  EXPECT_EQ(book->GetStyleSourceUID(), Mgr(book)->GetEntryUID(1));
+  EXPECT_EQ(Mgr(book)->FindEntryByFile(QLFile(fRoot / "book/../book/ch1.qdoc")), Mgr(book)->GetEntryUID(0));
+  EXPECT_EQ(Mgr(book)->FindEntryByFile(QLFile(fRoot / "other.qdoc")), kInvalidUID);
+  EXPECT_EQ(Mgr(book)->GetEntryIndex(Mgr(book)->GetEntryUID(1)), 1);
+  InterfacePtr<IBookPaginationOptions> pages(
+      static_cast<IBookPaginationOptions*>(book->QueryInterface(IBookPaginationOptions::kDefaultIID)));
+  EXPECT_EQ(pages->GetPagination(), IBookPaginationOptions::kContinueOnNextEven);
+  EXPECT_TRUE(pages->GetInsertBlankPage());
+  EXPECT_TRUE(pages->GetAutoRepaginate());
+}
+
+TEST_F(BookModelTest, TheBookListKeepsOpenBooksAndTheCurrentOne) {
+  // Opening adds the book and makes it current; opening the same file again gives the same book;
+  // closing makes the other one current.
+  InterfacePtr<IBookContent> first = Open(TwoDocumentBook());
+  InterfacePtr<IBookContent> second = Open(Write("b2.qbook", R"({"format":"quill-book","version":1,"documents":[]})"));
+  ASSERT_EQ(List()->GetBookCount(), 2);
+  EXPECT_EQ(InterfacePtr<IBookContent>(List()->QueryCurrentBook()).get(), second.get());
+  InterfacePtr<IBookContent> again = Open(fRoot / "book/../book/guide.qbook");
+  EXPECT_EQ(again.get(), first.get());
+  EXPECT_EQ(List()->GetBookCount(), 2);
+  List()->SetCurrentBook(first.get());
+  EXPECT_EQ(InterfacePtr<IBookContent>(List()->QueryCurrentBook()).get(), first.get());
+  EXPECT_EQ(InterfacePtr<IBookContent>(List()->FindBook(QLFile(fRoot / "b2.qbook"))).get(), second.get());
+  EXPECT_EQ(second->GetStyleSourceUID(), kInvalidUID);
+  again.reset();
+  first.reset();
+  InterfacePtr<IBookContent> current(List()->QueryCurrentBook());
+  ASSERT_TRUE(hostbook::CloseBook(current.get()).ok());
+  current.reset();
+  EXPECT_EQ(List()->GetBookCount(), 1);
+  EXPECT_EQ(InterfacePtr<IBookContent>(List()->QueryCurrentBook()).get(), second.get());
+  EXPECT_FALSE(hostbook::CloseBook(nullptr).ok());
+}
+
+TEST_F(BookModelTest, ARefusedFileLeavesNothingOpen) {
+  // A bad or unreadable file opens nothing and says where and why.
+  std::filesystem::path bad = Write("bad.qbook", R"({"format":"quill-book","version":1,"documents":[{"path":7}]})");
+  IBookContent* book = nullptr;
+  hostbook::BookStatus st = hostbook::OpenBook(QLFile(bad), &book);
+  EXPECT_FALSE(st.ok());
+  EXPECT_EQ(st.message, bad.string() + ": $.documents[0].path: expected a string");
+  EXPECT_EQ(book, nullptr);
+  st = hostbook::OpenBook(QLFile(fRoot / "none.qbook"), &book);
+  EXPECT_EQ(st.message, (fRoot / "none.qbook").string() + ": cannot be read");
+  EXPECT_EQ(List()->GetBookCount(), 0);
+}
+
+TEST_F(BookModelTest, SavingElsewhereKeepsEntriesPointingAtTheirFiles) {
+  // A copy saved into another folder writes paths that still reach the same files: relative below
+  // it, absolute elsewhere; the book keeps its file. A save adopts the new file.
+  InterfacePtr<IBookContent> book = Open(TwoDocumentBook());
+  std::filesystem::path copy = fRoot / "copy.qbook";
+  ASSERT_TRUE(hostbook::SaveBook(book.get(), QLFile(copy), false).ok());
+  hostbook::BookSpec written;
+  std::ifstream in(copy);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(hostbook::ParseBook(text, "copy", &written).ok());
+  ASSERT_EQ(written.documents.size(), 2u);
+  EXPECT_EQ(written.documents[0].path, "book/ch1.qdoc");
+  EXPECT_EQ(written.documents[1].path, "shared/ch2.qdoc");
+  EXPECT_EQ(written.documents[0].recordedTime, 1700000000);
+  EXPECT_EQ(written.styleSource, 1);
+  EXPECT_EQ(book->GetBookFile().GetPath(), fRoot / "book/guide.qbook");
+
+  std::filesystem::create_directories(fRoot / "elsewhere");
+  std::filesystem::path moved = fRoot / "elsewhere/guide.qbook";
+  ASSERT_TRUE(hostbook::SaveBook(book.get(), QLFile(moved), true).ok());
+  EXPECT_EQ(book->GetBookFile().GetPath(), moved);
+  QLFile file;
+  ASSERT_TRUE(Entry(book, 0)->GetEntryFile(&file));
+  EXPECT_EQ(file.GetPath(), fRoot / "book/ch1.qdoc");
+  EXPECT_EQ(hostbook::DescribeBook(book.get()).documents[0].path, (fRoot / "book/ch1.qdoc").string());
+  EXPECT_FALSE(std::filesystem::exists(fRoot / "elsewhere/guide.qbook.saving"));
+}
+
+}  // namespace
+}  // namespace booktest
