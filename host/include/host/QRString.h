@@ -62,7 +62,7 @@ class QUILL_HOST_API QRString {
   void AppendW(std::u16string_view units);
   void AppendW(TextChar c);
   void AppendNumber(int64 n);
-  // Appends `value` rounded half away from zero to `precision` decimals (negative counts as 0).
+  // Appends `value` rounded half away from zero to `precision` decimals (clamped to 0..15).
   // keepTrailingZeros: 101 with precision 1 is "101.0" rather than "101". localSeparator: the
   // current locale's decimal separator in place of ".". A value that rounds to zero has no sign.
   void AppendNumber(double value, int32 precision, bool16 keepTrailingZeros = kFalse,
