@@ -19,9 +19,10 @@ class InterfacePtr {
   explicit InterfacePtr(I* adopted) : fPtr(adopted) {}
   // Queries `from` for `iid` and adopts the reference the query adds; nil when `from` is nil.
   InterfacePtr(const IQRUnknown* from, IID iid) : fPtr(from ? static_cast<I*>(from->QueryInterface(iid)) : nullptr) {}
-  // Queries `from` for the interface's own ID.
+  // Queries `from` for the interface's own ID. A pointer that already is an I (or derives from
+  // it) is adopted by the constructor above instead, so `InterfacePtr<I>(new Impl)` never leaks.
   template <class From>
-    requires(HasDefaultIID<I> && std::is_base_of_v<IQRUnknown, From>)
+    requires(HasDefaultIID<I> && std::is_base_of_v<IQRUnknown, From> && !std::is_base_of_v<I, From>)
   explicit InterfacePtr(const From* from)
       : fPtr(from ? static_cast<I*>(from->QueryInterface(I::kDefaultIID)) : nullptr) {}
 
