@@ -54,6 +54,11 @@ hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, siz
   s.recordedTime = l.modified;
   s.recordedSize = l.size;
   if (!l.url.empty()) s.urlState = ToLinkState(l.urlState);
+  const qdoc::LinkFacts& lf = l.facts;
+  s.facts.pixelWidth = lf.pixelWidth, s.facts.pixelHeight = lf.pixelHeight, s.facts.bitsPerChannel = lf.bitsPerChannel;
+  s.facts.colorSpace = lf.colorSpace, s.facts.ppiX = lf.ppiX, s.facts.ppiY = lf.ppiY, s.facts.iccProfile = lf.iccProfile;
+  s.facts.spotCount = lf.spotCount, s.facts.pageCount = lf.pageCount;
+  s.facts.neededFonts = lf.neededFonts, s.facts.suppliedFonts = lf.suppliedFonts;
   if (auto it = plan.kids.find(l.id); it != plan.kids.end()) {
     for (size_t k : it->second) s.children.push_back(SpecOf(f, plan, k));
   }
@@ -394,6 +399,11 @@ class Describer {
     }
     l.size = spec->recordedSize, l.modified = spec->recordedTime;
     l.parent = parentId;
+    const LinkResourceFacts& f = spec->facts;
+    l.facts.pixelWidth = f.pixelWidth, l.facts.pixelHeight = f.pixelHeight, l.facts.bitsPerChannel = f.bitsPerChannel;
+    l.facts.colorSpace = f.colorSpace, l.facts.ppiX = f.ppiX, l.facts.ppiY = f.ppiY, l.facts.iccProfile = f.iccProfile;
+    l.facts.spotCount = f.spotCount, l.facts.pageCount = f.pageCount;
+    l.facts.neededFonts = f.neededFonts, l.facts.suppliedFonts = f.suppliedFonts;
     out->links.push_back(l);
     InterfacePtr<ILink> li(static_cast<ILink*>(fDB->Instantiate(link, ILink::kDefaultIID)));
     if (!li) return;

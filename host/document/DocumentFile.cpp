@@ -390,7 +390,7 @@ class Reader {
     std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
       ObjectReader o((*arr)[i], Child(top.PathOf("links"), i),
-                     {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent"});
+                     {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
       if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link \"" + l.id + "\" is defined twice");
@@ -410,6 +410,7 @@ class Reader {
       if (l.embedded && !l.url.empty()) Refuse(o.PathOf("embedded"), "a URL link cannot be embedded");
       l.urlState = o.Enum("urlState", kUrlStates, UrlState::kUnknown);
       l.parent = o.String("parent", "a link id", true);
+      if (const Json* f = o.Find("facts")) l.facts = ReadFacts(*f, o.PathOf("facts"));
       paths.push_back(o.Path());
       fDoc.links.push_back(std::move(l));
     }
@@ -426,6 +427,43 @@ class Reader {
         if (fDoc.links[at].parent.empty() || !fLinks.count(fDoc.links[at].parent)) break;
       }
     }
+  }
+
+  LinkFacts ReadFacts(const Json& j, const std::string& path) {
+    ObjectReader o(j, path,
+                   {"pixelWidth", "pixelHeight", "bitsPerChannel", "colorSpace", "ppiX", "ppiY", "iccProfile",
+                    "spotCount", "pageCount", "neededFonts", "suppliedFonts"});
+    LinkFacts f;
+    auto count = [&](std::string_view key, std::optional<int32_t>& out, int64_t lo, int64_t hi) {
+      if (o.Has(key)) out = int32_t(o.Integer(key, 0, lo, hi));
+    };
+    count("pixelWidth", f.pixelWidth, 1, 1000000);
+    count("pixelHeight", f.pixelHeight, 1, 1000000);
+    count("bitsPerChannel", f.bitsPerChannel, 1, 32);
+    count("spotCount", f.spotCount, 0, 1000);
+    count("pageCount", f.pageCount, 1, 1000000);
+    if (const Json* cs = o.Find("colorSpace")) {
+      static constexpr std::string_view kSpaces[] = {"Gray", "RGB", "CMYK", "Lab", "Indexed"};
+      bool known = false;
+      for (auto k : kSpaces) known = known || (cs->is_string() && cs->get<std::string>() == k);
+      if (!known) Expected(o.PathOf("colorSpace"), "one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\"", *cs);
+      f.colorSpace = cs->get<std::string>();
+    }
+    if (o.Has("ppiX")) f.ppiX = o.Real("ppiX", 0, 0.001, 1.0e6);
+    if (o.Has("ppiY")) f.ppiY = o.Real("ppiY", 0, 0.001, 1.0e6);
+    if (o.Has("iccProfile")) f.iccProfile = o.String("iccProfile", "a profile description", false);
+    auto names = [&](std::string_view key, std::vector<std::string>& out) {
+      const Json* arr = o.Array(key);
+      if (!arr) return;
+      for (size_t i = 0; i < arr->size(); ++i) {
+        const Json& e = (*arr)[i];
+        if (!e.is_string() || e.get<std::string>().empty()) Expected(Child(o.PathOf(key), i), "a font name", e);
+        out.push_back(e.get<std::string>());
+      }
+    };
+    names("neededFonts", f.neededFonts);
+    names("suppliedFonts", f.suppliedFonts);
+    return f;
   }
 
   void ReadStories(const ObjectReader& top) {
@@ -965,6 +1003,22 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     if (l.embedded) lj["embedded"] = true;
     if (!l.url.empty() && l.urlState != UrlState::kUnknown) lj["urlState"] = kUrlStates.Name(l.urlState);
     if (!l.parent.empty()) lj["parent"] = l.parent;
+    if (!(l.facts == LinkFacts{})) {
+      const LinkFacts& f = l.facts;
+      OrderedJson fj = OrderedJson::object();
+      if (f.pixelWidth) fj["pixelWidth"] = *f.pixelWidth;
+      if (f.pixelHeight) fj["pixelHeight"] = *f.pixelHeight;
+      if (f.bitsPerChannel) fj["bitsPerChannel"] = *f.bitsPerChannel;
+      if (f.colorSpace) fj["colorSpace"] = *f.colorSpace;
+      if (f.ppiX) fj["ppiX"] = *f.ppiX;
+      if (f.ppiY) fj["ppiY"] = *f.ppiY;
+      if (f.iccProfile) fj["iccProfile"] = *f.iccProfile;
+      if (f.spotCount) fj["spotCount"] = *f.spotCount;
+      if (f.pageCount) fj["pageCount"] = *f.pageCount;
+      if (!f.neededFonts.empty()) fj["neededFonts"] = f.neededFonts;
+      if (!f.suppliedFonts.empty()) fj["suppliedFonts"] = f.suppliedFonts;
+      lj["facts"] = std::move(fj);
+    }
     links.push_back(std::move(lj));
   }
   j["links"] = std::move(links);

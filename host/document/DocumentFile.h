@@ -135,6 +135,16 @@ struct MasterSpread {
   friend bool operator==(const MasterSpread&, const MasterSpread&) = default;
 };
 
+// Facts about a linked file's content that the document states (until they are read from the file).
+struct LinkFacts {
+  std::optional<int32_t> pixelWidth, pixelHeight, bitsPerChannel, spotCount, pageCount;
+  std::optional<std::string> colorSpace;  // "Gray", "RGB", "CMYK", "Lab" or "Indexed"
+  std::optional<double> ppiX, ppiY;
+  std::optional<std::string> iccProfile;  // the description of the embedded profile
+  std::vector<std::string> neededFonts, suppliedFonts;
+  friend bool operator==(const LinkFacts&, const LinkFacts&) = default;
+};
+
 struct Link {
   std::string id;
   uint32_t uid = 0;
@@ -147,6 +157,7 @@ struct Link {
   // URL links: the state the document records (nothing is fetched).
   UrlState urlState = UrlState::kUnknown;
   std::string parent;  // the id of the link this one belongs to (a file placed inside another)
+  LinkFacts facts;
   friend bool operator==(const Link&, const Link&) = default;
 };
 

@@ -13,6 +13,9 @@
 #include "host/IDocument.h"
 #include "host/IDocumentPrefs.h"
 #include "host/IGeometry.h"
+#include "host/ILink.h"
+#include "host/ILinkResource.h"
+#include "link/LinkModel.h"
 #include "host/IPageItem.h"
 #include "host/ISpread.h"
 #include "host/ISpreadList.h"
@@ -168,6 +171,15 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   ASSERT_TRUE(qdoc::ParseDocumentFile(Slurp(Fixture("model.qdoc")), &c).ok);
   EXPECT_EQ(a.spreads.size(), c.spreads.size());
   EXPECT_EQ(a.links[0].path, "no-such-photo.png");
+  // The link kept what the document recorded and stated of its file.
+  const std::vector<UID> links = hostlink::ListTopLevelLinks(db);
+  ASSERT_EQ(links.size(), 1u);
+  InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(links[0], ILink::kDefaultIID)));
+  EXPECT_EQ(link->GetRecordedSize(), 10);
+  EXPECT_EQ(link->GetStatus(), ILink::kLinkMissing);
+  InterfacePtr<ILinkResource> res(static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), ILinkResource::kDefaultIID)));
+  EXPECT_EQ(res->GetStatedFacts().pixelWidth, 400);
+  EXPECT_EQ(res->GetStatedFacts().colorSpace, "RGB");
   // Items are written layer by layer, bottom layer first: the frame is the third item of "Art".
   ASSERT_EQ(a.spreads[1].items.size(), 5u);
   EXPECT_EQ(a.spreads[1].items[2].kind, qdoc::ItemKind::kGraphicFrame);

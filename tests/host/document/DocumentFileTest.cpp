@@ -78,6 +78,7 @@ const Refusal kRefusals[] = {
     {"story-unknown", "/spreads/0/items/0/story: no story has the id \"s9\""},
     {"plugin-bad-base64", "/pluginObjects/0/implementations/0/data: expected base64 text, got \"AAB\""},
     {"addin-dangling-uid", "/addIns/0/uid: no object of this file has UID 77"},
+    {"link-bad-facts", "/links/0/facts/colorSpace: expected one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\", got \"YCC\""},
     {"ink-unknown", "/spreads/0/items/0/children/0/inks/1: no ink is named \"Gold\""},
     // Item 65 levels down: the top-level item and 64 nested children.
     {"deep-nesting", kDeepNestingMessage},
@@ -129,6 +130,9 @@ TEST(DocumentFile, FullFileReadsEveryField) {
   ASSERT_EQ(doc.links.size(), 4u);
   EXPECT_EQ(doc.links[0].modified, 1772360430);
   EXPECT_EQ(doc.links[2].parent, "ad");
+  EXPECT_EQ(doc.links[0].facts.colorSpace, "RGB");
+  EXPECT_EQ(doc.links[0].facts.ppiX, 300.0);
+  EXPECT_EQ(doc.links[1].facts.neededFonts, std::vector<std::string>{"Lost Sans Bold"});
   EXPECT_EQ(doc.links[3].urlState, qdoc::UrlState::kInaccessible);
   ASSERT_EQ(doc.foreign.size(), 1u);
   EXPECT_EQ(doc.foreign[0].images[0].data, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 0xFF}));
