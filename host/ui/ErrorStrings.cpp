@@ -1,5 +1,6 @@
 // Error strings: the table-driven service base, the host's provider declaration for error-string
 // service bosses, and the lookup across every provider.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,12 @@ const std::string& CErrorStringService::GetTableError() {
 void CErrorStringService::LoadTable() {
   if (fLoaded) return;
   fLoaded = true;
+  ReadTable();
+  // A broken table of an installed plug-in is a fault of the installation: say so once.
+  if (!fTableError.empty()) std::fprintf(stderr, "error strings: %s\n", fTableError.c_str());
+}
+
+void CErrorStringService::ReadTable() {
   const std::string name = std::to_string(fTableID) + ".json";
   fs::path file;
   for (const fs::path& folder : TableFolders(fPlugin)) {

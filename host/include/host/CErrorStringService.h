@@ -3,7 +3,8 @@
 //   { "table": 340, "entries": [ { "code": 80386, "string": "kSomeErrorKey",
 //                                  "description": "kSomeErrorKeyDescription" } ] }
 // "description" is optional. The table is read on the first question; a missing or malformed table
-// answers no text and leaves a message naming the file and the fault (GetTableError).
+// answers no text and leaves a message naming the file and the fault (GetTableError), which is also
+// written once on standard error.
 #pragma once
 
 #include <map>
@@ -30,6 +31,7 @@ class QUILL_HOST_API CErrorStringService : public CQRUnknown<IErrorStringService
     std::string description;
   };
   void LoadTable();
+  void ReadTable();
 
   PluginID fPlugin;
   int32 fTableID;
