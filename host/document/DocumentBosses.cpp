@@ -385,6 +385,22 @@ void DrawSpread(IDataBase* db, UID spread, const QRMatrix& toDrawing, ICallback*
 
 // ---- page-item views, one set per kind of boss ----------------------------------------------------
 
+void CollectDescendants(IDataBase* db, const IRelatedObjects* node, IID iid, UIDList* out, int depth) {
+  if (!node || depth > 256) return;
+  for (int32 i = 0; i < node->GetChildCount(); ++i) {
+    InterfacePtr<IRelatedObjects> child(static_cast<IRelatedObjects*>(node->QueryChild(i, kRelatedObjectsIID)));
+    const UID uid = node->GetChildUID(i);
+    InterfacePtr<IQRUnknown> has(uid.IsValid() ? db->Instantiate(uid, iid) : nullptr);
+    if (has) out->Append(uid);
+    CollectDescendants(db, child, iid, out, depth + 1);
+  }
+}
+UIDList Descendants(IDataBase* db, const IRelatedObjects* node, IID iid, int32 flags) {
+  UIDList out(db);
+  if (flags == 0) CollectDescendants(db, node, iid, &out, 0);
+  return out;
+}
+
 QRRect StrokeGrown(const QRRect& r, const ItemFields& f) {
   if (!f.stroke.IsValid() || f.strokeWeight <= 0) return r;
   QRRect g = r;
@@ -421,6 +437,7 @@ class ItemRelatedImpl : public View<IRelatedObjects, ItemData, 3636> {
   UID GetSpreadUID() const override { return SpreadOf(DB(), Self()); }
   UID GetLayerUID() const override { return LayerOf(DB(), Self()); }
   IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+  UIDList GetDescendants(IID iid, int32 flags) const override { return Descendants(DB(), this, iid, flags); }
 };
 
 class ItemGeometryImpl : public View<IGeometry, ItemData, 3636> {
@@ -532,6 +549,7 @@ class PageRelatedImpl : public View<IRelatedObjects, PageData, 3633> {
   UID GetSpreadUID() const override { return Data()->Read().spread; }
   UID GetLayerUID() const override { return kInvalidUID; }
   IQRUnknown* QueryDrawingOwner(IID iid) const override { return DB()->Instantiate(Data()->Read().spread, iid); }
+  UIDList GetDescendants(IID, int32) const override { return UIDList(DB()); }
 };
 class PageGeometryImpl : public View<IGeometry, PageData, 3633> {
  public:
@@ -582,6 +600,7 @@ class SpreadRelatedImpl : public View<IRelatedObjects, SpreadData, 3632> {
   UID GetSpreadUID() const override { return Self(); }
   UID GetLayerUID() const override { return kInvalidUID; }
   IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+  UIDList GetDescendants(IID iid, int32 flags) const override { return Descendants(DB(), this, iid, flags); }
 };
 class SpreadGeometryImpl : public View<IGeometry, SpreadData, 3632> {
  public:
@@ -623,6 +642,7 @@ class SpreadLayerRelatedImpl : public View<IRelatedObjects, SpreadLayerData, 363
   UID GetSpreadUID() const override { return Data()->Read().spread; }
   UID GetLayerUID() const override { return Data()->Read().docLayer; }
   IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+  UIDList GetDescendants(IID iid, int32 flags) const override { return Descendants(DB(), this, iid, flags); }
 };
 class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, 3634> {
  public:

@@ -10,7 +10,11 @@
 #include "host/IItemVisibilityUtils.h"
 #include "host/ILayoutUtils.h"
 #include "host/IMeasurementUnits.h"
+#include "host/IItemAttributes.h"
+#include "host/INonPrintUtils.h"
+#include "host/IPageItemNameUtils.h"
 #include "host/IPageItemUtils.h"
+#include "host/IPageSizeUtils.h"
 #include "kernel/Kernel.h"
 
 namespace Geometry {
@@ -156,6 +160,56 @@ class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
   }
 };
 
+class NonPrintUtilsImpl : public CQRUnknown<INonPrintUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void TestNonPrinting(int32* nonPrinting, const IItemAttributes* attributes) const override {
+    *nonPrinting = 0;
+    const UIDRef r = ::GetUIDRef(attributes);
+    if (r.IsNull()) return;
+    InterfacePtr<IItemVisibilityUtils> vis(static_cast<IItemVisibilityUtils*>(QueryInterface(kItemVisibilityUtilsIID)));
+    if (!vis) return;
+    auto* l = PeekData<LayerData>(r.GetDataBase(), LayerOf(r.GetDataBase(), r.GetUID()), kLayerDataIID);
+    if (vis->IsNonPrinting(r) || (l && !l->Read().printable)) *nonPrinting = 1;
+  }
+};
+
+class PageItemNameUtilsImpl : public CQRUnknown<IPageItemNameUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void GetItemName(const UIDRef& r, QRString* name) const override {
+    const ItemFields* f = Item(r);
+    *name = QRString(std::string_view(f ? f->name : std::string()));
+  }
+};
+
+class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void GetPageSizeDescription(const QRPageSize& size, QRString* out) const override {
+    static constexpr struct { const char* name; QRReal w, h; } kSizes[] = {
+        {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"A3", 841.89, 1190.551},
+        {"A4", 595.276, 841.89}, {"A5", 419.528, 595.276}, {"B5", 498.898, 708.661}};
+    const QRReal w = size.OutputWidth(), h = size.OutputHeight();
+    for (const auto& s : kSizes) {
+      if ((std::fabs(w - s.w) < 0.5 && std::fabs(h - s.h) < 0.5) || (std::fabs(w - s.h) < 0.5 && std::fabs(h - s.w) < 0.5)) {
+        *out = QRString(std::string_view(s.name));
+        return;
+      }
+    }
+    auto num = [](QRReal v) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.3f", v);
+      std::string t = buf;
+      while (t.back() == '0') t.pop_back();
+      if (t.back() == '.') t.pop_back();
+      return t;
+    };
+    *out = QRString(std::string_view(num(w) + " x " + num(h) + " pt"));
+  }
+};
+
+constexpr ImplementationID kNonPrintUtilsImpl{3774}, kPageItemNameUtilsImpl{3775}, kPageSizeUtilsImpl{3776};
 constexpr ImplementationID kPageItemUtilsImpl{3770}, kVisibilityUtilsImpl{3771}, kLayoutUtilsImpl{3772},
     kMeasurementUnitsImpl{3773};
 
@@ -168,8 +222,14 @@ void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<VisibilityUtilsImpl>(kVisibilityUtilsImpl, "kItemVisibilityUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl, "kLayoutUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<MeasurementUnitsImpl>(kMeasurementUnitsImpl, "kMeasurementUnitsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<NonPrintUtilsImpl>(kNonPrintUtilsImpl, "kNonPrintUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemNameUtilsImpl>(kPageItemNameUtilsImpl, "kPageItemNameUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<PageSizeUtilsImpl>(kPageSizeUtilsImpl, "kPageSizeUtilsImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss),
-                        {{kPageItemUtilsIID, kPageItemUtilsImpl},
+                        {{kNonPrintUtilsIID, kNonPrintUtilsImpl},
+                         {kPageItemNameUtilsIID, kPageItemNameUtilsImpl},
+                         {kPageSizeUtilsIID, kPageSizeUtilsImpl},
+                         {kPageItemUtilsIID, kPageItemUtilsImpl},
                          {kItemVisibilityUtilsIID, kVisibilityUtilsImpl},
                          {kLayoutUtilsIID, kLayoutUtilsImpl},
                          {kMeasurementUnitsIID, kMeasurementUnitsImpl}}});

@@ -24,5 +24,8 @@ class QUILL_HOST_API IRelatedObjects : public IQRUnknown {
   virtual UID GetLayerUID() const = 0;
   // The object whose items a drawing of this one shows: the spread for a page, the object itself else.
   virtual IQRUnknown* QueryDrawingOwner(IID iid) const = 0;
+  // Every object below this one (children, their children ...: depth first, parents before their
+  // children) whose boss has `withInterface`. `flags` must be 0. Empty for a page.
+  virtual UIDList GetDescendants(IID withInterface, int32 flags) const = 0;
 };
 constexpr IID kRelatedObjectsIID = IRelatedObjects::kDefaultIID;

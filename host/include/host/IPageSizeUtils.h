@@ -1,0 +1,16 @@
+// Describing page sizes, on the utilities boss.
+#pragma once
+
+#include "host/IQRUnknown.h"
+#include "host/QRPageSize.h"
+#include "host/QRString.h"
+
+class QUILL_HOST_API IPageSizeUtils : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{1352};
+  // The name of a standard size ("Letter", "Legal", "Tabloid", "A3", "A4", "A5", "B5"; within 0.5 pt,
+  // either way up) of the output size, else its width and height in points ("500 x 500 pt", up to
+  // three decimals). Not translatable.
+  virtual void GetPageSizeDescription(const QRPageSize& size, QRString* description) const = 0;
+};
+constexpr IID kPageSizeUtilsIID = IPageSizeUtils::kDefaultIID;
