@@ -48,14 +48,69 @@ PreflightObjectID::PreflightObjectID(ClassID type, uint32 document, uint32 size,
   SetInstanceData(size, bytes);
 }
 
+PreflightObjectID::PreflightObjectID(const PreflightObjectID& other)
+    : fClass(other.fClass), fDocument(other.fDocument), fHash(other.fHash) {
+  Assign(other.Data(), other.fSize);
+}
+
+PreflightObjectID::PreflightObjectID(PreflightObjectID&& other) noexcept
+    : fClass(other.fClass), fDocument(other.fDocument), fHash(other.fHash), fSize(other.fSize),
+      fHeap(std::move(other.fHeap)) {
+  if (fSize <= kInlineSize) std::memcpy(fInline, other.fInline, fSize);
+  other.Clear();
+}
+
+PreflightObjectID& PreflightObjectID::operator=(const PreflightObjectID& other) {
+  if (this == &other) return *this;
+  Assign(other.Data(), other.fSize);
+  fClass = other.fClass;
+  fDocument = other.fDocument;
+  fHash = other.fHash;
+  return *this;
+}
+
+PreflightObjectID& PreflightObjectID::operator=(PreflightObjectID&& other) noexcept {
+  if (this == &other) return *this;
+  fClass = other.fClass;
+  fDocument = other.fDocument;
+  fHash = other.fHash;
+  fSize = other.fSize;
+  fHeap = std::move(other.fHeap);
+  if (fSize <= kInlineSize) std::memcpy(fInline, other.fInline, fSize);
+  other.Clear();
+  return *this;
+}
+
+void PreflightObjectID::Clear() {
+  fClass = kInvalidClass;
+  fDocument = 0;
+  fHash = 0;
+  fSize = 0;
+  fHeap.reset();
+}
+
+void PreflightObjectID::Assign(const uint8* bytes, uint32 size) {
+  if (size > kInlineSize) {
+    // A new block first: `bytes` may be this identifier's own heap block.
+    std::unique_ptr<uint8[]> block(new uint8[size]);
+    if (bytes)
+      std::memcpy(block.get(), bytes, size);
+    else
+      std::memset(block.get(), 0, size);
+    fHeap = std::move(block);
+  } else {
+    if (bytes && size)
+      std::memmove(fInline, bytes, size);
+    else if (size)
+      std::memset(fInline, 0, size);
+    fHeap.reset();
+  }
+  fSize = size;
+}
+
 bool PreflightObjectID::SetInstanceData(uint32 size, const void* bytes) {
   if (size > kMaxInstanceDataSize) return false;
-  if (bytes) {
-    const auto* p = static_cast<const uint8*>(bytes);
-    fData.assign(p, p + size);
-  } else {
-    fData.assign(size, uint8(0));
-  }
+  Assign(static_cast<const uint8*>(bytes), size);
   Rehash();
   return true;
 }
@@ -63,7 +118,8 @@ bool PreflightObjectID::SetInstanceData(uint32 size, const void* bytes) {
 void PreflightObjectID::Rehash() {
   uint32 h = HashWord(0, fClass.Get());
   h = HashWord(h, fDocument);
-  for (uint8 b : fData) h = HashStep(h, b);
+  const uint8* data = Data();
+  for (uint32 i = 0; i < fSize; ++i) h = HashStep(h, data[i]);
   fHash = Avalanche(h);
 }
 
@@ -74,7 +130,7 @@ uint32 PreflightObjectID::SerializeTo(void* buffer, uint32 capacity) const {
   PutWord(out, fClass.Get());
   PutWord(out + 4, fDocument);
   PutWord(out + 8, GetInstanceDataSize());
-  if (!fData.empty()) std::memcpy(out + kSerializedHeaderSize, fData.data(), fData.size());
+  if (fSize) std::memcpy(out + kSerializedHeaderSize, Data(), fSize);
   return size;
 }
 
@@ -83,9 +139,9 @@ ErrorCode PreflightObjectID::SerializeFrom(uint32 size, const void* bytes) {
   const auto* in = static_cast<const uint8*>(bytes);
   const uint32 blockSize = GetWord(in + 8);
   if (blockSize > kMaxInstanceDataSize || blockSize != size - kSerializedHeaderSize) return kCorruptDataError;
+  Assign(in + kSerializedHeaderSize, blockSize);
   fClass = ClassID(GetWord(in));
   fDocument = GetWord(in + 4);
-  fData.assign(in + kSerializedHeaderSize, in + size);
   Rehash();
   return kSuccess;
 }
@@ -128,14 +184,14 @@ void PreflightObjectID::ReadWrite(IQRStream* s) {
 }
 
 bool operator==(const PreflightObjectID& a, const PreflightObjectID& b) {
-  return a.fClass == b.fClass && a.fDocument == b.fDocument && a.fData.size() == b.fData.size() &&
-         std::equal(a.fData.begin(), a.fData.end(), b.fData.begin());
+  return a.fClass == b.fClass && a.fDocument == b.fDocument && a.fSize == b.fSize &&
+         (a.fSize == 0 || std::memcmp(a.Data(), b.Data(), a.fSize) == 0);
 }
 
 std::strong_ordering operator<=>(const PreflightObjectID& a, const PreflightObjectID& b) {
   if (auto c = a.fClass.Get() <=> b.fClass.Get(); c != 0) return c;
   if (auto c = a.fDocument <=> b.fDocument; c != 0) return c;
-  if (auto c = a.fData.size() <=> b.fData.size(); c != 0) return c;
-  const int m = a.fData.empty() ? 0 : std::memcmp(a.fData.data(), b.fData.data(), a.fData.size());
+  if (auto c = a.fSize <=> b.fSize; c != 0) return c;
+  const int m = a.fSize == 0 ? 0 : std::memcmp(a.Data(), b.Data(), a.fSize);
   return m < 0 ? std::strong_ordering::less : m > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }

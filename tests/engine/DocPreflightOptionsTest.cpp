@@ -6,9 +6,16 @@
 
 #include <vector>
 
+#include <filesystem>
+
+#include "EngineTestSession.h"
 #include "FakeBoss.h"
+#include "database/DataBase.h"
 #include "engine/PreflightOptions.h"
+#include "host/HostIDs.h"
+#include "host/InterfacePtr.h"
 #include "host/MemoryStream.h"
+#include "host/Session.h"
 #include "plugin/PreflightImplIDs.h"
 
 namespace {
@@ -149,6 +156,60 @@ TEST(DocPreflightOptionsTest, DocumentFieldsRoundTrip) {
   EXPECT_EQ(to.GetScope(), 0);
   EXPECT_EQ(to.GetOptionPB(), kFalse);
   EXPECT_EQ(to.GetOptionNp(), kTrue);
+}
+
+// Counts the before-images a database hands to its change recorder.
+class CountingRecorder final : public IDBChangeRecorder {
+ public:
+  int images = 0;
+  void RecordBeforeImage(IDataBase*, UID, ImplementationID, std::vector<uint8>) override { ++images; }
+  void RecordCreate(IDataBase*, UID) override {}
+  void RecordDelete(IDataBase*, UID, IDataBase::Snapshot) override {}
+};
+
+constexpr ClassID kDocOptionsTestBoss{9080101};
+constexpr ClassID kSessionOptionsTestBoss{9080102};
+
+TEST(DocPreflightOptionsDataBaseTest, ChangesMarkTheDatabaseWithTheMonitorOff) {
+  // In a database, a change of document options marks the database modified without handing a
+  // before-image to its change recorder; a change of session options does hand one over.
+  enginetest::EngineTestSession session(
+      {{kDocOptionsTestBoss, "kDocOptionsTestBoss", kPreflightOptionsIID, kDocPreflightOptionsImpl},
+       {kSessionOptionsTestBoss, "kSessionOptionsTestBoss", kPreflightOptionsIID, kPreflightOptionsImpl}});
+  ASSERT_EQ(session.problem(), "");
+  std::unique_ptr<hostdb::DataBase> db = hostdb::DataBase::Create(kWorkspaceBoss, "options test");
+  ASSERT_TRUE(db);
+  InterfacePtr<IPreflightOptions> doc(
+      static_cast<IPreflightOptions*>(CreateObject(db.get(), kDocOptionsTestBoss, kPreflightOptionsIID)));
+  InterfacePtr<IPreflightOptions> ws(
+      static_cast<IPreflightOptions*>(CreateObject(db.get(), kSessionOptionsTestBoss, kPreflightOptionsIID)));
+  ASSERT_TRUE(doc && ws);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "engine-doc-options-test.qdb";
+  ASSERT_EQ(db->SaveToFile(QLFile(file)), kSuccess) << db->GetLastErrorMessage();
+  std::filesystem::remove(file);
+  ASSERT_FALSE(db->IsModified());
+
+  CountingRecorder recorder;
+  db->SetChangeRecorder(&recorder);
+  doc->SetScope(0);
+  EXPECT_TRUE(db->IsModified());
+  EXPECT_EQ(recorder.images, 0);
+  EXPECT_EQ(db->GetChangeRecorder(), &recorder);
+  ws->SetScope(0);
+  EXPECT_EQ(recorder.images, 1);
+  db->SetChangeRecorder(nullptr);
+
+  // Bringing back an image whose page scope is 1 gives scope 0 with the range text kept.
+  doc->SetTransientID(1);
+  doc->SetTransientText(QRString(u"2-3"));
+  const UID uid = GetUID(doc);
+  const std::vector<uint8> image = db->CaptureImage(uid, kDocPreflightOptionsImpl);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image[0], 1);
+  db->RestoreImage(uid, kDocPreflightOptionsImpl, image);
+  EXPECT_EQ(doc->GetTransientID(), 0u);
+  EXPECT_EQ(doc->GetTransientText().Units(), u"2-3");
+  EXPECT_FALSE(db->IsInTransaction());
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
-
-#include <boost/container/small_vector.hpp>
+#include <memory>
 
 #include "host/ErrorCode.h"
 #include "host/IDs.h"
@@ -30,13 +29,18 @@ class QUILL_HOST_API PreflightObjectID {
   // Copies `size` bytes from `bytes` (zero bytes when `bytes` is nil). A size above
   // kMaxInstanceDataSize gives the nil identifier.
   PreflightObjectID(ClassID type, uint32 document, uint32 size, const void* bytes);
+  PreflightObjectID(const PreflightObjectID& other);
+  PreflightObjectID(PreflightObjectID&& other) noexcept;
+  PreflightObjectID& operator=(const PreflightObjectID& other);
+  PreflightObjectID& operator=(PreflightObjectID&& other) noexcept;
+  ~PreflightObjectID() = default;
 
   ClassID GetClassID() const { return fClass; }
   // The preflight manager's number of the document (from 1); 0 for none.
   uint32 GetDocumentID() const { return fDocument; }
   // Nil when the block is empty.
-  const uint8* GetInstanceData() const { return fData.empty() ? nullptr : fData.data(); }
-  uint32 GetInstanceDataSize() const { return uint32(fData.size()); }
+  const uint8* GetInstanceData() const { return fSize ? Data() : nullptr; }
+  uint32 GetInstanceDataSize() const { return fSize; }
   // Replaces the block (zero bytes when `bytes` is nil). Answers false and changes nothing for a
   // size above kMaxInstanceDataSize.
   bool SetInstanceData(uint32 size, const void* bytes);
@@ -66,13 +70,23 @@ class QUILL_HOST_API PreflightObjectID {
   friend std::strong_ordering operator<=>(const PreflightObjectID& a, const PreflightObjectID& b);
 
  private:
+  // The common kinds (4 to 36 bytes) are kept inside the object; larger blocks on the heap.
+  static constexpr uint32 kInlineSize = 36;
+
+  uint8* Data() { return fSize <= kInlineSize ? fInline : fHeap.get(); }
+  const uint8* Data() const { return fSize <= kInlineSize ? fInline : fHeap.get(); }
+  // Copies `size` bytes (zeros for nil); `bytes` may point into this identifier's own block.
+  void Assign(const uint8* bytes, uint32 size);
+  // Back to the nil identifier (what a moved-from identifier becomes).
+  void Clear();
   void Rehash();
 
   ClassID fClass;
   uint32 fDocument = 0;
   uint32 fHash = 0;
-  // The common kinds (4 to 36 bytes) fit without an allocation.
-  boost::container::small_vector<uint8, 36> fData;
+  uint32 fSize = 0;
+  uint8 fInline[kInlineSize] = {};
+  std::unique_ptr<uint8[]> fHeap;
 };
 
 template <>

@@ -62,6 +62,32 @@ TEST(PreflightObjectIDTest, SetInstanceDataReplacesBlockAndHash) {
   EXPECT_EQ(a.GetHashWord(), before);
 }
 
+TEST(PreflightObjectIDTest, LargeBlocksCopyMoveAndSelfAssign) {
+  // Blocks beyond the inline room copy and move like small ones; a moved-from identifier is nil; a
+  // block set from the identifier's own bytes survives.
+  std::vector<uint8> bytes(100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8(i);
+  const PreflightObjectID big(ClassID(80411), 2, 100, bytes.data());
+  PreflightObjectID copy = big;
+  EXPECT_EQ(copy, big);
+  PreflightObjectID moved = std::move(copy);
+  EXPECT_EQ(moved, big);
+  EXPECT_TRUE(copy.IsNil());  // NOLINT: checking the moved-from state on purpose
+  EXPECT_EQ(copy.GetInstanceDataSize(), 0u);
+  PreflightObjectID small = UIDObject(80390, 1, 7);
+  small = big;
+  EXPECT_EQ(small, big);
+  small = UIDObject(80390, 1, 7);
+  EXPECT_EQ(small, UIDObject(80390, 1, 7));
+  PreflightObjectID self = big;
+  ASSERT_TRUE(self.SetInstanceData(60, self.GetInstanceData() + 40));
+  EXPECT_EQ(self.GetInstanceData()[0], 40);
+  EXPECT_EQ(self.GetInstanceData()[59], 99);
+  ASSERT_TRUE(self.SetInstanceData(8, self.GetInstanceData() + 2));
+  EXPECT_EQ(self.GetInstanceData()[0], 42);
+  EXPECT_EQ(self.GetInstanceData()[7], 49);
+}
+
 TEST(PreflightObjectIDTest, OversizedBlockIsRefused) {
   // Blocks above the limit are refused: the constructor gives nil, the setter keeps the old block.
   std::vector<uint8> big(PreflightObjectID::kMaxInstanceDataSize + 1, 0xAB);
