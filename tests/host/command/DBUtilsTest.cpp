@@ -202,6 +202,65 @@ TEST_F(DBUtilsTest, ReplaysAreNotRecordedAgain) {
   EXPECT_FALSE(h->Record("during replay"));
 }
 
+TEST_F(DBUtilsTest, AnAutoUndoCommandsCookieJoinsTheCookieOfTheStepBelow) {
+  // The joined step replays one cookie holding both records, oldest first.
+  TestHandler* h = Attach(kContentID, "A");
+  const UID item = NewItem(1);
+  ASSERT_EQ(Run([&](TestCmd&) {
+              SetValue(item, 2);
+              h->Record("user edit");
+            }),
+            kSuccess);
+  ASSERT_EQ(Run([&](TestCmd&) {
+              SetValue(item, 3);
+              h->Record("options");
+            },
+                "kAuto", ICommand::Undoability::kAutoUndo),
+            kSuccess);
+  Log().clear();
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_EQ(Log(), (Lines{"prepare-undo A", "undo A[user edit,options]"}));
+  EXPECT_EQ(ValueOf(item), 1);
+}
+
+TEST_F(DBUtilsTest, ACommandRunDuringAReplayMakesTheUndoneStepStale) {
+  // A listener that processes a command while an undo replays: the new change is a step of its own
+  // and the undone step is not offered for redo, so redo never overwrites that change.
+  const UID item = NewItem(1);
+  const UID other = NewItem(10);
+  struct Replayer final : public IInvalCookie {
+    std::function<void()> onUndo;
+    void Merge(IInvalCookie*) override {}
+    void PrepareUndo() override {}
+    void Undo() override { onUndo(); }
+    void PrepareRedo() override {}
+    void Redo() override {}
+  };
+  struct OneShot final : public IInvalHandler {
+    std::unique_ptr<Replayer> cookie;
+    IInvalCookie* EndCollectingInvals() override { return cookie.release(); }
+    InvalHandlerTypeID GetID() const override { return 9; }
+    void InvalidateAllForUndo() override {}
+    void InvalidateAllForRedo() override {}
+  };
+  auto* handler = new OneShot;
+  ASSERT_EQ(DBUtils::AttachInvalHandler(fDB, handler, 9), kSuccess);
+  ASSERT_EQ(Run([&](TestCmd&) {
+              SetValue(item, 2);
+              ASSERT_NE(DBUtils::StartCollectingInvals(fDB, handler), 0);
+              handler->cookie = std::make_unique<Replayer>();
+              handler->cookie->onUndo = [&] { EXPECT_EQ(Run([&](TestCmd&) { SetValue(other, 11); }), kSuccess); };
+            }),
+            kSuccess);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_EQ(ValueOf(item), 1);
+  EXPECT_EQ(ValueOf(other), 11);
+  EXPECT_FALSE(CmdUtils::CanRedo(fDB));
+  EXPECT_EQ(CmdUtils::GetUndoStepCount(fDB), 1);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_EQ(ValueOf(other), 10);
+}
+
 TEST_F(DBUtilsTest, UndoSupportCanBeSwitchedOffPerDataBase) {
   // A database without undo support keeps no steps and collects nothing.
   TestHandler* h = Attach(kContentID, "A");
