@@ -21,3 +21,9 @@ constexpr ImplementationID kServiceRegistryImpl{3};
 
 // Plug-ins whose boss definitions name no plug-in ID get one from here on.
 constexpr PluginID kFirstHostAssignedPlugin{1000};
+
+// Commands and undo, notifications, the idle loop, the user-facing services and the interface
+// binder (host/command, notify, idle, ui, graphics/Binder) take 70100 to 70139 in every role. Each
+// number is written beside its interface (kIdleTaskIID in IIdleTask.h, kSubjectImpl in ISubject.h,
+// kSignalMgrBoss in ISignalMgr.h, kErrorStringService in IErrorStringService.h...); the host-internal
+// undo registry (IID 70104, implementation 70118) in host/command/UndoState.cpp.
