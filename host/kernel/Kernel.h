@@ -118,6 +118,8 @@ struct DefinitionSet {
 
 // Where a plug-in's boss definitions lie, relative to the folder of its library.
 inline const std::filesystem::path kBossDefinitionsFolder = std::filesystem::path("resources") / "bosses";
+// The plug-in's string tables, beside its boss definitions.
+inline const std::filesystem::path kStringsFolder = std::filesystem::path("resources") / "strings";
 
 // Parses boss definitions from JSON text (format in resources/bosses/README.md). Checks the form only;
 // names of classes and implementations are checked when the set is applied.

@@ -7,6 +7,7 @@
 #include "host/HostIDs.h"
 #include "host/IPlugIn.h"
 #include "host/QLFile.h"
+#include "host/StringTable.h"
 #include "kernel/SessionState.h"
 
 namespace hostkernel {
@@ -110,6 +111,16 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
     if (Status s = ReadBossDefinitionsFolder(folder, &sets); !s.ok()) {
       unmap(nullptr, nullptr);
       return Fail(s.code, s.message);
+    }
+  }
+
+  // The plug-in's texts are there before it runs, so that what it shows at start-up is translated.
+  const std::filesystem::path strings = home.parent_path() / kStringsFolder;
+  if (std::filesystem::is_directory(strings, ec)) {
+    std::string error;
+    if (ErrorCode code = StringTable::LoadFolder(strings, &error); code != kSuccess) {
+      unmap(nullptr, nullptr);
+      return Fail(code, error);
     }
   }
 

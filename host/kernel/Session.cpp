@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/HostIDs.h"
+#include "host/QLThreading.h"
 #include "kernel/KernelImpls.h"
 #include "kernel/SessionState.h"
 
@@ -138,6 +139,8 @@ bool IsSessionRunning() { return CurrentState() != nullptr; }
 
 Status StartSession() {
   if (CurrentState()) return Status::Failure(kFailure, "a session is already running");
+  // The thread that starts the session is the host's main thread.
+  QLThreading::MarkMainThread();
   auto state = std::make_unique<SessionState>();
   state->hooks = Hooks();
 
