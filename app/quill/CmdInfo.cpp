@@ -29,8 +29,7 @@ int RunInfo(Invocation& call) {
   std::fprintf(call.out, "plug-in: %s\n", host.PlugInLibrary().c_str());
   std::fprintf(call.out, "plug-in ID: %" PRIu32 "\n", plugIn.Get());
 
-  // A '*' marks the implementations that persist through ReadWrite.
-  std::fprintf(call.out, "implementations:\n");
+  std::fprintf(call.out, "implementations (* persistent):\n");
   const std::vector<hostkernel::ImplementationInfo> impls = hostkernel::ListImplementations();
   for (const hostkernel::ImplementationInfo& impl : impls) {
     if (impl.plugin != plugIn) continue;

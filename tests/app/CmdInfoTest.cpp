@@ -24,7 +24,7 @@ TEST_F(CmdInfoTest, PrintsThePlugInAndItsRegistrations) {
   EXPECT_NE(r.out.find("plug-in: " + plugIn + "\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("plug-in ID: 80385\n"), std::string::npos) << r.out;
   const char* lines[] = {
-      "implementations:\n",
+      "implementations (* persistent):\n",
       "  80425 kPreflightErrorStringServiceImpl\n",
       "  80442 kPreflightIdleTaskImpl\n",
       "  80443 kPreflightStartupServiceImpl\n",

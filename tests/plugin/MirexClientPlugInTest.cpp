@@ -16,14 +16,14 @@ TEST(MirexClientPlugInTest, GetPlugInAnswersTheOneStaticObject) {
   EXPECT_EQ(first, static_cast<IPlugIn*>(&ThePlugIn()));
 }
 
-class BinderTest : public ::testing::Test {
+class MirexClientPlugInLoadTest : public ::testing::Test {
  protected:
   void SetUp() override { ZIBTesting::Reset(); }
   void TearDown() override { ZIBTesting::Reset(); }
   MirexClientPlugIn fPlugIn;
 };
 
-TEST_F(BinderTest, LoadStartsTheBinderClientAndUnloadStopsIt) {
+TEST_F(MirexClientPlugInLoadTest, LoadStartsTheBinderClientAndUnloadStopsIt) {
   // Load answers true with the client started; a second Load succeeds too; Unload stops the client.
   EXPECT_EQ(fPlugIn.Load(), kTrue);
   EXPECT_TRUE(ZIBClientIsStarted());
@@ -33,7 +33,7 @@ TEST_F(BinderTest, LoadStartsTheBinderClientAndUnloadStopsIt) {
   EXPECT_FALSE(ZIBClientIsStarted());
 }
 
-TEST_F(BinderTest, LoadFailsWhenTheBinderCannotBeReachedAndUnloadIsSafeAfter) {
+TEST_F(MirexClientPlugInLoadTest, LoadFailsWhenTheBinderCannotBeReachedAndUnloadIsSafeAfter) {
   // No lookup entry, a missing core procedure or a missing core interface: Load answers false, the
   // client stays stopped, and Unload afterwards answers true and leaves it stopped.
   struct Case {
@@ -58,7 +58,7 @@ TEST_F(BinderTest, LoadFailsWhenTheBinderCannotBeReachedAndUnloadIsSafeAfter) {
   }
 }
 
-TEST_F(BinderTest, UnloadWithoutLoadAnswersTrue) {
+TEST_F(MirexClientPlugInLoadTest, UnloadWithoutLoadAnswersTrue) {
   // Unload of a plug-in that never loaded answers true and starts nothing.
   EXPECT_EQ(fPlugIn.Unload(), kTrue);
   EXPECT_FALSE(ZIBClientIsStarted());

@@ -53,7 +53,7 @@ TEST(PlugInTest, RegistrationWithoutASessionDoesNothing) {
   EXPECT_TRUE(hostkernel::ListImplementations().empty());
 }
 
-class RegistrationTest : public ::testing::Test {
+class PlugInRegistrationTest : public ::testing::Test {
  protected:
   preflighttest::PlugInTestSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
 
@@ -65,7 +65,7 @@ class RegistrationTest : public ::testing::Test {
   }
 };
 
-TEST_F(RegistrationTest, RegistersTheFramesImplementationsUnderThePlugInsID) {
+TEST_F(PlugInRegistrationTest, RegistersTheFramesImplementationsUnderThePlugInsID) {
   // Exactly the frame's implementations built so far reach the session, each once.
   ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
   const std::set<uint32> expected{80425, 80442, 80443, 80444, 80614, 80615, 80616, 80617, 80618, 80619, 80620};
@@ -78,7 +78,7 @@ TEST_F(RegistrationTest, RegistersTheFramesImplementationsUnderThePlugInsID) {
   EXPECT_EQ(records, expected.size());
 }
 
-TEST_F(RegistrationTest, EveryRegistrationMatchesItsTableRow) {
+TEST_F(PlugInRegistrationTest, EveryRegistrationMatchesItsTableRow) {
   // Each registered ID has a row; readWrite is present exactly on the rows marked persistent, and
   // the name the boss definitions give is the row's name.
   ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
@@ -95,7 +95,7 @@ TEST_F(RegistrationTest, EveryRegistrationMatchesItsTableRow) {
   }
 }
 
-TEST_F(RegistrationTest, BossDefinitionsNameImplementationsByTheirRowNames) {
+TEST_F(PlugInRegistrationTest, BossDefinitionsNameImplementationsByTheirRowNames) {
   // The frame's definition file gives the plug-in's ID and names each implementation as the table does.
   hostkernel::DefinitionSet set;
   ASSERT_TRUE(hostkernel::ReadBossDefinitionsFile(preflighttest::PlugInBossDefinitionsFile(), &set).ok());
