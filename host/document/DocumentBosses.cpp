@@ -293,7 +293,7 @@ class SpreadImpl : public View<ISpread, SpreadData, 3632> {
     UID l = ::GetUID(docLayer);
     for (UID sl : Data()->Read().layers) {
       auto* d = PeekData<SpreadLayerData>(DB(), sl, kSpreadLayerDataIID);
-      if (d && d->Read().docLayer == l) return DB()->Instantiate(sl, IID(1));
+      if (d && d->Read().docLayer == l) return DB()->Instantiate(sl, kSpreadLayerIID);
     }
     return nullptr;
   }

@@ -268,11 +268,7 @@ class Builder {
     f.story = it.story.empty() ? kInvalidUID : fStories[it.story];
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
-    for (const auto& c : it.children) {
-      UID child = BuildItem(c, uid);
-      // The reference may move when the vector grows: look the fields up again.
-      PeekData<ItemData>(fDB, uid, kItemDataIID)->Init().children.push_back(child);
-    }
+    for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
     return uid;
   }
 
@@ -541,17 +537,23 @@ qdoc::DocumentFile DescribeDocument(IDataBase* db) { return Describer(db).Descri
 
 DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file) {
   const std::string text = qdoc::WriteDocumentFile(DescribeDocument(db));
-  std::filesystem::path tmp = file;
-  tmp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return {kFileWriteError, file.string() + ": cannot write the document"};
-    }
+  // A fresh temporary name beside the file, made exclusively so that nothing already there (a
+  // stale file, a link placed by someone else) is written through.
+  static unsigned counter = 0;
+  std::filesystem::path tmp;
+  std::FILE* out = nullptr;
+  for (int attempt = 0; attempt < 100 && !out; ++attempt) {
+    tmp = file;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    out = std::fopen(tmp.c_str(), "wbx");
+  }
+  if (!out) return {kFileWriteError, file.string() + ": cannot create a temporary file beside it"};
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+                       ::fsync(::fileno(out)) == 0;
+  if (std::fclose(out) != 0 || !written) {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    return {kFileWriteError, file.string() + ": cannot write the document"};
   }
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);

@@ -915,11 +915,71 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   return true;
 }
 
+namespace {
+
+// Follows the parse to refuse a key that appears twice in one object: the JSON reader itself would
+// keep the last one silently, and the file would not mean what one of its writers meant.
+class DuplicateKeyWatch {
+ public:
+  bool operator()(int, Json::parse_event_t event, Json&) {
+    using E = Json::parse_event_t;
+    switch (event) {
+      case E::object_start: fFrames.push_back({false, 0, {}, {}}); break;
+      case E::array_start: fFrames.push_back({true, 0, {}, {}}); break;
+      case E::key: {
+        // The key's text is the last thing read; the parsed value passed here is the key itself.
+        break;
+      }
+      case E::object_end:
+      case E::array_end:
+        if (!fFrames.empty()) fFrames.pop_back();
+        Advance();
+        break;
+      case E::value: Advance(); break;
+    }
+    return true;
+  }
+  void Key(const std::string& key) {
+    if (fFrames.empty()) return;
+    Frame& f = fFrames.back();
+    if (!f.keys.insert(key).second) throw Fault{Path() + Child("", key), "the key appears twice in one object"};
+    f.key = key;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index;
+    std::string key;
+    std::set<std::string> keys;
+  };
+  void Advance() {
+    if (!fFrames.empty() && fFrames.back().array) ++fFrames.back().index;
+  }
+  std::string Path() const {
+    std::string p;
+    // Every frame but the innermost names the member that holds the next one.
+    for (size_t i = 0; i + 1 < fFrames.size(); ++i) {
+      p = fFrames[i].array ? Child(p, fFrames[i].index) : Child(p, fFrames[i].key);
+    }
+    return p;
+  }
+  std::vector<Frame> fFrames;
+};
+
+}  // namespace
+
 ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
   *out = DocumentFile{};
   Json root;
   try {
-    root = Json::parse(text.begin(), text.end());
+    DuplicateKeyWatch watch;
+    root = Json::parse(text.begin(), text.end(), [&watch](int depth, Json::parse_event_t event, Json& parsed) {
+      if (event == Json::parse_event_t::key) watch.Key(parsed.get<std::string>());
+      return watch(depth, event, parsed);
+    });
+  } catch (const Fault& f) {
+    return {false, f.path + ": " + f.what};
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.

@@ -170,6 +170,10 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   ASSERT_TRUE(qdoc::ParseDocumentFile(Slurp(first), &a).ok);
   ASSERT_TRUE(qdoc::ParseDocumentFile(Slurp(Fixture("model.qdoc")), &c).ok);
   EXPECT_EQ(a.spreads.size(), c.spreads.size());
+  EXPECT_EQ(a.fonts, c.fonts);
+  EXPECT_EQ(a.preferences, c.preferences);
+  EXPECT_EQ(a.swatches.size(), c.swatches.size());
+  EXPECT_EQ(a.masters[0].items.size(), 1u);
   EXPECT_EQ(a.links[0].path, "no-such-photo.png");
   // The link kept what the document recorded and stated of its file.
   const std::vector<UID> links = hostlink::ListTopLevelLinks(db);

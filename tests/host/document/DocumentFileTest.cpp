@@ -45,6 +45,7 @@ const Refusal kRefusals[] = {
     {"wrong-format", "/format: expected \"quill-document\", got \"other\""},
     {"wrong-version", "/version: version 2 is not supported (this host reads 1)"},
     {"unknown-top-key", "/spredas: unknown key"},
+    {"duplicate-key", "/spreads/0/pages/1/width: the key appears twice in one object"},
     {"no-spreads", "/: missing key \"spreads\""},
     {"empty-spreads", "/spreads: a document needs at least one spread"},
     {"page-too-wide", "/preferences/pageWidth: 20000 is out of range (1 to 15552)"},
