@@ -83,7 +83,9 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
     return nullptr;
   }
   host->fStartupProblem = hostdb::GetSessionDataBaseProblem();
-  if (!host->fStartupProblem.empty())
+  if (host->fWorkspaceFile.empty())
+    host->fStartupWarning = "no folder for the session workspace (set QUILL_HOME): nothing of it is kept";
+  else if (!host->fStartupProblem.empty())
     host->fStartupWarning =
         host->fStartupProblem + " (the session starts with an empty workspace and leaves the file as it is)";
   return host;

@@ -59,6 +59,13 @@ int main(int argc, char** argv) {
 
   quill::Invocation call;
   call.args.assign(argv + 2, argv + argc);
+  // `quill <command> --help` explains the command without starting anything.
+  if (!call.args.empty() && (call.args[0] == "--help" || call.args[0] == "-h")) {
+    std::printf("usage: quill %.*s%s%.*s\n\n%.*s\n", int(command->name.size()), command->name.data(),
+                command->usage.empty() ? "" : " ", int(command->usage.size()), command->usage.data(),
+                int(command->summary.size()), command->summary.data());
+    return quill::kExitOk;
+  }
   const quill::Console console;
 
   std::unique_ptr<quill::Host> host;

@@ -61,6 +61,23 @@ TEST(HostTest, WithoutQuillHomeTheWorkspaceLivesUnderXdgConfigHome) {
   EXPECT_TRUE(fs::is_regular_file(config.path() / "quill" / "workspace.qdb"));
 }
 
+TEST(HostTest, WithoutAnyConfigFolderTheWorkspaceIsNotKeptAndQuillSaysSo) {
+  // No QUILL_HOME, XDG_CONFIG_HOME or HOME: the session runs with a workspace in memory, with a warning.
+  const auto r = RunQuill({"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", ""}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("quill: warning: no folder for the session workspace (set QUILL_HOME)"), std::string::npos)
+      << r.err;
+}
+
+TEST(HostTest, RelativeXdgConfigHomeIsIgnored) {
+  // A relative XDG_CONFIG_HOME is not a base folder: ~/.config/quill is used instead.
+  quilltest::TempFolder home;
+  const auto r = RunQuill({"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", "relative/config"},
+                                     {"HOME", home.path().string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(home.path() / ".config" / "quill" / "workspace.qdb"));
+}
+
 TEST(HostTest, UnreadableWorkspaceIsKeptAndTheSessionStartsEmpty) {
   // A workspace file that is not a database: a warning, exit 0, and the file is left as it was.
   quilltest::TempFolder home;

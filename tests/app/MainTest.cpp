@@ -20,6 +20,14 @@ TEST(MainTest, VersionAndHelpSucceedWithoutAPlugIn) {
   EXPECT_NE(help.out.find("QUILL_HOME"), std::string::npos);
 }
 
+TEST(MainTest, CommandHelpNeedsNoPlugIn) {
+  // `quill info --help` prints the command's usage and summary and starts no session.
+  const auto r = RunQuill({"info", "--help"}, {{"QUILL_PLUGIN", "/nonexistent/libpreflight.so"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "usage: quill info\n\nshow the plug-in, its implementations and its services\n");
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
 TEST(MainTest, UsageErrorsExitWithTwo) {
   // No command, an unknown command and an unknown option: usage on standard error, exit 2.
   struct Case {
