@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "DataBaseFile.h"
+#include "command/CommandInternals.h"
 
 namespace hostdb {
 
@@ -67,6 +68,9 @@ std::unique_ptr<DataBase> DataBase::Load(const QLFile& file, DBStatus* status) {
 
 DataBase::~DataBase() {
   fClosing = true;
+  // Its undo steps and invalidation handlers go first: a database made later at the same address
+  // must not inherit them, and undo must never write into a closed database.
+  hostcommand::ForgetDataBase(this);
   // Released outside the map: a destructor that releases other objects must find a consistent map.
   std::vector<IQRBoss*> bosses;
   for (auto& [uid, e] : fEntries)

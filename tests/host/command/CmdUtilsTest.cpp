@@ -3,6 +3,7 @@
 #include "host/CmdUtils.h"
 
 #include "CommandTestSupport.h"
+#include "database/DataBaseManager.h"
 #include "host/ErrorCode.h"
 
 namespace cmdtest {
@@ -27,6 +28,18 @@ TEST_F(CmdUtilsTest, UndoAndRedoRestoreAModifiedObject) {
   EXPECT_EQ(ValueOf(item), 7);
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   EXPECT_EQ(ValueOf(item), 3);
+}
+
+TEST_F(CmdUtilsTest, ClosingADataBaseDropsItsUndoSteps) {
+  // A closed database keeps no undo step: one made later at the same address must start clean.
+  const UID item = NewItem(3);
+  ASSERT_EQ(Run([&](TestCmd&) { SetValue(item, 7); }, "kSetNumberCmd"), kSuccess);
+  ASSERT_EQ(CmdUtils::GetUndoStepCount(fDB), 1);
+  IDataBase* closed = fDB;
+  ASSERT_EQ(hostdb::DataBaseManager::Get().CloseDataBase(closed), kSuccess);
+  fDB = nullptr;
+  EXPECT_EQ(CmdUtils::GetUndoStepCount(closed), 0);
+  EXPECT_FALSE(CmdUtils::CanUndo(closed));
 }
 
 TEST_F(CmdUtilsTest, UndoAndRedoRemoveAndBringBackACreatedObject) {

@@ -53,7 +53,6 @@ CommandFixture::CommandFixture() : fSession(hostkernel::ScopedSession::Startup::
 }
 
 CommandFixture::~CommandFixture() {
-  hostcommand::ForgetDataBase(fDB);
   hostdb::DataBaseManager::Get().CloseDataBase(fDB);
   Script() = CmdScript();
   ErrorUtils::QRSetGlobalErrorCode(kSuccess);
