@@ -14,6 +14,8 @@ namespace {
 constexpr uint32 kNodes = 1000000;
 // Children per parent in the benchmark tree: shallow and wide, like a document's object tree.
 constexpr uint32 kFanOut = 8;
+// One pass of a million operations is long enough to measure; the setup of each pass (filling the
+// database) costs as much again, so passes are not repeated.
 
 PreflightObjectID Item(uint32 uid) { return PreflightObjectID(ClassID(80390), 1, 4, &uid); }
 
@@ -48,7 +50,7 @@ void BM_InsertObjectNodes(benchmark::State& state) {
   }
   ReportPerNode(state, db);
 }
-BENCHMARK(BM_InsertObjectNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertObjectNodes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FindBySerializedIdentifier(benchmark::State& state) {
   ProcessDatabase db;
@@ -66,7 +68,7 @@ void BM_FindBySerializedIdentifier(benchmark::State& state) {
   }
   ReportPerNode(state, db);
 }
-BENCHMARK(BM_FindBySerializedIdentifier)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBySerializedIdentifier)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LinkTree(benchmark::State& state) {
   ProcessDatabase db;
@@ -80,7 +82,7 @@ void BM_LinkTree(benchmark::State& state) {
   }
   ReportPerNode(state, db);
 }
-BENCHMARK(BM_LinkTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkTree)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CascadeDeleteTree(benchmark::State& state) {
   ProcessDatabase db;
@@ -100,7 +102,7 @@ void BM_CascadeDeleteTree(benchmark::State& state) {
       benchmark::Counter(double(kNodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["bytes_per_node"] = double(memory) / double(kNodes);
 }
-BENCHMARK(BM_CascadeDeleteTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CascadeDeleteTree)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
