@@ -32,7 +32,9 @@
 #include "host/IStyleNameList.h"
 #include "host/ISubject.h"
 #include "host/ISwatch.h"
+#include "host/ISwatchInks.h"
 #include "host/ISwatchList.h"
+#include "host/IObjectName.h"
 #include "host/ITransform.h"
 #include "host/IUnitPrefs.h"
 #include "host/IWorkspaceOwner.h"
@@ -255,6 +257,73 @@ class SwatchImpl : public View<ISwatch, SwatchData, 3637> {
   std::vector<QRReal> GetColorValues() const override { return Data()->Read().values; }
   bool16 IsSpot() const override { return Data()->Read().spot ? kTrue : kFalse; }
   UID GetSpotInk() const override { return Data()->Read().ink; }
+};
+
+class SwatchNameImpl : public View<IObjectName, SwatchData, 3637> {
+ public:
+  using View::View;
+  void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
+};
+
+// A process colour prints on the plates its values reach; paper white (no coverage) on none.
+class SwatchInksImpl : public View<ISwatchInks, SwatchData, 3637> {
+ public:
+  using View::View;
+  int32 GetInkCount() const override { return int32(Inks().size()); }
+  UID GetNthInk(int32 i) const override { return At(Inks(), i); }
+
+ private:
+  std::vector<UID> Inks() const {
+    const SwatchFields& f = Data()->Read();
+    if (f.spot) return {f.ink};
+    const std::vector<UID> process = ProcessInks(DB());
+    std::vector<UID> used;
+    switch (qdoc::ColorModel(f.model)) {
+      case qdoc::ColorModel::kCMYK:
+        for (size_t i = 0; i < 4 && i < f.values.size() && i < process.size(); ++i) {
+          if (f.values[i] > 0) used.push_back(process[i]);
+        }
+        break;
+      case qdoc::ColorModel::kGray:
+        if (!f.values.empty() && f.values[0] > 0 && process.size() == 4) used.push_back(process[3]);
+        break;
+      default: used = process; break;
+    }
+    return used;
+  }
+};
+
+// The host's collecting ink resource: every ink reported, once, in report order.
+class InkResourceDataImpl : public CQRUnknown<IInkResourceData> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void BeginItem(UID) override {}
+  void EndItem(UID) override {}
+  void AddInk(UID ink) override { Note(ink); }
+  void AddSwatch(UID) override { fUsed = true; }
+  // Inks known only by name have no UID to list; they still count as use.
+  void AddInkByName(const QRString&) override { fUsed = true; }
+  void AddProcessInks() override { fUsed = true; }
+  void AddSpotInk(UID ink) override { Note(ink); }
+  bool16 IsUsed() const override { return fUsed ? kTrue : kFalse; }
+  IQRUnknown* QueryDrawingPrefs() const override { return nullptr; }
+  int32 GetFlags() const override { return 0; }
+  int32 GetInkCount() const override { return int32(fInks.size()); }
+  UID GetNthInk(int32 i) const override { return At(fInks, i); }
+  void Reset() override { fInks.clear(), fUsed = false; }
+  bool16 WantsSeparations() const override { return fSeparations; }
+  void SetSeparations(bool16 on) override { fSeparations = on; }
+  bool16 WantsOverprintPreview() const override { return fOverprint; }
+  void SetOverprintPreview(bool16 on) override { fOverprint = on; }
+
+ private:
+  void Note(UID ink) {
+    fUsed = true;
+    if (ink.IsValid() && IndexOf(fInks, ink) < 0) fInks.push_back(ink);
+  }
+  std::vector<UID> fInks;
+  bool fUsed = false;
+  bool16 fSeparations = kFalse, fOverprint = kFalse;
 };
 
 class InkImpl : public View<IInk, InkData, 3638> {
@@ -499,32 +568,16 @@ class ItemInksImpl : public View<IItemInks, ItemData, 3636> {
 
  private:
   void ReportSwatch(UID swatch, IInkResourceData* res) const {
+    InterfacePtr<ISwatchInks> inks(static_cast<ISwatchInks*>(DB()->Instantiate(swatch, kSwatchInksIID)));
     auto* s = PeekData<SwatchData>(DB(), swatch, kSwatchDataIID);
-    if (!s) return;
-    const SwatchFields& f = s->Read();
-    if (f.spot) {
-      res->AddSwatch(swatch);
-      res->AddSpotInk(f.ink);
+    if (!inks || !s || inks->GetInkCount() == 0) return;
+    res->AddSwatch(swatch);
+    if (s->Read().spot) {
+      res->AddSpotInk(inks->GetNthInk(0));
       return;
     }
-    // A process colour prints on the plates its values reach; paper white (no coverage) on none.
-    const std::vector<UID> process = ProcessInks(DB());
-    std::vector<UID> used;
-    switch (qdoc::ColorModel(f.model)) {
-      case qdoc::ColorModel::kCMYK:
-        for (size_t i = 0; i < 4 && i < f.values.size() && i < process.size(); ++i) {
-          if (f.values[i] > 0) used.push_back(process[i]);
-        }
-        break;
-      case qdoc::ColorModel::kGray:
-        if (!f.values.empty() && f.values[0] > 0 && process.size() == 4) used.push_back(process[3]);
-        break;
-      default: used = process; break;
-    }
-    if (used.empty()) return;
-    res->AddSwatch(swatch);
     res->AddProcessInks();
-    for (UID ink : used) res->AddInk(ink);
+    for (int32 i = 0; i < inks->GetInkCount(); ++i) res->AddInk(inks->GetNthInk(i));
   }
 };
 
@@ -665,6 +718,7 @@ constexpr ImplementationID kSpread{3730}, kMasterSpread{3731}, kSpreadPageItem{3
     kSpreadGeometry{3734}, kSpreadTransform{3735};
 constexpr ImplementationID kPagePageItem{3736}, kPageRelated{3737}, kPageGeometry{3738}, kPageTransform{3739};
 constexpr ImplementationID kSpreadLayerPageItem{3740}, kSpreadLayerRelated{3741}, kSpreadLayer{3742};
+constexpr ImplementationID kSwatchName{3750}, kSwatchInks{3751}, kInkResourceData{3752};
 constexpr ImplementationID kItemPageItem{3743}, kItemRelated{3744}, kItemGeometry{3745}, kItemTransform{3746},
     kGraphicStyle{3747}, kItemAttributes{3748}, kItemInks{3749};
 }  // namespace impl
@@ -704,6 +758,9 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
   Add<InkListImpl>(set, kInkList, "kInkListImpl");
   Add<SwatchImpl>(set, kSwatch, "kSwatchImpl");
   Add<InkImpl>(set, kInk, "kInkImpl");
+  Add<SwatchNameImpl>(set, kSwatchName, "kSwatchNameImpl");
+  Add<SwatchInksImpl>(set, kSwatchInks, "kSwatchInksImpl");
+  Add<InkResourceDataImpl>(set, kInkResourceData, "kInkResourceDataImpl");
   Add<StoryTextImpl>(set, kStoryText, "kStoryTextImpl");
   Add<DocumentLayerImpl>(set, kDocumentLayer, "kDocumentLayerImpl");
   Add<SpreadImpl>(set, kSpread, "kSpreadImpl");
@@ -761,7 +818,10 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
                            {kPDFItemBoss, "kPDFItemBoss"}, {kEPSItemBoss, "kEPSItemBoss"}}) {
     set.classes.push_back({cls, name, {}, item});
   }
-  set.classes.push_back({kSwatchBoss, "kSwatchBoss", {}, {{kSwatchDataIID, kSwatchData}, {kSwatchIID, kSwatch}}});
+  set.classes.push_back({kSwatchBoss, "kSwatchBoss", {},
+                         {{kSwatchDataIID, kSwatchData}, {kSwatchIID, kSwatch}, {kObjectNameIID, kSwatchName},
+                          {kSwatchInksIID, kSwatchInks}}});
+  set.classes.push_back({kInkResourceDataBoss, "kInkResourceDataBoss", {}, {{kInkResourceDataIID, kInkResourceData}}});
   set.classes.push_back({kInkBoss, "kInkBoss", {}, {{kInkDataIID, kInkData}, {kInkIID, kInk}}});
   set.classes.push_back({kStoryBoss, "kStoryBoss", {}, {{kStoryDataIID, kStoryData}, {kStoryTextIID, kStoryText}}});
   AddDocumentServiceDefinitions(set);

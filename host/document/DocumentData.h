@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/DocumentIDs.h"
+#include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "host/IQRUnknown.h"
 #include "host/InterfacePtr.h"

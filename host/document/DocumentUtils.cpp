@@ -15,6 +15,8 @@
 #include "host/IPageItemNameUtils.h"
 #include "host/IPageItemUtils.h"
 #include "host/IPageSizeUtils.h"
+#include "host/ISwatchList.h"
+#include "host/ISwatchUtils.h"
 #include "kernel/Kernel.h"
 
 namespace Geometry {
@@ -209,6 +211,25 @@ class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
   }
 };
 
+class SwatchUtilsImpl : public CQRUnknown<ISwatchUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  UIDList GetSwatchList(IDataBase* db) const override {
+    UIDList out(db);
+    InterfacePtr<ISwatchList> list(QueryDocWorkspaceInterface<ISwatchList>(db));
+    for (int32 i = 0; list && i < list->GetSwatchCount(); ++i) out.Append(list->GetNthSwatchUID(i));
+    return out;
+  }
+  bool16 IsColorSwatch(const UIDRef& r) const override {
+    return r.GetDataBase() && r.GetDataBase()->GetClass(r.GetUID()) == kSwatchBoss ? kTrue : kFalse;
+  }
+  bool16 IsReservedSwatch(const UIDRef& r) const override {
+    auto* d = PeekData<SwatchData>(r.GetDataBase(), r.GetUID(), kSwatchDataIID);
+    return d && (d->Read().name == "Paper" || d->Read().name == "Registration") ? kTrue : kFalse;
+  }
+};
+
+constexpr ImplementationID kSwatchUtilsImpl{3777};
 constexpr ImplementationID kNonPrintUtilsImpl{3774}, kPageItemNameUtilsImpl{3775}, kPageSizeUtilsImpl{3776};
 constexpr ImplementationID kPageItemUtilsImpl{3770}, kVisibilityUtilsImpl{3771}, kLayoutUtilsImpl{3772},
     kMeasurementUnitsImpl{3773};
@@ -225,8 +246,10 @@ void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<NonPrintUtilsImpl>(kNonPrintUtilsImpl, "kNonPrintUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemNameUtilsImpl>(kPageItemNameUtilsImpl, "kPageItemNameUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<PageSizeUtilsImpl>(kPageSizeUtilsImpl, "kPageSizeUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<SwatchUtilsImpl>(kSwatchUtilsImpl, "kSwatchUtilsImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss),
-                        {{kNonPrintUtilsIID, kNonPrintUtilsImpl},
+                        {{kSwatchUtilsIID, kSwatchUtilsImpl},
+                         {kNonPrintUtilsIID, kNonPrintUtilsImpl},
                          {kPageItemNameUtilsIID, kPageItemNameUtilsImpl},
                          {kPageSizeUtilsIID, kPageSizeUtilsImpl},
                          {kPageItemUtilsIID, kPageItemUtilsImpl},

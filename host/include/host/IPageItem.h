@@ -15,8 +15,8 @@ namespace DrawFlags {
 constexpr int32 kNone = 0;
 // Leave out the items of hidden document layers.
 constexpr int32 kSkipHiddenLayers = 0x4;
-// Leave out non-printing items (and what they hold).
-constexpr int32 kSkipNonPrintingItems = 0x8;
+// Leave out non-printing items (and what they hold), as a drawing for output does.
+constexpr int32 kSkipNonPrintingItems = 0x200;
 // Drawing a page: also draw the items of the page's master spread (its master page), below the
 // spread's own items.
 constexpr int32 kDrawMasterItems = 0x10;
@@ -24,6 +24,7 @@ constexpr int32 kDrawMasterItems = 0x10;
 constexpr int32 kSkipMasterItems = 0x20;
 // Leave out the items of non-printing document layers.
 constexpr int32 kSkipNonPrintingLayers = 0x100;
+// So an ink collection over all content is 0x210 and over visible, printing content 0x314.
 // Report every item the drawing reaches (the callback decides what to keep).
 constexpr int32 kInspection = 0x400;
 }  // namespace DrawFlags

@@ -9,7 +9,7 @@
 
 class QUILL_HOST_API ISwatch : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{7939};
+  static constexpr IID kDefaultIID{7937};
   enum ColorModel : int32 { kCMYK = 0, kRGB = 1, kLab = 2, kGray = 3 };
   virtual void GetName(QRString* name) const = 0;
   virtual ColorModel GetColorModel() const = 0;

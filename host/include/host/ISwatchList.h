@@ -7,7 +7,7 @@
 
 class QUILL_HOST_API ISwatchList : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{7940};
+  static constexpr IID kDefaultIID{7945};
   virtual int32 GetSwatchCount() const = 0;
   virtual UID GetNthSwatchUID(int32 index) const = 0;
   virtual UID FindSwatch(const QRString& name) const = 0;

@@ -15,6 +15,7 @@
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
 #include "host/ISpreadList.h"
+#include "host/Session.h"
 #include "kernel/Kernel.h"
 
 namespace {
@@ -48,8 +49,8 @@ class InkNames : public IInkResourceData {
   bool16 IsUsed() const override { return used; }
   IQRUnknown* QueryDrawingPrefs() const override { return nullptr; }
   int32 GetFlags() const override { return 0; }
-  int32 GetProcessInkCount() const override { return 0; }
-  UID GetDocumentUID() const override { return kInvalidUID; }
+  int32 GetInkCount() const override { return 0; }
+  UID GetNthInk(int32) const override { return kInvalidUID; }
   void Reset() override { used = false, names.clear(); }
   bool16 WantsSeparations() const override { return kFalse; }
   void SetSeparations(bool16) override {}
@@ -159,6 +160,30 @@ TEST_F(DocumentBossesTest, ItemsReportTheirInks) {
   EXPECT_EQ(reported[3], black);
   EXPECT_EQ(reported[4], std::set<std::string>{}) << "paper marks no plate";
   EXPECT_EQ(reported[6], process) << "the placed image";
+}
+
+TEST_F(DocumentBossesTest, HostInkResourceListsEachInkOnce) {
+  // The host's collecting resource lists every reported ink once, in the order first reported;
+  // an output drawing (0x210) leaves the non-printing child out but keeps hidden layers.
+  Recorder r = Draw(fSpread, DrawFlags::kDrawMasterItems | DrawFlags::kSkipNonPrintingItems);
+  EXPECT_EQ(r.uids.size(), 8u) << "9 items less the non-printing child";
+  InterfacePtr<IInkResourceData> res(static_cast<IInkResourceData*>(CreateObject(kInkResourceDataBoss, kInkResourceDataIID)));
+  ASSERT_TRUE(res);
+  for (UID item : r.uids) {
+    InterfacePtr<IItemInks> ii(static_cast<IItemInks*>(fDB->Instantiate(item, kItemInksIID)));
+    ii->ReportInks(res);
+  }
+  std::vector<std::string> names;
+  for (int32 i = 0; i < res->GetInkCount(); ++i) {
+    InterfacePtr<IInk> ink(static_cast<IInk*>(fDB->Instantiate(res->GetNthInk(i), kInkIID)));
+    QRString n;
+    ink->GetName(&n);
+    names.push_back(n.GetUTF8String());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Gold", "Process Black", "Process Cyan", "Process Magenta", "Process Yellow"}));
+  res->Reset();
+  EXPECT_EQ(res->GetInkCount(), 0);
+  EXPECT_FALSE(res->IsUsed());
 }
 
 TEST_F(DocumentBossesTest, HierarchyNamesSpreadAndLayer) {
