@@ -8,7 +8,8 @@ const ImplementationFactoryRecord* gImplementationFactoryListHead = nullptr;
 }  // namespace
 
 ImplementationFactoryRecord::ImplementationFactoryRecord(ImplementationID id, ImplementationCreateFn createFn,
-                                                         ImplementationDestroyFn destroyFn, ImplementationSizeFn sizeFn,
+                                                         ImplementationDestroyFn destroyFn,
+                                                         ImplementationSizeFn sizeFn,
                                                          ImplementationReadWriteFn readWriteFn)
     : implementationID(id.Get()),
       create(createFn),

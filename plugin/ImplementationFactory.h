@@ -2,7 +2,8 @@
 // constructor pushes the record at the head of one global list, which registration hands to the host.
 //
 //   const preflight::FactoryRecord<PreflightIdleTask> gPreflightIdleTaskRecord{kPreflightIdleTaskImpl};
-//   const preflight::FactoryRecord<PreflightOptions, preflight::Persistence::kPersistent> gOptionsRecord{...};
+//   const preflight::FactoryRecord<PreflightOptions, preflight::Persistence::kPersistent>
+//   gOptionsRecord{...};
 //
 // The template makes the create, destroy, size and readWrite functions, so no class repeats them.
 #pragma once
@@ -20,8 +21,9 @@ namespace preflight {
 
 // The fields of one record, in the order the host's registry takes them.
 struct ImplementationFactoryRecord {
-  ImplementationFactoryRecord(ImplementationID id, ImplementationCreateFn create, ImplementationDestroyFn destroy,
-                              ImplementationSizeFn size, ImplementationReadWriteFn readWrite);
+  ImplementationFactoryRecord(ImplementationID id, ImplementationCreateFn create,
+                              ImplementationDestroyFn destroy, ImplementationSizeFn size,
+                              ImplementationReadWriteFn readWrite);
   ImplementationFactoryRecord(const ImplementationFactoryRecord&) = delete;
   ImplementationFactoryRecord& operator=(const ImplementationFactoryRecord&) = delete;
 
@@ -58,14 +60,16 @@ template <class T, Persistence kPersistence = Persistence::kNone>
 class FactoryRecord : public ImplementationFactoryRecord {
  public:
   explicit FactoryRecord(ImplementationID id)
-      : ImplementationFactoryRecord(id, &ImplementationFunctions<T>::Create, &ImplementationFunctions<T>::Destroy,
-                                    &ImplementationFunctions<T>::Size, ReadWriteOf()) {}
+      : ImplementationFactoryRecord(id, &ImplementationFunctions<T>::Create,
+                                    &ImplementationFunctions<T>::Destroy, &ImplementationFunctions<T>::Size,
+                                    ReadWriteOf()) {}
 
  private:
   static ImplementationReadWriteFn ReadWriteOf() {
     if constexpr (kPersistence == Persistence::kPersistent) {
-      static_assert(requires(T& t, IQRStream* s, ImplementationID i) { t.ReadWrite(s, i); },
-                    "a persistent implementation needs ReadWrite(IQRStream*, ImplementationID)");
+      static_assert(
+          requires(T & t, IQRStream * s, ImplementationID i) { t.ReadWrite(s, i); },
+          "a persistent implementation needs ReadWrite(IQRStream*, ImplementationID)");
       return &ImplementationFunctions<T>::ReadWrite;
     } else {
       return nullptr;

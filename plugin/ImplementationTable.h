@@ -10,7 +10,15 @@
 
 namespace preflight {
 
-enum class Subsystem { kFrame, kEngine, kObjectModels, kProfilesAndRules, kScripting, kPackage, kPackageReports };
+enum class Subsystem {
+  kFrame,
+  kEngine,
+  kObjectModels,
+  kProfilesAndRules,
+  kScripting,
+  kPackage,
+  kPackageReports
+};
 
 // Whether a class streams through ReadWrite, and so whether its factory record carries readWrite.
 enum class Persistence { kNone, kPersistent };

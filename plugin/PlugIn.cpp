@@ -21,7 +21,8 @@ void PlugIn::RegisterImplementations(PluginID& plugin) {
   InterfacePtr<IPlugInRegistry> registry(session, kPlugInRegistryIID);
   if (!registry) return;
   // The plug-in has no class entries of its own, so only the implementation records travel.
-  for (const preflight::ImplementationFactoryRecord* r = preflight::ImplementationFactoryListHead(); r; r = r->next) {
+  for (const preflight::ImplementationFactoryRecord* r = preflight::ImplementationFactoryListHead(); r;
+       r = r->next) {
     const ImplementationID id{r->implementationID};
     registry->RegisterImplementation(plugin, id, r->create, r->destroy, r->size, r->readWrite, r->reserved1,
                                      r->reserved2);

@@ -20,6 +20,7 @@ class PreflightStartupService : public CServiceProvider {
   ThreadingPolicy GetThreadingPolicy() const override { return ThreadingPolicy::kAnyThread; }
 };
 
-const preflight::FactoryRecord<PreflightStartupService> gPreflightStartupServiceRecord{kPreflightStartupServiceImpl};
+const preflight::FactoryRecord<PreflightStartupService> gPreflightStartupServiceRecord{
+    kPreflightStartupServiceImpl};
 
 }  // namespace

@@ -20,7 +20,8 @@ class PreflightStartupShutdown : public CQRUnknown<IStartupShutdownService> {
     if (!session) return;
     if (InterfacePtr<IPreflightManager> manager(session, kPreflightManagerIID); manager) manager->Startup();
     // The script rules are initialised after the manager so that their rules find the rule manager running.
-    if (InterfacePtr<IPreflightScriptRuleManager> scriptRules(session, kPreflightScriptRuleManagerIID); scriptRules)
+    if (InterfacePtr<IPreflightScriptRuleManager> scriptRules(session, kPreflightScriptRuleManagerIID);
+        scriptRules)
       scriptRules->Initialize();
   }
 
@@ -28,11 +29,13 @@ class PreflightStartupShutdown : public CQRUnknown<IStartupShutdownService> {
     ISession* session = GetExecutionContextSession();
     if (!session) return;
     if (InterfacePtr<IPreflightManager> manager(session, kPreflightManagerIID); manager) manager->Shutdown();
-    if (InterfacePtr<IPreflightScriptRuleManager> scriptRules(session, kPreflightScriptRuleManagerIID); scriptRules)
+    if (InterfacePtr<IPreflightScriptRuleManager> scriptRules(session, kPreflightScriptRuleManagerIID);
+        scriptRules)
       scriptRules->Shutdown();
   }
 };
 
-const preflight::FactoryRecord<PreflightStartupShutdown> gPreflightStartupShutdownRecord{kPreflightStartupShutdownImpl};
+const preflight::FactoryRecord<PreflightStartupShutdown> gPreflightStartupShutdownRecord{
+    kPreflightStartupShutdownImpl};
 
 }  // namespace

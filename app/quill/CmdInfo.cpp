@@ -12,7 +12,8 @@ namespace {
 
 // A service is the plug-in's when its provider class holds an implementation of the plug-in (an
 // error-string service boss, say, pairs the host's provider with the plug-in's service).
-bool IsPlugInProvider(ClassID provider, PluginID plugIn, const std::vector<hostkernel::ImplementationInfo>& impls) {
+bool IsPlugInProvider(ClassID provider, PluginID plugIn,
+                      const std::vector<hostkernel::ImplementationInfo>& impls) {
   for (const hostkernel::InterfaceEntry& e : hostkernel::GetClassInterfaces(provider)) {
     auto it = std::find_if(impls.begin(), impls.end(),
                            [&e](const hostkernel::ImplementationInfo& i) { return i.id == e.impl; });
@@ -45,8 +46,8 @@ int RunInfo(Invocation& call) {
   return kExitOk;
 }
 
-const CommandRegistration gInfo{{"info", "", "show the plug-in, its implementations and its services",
-                                 NeedsHost::kYes, &RunInfo}};
+const CommandRegistration gInfo{
+    {"info", "", "show the plug-in, its implementations and its services", NeedsHost::kYes, &RunInfo}};
 
 }  // namespace
 }  // namespace quill

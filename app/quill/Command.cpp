@@ -20,7 +20,8 @@ CommandRegistration::CommandRegistration(const CommandSpec& spec) { Table().push
 
 std::vector<CommandSpec> Commands() {
   std::vector<CommandSpec> sorted = Table();
-  std::sort(sorted.begin(), sorted.end(), [](const CommandSpec& a, const CommandSpec& b) { return a.name < b.name; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const CommandSpec& a, const CommandSpec& b) { return a.name < b.name; });
   return sorted;
 }
 

@@ -68,7 +68,8 @@ std::string FormatProgress(const ProgressRecorder::State& state, int width) {
   if (state.depth <= 0) return {};
   const double fraction = std::clamp(state.fraction, 0.0, 1.0);
   const int filled = int(fraction * kBarCells);
-  std::string line = "[" + std::string(size_t(filled), '#') + std::string(size_t(kBarCells - filled), '.') + "] ";
+  std::string line =
+      "[" + std::string(size_t(filled), '#') + std::string(size_t(kBarCells - filled), '.') + "] ";
   char percent[8];
   std::snprintf(percent, sizeof percent, "%3d%%", int(fraction * 100.0));
   line += percent;
@@ -80,9 +81,8 @@ std::string FormatProgress(const ProgressRecorder::State& state, int width) {
 }
 
 Console::Console() {
-  AlertRecorder::SetSink([](const AlertRecorder::Record& alert) {
-    std::fprintf(stderr, "%s\n", FormatAlert(alert).c_str());
-  });
+  AlertRecorder::SetSink(
+      [](const AlertRecorder::Record& alert) { std::fprintf(stderr, "%s\n", FormatAlert(alert).c_str()); });
   const bool terminal = isatty(STDERR_FILENO) != 0;
   ProgressRecorder::SetSink(
       [terminal](const ProgressRecorder::State& state) {

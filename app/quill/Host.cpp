@@ -39,7 +39,8 @@ std::filesystem::path FindPlugInLibrary() {
 std::filesystem::path FindHomeFolder() {
   if (std::filesystem::path p = EnvPath("QUILL_HOME"); !p.empty()) return std::filesystem::absolute(p);
   if (std::filesystem::path p = EnvPath("XDG_CONFIG_HOME"); !p.empty() && p.is_absolute()) return p / "quill";
-  if (std::filesystem::path p = EnvPath("HOME"); !p.empty() && p.is_absolute()) return p / ".config" / "quill";
+  if (std::filesystem::path p = EnvPath("HOME"); !p.empty() && p.is_absolute())
+    return p / ".config" / "quill";
   return {};
 }
 
@@ -49,7 +50,8 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   host->fHome = options.home;
 
   if (options.plugIn.empty()) {
-    *error = "cannot tell where the plug-in is: set QUILL_PLUGIN to the path of " + std::string(kPlugInFileName);
+    *error =
+        "cannot tell where the plug-in is: set QUILL_PLUGIN to the path of " + std::string(kPlugInFileName);
     return nullptr;
   }
   if (!options.home.empty()) {
@@ -63,8 +65,9 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   }
   // The session database is read at start-up and written at shut-down (through a temporary file
   // renamed over the old one, so a failed save keeps it).
-  hostdb::SetSessionDataBaseFile(host->fWorkspaceFile.empty() ? std::nullopt
-                                                              : std::optional<std::filesystem::path>(host->fWorkspaceFile));
+  hostdb::SetSessionDataBaseFile(host->fWorkspaceFile.empty()
+                                     ? std::nullopt
+                                     : std::optional<std::filesystem::path>(host->fWorkspaceFile));
   if (hostkernel::Status s = hostkernel::StartSession(); !s.ok()) {
     *error = "cannot start the session: " + s.message;
     return nullptr;
@@ -96,7 +99,8 @@ std::vector<std::string> Host::Shutdown() {
   fSessionStarted = false;
   std::vector<std::string> problems = hostkernel::ShutdownSession();
   // The problem kept from start-up is already told; a new one is the save failing.
-  if (std::string problem = hostdb::GetSessionDataBaseProblem(); !problem.empty() && problem != fStartupProblem)
+  if (std::string problem = hostdb::GetSessionDataBaseProblem();
+      !problem.empty() && problem != fStartupProblem)
     problems.push_back(problem);
   return problems;
 }

@@ -21,7 +21,8 @@ void PrintUsage(std::FILE* out) {
                "\n"
                "commands:\n");
   for (const quill::CommandSpec& c : quill::Commands())
-    std::fprintf(out, "  %-10.*s  %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()), c.summary.data());
+    std::fprintf(out, "  %-10.*s  %.*s\n", int(c.name.size()), c.name.data(), int(c.summary.size()),
+                 c.summary.data());
   std::fprintf(out,
                "\n"
                "environment:\n"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quill: %s\n", error.c_str());
       return quill::kExitInput;
     }
-    if (!host->StartupWarning().empty()) std::fprintf(stderr, "quill: warning: %s\n", host->StartupWarning().c_str());
+    if (!host->StartupWarning().empty())
+      std::fprintf(stderr, "quill: warning: %s\n", host->StartupWarning().c_str());
     call.host = host.get();
   }
   int status = command->run(call);

@@ -12,7 +12,9 @@ using quilltest::RunQuill;
 class CmdInfoTest : public ::testing::Test {
  protected:
   quilltest::TempFolder fHome;
-  std::map<std::string, std::string> Env() const { return {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", ""}}; }
+  std::map<std::string, std::string> Env() const {
+    return {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", ""}};
+  }
 };
 
 TEST_F(CmdInfoTest, PrintsThePlugInAndItsRegistrations) {

@@ -1,7 +1,7 @@
 // How quill shows alerts and progress on standard error.
-#include "Console.h"
-
 #include <gtest/gtest.h>
+
+#include "Console.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ TEST(ConsoleTest, AlertsAreOneLineWithTheirKind) {
     const char* line;
   };
   const Case cases[] = {
-      {{CAlert::Kind::kError, "The file could not be opened.", {}, 0}, "quill: error: The file could not be opened."},
+      {{CAlert::Kind::kError, "The file could not be opened.", {}, 0},
+       "quill: error: The file could not be opened."},
       {{CAlert::Kind::kWarning, "Fonts are missing.", {}, 0}, "quill: warning: Fonts are missing."},
       {{CAlert::Kind::kInformation, "Done.", {}, 0}, "quill: note: Done."},
       {{CAlert::Kind::kModal, "Replace the profile?", {"Replace", "Cancel"}, 2},

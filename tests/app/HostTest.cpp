@@ -14,7 +14,8 @@ using quilltest::RunQuill;
 TEST(HostTest, MissingPlugInExitsWithThreeAndNamesThePath) {
   // A plug-in path that names no file: a clear message on standard error and exit 3.
   quilltest::TempFolder home;
-  const auto r = RunQuill({"info"}, {{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", "/nonexistent/libpreflight.so"}});
+  const auto r = RunQuill(
+      {"info"}, {{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", "/nonexistent/libpreflight.so"}});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "quill: /nonexistent/libpreflight.so: the plug-in library does not exist\n");
   EXPECT_TRUE(r.out.empty());
@@ -25,7 +26,8 @@ TEST(HostTest, BrokenPlugInExitsWithThree) {
   quilltest::TempFolder home;
   const fs::path broken = home.path() / "libbroken.so";
   std::ofstream(broken) << "not a library\n";
-  const auto r = RunQuill({"info"}, {{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", broken.string()}});
+  const auto r =
+      RunQuill({"info"}, {{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", broken.string()}});
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find(broken.string() + ": cannot load the plug-in library"), std::string::npos) << r.err;
 }
@@ -56,23 +58,28 @@ TEST(HostTest, WorkspaceIsSavedInQuillHome) {
 TEST(HostTest, WithoutQuillHomeTheWorkspaceLivesUnderXdgConfigHome) {
   // $XDG_CONFIG_HOME/quill holds the workspace when QUILL_HOME is not set.
   quilltest::TempFolder config;
-  const auto r = RunQuill({"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", config.path().string()}});
+  const auto r = RunQuill(
+      {"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", config.path().string()}});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(config.path() / "quill" / "workspace.qdb"));
 }
 
 TEST(HostTest, WithoutAnyConfigFolderTheWorkspaceIsNotKeptAndQuillSaysSo) {
   // No QUILL_HOME, XDG_CONFIG_HOME or HOME: the session runs with a workspace in memory, with a warning.
-  const auto r = RunQuill({"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", ""}});
+  const auto r =
+      RunQuill({"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", ""}});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("quill: warning: no folder for the session workspace (set QUILL_HOME)"), std::string::npos)
+  EXPECT_NE(r.err.find("quill: warning: no folder for the session workspace (set QUILL_HOME)"),
+            std::string::npos)
       << r.err;
 }
 
 TEST(HostTest, RelativeXdgConfigHomeIsIgnored) {
   // A relative XDG_CONFIG_HOME is not a base folder: ~/.config/quill is used instead.
   quilltest::TempFolder home;
-  const auto r = RunQuill({"info"}, {{"QUILL_HOME", ""}, {"QUILL_PLUGIN", ""}, {"XDG_CONFIG_HOME", "relative/config"},
+  const auto r = RunQuill({"info"}, {{"QUILL_HOME", ""},
+                                     {"QUILL_PLUGIN", ""},
+                                     {"XDG_CONFIG_HOME", "relative/config"},
                                      {"HOME", home.path().string()}});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(home.path() / ".config" / "quill" / "workspace.qdb"));

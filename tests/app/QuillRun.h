@@ -16,7 +16,8 @@ struct QuillResult {
 
 // Runs quill with `args`; `env` entries are set (an empty value removes the variable) on top of the
 // test's own environment.
-QuillResult RunQuill(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
+QuillResult RunQuill(const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env = {});
 
 // A fresh temporary folder, removed when the object goes.
 class TempFolder {

@@ -1,9 +1,8 @@
 // The countdown timer and the plug-in clock, under a clock that moves only when told to.
-#include "plugin/CountdownTimer.h"
-
 #include <gtest/gtest.h>
 
 #include "host/IClock.h"
+#include "plugin/CountdownTimer.h"
 
 namespace {
 

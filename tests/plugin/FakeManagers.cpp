@@ -105,18 +105,18 @@ bool InstallFakes(uint32 which, std::string* error) {
   hostkernel::AddInDefinition addIn;
   addIn.target = kSessionBoss;
   if (which & uint32(Fake::kPreflightManager)) {
-    set.implementations.push_back(
-        hostkernel::MakeHostImplementation<FakePreflightManager>(kFakePreflightManagerImpl, "FakePreflightManager"));
+    set.implementations.push_back(hostkernel::MakeHostImplementation<FakePreflightManager>(
+        kFakePreflightManagerImpl, "FakePreflightManager"));
     addIn.interfaces.push_back({kPreflightManagerIID, kFakePreflightManagerImpl});
   }
   if (which & uint32(Fake::kScriptRuleManager)) {
-    set.implementations.push_back(
-        hostkernel::MakeHostImplementation<FakeScriptRuleManager>(kFakeScriptRuleManagerImpl, "FakeScriptRuleManager"));
+    set.implementations.push_back(hostkernel::MakeHostImplementation<FakeScriptRuleManager>(
+        kFakeScriptRuleManagerImpl, "FakeScriptRuleManager"));
     addIn.interfaces.push_back({kPreflightScriptRuleManagerIID, kFakeScriptRuleManagerImpl});
   }
   if (which & uint32(Fake::kProcessManager)) {
-    set.implementations.push_back(
-        hostkernel::MakeHostImplementation<FakeProcessManagerImpl>(kFakeProcessManagerImpl, "FakeProcessManager"));
+    set.implementations.push_back(hostkernel::MakeHostImplementation<FakeProcessManagerImpl>(
+        kFakeProcessManagerImpl, "FakeProcessManager"));
     addIn.interfaces.push_back({kPreflightProcessManagerIID, kFakeProcessManagerImpl});
   }
   if (addIn.interfaces.empty()) return true;

@@ -1,12 +1,11 @@
 // Factory records: the functions the template makes and the list the records build.
-#include "plugin/ImplementationFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "host/IQRStream.h"
+#include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 
 namespace {
@@ -61,16 +60,20 @@ TEST(ImplementationFactoryTest, ReadWritePassesTheImplementationID) {
 
 std::vector<uint32> ListedIDs() {
   std::vector<uint32> ids;
-  for (auto* r = preflight::ImplementationFactoryListHead(); r; r = r->next) ids.push_back(r->implementationID);
+  for (auto* r = preflight::ImplementationFactoryListHead(); r; r = r->next)
+    ids.push_back(r->implementationID);
   return ids;
 }
 
 TEST(ImplementationFactoryTest, ListHoldsRecordsInReverseConstructionOrder) {
   // Records of one file are built top to bottom and pushed at the head, so the last one comes first.
   const std::vector<uint32> ids = ListedIDs();
-  auto position = [&ids](ImplementationID id) { return std::find(ids.begin(), ids.end(), id.Get()) - ids.begin(); };
+  auto position = [&ids](ImplementationID id) {
+    return std::find(ids.begin(), ids.end(), id.Get()) - ids.begin();
+  };
   ASSERT_LT(position(kBeforePackageDocumentRespServiceImpl), std::ptrdiff_t(ids.size()));
-  EXPECT_LT(position(kAfterPackageBookDocumentRespServiceImpl), position(kBeforePackageDocumentRespServiceImpl));
+  EXPECT_LT(position(kAfterPackageBookDocumentRespServiceImpl),
+            position(kBeforePackageDocumentRespServiceImpl));
   EXPECT_LT(position(kAfterPackageDocumentRespServiceImpl), position(kBeforePackageDocumentRespServiceImpl));
 }
 

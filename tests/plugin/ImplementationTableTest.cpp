@@ -1,11 +1,10 @@
 // The implementation table: every implementation class of the plug-in once, with its persistence.
-#include "plugin/ImplementationTable.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "plugin/ImplementationTable.h"
 #include "plugin/PreflightImplIDs.h"
 
 namespace {
@@ -28,7 +27,8 @@ TEST(ImplementationTableTest, HoldsEveryClassOnceInThePlugInsBlock) {
 TEST(ImplementationTableTest, ExactlyTheElevenStreamingClassesArePersistent) {
   // CVeluPrefs, CJobTicket, the rule info, profile, profile rules, profile manager, the two script
   // objects, rule data and both option classes; PreflightBookOptions is not among them.
-  const std::set<uint32> expected{80386, 80390, 80408, 80411, 80412, 80423, 80435, 80452, 80454, 80555, 80570};
+  const std::set<uint32> expected{80386, 80390, 80408, 80411, 80412, 80423,
+                                  80435, 80452, 80454, 80555, 80570};
   std::set<uint32> persistent;
   for (const auto& row : ImplementationTable())
     if (row.persistence == Persistence::kPersistent) persistent.insert(row.id.Get());

@@ -1,9 +1,8 @@
 // The static plug-in object, the library's entry, and Load and Unload with the interface binder.
-#include "plugin/MirexClientPlugIn.h"
-
 #include <gtest/gtest.h>
 
 #include "host/Binder.h"
+#include "plugin/MirexClientPlugIn.h"
 
 namespace {
 

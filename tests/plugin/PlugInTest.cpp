@@ -1,15 +1,15 @@
 // The plug-in base: its ID, its resource file and the registration of every factory record.
-#include "plugin/PlugIn.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "PlugInTestSession.h"
 #include "kernel/Kernel.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/ImplementationTable.h"
+#include "plugin/PlugIn.h"
 #include "plugin/PreflightIDs.h"
 
 namespace {
@@ -65,31 +65,37 @@ class PlugInRegistrationTest : public ::testing::Test {
   }
 };
 
-TEST_F(PlugInRegistrationTest, RegistersTheFramesImplementationsUnderThePlugInsID) {
-  // Exactly the frame's implementations built so far reach the session, each once.
+TEST_F(PlugInRegistrationTest, RegistersEveryFactoryRecordOnceUnderThePlugInsID) {
+  // Every record of the list reaches the session under the plug-in's ID, each once, and the frame's
+  // start-up, idle, error-string and signal-service implementations are among them.
   ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
-  const std::set<uint32> expected{80425, 80442, 80443, 80444, 80614, 80615, 80616, 80617, 80618, 80619, 80620};
+  std::vector<uint32> listed;
+  for (auto* r = preflight::ImplementationFactoryListHead(); r; r = r->next)
+    listed.push_back(r->implementationID);
+  const std::set<uint32> unique(listed.begin(), listed.end());
+  EXPECT_EQ(unique.size(), listed.size());
+
   std::set<uint32> registered;
   for (const auto& [id, info] : Registered()) registered.insert(id);
-  EXPECT_EQ(registered, expected);
-
-  size_t records = 0;
-  for (auto* r = preflight::ImplementationFactoryListHead(); r; r = r->next) ++records;
-  EXPECT_EQ(records, expected.size());
+  EXPECT_EQ(registered, unique);
+  for (uint32 id : {80425u, 80442u, 80443u, 80444u, 80614u, 80615u, 80616u, 80617u, 80618u, 80619u, 80620u})
+    EXPECT_TRUE(registered.contains(id)) << id;
 }
 
 TEST_F(PlugInRegistrationTest, EveryRegistrationMatchesItsTableRow) {
-  // Each registered ID has a row; readWrite is present exactly on the rows marked persistent, and
-  // the name the boss definitions give is the row's name.
+  // Each registered ID has a row; readWrite is present exactly on the rows marked persistent, and a
+  // name the boss definitions give is the row's name.
   ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
   for (const auto& [id, info] : Registered()) {
     const preflight::ImplementationTableRow* row = preflight::FindImplementationRow(ImplementationID{id});
     ASSERT_NE(row, nullptr) << id;
     EXPECT_EQ(info.persistent, row->persistence == preflight::Persistence::kPersistent) << row->name;
-    EXPECT_EQ(info.name, row->name) << id;
+    // Names come from the definition files; this session reads only the frame's.
+    if (!info.name.empty()) EXPECT_EQ(info.name, row->name) << id;
   }
   for (auto* r = preflight::ImplementationFactoryListHead(); r; r = r->next) {
-    const preflight::ImplementationTableRow* row = preflight::FindImplementationRow(ImplementationID{r->implementationID});
+    const preflight::ImplementationTableRow* row =
+        preflight::FindImplementationRow(ImplementationID{r->implementationID});
     ASSERT_NE(row, nullptr) << r->implementationID;
     EXPECT_EQ(r->readWrite != nullptr, row->persistence == preflight::Persistence::kPersistent) << row->name;
   }

@@ -10,7 +10,8 @@ std::filesystem::path PlugInBossDefinitionsFile() {
   return std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / "plugin.json";
 }
 
-PlugInTestSession::PlugInTestSession(hostkernel::ScopedSession::Startup startup) : fStatus(fSession.status()) {
+PlugInTestSession::PlugInTestSession(hostkernel::ScopedSession::Startup startup)
+    : fStatus(fSession.status()) {
   if (!fStatus.ok()) return;
   PluginID id = kVeluPluginID;
   ThePlugIn().RegisterImplementations(id);

@@ -15,7 +15,8 @@ class PlugInTestSession {
  public:
   // With kFinish, start-up ends too (the start-up services run); with kLeaveOpen the test adds its
   // own definitions first and calls hostkernel::FinishStartup itself.
-  explicit PlugInTestSession(hostkernel::ScopedSession::Startup startup = hostkernel::ScopedSession::Startup::kFinish);
+  explicit PlugInTestSession(
+      hostkernel::ScopedSession::Startup startup = hostkernel::ScopedSession::Startup::kFinish);
   // The status of every step; the first failure is kept.
   const hostkernel::Status& status() const { return fStatus; }
 

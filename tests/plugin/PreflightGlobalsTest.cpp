@@ -1,9 +1,9 @@
 // The values set up when the library loads.
-#include "plugin/PreflightGlobals.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "plugin/PreflightGlobals.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "host/Binder.h"
 #include "kernel/Kernel.h"
+#include "plugin/ImplementationTable.h"
 
 namespace {
 
@@ -41,6 +42,23 @@ TEST_F(PreflightModuleTest, LoadsUnderItsIDWithTheFramesImplementations) {
   EXPECT_TRUE(hostkernel::FinishStartup().ok());
 }
 
+TEST_F(PreflightModuleTest, EveryRegistrationMatchesTheImplementationTable) {
+  // Across all subsystems in the module: each registered ID is a row of the table, carries the
+  // row's name from the definition files, and has readWrite exactly when the row is persistent.
+  const hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(ModulePath());
+  ASSERT_TRUE(loaded.status.ok()) << loaded.status.message;
+  int32 count = 0;
+  for (const auto& impl : hostkernel::ListImplementations()) {
+    if (impl.plugin != PluginID{80385}) continue;
+    ++count;
+    const preflight::ImplementationTableRow* row = preflight::FindImplementationRow(impl.id);
+    ASSERT_NE(row, nullptr) << impl.id.Get();
+    EXPECT_EQ(impl.name, row->name) << impl.id.Get();
+    EXPECT_EQ(impl.persistent, row->persistence == preflight::Persistence::kPersistent) << row->name;
+  }
+  EXPECT_GE(count, 11);
+}
+
 TEST_F(PreflightModuleTest, LoadFailsWithoutTheBinderEntryAndLeavesTheSessionAsItWas) {
   // No procedure-lookup entry: Load answers false, the host refuses the plug-in, nothing of it stays
   // registered and the binder client is stopped again.
@@ -48,7 +66,8 @@ TEST_F(PreflightModuleTest, LoadFailsWithoutTheBinderEntryAndLeavesTheSessionAsI
   const hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(ModulePath());
   EXPECT_FALSE(loaded.status.ok());
   EXPECT_NE(loaded.status.message.find("Load failed"), std::string::npos) << loaded.status.message;
-  for (const auto& impl : hostkernel::ListImplementations()) EXPECT_NE(impl.plugin, PluginID{80385}) << impl.id.Get();
+  for (const auto& impl : hostkernel::ListImplementations())
+    EXPECT_NE(impl.plugin, PluginID{80385}) << impl.id.Get();
   EXPECT_FALSE(ZIBClientIsStarted());
 }
 

@@ -21,9 +21,9 @@ TEST(PreflightStartupServiceTest, DeclaresService263WithTheStartupShutdownBeside
 
   InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
   ASSERT_TRUE(registry);
-  InterfacePtr<IStartupShutdownService> startup(static_cast<IStartupShutdownService*>(
-      registry->QueryServiceProviderByClassID(kStartupShutdownService, kPreflightStartupServiceBoss,
-                                              IStartupShutdownService::kDefaultIID)));
+  InterfacePtr<IStartupShutdownService> startup(
+      static_cast<IStartupShutdownService*>(registry->QueryServiceProviderByClassID(
+          kStartupShutdownService, kPreflightStartupServiceBoss, IStartupShutdownService::kDefaultIID)));
   EXPECT_TRUE(startup);
 }
 

@@ -38,22 +38,26 @@ TEST_P(PreflightStartupShutdownTest, CallsTheManagersInOrderAndSkipsMissingOnes)
   EXPECT_EQ(preflighttest::RecordedCalls(), c.afterShutdown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Managers, PreflightStartupShutdownTest,
-    ::testing::Values(
-        Case{"both", Fake::kPreflightManager | Fake::kScriptRuleManager,
-             {"manager.Startup", "scriptRules.Initialize"},
-             {"manager.Startup", "scriptRules.Initialize", "manager.Shutdown", "scriptRules.Shutdown"}},
-        Case{"manager only", uint32(Fake::kPreflightManager), {"manager.Startup"}, {"manager.Startup", "manager.Shutdown"}},
-        Case{"script rules only", uint32(Fake::kScriptRuleManager),
-             {"scriptRules.Initialize"},
-             {"scriptRules.Initialize", "scriptRules.Shutdown"}},
-        Case{"neither", 0, {}, {}}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name)
-        if (ch == ' ') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Managers, PreflightStartupShutdownTest,
+                         ::testing::Values(Case{"both",
+                                                Fake::kPreflightManager | Fake::kScriptRuleManager,
+                                                {"manager.Startup", "scriptRules.Initialize"},
+                                                {"manager.Startup", "scriptRules.Initialize",
+                                                 "manager.Shutdown", "scriptRules.Shutdown"}},
+                                           Case{"manager only",
+                                                uint32(Fake::kPreflightManager),
+                                                {"manager.Startup"},
+                                                {"manager.Startup", "manager.Shutdown"}},
+                                           Case{"script rules only",
+                                                uint32(Fake::kScriptRuleManager),
+                                                {"scriptRules.Initialize"},
+                                                {"scriptRules.Initialize", "scriptRules.Shutdown"}},
+                                           Case{"neither", 0, {}, {}}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.what;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
 
 }  // namespace

@@ -1,6 +1,4 @@
 // The attach hook's record of where the library lives.
-#include "plugin/ResourceFile.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "host/IPlugIn.h"
+#include "plugin/ResourceFile.h"
 
 namespace {
 
