@@ -1,6 +1,7 @@
 // The implementation table: every implementation class of the plug-in once, with its persistence.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -22,6 +23,20 @@ TEST(ImplementationTableTest, HoldsEveryClassOnceInThePlugInsBlock) {
   }
   EXPECT_EQ(ImplementationTable().size(), 179u);
   EXPECT_EQ(ids.size(), 179u);
+}
+
+TEST(ImplementationTableTest, EachSubsystemHasItsNumberOfClasses) {
+  // 15 frame, 28 engine, 26 object-model, 75 profile and rule, 16 scripting, 17 package and 2 report classes.
+  std::map<preflight::Subsystem, int> counts;
+  for (const auto& row : ImplementationTable()) ++counts[row.subsystem];
+  using preflight::Subsystem;
+  EXPECT_EQ(counts[Subsystem::kFrame], 15);
+  EXPECT_EQ(counts[Subsystem::kEngine], 28);
+  EXPECT_EQ(counts[Subsystem::kObjectModels], 26);
+  EXPECT_EQ(counts[Subsystem::kProfilesAndRules], 75);
+  EXPECT_EQ(counts[Subsystem::kScripting], 16);
+  EXPECT_EQ(counts[Subsystem::kPackage], 17);
+  EXPECT_EQ(counts[Subsystem::kPackageReports], 2);
 }
 
 TEST(ImplementationTableTest, ExactlyTheElevenStreamingClassesArePersistent) {
