@@ -1,9 +1,10 @@
-// The document model's bosses: the interface views over each boss's data, the drawing of items for
-// inspection, and the class definitions the kernel builds the bosses from.
+// The document model's bosses: the interface views over each boss's data and the class definitions
+// the kernel builds the bosses from.
 #include <algorithm>
 #include <functional>
 
 #include "document/DocumentData.h"
+#include "document/DocumentDrawing.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "document/PageNames.h"
@@ -380,77 +381,6 @@ class MasterSpreadImpl : public View<IMasterSpread, SpreadData, 3632> {
   void GetPrefix(QRString* p) const override { *p = Text(Data()->Read().masterPrefix); }
   UID GetBasedOn() const override { return Data()->Read().basedOn; }
 };
-
-// ---- drawing --------------------------------------------------------------------------------------
-
-bool LayerPasses(IDataBase* db, UID docLayer, int32 flags) {
-  auto* l = PeekData<LayerData>(db, docLayer, kLayerDataIID);
-  if (!l) return true;
-  if ((flags & DrawFlags::kSkipHiddenLayers) && !l->Read().visible) return false;
-  if ((flags & DrawFlags::kSkipNonPrintingLayers) && !l->Read().printable) return false;
-  return true;
-}
-
-// Draws one item and what it holds; `parentToDrawing` maps the item's parent space into the drawing.
-void DrawItem(IDataBase* db, UID item, const QRMatrix& parentToDrawing, ICallback* cb, int32 flags,
-              const QRRect* clip) {
-  auto* d = PeekData<ItemData>(db, item, kItemDataIID);
-  if (!d) return;
-  const ItemFields& f = d->Read();
-  if (f.hidden) return;
-  if (f.nonPrinting && (flags & DrawFlags::kSkipNonPrintingItems)) return;
-  const QRMatrix m = f.transform.Then(parentToDrawing);
-  InterfacePtr<IQRUnknown> pi(db->Instantiate(item, kPageItemIID));
-  if (pi && (!clip || m.Transform(f.bounds).Intersects(*clip))) cb->Callback(pi.get(), m);
-  for (UID c : f.children) DrawItem(db, c, m, cb, flags, clip);
-}
-
-void DrawSpreadLayer(IDataBase* db, UID spreadLayer, const QRMatrix& toDrawing, ICallback* cb, int32 flags,
-                     const QRRect* clip) {
-  auto* d = PeekData<SpreadLayerData>(db, spreadLayer, kSpreadLayerDataIID);
-  if (!d || !LayerPasses(db, d->Read().docLayer, flags)) return;
-  for (UID item : d->Read().items) DrawItem(db, item, toDrawing, cb, flags, clip);
-}
-
-// Master items of `masterSpread` that fall to the page at `pageIndex` of a spread, placed where
-// that page is: master page coordinates to the page's. Masters based on masters draw those first.
-void DrawMasterForPage(IDataBase* db, UID masterSpread, size_t pageIndex, const QRMatrix& pageToDrawing, ICallback* cb,
-                       int32 flags, const QRRect* clip, int depth) {
-  auto* m = PeekData<SpreadData>(db, masterSpread, kSpreadDataIID);
-  if (!m || m->Read().pages.empty() || depth > 16) return;
-  if (m->Read().basedOn.IsValid()) DrawMasterForPage(db, m->Read().basedOn, pageIndex, pageToDrawing, cb, flags, clip, depth + 1);
-  const size_t mi = std::min(pageIndex, m->Read().pages.size() - 1);
-  auto* mp = PeekData<PageData>(db, m->Read().pages[mi], kPageDataIID);
-  if (!mp) return;
-  const QRMatrix& t = mp->Read().toSpread;
-  // The master page's spread-to-page matrix is the inverse of its translation-only placement.
-  const QRMatrix masterToPage(1, 0, 0, 1, -t.Tx(), -t.Ty());
-  const QRMatrix toDrawing = masterToPage.Then(pageToDrawing);
-  for (UID sl : m->Read().layers) DrawSpreadLayer(db, sl, toDrawing, cb, flags, clip);
-}
-
-void DrawSpread(IDataBase* db, UID spread, const QRMatrix& toDrawing, ICallback* cb, int32 flags, UID onlyPage) {
-  auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
-  if (!s) return;
-  const bool masters = (flags & DrawFlags::kDrawMasterItems) && !(flags & DrawFlags::kSkipMasterItems);
-  QRRect clipRect;
-  const QRRect* clip = nullptr;
-  for (size_t i = 0; i < s->Read().pages.size(); ++i) {
-    UID page = s->Read().pages[i];
-    if (onlyPage.IsValid() && page != onlyPage) continue;
-    auto* p = PeekData<PageData>(db, page, kPageDataIID);
-    if (!p) continue;
-    const QRMatrix pageToDrawing = p->Read().toSpread.Then(toDrawing);
-    if (onlyPage.IsValid()) {
-      clipRect = pageToDrawing.Transform(p->Read().bounds);
-      clip = &clipRect;
-    }
-    if (masters && p->Read().master.IsValid()) {
-      DrawMasterForPage(db, p->Read().master, i, pageToDrawing, cb, flags, clip, 0);
-    }
-  }
-  for (UID sl : s->Read().layers) DrawSpreadLayer(db, sl, toDrawing, cb, flags, clip);
-}
 
 // ---- page-item views, one set per kind of boss ----------------------------------------------------
 
@@ -830,122 +760,5 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
 const hostkernel::HostDefinitions gDocumentDefinitions{"document", &DefineDocumentClasses};
 
 }  // namespace
-
-// ---- shared queries -------------------------------------------------------------------------------
-
-std::vector<UID> AllPages(IDataBase* db) {
-  std::vector<UID> out;
-  auto* d = db ? PeekData<DocData>(db, db->GetRootUID(), kDocDataIID) : nullptr;
-  if (!d) return out;
-  for (UID s : d->Read().spreads) {
-    if (auto* sd = PeekData<SpreadData>(db, s, kSpreadDataIID)) out.insert(out.end(), sd->Read().pages.begin(), sd->Read().pages.end());
-  }
-  return out;
-}
-
-std::vector<UID> ProcessInks(IDataBase* db) {
-  std::vector<UID> out;
-  InterfacePtr<IInkList> inks(QueryDocWorkspaceInterface<IInkList>(db));
-  if (!inks) return out;
-  for (int32 i = 0; i < inks->GetInkCount(); ++i) {
-    auto* d = PeekData<InkData>(db, inks->GetNthInkUID(i), kInkDataIID);
-    if (d && d->Read().kind == IInk::kProcess) out.push_back(inks->GetNthInkUID(i));
-  }
-  return out;
-}
-
-IDocumentPrefs* QueryDocumentPrefs(IDataBase* db) { return QueryDocWorkspaceInterface<IDocumentPrefs>(db); }
-
-bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out) {
-  auto* p = PeekData<PageData>(db, page, kPageDataIID);
-  if (!p) return false;
-  // Master pages carry their master's prefix.
-  if (auto* s = PeekData<SpreadData>(db, p->Read().spread, kSpreadDataIID); s && db->GetClass(p->Read().spread) == kMasterSpreadBoss) {
-    *out = s->Read().masterPrefix;
-    return true;
-  }
-  const std::vector<UID> pages = AllPages(db);
-  const int32 index = IndexOf(pages, page);
-  if (index < 0) return false;
-  InterfacePtr<IDocumentPrefs> prefs(QueryDocumentPrefs(db));
-  if (absolute || (prefs && prefs->GetPageNaming() == 1)) {
-    *out = std::to_string(index + 1);
-    return true;
-  }
-  std::vector<std::optional<qdoc::Section>> starts;
-  for (int32 i = 0; i <= index; ++i) {
-    auto* pd = PeekData<PageData>(db, pages[size_t(i)], kPageDataIID);
-    if (pd && pd->Read().startsSection) {
-      starts.push_back(qdoc::Section{pd->Read().sectionPrefix, pd->Read().sectionStart, qdoc::NumberStyle(pd->Read().sectionStyle)});
-    } else {
-      starts.emplace_back();
-    }
-  }
-  *out = qdoc::SectionPageNames(starts).back();
-  return true;
-}
-
-std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list) {
-  const std::vector<UID> pages = AllPages(db);
-  std::string out;
-  for (size_t i = 0; i < list.size();) {
-    size_t j = i;
-    // A run: pages that follow each other in the document.
-    while (j + 1 < list.size() && IndexOf(pages, list[j]) >= 0 && IndexOf(pages, list[j + 1]) == IndexOf(pages, list[j]) + 1) ++j;
-    std::string first, last;
-    if (!PageNameOf(db, list[i], false, &first)) {
-      ++i;
-      continue;
-    }
-    if (!out.empty()) out += ", ";
-    out += first;
-    if (j > i && PageNameOf(db, list[j], false, &last)) out += "-" + last;
-    i = j + 1;
-  }
-  return out;
-}
-
-UID SpreadOf(IDataBase* db, UID obj) {
-  for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
-    const ClassID cls = db->GetClass(obj);
-    if (cls == kSpreadBoss || cls == kMasterSpreadBoss) return obj;
-    if (cls == kSpreadLayerBoss) {
-      auto* d = PeekData<SpreadLayerData>(db, obj, kSpreadLayerDataIID);
-      return d ? d->Read().spread : kInvalidUID;
-    }
-    if (cls == kPageBoss) {
-      auto* d = PeekData<PageData>(db, obj, kPageDataIID);
-      return d ? d->Read().spread : kInvalidUID;
-    }
-    auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
-    if (!d) return kInvalidUID;
-    obj = d->Read().parent;
-  }
-  return kInvalidUID;
-}
-
-UID LayerOf(IDataBase* db, UID obj) {
-  for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
-    if (db->GetClass(obj) == kSpreadLayerBoss) {
-      auto* d = PeekData<SpreadLayerData>(db, obj, kSpreadLayerDataIID);
-      return d ? d->Read().docLayer : kInvalidUID;
-    }
-    auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
-    if (!d) return kInvalidUID;
-    obj = d->Read().parent;
-  }
-  return kInvalidUID;
-}
-
-QRMatrix InnerToPasteboard(IDataBase* db, UID obj) {
-  QRMatrix m;
-  for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
-    auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
-    if (!d) break;  // a spread layer or a spread: pasteboard space
-    m = m.Then(d->Read().transform);
-    obj = d->Read().parent;
-  }
-  return m;
-}
 
 }  // namespace hostdoc

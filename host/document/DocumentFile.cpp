@@ -1,6 +1,8 @@
-// Reading, checking and writing .qdoc files. The reader walks the whole file before it hands out
-// anything, so a refused file never leaves a partly filled DocumentFile behind.
+// Reading and checking .qdoc files. The reader walks the whole file before it hands out anything, so
+// a refused file never leaves a partly filled DocumentFile behind.
 #include "document/DocumentFile.h"
+
+#include "document/DocumentFileNames.h"
 
 #include <array>
 #include <cmath>
@@ -55,31 +57,7 @@ std::string Describe(const Json& j) {
   Refuse(path, "expected " + std::string(what) + ", got " + Describe(got));
 }
 
-// Names of an enumeration as the file writes them, in enumerator order.
-template <class E, size_t N>
-struct EnumTable {
-  std::array<std::string_view, N> names;
-  std::string_view Name(E e) const { return names[size_t(e)]; }
-  std::string List() const {
-    std::string out;
-    for (size_t i = 0; i < N; ++i) out += (i ? ", \"" : "\"") + std::string(names[i]) + "\"";
-    return out;
-  }
-};
-
-constexpr EnumTable<ItemKind, 10> kItemKinds{{"rectangle", "oval", "polygon", "line", "group", "textFrame",
-                                              "graphicFrame", "image", "pdf", "eps"}};
-constexpr EnumTable<BlendMode, 16> kBlendModes{{"normal", "multiply", "screen", "overlay", "softLight",
-                                                "hardLight", "colorDodge", "colorBurn", "darken", "lighten",
-                                                "difference", "exclusion", "hue", "saturation", "color",
-                                                "luminosity"}};
-constexpr EnumTable<Unit, 5> kUnits{{"points", "picas", "inches", "millimeters", "centimeters"}};
-constexpr EnumTable<ColorModel, 4> kColorModels{{"cmyk", "rgb", "lab", "gray"}};
-constexpr EnumTable<NumberStyle, 5> kNumberStyles{{"arabic", "upperRoman", "lowerRoman", "upperLetters",
-                                                   "lowerLetters"}};
-constexpr EnumTable<Orientation, 2> kOrientations{{"portrait", "landscape"}};
-constexpr EnumTable<PageNaming, 2> kPageNamings{{"section", "absolute"}};
-constexpr EnumTable<UrlState, 5> kUrlStates{{"unknown", "normal", "modified", "missing", "inaccessible"}};
+// The names of enumerations are in DocumentFileNames.h.
 
 // An object whose keys are checked against the allowed set as soon as it is entered.
 class ObjectReader {
@@ -200,6 +178,8 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+}  // namespace
+
 std::optional<int64_t> ParseTime(const std::string& s) {
   int y, mo, d, h, mi, se;
   char tail = 0;
@@ -235,6 +215,8 @@ std::string FormatTime(int64_t t) {
                 (long long)(rem % 3600 / 60), (long long)(rem % 60));
   return buf;
 }
+
+namespace {
 
 // ---- the reader -----------------------------------------------------------------------------------
 
@@ -784,78 +766,6 @@ class Reader {
   std::map<std::string, std::string> fLinkUsers;
 };
 
-// ---- the writer -----------------------------------------------------------------------------------
-
-void PutUid(OrderedJson& j, uint32_t uid, const char* key = "uid") {
-  if (uid) j[key] = uid;
-}
-
-OrderedJson WriteSides(const Sides& s) {
-  return OrderedJson{{"top", s.top}, {"bottom", s.bottom}, {"inside", s.inside}, {"outside", s.outside}};
-}
-
-OrderedJson WriteItem(const Item& it) {
-  OrderedJson j;
-  PutUid(j, it.uid);
-  j["kind"] = kItemKinds.Name(it.kind);
-  if (!it.name.empty()) j["name"] = it.name;
-  if (!it.layer.empty()) j["layer"] = it.layer;
-  j["bounds"] = {it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom};
-  if (!(it.transform == Matrix{})) {
-    j["transform"] = {it.transform.a, it.transform.b, it.transform.c, it.transform.d, it.transform.tx, it.transform.ty};
-  }
-  if (!it.fill.empty()) j["fill"] = it.fill;
-  if (!it.stroke.empty()) j["stroke"] = it.stroke;
-  if (it.fillTint != 100) j["fillTint"] = it.fillTint;
-  if (it.strokeTint != 100) j["strokeTint"] = it.strokeTint;
-  if (it.strokeWeight != 1) j["strokeWeight"] = it.strokeWeight;
-  if (it.overprintFill) j["overprintFill"] = true;
-  if (it.overprintStroke) j["overprintStroke"] = true;
-  if (it.opacity != 100) j["opacity"] = it.opacity;
-  if (it.blendMode != BlendMode::kNormal) j["blendMode"] = kBlendModes.Name(it.blendMode);
-  if (it.nonPrinting) j["nonPrinting"] = true;
-  if (it.hidden) j["hidden"] = true;
-  if (!it.link.empty()) j["link"] = it.link;
-  if (!it.story.empty()) j["story"] = it.story;
-  if (!it.inks.empty()) j["inks"] = it.inks;
-  if (!it.children.empty()) {
-    OrderedJson kids = OrderedJson::array();
-    for (const auto& c : it.children) kids.push_back(WriteItem(c));
-    j["children"] = std::move(kids);
-  }
-  return j;
-}
-
-OrderedJson WritePage(const Page& p) {
-  OrderedJson j = OrderedJson::object();
-  PutUid(j, p.uid);
-  if (!p.master.empty()) j["master"] = p.master;
-  if (p.width) {
-    j["width"] = *p.width;
-    j["height"] = *p.height;
-  }
-  if (p.section) {
-    j["section"] = {{"prefix", p.section->prefix}, {"start", p.section->start}, {"style", kNumberStyles.Name(p.section->style)}};
-  }
-  return j;
-}
-
-template <class S>
-void WritePagesAndItems(OrderedJson& j, const S& s) {
-  OrderedJson pages = OrderedJson::array();
-  for (const auto& p : s.pages) pages.push_back(WritePage(p));
-  j["pages"] = std::move(pages);
-  OrderedJson items = OrderedJson::array();
-  for (const auto& it : s.items) items.push_back(WriteItem(it));
-  j["items"] = std::move(items);
-}
-
-OrderedJson WriteImages(const std::vector<StreamImage>& images) {
-  OrderedJson arr = OrderedJson::array();
-  for (const auto& img : images) arr.push_back({{"id", img.impl}, {"data", EncodeBase64(img.data)}});
-  return arr;
-}
-
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 }  // namespace
@@ -994,127 +904,6 @@ ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
   }
   *out = std::move(doc);
   return {true, {}};
-}
-
-std::string WriteDocumentFile(const DocumentFile& doc) {
-  OrderedJson j;
-  j["format"] = kFormatName;
-  j["version"] = kFormatVersion;
-  if (!doc.name.empty()) j["name"] = doc.name;
-  PutUid(j, doc.uid);
-  PutUid(j, doc.workspaceUid, "workspaceUid");
-  const Preferences& p = doc.preferences;
-  j["preferences"] = {{"pageWidth", p.pageWidth},
-                      {"pageHeight", p.pageHeight},
-                      {"orientation", kOrientations.Name(p.orientation)},
-                      {"facingPages", p.facingPages},
-                      {"bleed", WriteSides(p.bleed)},
-                      {"slug", WriteSides(p.slug)},
-                      {"pageNaming", kPageNamings.Name(p.pageNaming)}};
-  j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)}, {"vertical", kUnits.Name(doc.units.vertical)}};
-  if (!doc.inks.empty()) j["inks"] = doc.inks;
-  OrderedJson swatches = OrderedJson::array();
-  for (const auto& s : doc.swatches) {
-    OrderedJson sj{{"name", s.name}};
-    PutUid(sj, s.uid);
-    sj["model"] = kColorModels.Name(s.model);
-    sj["values"] = s.values;
-    if (s.spot) sj["spot"] = true;
-    swatches.push_back(std::move(sj));
-  }
-  j["swatches"] = std::move(swatches);
-  OrderedJson layers = OrderedJson::array();
-  for (const auto& l : doc.layers) {
-    OrderedJson lj{{"name", l.name}};
-    PutUid(lj, l.uid);
-    lj["visible"] = l.visible;
-    lj["printable"] = l.printable;
-    lj["locked"] = l.locked;
-    layers.push_back(std::move(lj));
-  }
-  j["layers"] = std::move(layers);
-  OrderedJson masters = OrderedJson::array();
-  for (const auto& m : doc.masters) {
-    OrderedJson mj;
-    PutUid(mj, m.uid);
-    mj["name"] = m.name;
-    mj["prefix"] = m.prefix;
-    if (!m.basedOn.empty()) mj["basedOn"] = m.basedOn;
-    WritePagesAndItems(mj, m);
-    masters.push_back(std::move(mj));
-  }
-  j["masters"] = std::move(masters);
-  OrderedJson spreads = OrderedJson::array();
-  for (const auto& s : doc.spreads) {
-    OrderedJson sj = OrderedJson::object();
-    PutUid(sj, s.uid);
-    WritePagesAndItems(sj, s);
-    spreads.push_back(std::move(sj));
-  }
-  j["spreads"] = std::move(spreads);
-  OrderedJson links = OrderedJson::array();
-  for (const auto& l : doc.links) {
-    OrderedJson lj{{"id", l.id}};
-    PutUid(lj, l.uid);
-    if (!l.path.empty()) lj["path"] = l.path;
-    if (!l.url.empty()) lj["url"] = l.url;
-    if (l.size) lj["size"] = *l.size;
-    if (l.modified) lj["modified"] = FormatTime(*l.modified);
-    if (l.embedded) lj["embedded"] = true;
-    if (!l.url.empty() && l.urlState != UrlState::kUnknown) lj["urlState"] = kUrlStates.Name(l.urlState);
-    if (!l.parent.empty()) lj["parent"] = l.parent;
-    if (!(l.facts == LinkFacts{})) {
-      const LinkFacts& f = l.facts;
-      OrderedJson fj = OrderedJson::object();
-      if (f.pixelWidth) fj["pixelWidth"] = *f.pixelWidth;
-      if (f.pixelHeight) fj["pixelHeight"] = *f.pixelHeight;
-      if (f.bitsPerChannel) fj["bitsPerChannel"] = *f.bitsPerChannel;
-      if (f.colorSpace) fj["colorSpace"] = *f.colorSpace;
-      if (f.ppiX) fj["ppiX"] = *f.ppiX;
-      if (f.ppiY) fj["ppiY"] = *f.ppiY;
-      if (f.iccProfile) fj["iccProfile"] = *f.iccProfile;
-      if (f.spotCount) fj["spotCount"] = *f.spotCount;
-      if (f.pageCount) fj["pageCount"] = *f.pageCount;
-      if (!f.neededFonts.empty()) fj["neededFonts"] = f.neededFonts;
-      if (!f.suppliedFonts.empty()) fj["suppliedFonts"] = f.suppliedFonts;
-      lj["facts"] = std::move(fj);
-    }
-    links.push_back(std::move(lj));
-  }
-  j["links"] = std::move(links);
-  OrderedJson fonts = OrderedJson::array();
-  for (const auto& f : doc.fonts) {
-    OrderedJson fj{{"family", f.family}, {"style", f.style}};
-    if (f.missing) fj["missing"] = true;
-    fonts.push_back(std::move(fj));
-  }
-  j["fonts"] = std::move(fonts);
-  OrderedJson stories = OrderedJson::array();
-  for (const auto& s : doc.stories) {
-    OrderedJson sj{{"id", s.id}};
-    PutUid(sj, s.uid);
-    sj["text"] = s.text;
-    stories.push_back(std::move(sj));
-  }
-  j["stories"] = std::move(stories);
-  j["styles"] = {{"paragraph", doc.styles.paragraph}, {"character", doc.styles.character},
-                 {"object", doc.styles.object},       {"table", doc.styles.table},
-                 {"cell", doc.styles.cell}};
-  OrderedJson foreign = OrderedJson::array();
-  for (const auto& b : doc.foreign) {
-    foreign.push_back({{"uid", b.uid}, {"class", b.cls}, {"implementations", WriteImages(b.images)}});
-  }
-  j["pluginObjects"] = std::move(foreign);
-  OrderedJson addIns = OrderedJson::array();
-  for (const auto& a : doc.addIns) {
-    OrderedJson aj;
-    if (a.target == AddInData::Target::kUID) aj["uid"] = a.uid;
-    else aj["object"] = a.target == AddInData::Target::kDocument ? "document" : "workspace";
-    aj["implementations"] = WriteImages(a.images);
-    addIns.push_back(std::move(aj));
-  }
-  j["addIns"] = std::move(addIns);
-  return j.dump(2) + "\n";
 }
 
 }  // namespace qdoc
