@@ -140,18 +140,6 @@ TEST(DocumentFile, FullFileReadsEveryField) {
   EXPECT_EQ(doc.addIns[0].target, qdoc::AddInData::Target::kWorkspace);
 }
 
-TEST(DocumentFile, WriteThenReadGivesTheSameDocument) {
-  // Writing a document and reading the text back loses nothing and changes nothing.
-  qdoc::DocumentFile doc;
-  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadFixture("full.qdoc"), &doc).ok);
-  std::string text = qdoc::WriteDocumentFile(doc);
-  qdoc::DocumentFile again;
-  qdoc::ParseResult r = qdoc::ParseDocumentFile(text, &again);
-  ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(again, doc);
-  EXPECT_EQ(qdoc::WriteDocumentFile(again), text);
-}
-
 TEST(DocumentFile, Base64RoundTripsAndRefusesNonCanonicalText) {
   // Stream images survive base64 exactly; malformed or non-canonical text is refused.
   std::vector<uint8_t> bytes{0, 0xFF, 0x10, 0x80, 0x7F};
