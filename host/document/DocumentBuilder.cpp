@@ -287,12 +287,15 @@ class Describer {
   qdoc::DocumentFile Describe() {
     qdoc::DocumentFile out;
     const UID root = fDB->GetRootUID();
-    const DocFields& doc = PeekData<DocData>(fDB, root, kDocDataIID)->Read();
+    auto* docData = PeekData<DocData>(fDB, root, kDocDataIID);
+    auto* wsData = docData ? PeekData<WorkspaceData>(fDB, docData->Read().workspace, kWorkspaceDataIID) : nullptr;
+    if (!wsData) return out;
+    const DocFields& doc = docData->Read();
     for (size_t i = 0; i < doc.linkUIDs.size() && i < doc.linkIds.size(); ++i) fLinkIds[doc.linkUIDs[i]] = doc.linkIds[i];
     fHost.insert(root);
     out.name = doc.name;
     out.workspaceUid = Keep(doc.workspace);
-    const WorkspaceFields& ws = PeekData<WorkspaceData>(fDB, doc.workspace, kWorkspaceDataIID)->Read();
+    const WorkspaceFields& ws = wsData->Read();
     qdoc::Preferences& p = out.preferences;
     p.pageWidth = ws.pageWidth, p.pageHeight = ws.pageHeight, p.orientation = qdoc::Orientation(ws.orientation);
     p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
@@ -536,6 +539,7 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
 qdoc::DocumentFile DescribeDocument(IDataBase* db) { return Describer(db).Describe(); }
 
 DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file) {
+  if (!db || db->GetRootClass() != kDocBoss) return {kInvalidParameterError, file.string() + ": not a document"};
   const std::string text = qdoc::WriteDocumentFile(DescribeDocument(db));
   // A fresh temporary name beside the file, made exclusively so that nothing already there (a
   // stale file, a link placed by someone else) is written through.

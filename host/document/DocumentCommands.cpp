@@ -131,6 +131,7 @@ void AddCommandDefinitions(hostkernel::DefinitionSet& set) { DefineCommands(set)
 
 ErrorCode MoveItems(const UIDList& items, QRReal dx, QRReal dy) {
   IDataBase* db = items.GetDataBase();
+  if (!db || items.IsEmpty()) return kInvalidParameterError;
   for (UID u : items.UIDs()) {
     if (!Item(db, u)) return kInvalidParameterError;
   }
