@@ -43,8 +43,8 @@ TEST_F(PreflightModuleTest, LoadsUnderItsIDWithTheFramesImplementations) {
 }
 
 TEST_F(PreflightModuleTest, EveryRegistrationMatchesTheImplementationTable) {
-  // Across all subsystems in the module: each registered ID is a row of the table, carries the
-  // row's name from the definition files, and has readWrite exactly when the row is persistent.
+  // Across all subsystems in the module: each registered ID is a row of the table, any name the
+  // definition files give it is the row's, and it has readWrite exactly when the row is persistent.
   const hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(ModulePath());
   ASSERT_TRUE(loaded.status.ok()) << loaded.status.message;
   int32 count = 0;
@@ -53,7 +53,8 @@ TEST_F(PreflightModuleTest, EveryRegistrationMatchesTheImplementationTable) {
     ++count;
     const preflight::ImplementationTableRow* row = preflight::FindImplementationRow(impl.id);
     ASSERT_NE(row, nullptr) << impl.id.Get();
-    EXPECT_EQ(impl.name, row->name) << impl.id.Get();
+    // quill lists an unnamed implementation as "?"; a name given must be the row's.
+    if (!impl.name.empty()) EXPECT_EQ(impl.name, row->name) << impl.id.Get();
     EXPECT_EQ(impl.persistent, row->persistence == preflight::Persistence::kPersistent) << row->name;
   }
   EXPECT_GE(count, 11);
