@@ -57,6 +57,16 @@ TEST_F(CmdInfoTest, ListsImplementationsInIncreasingIDOrderBeforeTheServices) {
   EXPECT_LT(later, services);
 }
 
+TEST_F(CmdInfoTest, MarksPersistentImplementationsOnly) {
+  // A '*' follows exactly the implementations that stream; the frame's are not persistent, the
+  // options (when the engine is in the module) are.
+  const auto r = RunQuill({"info"}, Env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  80443 kPreflightStartupServiceImpl\n"), std::string::npos) << r.out;
+  if (r.out.find("  80555 ") != std::string::npos)
+    EXPECT_NE(r.out.find("  80555 kPreflightOptionsImpl *\n"), std::string::npos) << r.out;
+}
+
 TEST_F(CmdInfoTest, TakesNoArguments) {
   // Any argument is a usage error (exit 2) that shows the usage line.
   const auto r = RunQuill({"info", "extra"}, Env());
