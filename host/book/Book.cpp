@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "database/DataBase.h"
+#include "database/DataBaseManager.h"
+#include "host/CmdUtils.h"
 #include "host/IDocument.h"
 #include "host/IDocumentList.h"
 #include "host/IQRStream.h"
@@ -157,11 +158,25 @@ void BookEntry::ReadWrite(IQRStream* s, ImplementationID) {
 // ---- BookList -------------------------------------------------------------------------------------
 
 BookList::BookList(IQRBoss* boss) : CQRUnknown(boss) {}
-BookList::~BookList() = default;
+
+BookList::~BookList() {
+  // The session ends: books still open close with it, last opened first.
+  while (!fBooks.empty()) {
+    IDataBase* db = fBooks.back();
+    fBooks.pop_back();
+    CloseBookDataBase(db);
+  }
+}
+
+void CloseBookDataBase(IDataBase* db) {
+  if (!db) return;
+  CmdUtils::ClearUndoStacks(db);
+  (void)hostdb::DataBaseManager::Get().CloseDataBase(db);
+}
 
 IBookContent* BookList::QueryNthBook(int32 index) const {
   if (index < 0 || index >= GetBookCount()) return nullptr;
-  return BookOf(fBooks[size_t(index)].get()).forget();
+  return BookOf(fBooks[size_t(index)]).forget();
 }
 
 IBookContent* BookList::QueryCurrentBook() const { return QueryNthBook(fCurrent); }
@@ -169,38 +184,36 @@ IBookContent* BookList::QueryCurrentBook() const { return QueryNthBook(fCurrent)
 void BookList::SetCurrentBook(IBookContent* book) {
   IDataBase* db = ::GetDataBase(book);
   for (size_t i = 0; i < fBooks.size(); ++i)
-    if (fBooks[i].get() == db && db) fCurrent = int32(i);
+    if (fBooks[i] == db && db) fCurrent = int32(i);
 }
 
 IBookContent* BookList::FindBook(const QLFile& bookFile) const {
   if (bookFile.IsEmpty()) return nullptr;
   std::filesystem::path want = NormalPath(bookFile.GetPath());
-  for (const auto& db : fBooks) {
+  for (IDataBase* db : fBooks) {
     QLFile f = db->GetSysFile();
-    if (!f.IsEmpty() && NormalPath(f.GetPath()) == want) return BookOf(db.get()).forget();
+    if (!f.IsEmpty() && NormalPath(f.GetPath()) == want) return BookOf(db).forget();
   }
   return nullptr;
 }
 
-void BookList::Add(std::unique_ptr<hostdb::DataBase> db) {
-  fBooks.push_back(std::move(db));
+void BookList::Add(IDataBase* db) {
+  fBooks.push_back(db);
   fCurrent = int32(fBooks.size()) - 1;
 }
 
-bool BookList::Remove(const IBookContent* book) {
+IDataBase* BookList::Detach(const IBookContent* book) {
   IDataBase* db = ::GetDataBase(book);
-  auto it = std::find_if(fBooks.begin(), fBooks.end(), [db](const auto& p) { return p.get() == db; });
-  if (!db || it == fBooks.end()) return false;
+  auto it = std::find(fBooks.begin(), fBooks.end(), db);
+  if (!db || it == fBooks.end()) return nullptr;
   int32 index = int32(it - fBooks.begin());
-  // Taken out of the list before the database closes, so nothing finds a closing book.
-  std::unique_ptr<hostdb::DataBase> closing = std::move(*it);
   fBooks.erase(it);
   if (fBooks.empty()) {
     fCurrent = -1;
   } else if (fCurrent >= index) {
     fCurrent = std::max(0, fCurrent - 1);
   }
-  return true;
+  return db;
 }
 
 BookList* SessionBookList() {

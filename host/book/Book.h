@@ -16,9 +16,6 @@
 
 class IQRStream;
 class IDocument;
-namespace hostdb {
-class DataBase;
-}
 
 namespace hostbook {
 
@@ -76,7 +73,8 @@ IDocument* QueryOpenDocumentOfFile(const std::filesystem::path& file);
 // Absolute and lexically normal, for comparing paths.
 std::filesystem::path NormalPath(const std::filesystem::path& p);
 
-// The session's open books: the list owns their databases.
+// The session's open books. Their databases belong to the database manager; the list closes those
+// still open when the session ends.
 class BookList final : public CQRUnknown<IBookList> {
  public:
   explicit BookList(IQRBoss* boss);
@@ -88,17 +86,20 @@ class BookList final : public CQRUnknown<IBookList> {
   void SetCurrentBook(IBookContent* book) override;
   IBookContent* FindBook(const QLFile& bookFile) const override;
 
-  // Takes the database of a newly opened book; it becomes the current book.
-  void Add(std::unique_ptr<hostdb::DataBase> db);
-  // Closes the book's database; false when the book is not in the list.
-  bool Remove(const IBookContent* book);
+  // Adds the database of a newly opened book; it becomes the current book.
+  void Add(IDataBase* db);
+  // Takes the book out of the list and answers its database, still open; nil when the book is not
+  // in the list. Another book becomes current.
+  IDataBase* Detach(const IBookContent* book);
 
  private:
-  std::vector<std::unique_ptr<hostdb::DataBase>> fBooks;
+  std::vector<IDataBase*> fBooks;
   int32 fCurrent = -1;
 };
 
 // The session's book list; nil without a session.
 BookList* SessionBookList();
+// Closes the database of a detached book (its undo records go with it).
+void CloseBookDataBase(IDataBase* db);
 
 }  // namespace hostbook

@@ -11,6 +11,7 @@
 namespace hostbook {
 
 void AddTargetFileDefinitions(hostkernel::DefinitionSet& set);
+void AddBookCommandDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -63,6 +64,7 @@ void DefineBookClasses(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<BookEntry>(kBookEntryImpl, "kBookEntryImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<BookList>(kBookListImpl, "kBookListImpl"));
   AddTargetFileDefinitions(set);
+  AddBookCommandDefinitions(set);
 
   set.classes.push_back({kBookBoss,
                          "kBookBoss",

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "book/Book.h"
-#include "database/DataBase.h"
+#include "database/DataBaseManager.h"
 #include "host/BookIDs.h"
 #include "link/LinkFile.h"
 
@@ -48,23 +48,27 @@ BookStatus OpenBook(const QLFile& file, IBookContent** book) {
   if (BookStatus st = ParseBook(text.str(), file.GetPathString(), &spec); !st.ok()) return st;
 
   hostdb::DBStatus created;
-  std::unique_ptr<hostdb::DataBase> db = hostdb::DataBase::Create(kBookBoss, file.GetFileName(), &created);
+  IDataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kBookBoss, file.GetFileName(), &created);
   if (!db) return {kFailure, file.GetPathString() + ": " + created.message};
   db->SetSysFile(QLFile(NormalPath(file.GetPath())));
-  UIDList entries(db.get());
+  auto refuse = [db](BookStatus st) {
+    CloseBookDataBase(db);
+    return st;
+  };
+  UIDList entries(db);
   for (const BookEntrySpec& e : spec.documents) {
     UID uid = db->NewUID(kBookContentBoss);
-    InterfacePtr<IBookContentEntry> entry = EntryAt(db.get(), uid);
-    if (!entry) return {kFailure, file.GetPathString() + ": the book entry class is not defined in this session"};
+    InterfacePtr<IBookContentEntry> entry = EntryAt(db, uid);
+    if (!entry) return refuse({kFailure, file.GetPathString() + ": the book entry class is not defined in this session"});
     static_cast<BookEntry*>(entry.get())->Set(e.path, e.recordedTime.value_or(-1), e.recordedSize.value_or(-1));
     entries.Append(uid);
   }
   InterfacePtr<IBookContent> content(
       static_cast<IBookContent*>(db->Instantiate(db->GetRootUID(), IBookContent::kDefaultIID)));
-  if (!content) return {kFailure, file.GetPathString() + ": the book class is not defined in this session"};
+  if (!content) return refuse({kFailure, file.GetPathString() + ": the book class is not defined in this session"});
   UID style = entries.At(spec.styleSource);
   ContentOf(content.get())->Set(entries, spec.pagination, spec.insertBlankPage, spec.autoRepaginate, style);
-  list->Add(std::move(db));
+  list->Add(db);
   *book = content.forget();
   return {};
 }
@@ -149,7 +153,9 @@ BookStatus SaveBook(IBookContent* book, const QLFile& file, bool adopt) {
 BookStatus CloseBook(IBookContent* book) {
   BookList* list = SessionBookList();
   if (!book || !list) return {kInvalidParameterError, "no book to close"};
-  if (!list->Remove(book)) return {kInvalidParameterError, "the book is not open"};
+  IDataBase* db = list->Detach(book);
+  if (!db) return {kInvalidParameterError, "the book is not open"};
+  CloseBookDataBase(db);
   return {};
 }
 

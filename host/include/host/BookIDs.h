@@ -15,9 +15,21 @@ constexpr ClassID kSaveBookCopyCmdBoss{65566};
 // The command ITargetFileUtils::CreateOpenDocumentCommand makes (it opens a document file).
 constexpr ClassID kOpenDocumentFileCmdBoss{65571};
 
-// Data of the open and close commands.
+// Data of the book commands. Each is one of the standard command data interfaces under its own ID:
+//   kOpenBookCmdBoss          kOpenBookCmdDataIID (IStringData): the .qbook file's path.
+//   kCloseBookCmdBoss         the item list names the books; kCloseBookCmdDataIID (IIntData): 1 saves
+//                             each book to its file first, 0 closes without saving.
+//   kSaveBookCopyCmdBoss      the item list names the book; kCommandFileDataIID (IStringData): the
+//                             copy's path. The book keeps its own file.
+//   kSetBookContentFileCmdBoss kCommandItemListIID (IUIDData): the entry; kCommandFileDataIID
+//                             (IStringData): the entry's new document file; kCommandPathDataIID
+//                             (IStringData): the book file the new path is written for (the book's
+//                             own file when empty).
+// After kOpenBookCmdBoss the item list names the opened book's root.
 constexpr IID kOpenBookCmdDataIID{65543};
 constexpr IID kCloseBookCmdDataIID{65552};
+constexpr IID kCommandFileDataIID{3587};
+constexpr IID kCommandPathDataIID{4103};
 // The book utility (document lists of a book), on the utilities boss.
 constexpr IID kBookUtilsIID{39953};
 

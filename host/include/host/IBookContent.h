@@ -18,3 +18,4 @@ class QUILL_HOST_API IBookContent : public IQRUnknown {
   // file names another); kInvalidUID for a book without entries.
   virtual UID GetStyleSourceUID() const = 0;
 };
+constexpr IID kBookContentIID = IBookContent::kDefaultIID;

@@ -27,3 +27,4 @@ class QUILL_HOST_API IBookContentEntry : public IQRUnknown {
   virtual bool16 GetEntryFile(QLFile* out) const = 0;
   virtual Status GetStatus() const = 0;
 };
+constexpr IID kBookContentEntryIID = IBookContentEntry::kDefaultIID;

@@ -19,3 +19,4 @@ class QUILL_HOST_API IBookContentMgr : public IQRUnknown {
   // kInvalidUID when none.
   virtual UID FindEntryByFile(const QLFile& file) const = 0;
 };
+constexpr IID kBookContentMgrIID = IBookContentMgr::kDefaultIID;

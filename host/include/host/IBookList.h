@@ -21,3 +21,4 @@ class QUILL_HOST_API IBookList : public IQRUnknown {
   // reference; nil when none.
   virtual IBookContent* FindBook(const QLFile& bookFile) const = 0;
 };
+constexpr IID kBookListIID = IBookList::kDefaultIID;

@@ -17,3 +17,4 @@ class QUILL_HOST_API IBookPaginationOptions : public IQRUnknown {
   virtual bool16 GetInsertBlankPage() const = 0;
   virtual bool16 GetAutoRepaginate() const = 0;
 };
+constexpr IID kBookPaginationOptionsIID = IBookPaginationOptions::kDefaultIID;

@@ -18,3 +18,4 @@ class QUILL_HOST_API IDocFontList : public IQRUnknown {
   // The family of a font object (by its family name); kInvalidUID when the document does not use it.
   virtual UID GetFontFamilyUID(const IQRFont* font) const = 0;
 };
+constexpr IID kDocFontListIID = IDocFontList::kDefaultIID;

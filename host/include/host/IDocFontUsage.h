@@ -23,3 +23,4 @@ class QUILL_HOST_API IDocFontUsage : public IQRUnknown {
   // when any open document does.
   virtual bool16 IsFontUsed(const IQRFont* font) const = 0;
 };
+constexpr IID kDocFontUsageIID = IDocFontUsage::kDefaultIID;

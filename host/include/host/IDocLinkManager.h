@@ -39,3 +39,4 @@ class QUILL_HOST_API IDocLinkManager : public IQRUnknown {
   // The same check, under the name the inventory uses.
   virtual void UpdateResource(UID resource, bool16 force) = 0;
 };
+constexpr IID kDocLinkMgrIID = IDocLinkManager::kDefaultIID;

@@ -31,3 +31,4 @@ class QUILL_HOST_API IDocLinkQuery : public IQRUnknown {
   // The link object of a link UID, or of a resource UID (the first link that uses it); nil otherwise.
   virtual InterfacePtr<ILink> GetLinkObject(UID linkOrResource) const = 0;
 };
+constexpr IID kDocLinkQueryIID = IDocLinkQuery::kDefaultIID;

@@ -28,3 +28,4 @@ class QUILL_HOST_API IFontFamily : public IQRUnknown {
   // `secondStyle` and `fuzz` are accepted for callers that pass them.
   virtual IQRFont* QueryFace(const QRString& style, const QRString* secondStyle, const QRReal* fuzz) const = 0;
 };
+constexpr IID kFontFamilyIID = IFontFamily::kDefaultIID;

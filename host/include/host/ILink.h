@@ -54,3 +54,4 @@ class QUILL_HOST_API ILink : public IQRUnknown {
   // The time the link was last updated: the recorded time, or 0 when none was recorded.
   virtual int64 GetUpdateTime() const = 0;
 };
+constexpr IID kLinkIID = ILink::kDefaultIID;

@@ -11,3 +11,4 @@ class QUILL_HOST_API ILinkCopyCheck : public IQRUnknown {
   // missing files and anything that is not a link.
   virtual uint8 IsLinkToCopy(const UIDRef& link) const = 0;
 };
+constexpr IID kLinkCopyCheckIID = ILinkCopyCheck::kDefaultIID;

@@ -82,3 +82,4 @@ class QUILL_HOST_API ILinkResource : public IQRUnknown {
 
   virtual const LinkResourceFacts& GetStatedFacts() const = 0;
 };
+constexpr IID kLinkResourceIID = ILinkResource::kDefaultIID;

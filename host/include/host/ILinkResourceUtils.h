@@ -14,3 +14,4 @@ class QUILL_HOST_API ILinkResourceUtils : public IQRUnknown {
   // The same test on a link resource, or on a link (through its resource).
   virtual bool16 IsDocumentResource(const UIDRef& resourceOrLink) const = 0;
 };
+constexpr IID kLinkResourceUtilsIID = ILinkResourceUtils::kDefaultIID;

@@ -26,3 +26,4 @@ class QUILL_HOST_API ILinkUtils : public IQRUnknown {
   // True when the link's resource is reached by URL rather than as a file.
   virtual bool16 IsURLLink(const UIDRef& link) const = 0;
 };
+constexpr IID kLinkUtilsIID = ILinkUtils::kDefaultIID;

@@ -13,3 +13,4 @@ class QUILL_HOST_API IMissingFontList : public IQRUnknown {
   // false (outputs untouched) past the end.
   virtual bool16 GetMissingFont(int32 index, QRString* family, QRString* style) const = 0;
 };
+constexpr IID kMissingFontListIID = IMissingFontList::kDefaultIID;

@@ -51,3 +51,4 @@ class QUILL_HOST_API IQRFont : public IQRUnknown {
   // The font's script value; 0x40000000 when unknown.
   virtual uint32 GetScriptValue() const = 0;
 };
+constexpr IID kQRFontIID = IQRFont::kDefaultIID;

@@ -33,3 +33,4 @@ class QUILL_HOST_API ITargetFileUtils : public IQRUnknown {
   // The status of an entry (IBookContentEntry::Status); kEntryMissing for an unknown entry.
   virtual int32 GetEntryStatus(IDataBase* bookDB, UID entry) const = 0;
 };
+constexpr IID kTargetFileUtilsIID = ITargetFileUtils::kDefaultIID;

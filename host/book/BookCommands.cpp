@@ -1,0 +1,175 @@
+// Commands on books: open, close, save a copy, and point an entry at another document file.
+#include <filesystem>
+
+#include "book/Book.h"
+#include "book/BookIDsInternal.h"
+#include "book/BookModel.h"
+#include "host/BookIDs.h"
+#include "host/Command.h"
+#include "host/ErrorCode.h"
+#include "host/ICommandData.h"
+#include "host/IDataBase.h"
+#include "host/ISubject.h"
+#include "kernel/Kernel.h"
+#include "link/LinkFile.h"
+
+namespace hostbook {
+
+namespace {
+
+constexpr ImplementationID kOpenBookCmdImpl{65610};
+constexpr ImplementationID kCloseBookCmdImpl{65611};
+constexpr ImplementationID kSaveBookCopyCmdImpl{65612};
+constexpr ImplementationID kSetBookContentFileCmdImpl{65613};
+
+QRString StringOf(const IQRUnknown* boss, IID iid) {
+  InterfacePtr<IStringData> data(boss, iid);
+  return data ? data->GetString() : QRString();
+}
+
+InterfacePtr<IBookContent> BookAt(const UIDRef& ref) {
+  if (ref.IsNull() || ref.GetDataBase()->GetRootClass() != kBookBoss) return nullptr;
+  return InterfacePtr<IBookContent>(static_cast<IBookContent*>(ref.Instantiate(IBookContent::kDefaultIID)));
+}
+
+void Fail(ErrorCode code) { ErrorUtils::QRSetGlobalErrorCode(code); }
+
+class OpenBookCmd final : public Command {
+ public:
+  explicit OpenBookCmd(IQRBoss* boss) : Command(boss) { SetUndoability(Undoability::kUndoNotRequired); }
+
+ protected:
+  void Do() override {
+    std::string path = StringOf(this, kOpenBookCmdDataIID).GetUTF8String();
+    if (path.empty()) return Fail(kInvalidParameterError);
+    IBookContent* opened = nullptr;
+    BookStatus st = OpenBook(QLFile(path), &opened);
+    InterfacePtr<IBookContent> book(opened);
+    if (!st.ok() || !book) return Fail(st.ok() ? kFailure : st.code);
+    IDataBase* db = ::GetDataBase(book.get());
+    UIDList items(db);
+    items.Append(db->GetRootUID());
+    SetItemList(items);
+  }
+};
+
+// The books leave the session's list during Do; their databases close when the command goes, after
+// the command framework has let go of them.
+class CloseBookCmd final : public Command {
+ public:
+  explicit CloseBookCmd(IQRBoss* boss) : Command(boss) { SetUndoability(Undoability::kUndoNotRequired); }
+  ~CloseBookCmd() override {
+    for (IDataBase* db : fDetached) CloseBookDataBase(db);
+  }
+
+ protected:
+  void Do() override {
+    BookList* list = SessionBookList();
+    if (!list) return Fail(kFailure);
+    InterfacePtr<IIntData> save(this, kCloseBookCmdDataIID);
+    const UIDList* items = GetItemList();
+    if (!items || items->IsEmpty()) return Fail(kInvalidParameterError);
+    for (int32 i = 0; i < items->Length(); ++i) {
+      InterfacePtr<IBookContent> book = BookAt(items->GetRef(i));
+      if (!book) return Fail(kInvalidParameterError);
+      if (save && save->Get() != 0) {
+        if (!SaveBook(book.get(), book->GetBookFile(), true).ok()) return Fail(kFileWriteError);
+      }
+      IDataBase* db = list->Detach(book.get());
+      if (!db) return Fail(kInvalidParameterError);
+      fDetached.push_back(db);
+    }
+  }
+
+ private:
+  std::vector<IDataBase*> fDetached;
+};
+
+class SaveBookCopyCmd final : public Command {
+ public:
+  explicit SaveBookCopyCmd(IQRBoss* boss) : Command(boss) { SetUndoability(Undoability::kUndoNotRequired); }
+
+ protected:
+  void Do() override {
+    const UIDList* items = GetItemList();
+    InterfacePtr<IBookContent> book = items ? BookAt(items->GetRef(0)) : nullptr;
+    std::string path = StringOf(this, kCommandFileDataIID).GetUTF8String();
+    if (!book || path.empty()) return Fail(kInvalidParameterError);
+    BookStatus st = SaveBook(book.get(), QLFile(path), false);
+    if (!st.ok()) Fail(st.code);
+  }
+};
+
+// The entry's new file, written as the book would write it: relative to the book's folder when it
+// lies below it, else absolute.
+std::string PathForBook(const std::filesystem::path& file, const std::filesystem::path& bookFile) {
+  std::filesystem::path target = NormalPath(file);
+  std::filesystem::path folder = NormalPath(bookFile).parent_path();
+  std::filesystem::path rel = target.lexically_relative(folder);
+  if (!rel.empty() && *rel.begin() != "..") return rel.string();
+  return target.string();
+}
+
+class SetBookContentFileCmd final : public Command {
+ public:
+  explicit SetBookContentFileCmd(IQRBoss* boss) : Command(boss) {}
+
+ protected:
+  void SetUpTarget() override {
+    InterfacePtr<IUIDData> entry(this, kCommandItemListIID);
+    SetTarget(entry ? entry->GetDataBase() : nullptr);
+  }
+  void Do() override {
+    InterfacePtr<IUIDData> ref(this, kCommandItemListIID);
+    IDataBase* db = ref ? ref->GetDataBase() : nullptr;
+    std::string file = StringOf(this, kCommandFileDataIID).GetUTF8String();
+    if (!db || db->GetClass(ref->GetUID()) != kBookContentBoss || file.empty()) return Fail(kInvalidParameterError);
+    InterfacePtr<IBookContentEntry> entry(static_cast<IBookContentEntry*>(ref->Instantiate(IBookContentEntry::kDefaultIID)));
+    InterfacePtr<IBookContent> book = BookAt(UIDRef(db, db->GetRootUID()));
+    if (!entry || !book) return Fail(kInvalidParameterError);
+    std::string bookPath = StringOf(this, kCommandPathDataIID).GetUTF8String();
+    std::filesystem::path bookFile = bookPath.empty() ? book->GetBookFile().GetPath() : std::filesystem::path(bookPath);
+    std::optional<hostlink::FileFacts> facts = hostlink::ReadFileFacts(file);
+    static_cast<BookEntry*>(entry.get())
+        ->Set(PathForBook(file, bookFile), facts ? facts->modifiedTime : -1, facts ? facts->size : -1);
+  }
+  void DoNotify() override {
+    InterfacePtr<IUIDData> ref(this, kCommandItemListIID);
+    IDataBase* db = ref ? ref->GetDataBase() : nullptr;
+    if (!db) return;
+    InterfacePtr<ISubject> subject(static_cast<ISubject*>(db->Instantiate(db->GetRootUID(), kSubjectIID)));
+    if (subject) subject->Change(kBookEntryChangedMessage, kBookProtocol, static_cast<ICommand*>(this));
+  }
+};
+
+}  // namespace
+
+void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
+  using hostkernel::MakeHostImplementation;
+  set.implementations.push_back(MakeHostImplementation<OpenBookCmd>(kOpenBookCmdImpl, "kOpenBookCmdImpl"));
+  set.implementations.push_back(MakeHostImplementation<CloseBookCmd>(kCloseBookCmdImpl, "kCloseBookCmdImpl"));
+  set.implementations.push_back(MakeHostImplementation<SaveBookCopyCmd>(kSaveBookCopyCmdImpl, "kSaveBookCopyCmdImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<SetBookContentFileCmd>(kSetBookContentFileCmdImpl, "kSetBookContentFileCmdImpl"));
+  set.classes.push_back({kOpenBookCmdBoss,
+                         "kOpenBookCmdBoss",
+                         {},
+                         {{kCommandIID, kOpenBookCmdImpl}, {kOpenBookCmdDataIID, kStringDataImpl}}});
+  set.classes.push_back({kCloseBookCmdBoss,
+                         "kCloseBookCmdBoss",
+                         {},
+                         {{kCommandIID, kCloseBookCmdImpl}, {kCloseBookCmdDataIID, kIntDataImpl}}});
+  set.classes.push_back({kSaveBookCopyCmdBoss,
+                         "kSaveBookCopyCmdBoss",
+                         {},
+                         {{kCommandIID, kSaveBookCopyCmdImpl}, {kCommandFileDataIID, kStringDataImpl}}});
+  set.classes.push_back({kSetBookContentFileCmdBoss,
+                         "kSetBookContentFileCmdBoss",
+                         {},
+                         {{kCommandIID, kSetBookContentFileCmdImpl},
+                          {kCommandItemListIID, kUIDDataImpl},
+                          {kCommandFileDataIID, kStringDataImpl},
+                          {kCommandPathDataIID, kStringDataImpl}}});
+}
+
+}  // namespace hostbook
