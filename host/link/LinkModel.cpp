@@ -140,7 +140,20 @@ UID Build(IDataBase* db, UID item, UID parent, const LinkSpec& spec) {
   return linkUID;
 }
 
-std::optional<LinkSpec> Describe(IDataBase* db, UID uid, int depth) {
+// A relative path re-expressed from the folder of `writtenFor`; the path unchanged when it is
+// absolute or cannot be resolved.
+std::string PathFor(IDataBase* db, const std::string& written, const std::filesystem::path* writtenFor) {
+  if (!writtenFor || written.empty() || std::filesystem::path(written).is_absolute()) return written;
+  std::optional<std::filesystem::path> resolved = ResolveLinkPath(db, written);
+  if (!resolved) return written;
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::absolute(*writtenFor, ec).lexically_normal().parent_path();
+  if (ec) return written;
+  std::filesystem::path rel = resolved->lexically_relative(folder);
+  return rel.empty() ? resolved->string() : rel.string();
+}
+
+std::optional<LinkSpec> Describe(IDataBase* db, UID uid, int depth, const std::filesystem::path* writtenFor) {
   InterfacePtr<ILink> link = QueryLink(db, uid);
   if (!link || depth > kMaxChildDepth) return std::nullopt;
   InterfacePtr<ILinkResource> res = QueryResource(db, link->GetResourceUID());
@@ -156,7 +169,7 @@ std::optional<LinkSpec> Describe(IDataBase* db, UID uid, int depth) {
     default:
       spec.kind = LinkKind::kFile;
   }
-  spec.path = res->GetPathAsWritten();
+  spec.path = spec.kind == LinkKind::kFile ? PathFor(db, res->GetPathAsWritten(), writtenFor) : res->GetPathAsWritten();
   if (link->GetRecordedTime() >= 0) spec.recordedTime = link->GetRecordedTime();
   if (link->GetRecordedSize() >= 0) spec.recordedSize = link->GetRecordedSize();
   if (spec.kind == LinkKind::kURL) {
@@ -175,7 +188,7 @@ std::optional<LinkSpec> Describe(IDataBase* db, UID uid, int depth) {
   spec.facts = res->GetStatedFacts();
   UIDList children = link->GetChildLinks();
   for (UID c : children.UIDs()) {
-    std::optional<LinkSpec> child = Describe(db, c, depth + 1);
+    std::optional<LinkSpec> child = Describe(db, c, depth + 1, writtenFor);
     if (child) spec.children.push_back(std::move(*child));
   }
   return spec;
@@ -219,7 +232,11 @@ CreateResult CreateLink(IDataBase* db, UID item, const LinkSpec& spec, std::stri
   return {kSuccess, {}, link};
 }
 
-std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link) { return Describe(db, link, 0); }
+std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link) { return Describe(db, link, 0, nullptr); }
+
+std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link, const std::filesystem::path& writtenFor) {
+  return Describe(db, link, 0, &writtenFor);
+}
 
 std::vector<UID> ListTopLevelLinks(IDataBase* db) {
   std::vector<UID> out;

@@ -62,6 +62,10 @@ CreateResult CreateLink(IDataBase* db, UID item, const LinkSpec& spec, std::stri
 
 // The spec of an existing link (its children included); nullopt when `link` is not a link of `db`.
 std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link);
+// The same, for writing the document to `writtenFor` (save as, save a copy): relative file paths are
+// re-expressed against that file's folder so that they still reach the same files from there
+// (absolute paths and URLs stay as they are). A relative path of a database without a file stays.
+std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link, const std::filesystem::path& writtenFor);
 
 // The links of `db` that are not child links, in the order they were made.
 std::vector<UID> ListTopLevelLinks(IDataBase* db);

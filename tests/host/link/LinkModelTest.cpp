@@ -147,6 +147,22 @@ TEST_F(LinkModelTest, DescribeGivesBackWhatWasBuilt) {
   EXPECT_EQ(top[0], uid);
 }
 
+TEST_F(LinkModelTest, DescribingForAnotherFileKeepsPathsTrue) {
+  // Written for a file in another folder, relative paths (children too) are re-expressed from there;
+  // absolute paths and URLs stay; written for the document's own folder nothing changes.
+  LinkSpec spec = FileSpec("img/a.png");
+  spec.children = {FileSpec("../shared/b.png"), FileSpec("/srv/c.png")};
+  UID uid = Make(spec);
+  std::optional<LinkSpec> moved = hostlink::DescribeLink(fDB.get(), uid, fRoot / "out/deeper/copy.qdoc");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->path, "../../doc/img/a.png");
+  EXPECT_EQ(moved->children[0].path, "../../shared/b.png");
+  EXPECT_EQ(moved->children[1].path, "/srv/c.png");
+  std::optional<LinkSpec> same = hostlink::DescribeLink(fDB.get(), uid, fRoot / "doc/other.qdoc");
+  ASSERT_TRUE(same);
+  EXPECT_EQ(*same, spec);
+}
+
 TEST_F(LinkModelTest, DeleteTakesResourcesAndChildren) {
   // Deleting a link removes its resource and its child links with theirs.
   LinkSpec spec = FileSpec("a.pdf");
