@@ -10,7 +10,12 @@
 #include "font/FontFamily.h"
 #include "host/IDataBase.h"
 #include "host/IFontFamily.h"
+#include "host/IDocFontUsage.h"
+#include "host/ISubject.h"
 #include "host/InterfacePtr.h"
+#include "host/Session.h"
+
+#include <set>
 
 namespace hostfont {
 
@@ -26,6 +31,24 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
            return std::tolower(x) == std::tolower(y);
          });
+}
+
+// The faces some open document declares installed, regular styles under one name.
+std::set<std::pair<std::string, std::string>> InstalledFaces() {
+  std::set<std::pair<std::string, std::string>> faces;
+  for (const auto& [db, fonts] : Declared())
+    for (const DocumentFontSpec& f : fonts)
+      if (f.installed) faces.insert({f.family, IsRegularStyleName(f.style) ? std::string() : f.style});
+  return faces;
+}
+
+// Tells the session's observers that the fonts available for look-ups changed.
+void AnnounceWhenChanged(const std::set<std::pair<std::string, std::string>>& before) {
+  if (InstalledFaces() == before) return;
+  ISession* session = GetExecutionContextSession();
+  if (!session) return;
+  InterfacePtr<ISubject> subject(static_cast<ISubject*>(session->QueryInterface(kSubjectIID)));
+  if (subject) subject->Change(kFontListChangedMessage, IDocFontUsage::kDefaultIID, nullptr);
 }
 
 }  // namespace
@@ -83,8 +106,10 @@ FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec
     if (!boss) return {kFailure, std::string(where) + ": the font family class is not defined in this session"};
     static_cast<FontFamily*>(boss.get())->Set(family, families[family]);
   }
+  const auto before = InstalledFaces();
   std::vector<DocumentFontSpec>& declared = Declared()[db];
   declared.insert(declared.end(), fonts.begin(), fonts.end());
+  AnnounceWhenChanged(before);
   return {};
 }
 
@@ -107,7 +132,11 @@ std::vector<DocumentFontSpec> DescribeDocumentFonts(IDataBase* db) {
   return out;
 }
 
-void ForgetDocumentFonts(IDataBase* db) { Declared().erase(db); }
+void ForgetDocumentFonts(IDataBase* db) {
+  const auto before = InstalledFaces();
+  if (Declared().erase(db) == 0) return;
+  AnnounceWhenChanged(before);
+}
 
 bool IsFontDeclaredInstalled(std::string_view family, std::string_view style) {
   for (const auto& [db, fonts] : Declared()) {

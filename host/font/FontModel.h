@@ -45,6 +45,8 @@ std::vector<DocumentFontSpec> DescribeDocumentFonts(IDataBase* db);
 
 // The session's declared fonts: a database adds its declarations when its fonts are made and takes
 // them back when it closes (documents call ForgetDocumentFonts before their database goes away).
+// When the fonts installed for the session change either way, the session's subject tells its
+// observers kFontListChangedMessage on the IDocFontUsage protocol.
 void ForgetDocumentFonts(IDataBase* db);
 // True when some open document declares the font (family and style; an empty style is "Regular")
 // installed.

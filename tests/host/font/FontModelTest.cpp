@@ -85,3 +85,53 @@ TEST(FontNamesTest, FaceNamesAndRegularStyles) {
 
 }  // namespace
 }  // namespace fonttest
+
+#include "host/CObserver.h"
+#include "host/IDocFontUsage.h"
+#include "host/ISubject.h"
+#include "host/Session.h"
+
+namespace fonttest {
+namespace {
+
+constexpr ClassID kFontWatcherBoss{990301};
+constexpr ImplementationID kFontWatcherImpl{990302};
+
+std::vector<uint32>& FontChanges() {
+  static std::vector<uint32> changes;
+  return changes;
+}
+
+class FontWatcher : public CObserver {
+ public:
+  explicit FontWatcher(IQRBoss* boss) : CObserver(boss) {}
+  void Update(ChangeID change, ISubject*, PMIID, void*) override { FontChanges().push_back(change.Get()); }
+  void Watch(ISubject* s) { AttachTo(s, IDocFontUsage::kDefaultIID); }
+  void Unwatch(ISubject* s) { DetachFrom(s, IDocFontUsage::kDefaultIID); }
+};
+
+TEST_F(FontModelTest, AnnouncesWhenTheInstalledFontsChange) {
+  // The session's observers hear 16074 when a document adds an installed font or takes one away,
+  // and nothing when the installed fonts stay the same.
+  if (!hostkernel::IsClassDefined(kFontWatcherBoss)) {
+    hostkernel::DefinitionSet set;
+    set.source = "font watcher";
+    set.implementations.push_back(hostkernel::MakeHostImplementation<FontWatcher>(kFontWatcherImpl, "kFontWatcherImpl"));
+    set.classes.push_back({kFontWatcherBoss, "kFontWatcherBoss", {}, {{kObserverIID, kFontWatcherImpl}}});
+    ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  }
+  FontChanges().clear();
+  InterfacePtr<FontWatcher> watcher(static_cast<FontWatcher*>(CreateObject(kFontWatcherBoss, kObserverIID)));
+  InterfacePtr<ISubject> subject(static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
+  ASSERT_TRUE(watcher && subject);
+  watcher->Watch(subject);
+  IDataBase* a = NewDocument({{"Serif", "Bold", true}});
+  IDataBase* b = NewDocument({{"Serif", "Bold", true}, {"Mono", "", false}});
+  hostfont::ForgetDocumentFonts(b);
+  hostfont::ForgetDocumentFonts(a);
+  watcher->Unwatch(subject);
+  EXPECT_EQ(FontChanges(), (std::vector<uint32>{16074, 16074}));
+}
+
+}  // namespace
+}  // namespace fonttest
