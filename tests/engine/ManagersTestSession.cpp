@@ -5,6 +5,8 @@
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightProcessManager.h"
 #include "host/CObserver.h"
+#include "host/Command.h"
+#include "host/IUIDData.h"
 #include "host/HostIDs.h"
 #include "host/ISubject.h"
 #include "host/Session.h"
@@ -32,6 +34,22 @@ class AnnouncementObserver : public CObserver {
     AttachTo(subject, kPreflightProcessProtocol);
   }
 };
+constexpr ImplementationID kFakeSetOptionsCmdImpl{0x7F000103};
+
+// What the set-options command of a document does once its options are stored: the hub applies them.
+class FakeSetOptionsCmd : public Command {
+ public:
+  using Command::Command;
+
+ protected:
+  void Do() override {
+    InterfacePtr<IUIDData> target(this, kCommandItemListIID);
+    InterfacePtr<IPreflightOptions> carried(this, kPreflightOptionsIID);
+    InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+    ProcessLog().push_back("cmd:SetDocumentOptions");
+    if (target && carried && hub) hub->ApplyDocumentOptions(target->GetDataBase(), carried);
+  }
+};
 }  // namespace
 
 std::vector<std::string>& ProcessLog() {
@@ -53,13 +71,28 @@ ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra) {
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<AnnouncementObserver>(kAnnouncementObserverImpl, "AnnouncementObserver"));
   set.classes.push_back({kAnnouncementObserverBoss, "kAnnouncementObserverBoss", {}, {{kObserverIID, kAnnouncementObserverImpl}}});
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<FakeSetOptionsCmd>(kFakeSetOptionsCmdImpl, "FakeSetOptionsCmd"));
+  set.classes.push_back({kSetDocumentPreflightOptionsCmdBoss,
+                         "kSetDocumentPreflightOptionsCmdBoss",
+                         {},
+                         {{kCommandIID, kFakeSetOptionsCmdImpl},
+                          {kCommandItemListIID, kUIDDataImpl},
+                          {kPreflightOptionsIID, kPreflightOptionsImpl}}});
   set.classes.push_back({kPreflightProcessBoss, "kPreflightProcessBoss", {}, {{kPreflightProcessIID, kFakeProcessImpl}}});
   set.classes.push_back({kPreflightOptionsBoss, "kPreflightOptionsBoss", {}, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
   set.classes.push_back({ClassID{80606}, "kPreflightStartupSignalMgrBoss", {}, {{kSignalMgrIID, kSignalMgrImpl}}});
-  set.addIns.push_back({kSessionBoss,
-                        {{kPreflightManagerIID, kPreflightManagerImpl},
-                         {kPreflightProcessManagerIID, kPreflightProcessManagerImpl},
-                         {kPreflightIdleTaskIID, kPreflightIdleTaskImpl}}});
+  hostkernel::AddInDefinition session{kSessionBoss,
+                                      {{kPreflightManagerIID, kPreflightManagerImpl},
+                                       {kPreflightProcessManagerIID, kPreflightProcessManagerImpl},
+                                       {kPreflightIdleTaskIID, kPreflightIdleTaskImpl}}};
+  // A test's own process manager (a recording fake) takes the place of the real one.
+  bool ownProcessManager = false;
+  for (const auto& a : extra.addIns)
+    for (const auto& e : a.interfaces)
+      ownProcessManager |= a.target.id == kSessionBoss && e.iid == kPreflightProcessManagerIID;
+  if (ownProcessManager) session.interfaces.erase(session.interfaces.begin() + 1);
+  set.addIns.push_back(std::move(session));
   set.addIns.push_back({kUtilsBoss, {{kPreflightUtilsIID, kPreflightUtilsImpl}}});
   set.addIns.push_back({kWorkspaceBoss, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
   set.addIns.push_back({kDocWorkspaceBoss, {{kPreflightOptionsIID, kDocPreflightOptionsImpl}}});

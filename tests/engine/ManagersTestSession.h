@@ -98,6 +98,9 @@ class FakeProcess : public CQRUnknown<IPreflightProcess> {
 // The fake behind an interface of the process manager's list.
 inline FakeProcess* AsFake(IPreflightProcess* p) { return static_cast<FakeProcess*>(p); }
 
+// The session has the document set-options command (class 80456) as a fake that logs
+// "cmd:SetDocumentOptions" and hands its options to the hub's ApplyDocumentOptions, as the real
+// command ends.
 class ManagersTestSession {
  public:
   // `extra` is applied with the managers' own definitions (add-ins, fake managers of a test).
