@@ -14,6 +14,8 @@
 
 namespace hostfont {
 
+void AddFontUtilsDefinitions(hostkernel::DefinitionSet& set);
+
 namespace {
 
 IDataBase* DataBaseOf(const IQRBoss* boss) { return boss ? boss->GetDataBase() : nullptr; }
@@ -116,6 +118,7 @@ void DefineFontClasses(hostkernel::DefinitionSet& set) {
                         {{IDocFontUsage::kDefaultIID, kDocFontUsageImpl},
                          {IMissingFontList::kDefaultIID, kMissingFontListImpl}}});
   set.addIns.push_back({kDocWorkspaceBoss, {{IDocFontList::kDefaultIID, kDocFontListImpl}}});
+  AddFontUtilsDefinitions(set);
 }
 
 const hostkernel::HostDefinitions gFontDefinitions{"font", &DefineFontClasses};

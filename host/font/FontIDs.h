@@ -9,4 +9,5 @@ constexpr ImplementationID kFontFamilyImpl{15881};
 constexpr ImplementationID kDocFontUsageImpl{15882};
 constexpr ImplementationID kMissingFontListImpl{15883};
 constexpr ImplementationID kDocFontListImpl{15884};
+constexpr ImplementationID kFontUtilsImpl{15885};
 }  // namespace hostfont
