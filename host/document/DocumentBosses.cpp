@@ -107,6 +107,11 @@ class MasterSpreadListImpl : public View<IMasterSpreadList, DocData, 3630> {
   }
 };
 
+PageNaming StyleOf(bool16 absolute, int32 style) {
+  if (absolute || style == IDocItemList::kAbsoluteNaming) return PageNaming::kAbsolute;
+  return style == IDocItemList::kSectionNaming ? PageNaming::kSection : PageNaming::kDocument;
+}
+
 class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
  public:
   using View::View;
@@ -114,14 +119,15 @@ class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
   UID GetNthPageUID(int32 i) const override { return At(AllPages(DB()), i); }
   int32 GetPageIndex(UID p) const override { return IndexOf(AllPages(DB()), p); }
   UIDList GetPages() const override { return ListOf(DB(), AllPages(DB())); }
-  bool16 GetPageName(UID page, QRString* name, bool16 absolute) const override {
+  bool16 GetPageName(UID page, QRString* name, bool16, bool16 absolute, int32 style, bool16 withPrefix) const override {
     std::string n;
-    if (!PageNameOf(DB(), page, absolute != kFalse, &n)) return kFalse;
+    if (!PageNameOf(DB(), page, StyleOf(absolute, style), withPrefix != kFalse, &n)) return kFalse;
     *name = Text(n);
     return kTrue;
   }
-  void GetPageListName(const UIDList& pages, QRString* name) const override {
-    *name = Text(PageListNameOf(DB(), pages.UIDs()));
+  void GetPageListName(const UIDList& pages, QRString* name, bool16, bool16 joinRuns, int32 style, bool16 absolute,
+                       bool16 withPrefix) const override {
+    *name = Text(PageListNameOf(DB(), pages.UIDs(), StyleOf(absolute, style), withPrefix != kFalse, joinRuns != kFalse));
   }
   bool16 ParsePageRange(const QRString& range, UIDList* pages, int32 flags, QRString* message) const override {
     pages->Clear();
@@ -134,7 +140,7 @@ class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
     std::vector<std::string> names;
     for (UID p : all) {
       std::string n;
-      PageNameOf(DB(), p, false, &n);
+      PageNameOf(DB(), p, PageNaming::kDocument, true, &n);
       names.push_back(n);
     }
     qdoc::PageRangeResult r = qdoc::ParsePageRange(range.GetUTF8String(), names);

@@ -81,8 +81,10 @@ std::vector<UID> ProcessInks(IDataBase* db);
 IDocumentPrefs* QueryDocumentPrefs(IDataBase* db);
 template <class I>
 I* QueryDocWorkspaceInterface(IDataBase* db);
-bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out);
-std::string PageListNameOf(IDataBase* db, const std::vector<UID>& pages);
+enum class PageNaming { kDocument, kSection, kAbsolute };
+bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPrefix, std::string* out);
+std::string PageListNameOf(IDataBase* db, const std::vector<UID>& pages, PageNaming naming = PageNaming::kDocument,
+                           bool withSectionPrefix = true, bool joinRuns = true);
 UID SpreadOf(IDataBase* db, UID obj);
 UID LayerOf(IDataBase* db, UID obj);
 QRMatrix InnerToPasteboard(IDataBase* db, UID obj);

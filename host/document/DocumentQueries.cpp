@@ -42,7 +42,7 @@ std::vector<UID> ProcessInks(IDataBase* db) {
 
 IDocumentPrefs* QueryDocumentPrefs(IDataBase* db) { return QueryDocWorkspaceInterface<IDocumentPrefs>(db); }
 
-bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out) {
+bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPrefix, std::string* out) {
   auto* p = PeekData<PageData>(db, page, kPageDataIID);
   if (!p) return false;
   // Master pages carry their master's prefix.
@@ -54,7 +54,8 @@ bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out) {
   const int32 index = IndexOf(pages, page);
   if (index < 0) return false;
   InterfacePtr<IDocumentPrefs> prefs(QueryDocumentPrefs(db));
-  if (absolute || (prefs && prefs->GetPageNaming() == 1)) {
+  if (naming == PageNaming::kDocument) naming = prefs && prefs->GetPageNaming() == 1 ? PageNaming::kAbsolute : PageNaming::kSection;
+  if (naming == PageNaming::kAbsolute) {
     *out = std::to_string(index + 1);
     return true;
   }
@@ -62,7 +63,8 @@ bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out) {
   for (int32 i = 0; i <= index; ++i) {
     auto* pd = PeekData<PageData>(db, pages[size_t(i)], kPageDataIID);
     if (pd && pd->Read().startsSection) {
-      starts.push_back(qdoc::Section{pd->Read().sectionPrefix, pd->Read().sectionStart, qdoc::NumberStyle(pd->Read().sectionStyle)});
+      starts.push_back(qdoc::Section{withSectionPrefix ? pd->Read().sectionPrefix : std::string(), pd->Read().sectionStart,
+                                     qdoc::NumberStyle(pd->Read().sectionStyle)});
     } else {
       starts.emplace_back();
     }
@@ -71,21 +73,25 @@ bool PageNameOf(IDataBase* db, UID page, bool absolute, std::string* out) {
   return true;
 }
 
-std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list) {
+std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list, PageNaming naming, bool withSectionPrefix,
+                           bool joinRuns) {
   const std::vector<UID> pages = AllPages(db);
   std::string out;
   for (size_t i = 0; i < list.size();) {
     size_t j = i;
     // A run: pages that follow each other in the document.
-    while (j + 1 < list.size() && IndexOf(pages, list[j]) >= 0 && IndexOf(pages, list[j + 1]) == IndexOf(pages, list[j]) + 1) ++j;
+    while (joinRuns && j + 1 < list.size() && IndexOf(pages, list[j]) >= 0 &&
+           IndexOf(pages, list[j + 1]) == IndexOf(pages, list[j]) + 1) {
+      ++j;
+    }
     std::string first, last;
-    if (!PageNameOf(db, list[i], false, &first)) {
+    if (!PageNameOf(db, list[i], naming, withSectionPrefix, &first)) {
       ++i;
       continue;
     }
     if (!out.empty()) out += ", ";
     out += first;
-    if (j > i && PageNameOf(db, list[j], false, &last)) out += "-" + last;
+    if (j > i && PageNameOf(db, list[j], naming, withSectionPrefix, &last)) out += "-" + last;
     i = j + 1;
   }
   return out;

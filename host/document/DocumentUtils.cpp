@@ -14,7 +14,9 @@
 #include "host/INonPrintUtils.h"
 #include "host/IPageItemNameUtils.h"
 #include "host/IPageItemUtils.h"
+#include "host/IPageNamePrefs.h"
 #include "host/IPageSizeUtils.h"
+#include "host/IQRStream.h"
 #include "host/ISwatchList.h"
 #include "host/ISwatchUtils.h"
 #include "kernel/Kernel.h"
@@ -229,7 +231,22 @@ class SwatchUtilsImpl : public CQRUnknown<ISwatchUtils> {
   }
 };
 
-constexpr ImplementationID kSwatchUtilsImpl{3777};
+// Kept in the session database, so the choice lasts from one session to the next.
+class PageNamePrefsImpl : public CQRUnknown<IPageNamePrefs> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 IsAbsoluteNumbering() const override { return fAbsolute; }
+  void SetAbsoluteNumbering(bool16 absolute) override {
+    PreDirty();
+    fAbsolute = absolute ? kTrue : kFalse;
+  }
+  void ReadWrite(IQRStream* s, ImplementationID) { s->XferBool16(fAbsolute); }
+
+ private:
+  bool16 fAbsolute = kFalse;
+};
+
+constexpr ImplementationID kSwatchUtilsImpl{3777}, kPageNamePrefsImpl{3778};
 constexpr ImplementationID kNonPrintUtilsImpl{3774}, kPageItemNameUtilsImpl{3775}, kPageSizeUtilsImpl{3776};
 constexpr ImplementationID kPageItemUtilsImpl{3770}, kVisibilityUtilsImpl{3771}, kLayoutUtilsImpl{3772},
     kMeasurementUnitsImpl{3773};
@@ -247,6 +264,8 @@ void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemNameUtilsImpl>(kPageItemNameUtilsImpl, "kPageItemNameUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<PageSizeUtilsImpl>(kPageSizeUtilsImpl, "kPageSizeUtilsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<SwatchUtilsImpl>(kSwatchUtilsImpl, "kSwatchUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<PageNamePrefsImpl>(kPageNamePrefsImpl, "kPageNamePrefsImpl"));
+  set.addIns.push_back({hostkernel::ClassRef(kWorkspaceBoss), {{kPageNamePrefsIID, kPageNamePrefsImpl}}});
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss),
                         {{kSwatchUtilsIID, kSwatchUtilsImpl},
                          {kNonPrintUtilsIID, kNonPrintUtilsImpl},

@@ -16,13 +16,28 @@ class QUILL_HOST_API IDocItemList : public IQRUnknown {
   virtual int32 GetPageIndex(UID page) const = 0;
   virtual UIDList GetPages() const = 0;
 
-  // A page's name in the document's naming style (section: the section's prefix and number in its
-  // style; absolute: its position from 1). With `absolute` true the position is given whatever the
-  // style. Master pages are named by their master's prefix. False for a UID that is not a page.
-  virtual bool16 GetPageName(UID page, QRString* name, bool16 absolute = kFalse) const = 0;
-  // The name of a list of pages: consecutive pages joined as "first-last", runs separated by ", "
-  // ("1-3, 5"); empty for an empty list.
-  virtual void GetPageListName(const UIDList& pages, QRString* name) const = 0;
+  // Naming styles of GetPageName and GetPageListName.
+  enum NamingStyle : int32 {
+    // The document's own style (its preferences).
+    kDocumentNaming = 0,
+    // Section naming: the section's prefix and its number in the section's numbering style.
+    kSectionNaming = 1,
+    // Absolute naming: the page's position in the document from 1.
+    kAbsoluteNaming = 2,
+  };
+
+  // A page's name. `absolute` true means kAbsoluteNaming whatever `style` says. `withSectionPrefix`
+  // false leaves the section prefix out. `abbreviate` is accepted for callers that pass it; names are
+  // short already. Master pages are named by their master's prefix. False (name untouched) for a UID
+  // that is not a page.
+  virtual bool16 GetPageName(UID page, QRString* name, bool16 abbreviate = kFalse, bool16 absolute = kFalse,
+                             int32 style = kDocumentNaming, bool16 withSectionPrefix = kTrue) const = 0;
+  // The name of a list of pages: with `joinRuns`, pages that follow each other in the document are
+  // joined as "first-last"; parts are separated by ", " ("1-3, 5"); empty for an empty list. UIDs that
+  // are not pages are left out. The other arguments are as for GetPageName.
+  virtual void GetPageListName(const UIDList& pages, QRString* name, bool16 abbreviate = kFalse,
+                               bool16 joinRuns = kTrue, int32 style = kDocumentNaming, bool16 absolute = kFalse,
+                               bool16 withSectionPrefix = kTrue) const = 0;
   // Parses a page range such as "1-3,5" (see the document model's format notes: names of pages, "+N"
   // for the N-th page, "a-b" for a run in document order) into `pages`. `flags` must be 0. On failure
   // answers false, leaves `pages` empty and, when `message` is given, says what is wrong.

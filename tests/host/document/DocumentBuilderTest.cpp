@@ -116,9 +116,18 @@ TEST_F(DocumentBuilderTest, NamesAndParsesPages) {
     ASSERT_TRUE(pages->GetPageName(pages->GetNthPageUID(i), &name));
     EXPECT_EQ(name.GetUTF8String(), expected[i]);
   }
+  // The plug-in's own call forms: (page, out, false, style is 2, style, true) and the list form.
   QRString abs;
-  ASSERT_TRUE(pages->GetPageName(pages->GetNthPageUID(1), &abs, kTrue));
+  ASSERT_TRUE(pages->GetPageName(pages->GetNthPageUID(1), &abs, kFalse, kTrue, IDocItemList::kAbsoluteNaming, kTrue));
   EXPECT_EQ(abs.GetUTF8String(), "2");
+  QRString sec;
+  ASSERT_TRUE(pages->GetPageName(pages->GetNthPageUID(0), &sec, kFalse, kFalse, IDocItemList::kSectionNaming, kTrue));
+  EXPECT_EQ(sec.GetUTF8String(), "i");
+  QRString all;
+  pages->GetPageListName(pages->GetPages(), &all, kFalse, kTrue, 0, kFalse, kTrue);
+  EXPECT_EQ(all.GetUTF8String(), "i-3");
+  pages->GetPageListName(pages->GetPages(), &all, kFalse, kFalse, IDocItemList::kAbsoluteNaming, kFalse, kTrue);
+  EXPECT_EQ(all.GetUTF8String(), "1, 2, 3, 4");
   UIDList range;
   ASSERT_TRUE(pages->ParsePageRange(QRString(std::string_view("1-2,i")), &range, 0));
   ASSERT_EQ(range.Length(), 3);

@@ -12,6 +12,7 @@
 #include "host/INonPrintUtils.h"
 #include "host/IPageItemNameUtils.h"
 #include "host/IPageItemUtils.h"
+#include "host/IPageNamePrefs.h"
 #include "host/IPageSizeUtils.h"
 #include "host/IRelatedObjects.h"
 #include "host/ISpread.h"
@@ -150,6 +151,16 @@ TEST_F(DocumentUtilsTest, PageSizeDescriptionsAndBoundsKinds) {
   QRString n;
   names->GetItemName(Ref(0), &n);
   EXPECT_TRUE(n.IsEmpty());
+}
+
+TEST_F(DocumentUtilsTest, SessionPageNamingPreference) {
+  // The session workspace carries the page-naming preference, section names by default.
+  InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IPageNamePrefs> prefs(ws, kPageNamePrefsIID);
+  ASSERT_TRUE(prefs);
+  EXPECT_FALSE(prefs->IsAbsoluteNumbering());
+  prefs->SetAbsoluteNumbering(kTrue);
+  EXPECT_TRUE(prefs->IsAbsoluteNumbering());
 }
 
 }  // namespace
