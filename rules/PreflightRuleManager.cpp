@@ -1,0 +1,156 @@
+// Every known rule by ID with its service and category, and the seeding of the first session
+// profile with the default rules.
+#include "rules/IPreflightRuleManager.h"
+
+#include <map>
+#include <set>
+
+#include "host/CmdUtils.h"
+#include "host/ICommand.h"
+#include "host/IServiceRegistry.h"
+#include "host/InterfacePtr.h"
+#include "host/Session.h"
+#include "plugin/IPreflightUtils.h"
+#include "plugin/ImplementationFactory.h"
+#include "plugin/PreflightGlobals.h"
+#include "plugin/PreflightImplIDs.h"
+#include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileManager.h"
+#include "rules/IPreflightProfileRules.h"
+#include "rules/IPreflightProfileUtils.h"
+#include "rules/IPreflightRuleInfo.h"
+#include "rules/IPreflightRuleService.h"
+#include "rules/IUpdatePreflightProfileCmdData.h"
+#include "rules/PreflightRuleIDs.h"
+#include "rules/RulesAccess.h"
+
+namespace {
+
+// The rules a new session's first profile has on.
+constexpr std::string_view kSeededRules[] = {"TRVO_MissingModifiedGraphics", "TRVO_InaccessibleUrlLinks",
+                                             "TRVO_OversetText", "TRVO_MissingFonts", "TRVO_UnresolvedCaption"};
+
+IServiceRegistry* QueryServiceRegistry() {
+  ISession* session = GetExecutionContextSession();
+  return session ? static_cast<IServiceRegistry*>(session->QueryInterface(kServiceRegistryIID)) : nullptr;
+}
+
+class PreflightRuleManager final : public CQRUnknown<IPreflightRuleManager> {
+ public:
+  using CQRUnknown::CQRUnknown;
+
+  void Startup() override {
+    fServices.clear();
+    fRuleIDs.clear();
+    if (InterfacePtr<IServiceRegistry> registry{QueryServiceRegistry()}) {
+      const int32 count = registry->GetServiceProviderCount(kPreflightRuleService);
+      for (int32 i = 0; i < count; ++i) {
+        InterfacePtr<IPreflightRuleService> service(static_cast<IPreflightRuleService*>(
+            registry->QueryNthServiceProvider(kPreflightRuleService, i, kPreflightRuleServiceIID)));
+        if (!service) continue;
+        for (const WideString& id : service->GetRuleIDs()) Register(service, id);
+      }
+    }
+    RebuildRuleIDs();
+    SeedFirstSessionProfile();
+  }
+
+  void Shutdown() override { fServices.clear(); }
+
+  bool RegisterRuleService(ClassID providerClass, const WideString& ruleID) override {
+    InterfacePtr<IServiceRegistry> registry{QueryServiceRegistry()};
+    if (!registry) return false;
+    InterfacePtr<IPreflightRuleService> service(static_cast<IPreflightRuleService*>(
+        registry->QueryServiceProviderByClassID(kPreflightRuleService, providerClass, kPreflightRuleServiceIID)));
+    if (!service) return false;
+    const std::vector<WideString> ids = ruleID.empty() ? service->GetRuleIDs() : std::vector<WideString>{ruleID};
+    for (const WideString& id : ids) Register(service, id);
+    RebuildRuleIDs();
+    return !ids.empty();
+  }
+
+  std::vector<WideString> GetRuleIDs() const override { return fRuleIDs; }
+
+  IPreflightRuleService* QueryRuleService(const WideString& ruleID) const override {
+    auto it = fServices.find(ruleID);
+    if (it == fServices.end()) return nullptr;
+    return InterfacePtr<IPreflightRuleService>(it->second).forget();
+  }
+
+  IPreflightRuleInfo* CreateRule(const WideString& ruleID, IDataBase* db) const override {
+    auto it = fServices.find(ruleID);
+    return it == fServices.end() ? nullptr : it->second->CreateRule(ruleID, db);
+  }
+
+  void GetCategories(std::vector<QRString>& out) const override {
+    out.clear();
+    for (const auto& [category, ids] : fRulesByCategory)
+      if (!category.IsEmpty()) out.push_back(category);
+  }
+
+  void GetRulesInCategory(const QRString& category, std::vector<WideString>& out) const override {
+    out.clear();
+    auto it = fRulesByCategory.find(category);
+    if (it != fRulesByCategory.end()) out.assign(it->second.begin(), it->second.end());
+  }
+
+  void GetRuleCategory(QRString* out, const WideString& ruleID) const override {
+    if (!out) return;
+    auto it = fCategoryByRule.find(ruleID);
+    *out = it == fCategoryByRule.end() ? QRString(std::u16string()) : it->second;
+  }
+
+ private:
+  // A later service replaces an earlier one for the same ID; categories are only ever added to.
+  void Register(const InterfacePtr<IPreflightRuleService>& service, const WideString& id) {
+    fServices.insert_or_assign(id, service);
+    QRString category = service->GetRuleCategory(id);
+    if (category.IsNull()) category = QRString(std::u16string());
+    fRulesByCategory[category].insert(id);
+    fCategoryByRule.insert_or_assign(id, category);
+  }
+
+  void RebuildRuleIDs() {
+    fRuleIDs.clear();
+    for (const auto& [id, service] : fServices) fRuleIDs.push_back(id);
+  }
+
+  // A first session profile without rules gets every known rule, the default few of them on,
+  // through the update command so that it is recorded like any other change.
+  void SeedFirstSessionProfile() {
+    InterfacePtr<IPreflightProfileManager> profiles(preflight::rules::QueryProfileManager(nullptr));
+    if (!profiles || profiles->GetProfileCount() == 0) return;
+    InterfacePtr<IPreflightProfile> first(profiles->QueryNthProfile(0));
+    InterfacePtr<IPreflightProfileRules> firstRules(first.get(), kPreflightProfileRulesIID);
+    if (!firstRules || firstRules->GetRuleCount() > 0) return;
+
+    InterfacePtr<IPreflightProfileUtils> utils(preflight::rules::QueryProfileUtils());
+    if (!utils) return;
+    InterfacePtr<IPreflightProfile> seed(utils->CreateProfileWithAllRules(nullptr));
+    if (!seed) return;
+    seed->SetName(preflight::DefaultProfileNameKey());
+    seed->SetDescription(preflight::DefaultProfileDescriptionKey());
+    InterfacePtr<IPreflightProfileRules> seedRules(seed.get(), kPreflightProfileRulesIID);
+    for (std::string_view id : kSeededRules) {
+      InterfacePtr<IPreflightRuleInfo> rule(seedRules->QueryRuleByID(WideString(id)));
+      if (rule) rule->SetRuleState(kRuleStateOn);
+    }
+
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kUpdatePreflightProfileCmdBoss));
+    InterfacePtr<IUpdatePreflightProfileCmdData> data(cmd.get(), kUpdatePreflightProfileCmdDataIID);
+    if (!data) return;
+    cmd->SetUndoability(ICommand::Undoability::kAutoUndo);
+    data->SetTargetProfile(::GetUIDRef(first));
+    data->SetSourceProfile(seed, false);
+    (void)CmdUtils::ProcessCommand(cmd);
+  }
+
+  std::map<WideString, InterfacePtr<IPreflightRuleService>> fServices;
+  std::vector<WideString> fRuleIDs;
+  std::map<QRString, std::set<WideString>> fRulesByCategory;
+  std::map<WideString, QRString> fCategoryByRule;
+};
+
+const preflight::FactoryRecord<PreflightRuleManager> gPreflightRuleManagerRecord{kPreflightRuleManagerImpl};
+
+}  // namespace
