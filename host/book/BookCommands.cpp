@@ -9,7 +9,9 @@
 #include "host/ErrorCode.h"
 #include "host/ICommandData.h"
 #include "host/IDataBase.h"
+#include "host/IBookContentMgr.h"
 #include "host/ISubject.h"
+#include "host/Session.h"
 #include "kernel/Kernel.h"
 #include "link/LinkFile.h"
 
@@ -21,6 +23,8 @@ constexpr ImplementationID kOpenBookCmdImpl{65610};
 constexpr ImplementationID kCloseBookCmdImpl{65611};
 constexpr ImplementationID kSaveBookCopyCmdImpl{65612};
 constexpr ImplementationID kSetBookContentFileCmdImpl{65613};
+constexpr ImplementationID kAddBookContentCmdImpl{65614};
+constexpr ImplementationID kRemoveBookContentCmdImpl{65615};
 
 QRString StringOf(const IQRUnknown* boss, IID iid) {
   InterfacePtr<IStringData> data(boss, iid);
@@ -142,6 +146,91 @@ class SetBookContentFileCmd final : public Command {
   }
 };
 
+// The book's subject hears about its entries (the item list naming them), then the session's subject
+// about the book (the item list naming the book), which is what the command's item list keeps.
+void AnnounceContentChange(Command* cmd, IDataBase* db, MessageID bookMessage, const UIDList& entries) {
+  InterfacePtr<ISubject> book(static_cast<ISubject*>(db->Instantiate(db->GetRootUID(), kSubjectIID)));
+  cmd->SetItemList(entries);
+  if (book) book->Change(bookMessage, kBookProtocol, static_cast<ICommand*>(cmd));
+  UIDList root(db);
+  root.Append(db->GetRootUID());
+  cmd->SetItemList(root);
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<ISubject> sessionSubject(session ? static_cast<ISubject*>(session->QueryInterface(kSubjectIID)) : nullptr);
+  if (sessionSubject) sessionSubject->Change(kBookContentChangedMessage, kBookContentProtocol, static_cast<ICommand*>(cmd));
+}
+
+BookContent* ContentAt(IDataBase* db) {
+  InterfacePtr<IBookContent> book = BookAt(UIDRef(db, db ? db->GetRootUID() : kInvalidUID));
+  return static_cast<BookContent*>(book.get());
+}
+
+class AddBookContentCmd final : public Command {
+ public:
+  explicit AddBookContentCmd(IQRBoss* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    const UIDList* items = GetItemList();
+    IDataBase* db = items ? items->GetDataBase() : nullptr;
+    BookContent* content = ContentAt(db);
+    std::string file = StringOf(this, kCommandFileDataIID).GetUTF8String();
+    if (!content || file.empty()) return Fail(kInvalidParameterError);
+    InterfacePtr<IBookContentMgr> mgr(static_cast<IBookContentMgr*>(content->QueryInterface(IBookContentMgr::kDefaultIID)));
+    if (!mgr || mgr->FindEntryByFile(QLFile(file)).IsValid()) return Fail(kInvalidParameterError);
+    UID uid = db->NewUID(kBookContentBoss);
+    InterfacePtr<IBookContentEntry> entry(static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
+    if (!entry) return Fail(kFailure);
+    std::optional<hostlink::FileFacts> facts = hostlink::ReadFileFacts(file);
+    static_cast<BookEntry*>(entry.get())
+        ->Set(PathForBook(file, content->GetBookFile().GetPath()), facts ? facts->modifiedTime : -1,
+              facts ? facts->size : -1);
+    UIDList entries = content->Entries();
+    InterfacePtr<IIntData> at(this, kCommandIntDataIID);
+    int32 position = at ? at->Get() : -1;
+    if (position < 0 || position > entries.Length()) position = entries.Length();
+    entries.Insert(uid, position);
+    content->Set(entries, content->Pagination(), content->InsertBlankPage(), content->AutoRepaginate(),
+                 content->GetStyleSourceUID());
+    fAdded = uid;
+  }
+  void DoNotify() override {
+    IDataBase* db = GetItemList()->GetDataBase();
+    UIDList added(db);
+    added.Append(fAdded);
+    AnnounceContentChange(this, db, kBookEntriesChangedMessage, added);
+  }
+
+ private:
+  UID fAdded;
+};
+
+class RemoveBookContentCmd final : public Command {
+ public:
+  explicit RemoveBookContentCmd(IQRBoss* boss) : Command(boss) {}
+
+ protected:
+  void Do() override {
+    const UIDList* items = GetItemList();
+    IDataBase* db = items ? items->GetDataBase() : nullptr;
+    BookContent* content = ContentAt(db);
+    if (!content || items->IsEmpty()) return Fail(kInvalidParameterError);
+    UIDList entries = content->Entries();
+    for (UID uid : items->UIDs())
+      if (!entries.Contains(uid)) return Fail(kInvalidParameterError);
+    UID style = content->GetStyleSourceUID();
+    for (UID uid : items->UIDs()) entries.Remove(entries.Location(uid));
+    if (items->Contains(style)) style = kInvalidUID;
+    content->Set(entries, content->Pagination(), content->InsertBlankPage(), content->AutoRepaginate(), style);
+    for (UID uid : items->UIDs()) db->DeleteUID(uid);
+    fRemoved = *items;
+  }
+  void DoNotify() override { AnnounceContentChange(this, fRemoved.GetDataBase(), kBookEntriesRemovedMessage, fRemoved); }
+
+ private:
+  UIDList fRemoved;
+};
+
 }  // namespace
 
 void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
@@ -170,6 +259,16 @@ void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
                           {kCommandItemListIID, kUIDDataImpl},
                           {kCommandFileDataIID, kStringDataImpl},
                           {kCommandPathDataIID, kStringDataImpl}}});
+  set.implementations.push_back(MakeHostImplementation<AddBookContentCmd>(kAddBookContentCmdImpl, "kAddBookContentCmdImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<RemoveBookContentCmd>(kRemoveBookContentCmdImpl, "kRemoveBookContentCmdImpl"));
+  set.classes.push_back({kAddBookContentCmdBoss,
+                         "kAddBookContentCmdBoss",
+                         {},
+                         {{kCommandIID, kAddBookContentCmdImpl},
+                          {kCommandFileDataIID, kStringDataImpl},
+                          {kCommandIntDataIID, kIntDataImpl}}});
+  set.classes.push_back({kRemoveBookContentCmdBoss, "kRemoveBookContentCmdBoss", {}, {{kCommandIID, kRemoveBookContentCmdImpl}}});
 }
 
 }  // namespace hostbook

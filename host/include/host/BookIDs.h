@@ -12,6 +12,9 @@ constexpr ClassID kOpenBookCmdBoss{65541};
 constexpr ClassID kCloseBookCmdBoss{65544};
 constexpr ClassID kSetBookContentFileCmdBoss{65551};
 constexpr ClassID kSaveBookCopyCmdBoss{65566};
+// Adding documents to a book and removing them.
+constexpr ClassID kAddBookContentCmdBoss{65572};
+constexpr ClassID kRemoveBookContentCmdBoss{65573};
 // The command ITargetFileUtils::CreateOpenDocumentCommand makes (it opens a document file).
 constexpr ClassID kOpenDocumentFileCmdBoss{65571};
 
@@ -25,7 +28,15 @@ constexpr ClassID kOpenDocumentFileCmdBoss{65571};
 //                             (IStringData): the entry's new document file; kCommandPathDataIID
 //                             (IStringData): the book file the new path is written for (the book's
 //                             own file when empty).
-// After kOpenBookCmdBoss the item list names the opened book's root.
+//   kAddBookContentCmdBoss    the item list names the book; kCommandFileDataIID (IStringData): the
+//                             document file to add; kCommandIntDataIID (IIntData): the position
+//                             (-1 or past the end: at the end). A file the book already lists is
+//                             refused.
+//   kRemoveBookContentCmdBoss the item list names the entries to remove.
+// After kOpenBookCmdBoss the item list names the opened book's root. Adding tells the book's subject
+// kBookEntriesChangedMessage with the item list naming the new entry, removing tells it
+// kBookEntriesRemovedMessage; both then tell the session's subject kBookContentChangedMessage with the
+// item list naming the book (the command's item list names the book afterwards).
 constexpr IID kOpenBookCmdDataIID{65543};
 constexpr IID kCloseBookCmdDataIID{65552};
 constexpr IID kCommandFileDataIID{3587};

@@ -6,6 +6,7 @@
 #include "host/ICommand.h"
 #include "host/ICommandData.h"
 #include "host/ISubject.h"
+#include "host/Session.h"
 #include "host/book/BookTestSupport.h"
 #include "kernel/BossInternals.h"
 
@@ -19,6 +20,7 @@ struct Heard {
   ChangeID change;
   PMIID protocol;
   UIDRef entry;
+  UIDList items;
 };
 std::vector<Heard>& HeardLog() {
   static std::vector<Heard> log;
@@ -30,11 +32,14 @@ class BookWatcher : public CObserver {
   explicit BookWatcher(IQRBoss* boss) : CObserver(boss) {}
   void Update(ChangeID change, ISubject*, PMIID protocol, void* changedBy) override {
     UIDRef entry;
+    UIDList items;
     if (changedBy) {
-      InterfacePtr<IUIDData> data(static_cast<ICommand*>(changedBy), kCommandItemListIID);
+      auto* cmd = static_cast<ICommand*>(changedBy);
+      InterfacePtr<IUIDData> data(cmd, kCommandItemListIID);
       if (data) entry = data->GetRef();
+      items = *cmd->GetItemList();
     }
-    HeardLog().push_back({change, protocol, entry});
+    HeardLog().push_back({change, protocol, entry, items});
   }
   void Watch(ISubject* s, PMIID protocol) { AttachTo(s, protocol); }
   void Unwatch(ISubject* s, PMIID protocol) { DetachFrom(s, protocol); }
@@ -163,6 +168,58 @@ TEST_F(BookCommandsTest, CloseCanSaveFirst) {
   ASSERT_TRUE(hostbook::ParseBook(text, "b", &spec).ok());
   ASSERT_EQ(spec.documents.size(), 1u);
   EXPECT_EQ(spec.documents[0].path, "two.qdoc");
+}
+
+TEST_F(BookCommandsTest, AddingAndRemovingEntriesTellsTheBookAndTheSession) {
+  // Adding a document puts it where asked and tells the book about the new entry, then the session
+  // about the book; a document already listed is refused; removing tells both the same way.
+  InterfacePtr<IBookContent> book = OpenByCommand();
+  ASSERT_TRUE(book);
+  IDataBase* db = ::GetDataBase(book.get());
+  InterfacePtr<BookWatcher> watcher(static_cast<BookWatcher*>(CreateObject(kBookWatcherBoss, kObserverIID)));
+  InterfacePtr<ISubject> bookSubject(book, kSubjectIID);
+  InterfacePtr<ISubject> sessionSubject(static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
+  ASSERT_TRUE(bookSubject && sessionSubject);
+  watcher->Watch(bookSubject, kBookProtocol);
+  watcher->Watch(sessionSubject, kBookContentProtocol);
+
+  auto add = [&](const std::filesystem::path& file, int32 at) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kAddBookContentCmdBoss));
+    UIDList items(db);
+    items.Append(db->GetRootUID());
+    cmd->SetItemList(items);
+    InterfacePtr<IStringData>(cmd, kCommandFileDataIID)->Set(QRString(file.string()));
+    InterfacePtr<IIntData>(cmd, kCommandIntDataIID)->Set(at);
+    return CmdUtils::ProcessCommand(cmd);
+  };
+  ASSERT_EQ(add(fRoot / "two.qdoc", 0), kSuccess);
+  ASSERT_EQ(Mgr(book)->GetEntryCount(), 2);
+  UID added = Mgr(book)->GetEntryUID(0);
+  EXPECT_EQ(hostbook::DescribeBook(book.get()).documents[0].path, "two.qdoc");
+  ASSERT_EQ(HeardLog().size(), 2u);
+  EXPECT_EQ(HeardLog()[0].change, kBookEntriesChangedMessage);
+  EXPECT_EQ(HeardLog()[0].items.UIDs(), std::vector<UID>{added});
+  EXPECT_EQ(HeardLog()[1].change, kBookContentChangedMessage);
+  EXPECT_EQ(HeardLog()[1].protocol, kBookContentProtocol);
+  EXPECT_EQ(HeardLog()[1].items.UIDs(), std::vector<UID>{db->GetRootUID()});
+
+  EXPECT_EQ(add(fRoot / "one.qdoc", -1), kInvalidParameterError);
+  ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(Mgr(book)->GetEntryCount(), 2);
+
+  HeardLog().clear();
+  InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveBookContentCmdBoss));
+  UIDList gone(db);
+  gone.Append(added);
+  remove->SetItemList(gone);
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  watcher->Unwatch(bookSubject, kBookProtocol);
+  watcher->Unwatch(sessionSubject, kBookContentProtocol);
+  EXPECT_EQ(Mgr(book)->GetEntryCount(), 1);
+  EXPECT_FALSE(db->IsValidUID(added));
+  ASSERT_EQ(HeardLog().size(), 2u);
+  EXPECT_EQ(HeardLog()[0].change, kBookEntriesRemovedMessage);
+  EXPECT_EQ(HeardLog()[1].change, kBookContentChangedMessage);
 }
 
 }  // namespace
