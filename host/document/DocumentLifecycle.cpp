@@ -28,6 +28,18 @@ namespace hostdoc {
 class DocumentListImpl : public CQRUnknown<IDocumentList> {
  public:
   using CQRUnknown::CQRUnknown;
+  // A session that ends with documents still open closes them without signals: nobody is left to
+  // hear them, and their databases must not outlive the session that made their bosses.
+  ~DocumentListImpl() {
+    std::vector<IDataBase*> dbs;
+    for (const auto& d : fDocs) dbs.push_back(d->GetDocDataBase());
+    fActive = nullptr;
+    fDocs.clear();
+    for (IDataBase* db : dbs) {
+      hostfont::ForgetDocumentFonts(db);
+      (void)hostdb::DataBaseManager::Get().CloseDataBase(db);
+    }
+  }
   int32 GetDocCount() const override { return int32(fDocs.size()); }
   IDocument* QueryNthDoc(int32 i) const override {
     if (i < 0 || size_t(i) >= fDocs.size()) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/DataBaseManager.h"
 #include "document/DocumentModel.h"
 #include "host/DocumentIDs.h"
 #include "host/IDocument.h"
@@ -129,6 +130,21 @@ TEST_F(DocumentLifecycleTest, OpenRefusesABrokenFileWithItsPath) {
   InterfacePtr<IDocumentList> list(List());
   EXPECT_EQ(list->GetDocCount(), 0);
   EXPECT_TRUE(Log().empty());
+}
+
+TEST(DocumentLifecycleSession, DocumentsLeftOpenCloseWithTheSession) {
+  // Ending a session closes the documents it still has open, so their databases do not linger.
+  IDataBase* db = nullptr;
+  {
+    hostkernel::ScopedSession session;
+    ASSERT_TRUE(session.status().ok());
+    IDocument* raw = nullptr;
+    ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+    db = raw->GetDocDataBase();
+    raw->Release();
+    EXPECT_TRUE(hostdb::DataBaseManager::Get().IsOpen(db));
+  }
+  EXPECT_FALSE(hostdb::DataBaseManager::Get().IsOpen(db));
 }
 
 }  // namespace
