@@ -1,16 +1,30 @@
 // A host session in which the preflight manager, the process manager with its idle task, the
 // utilities hub and the options live where the plug-in puts them, and a recording fake stands in for
-// the preflight process.
+// the preflight process. Header only, so that the tests of other folders can use it too.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "document/DocumentModel.h"
+#include "engine/IPreflightManager.h"
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcess.h"
+#include "engine/IPreflightProcessManager.h"
+#include "host/CObserver.h"
+#include "host/Command.h"
+#include "host/HostIDs.h"
 #include "host/IDs.h"
+#include "host/ISignalMgr.h"
+#include "host/ISubject.h"
+#include "host/IUIDData.h"
 #include "host/InterfacePtr.h"
+#include "host/Session.h"
 #include "kernel/Kernel.h"
+#include "plugin/IPreflightUtils.h"
+#include "plugin/MirexClientPlugIn.h"
+#include "plugin/PreflightIDs.h"
+#include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
 
 namespace enginetest {
@@ -20,7 +34,7 @@ namespace enginetest {
 constexpr ClassID kAnnouncementObserverBoss{0x7F000200};
 
 // What every fake process was asked, in order: "1:Process", "2:Reset", ...
-std::vector<std::string>& ProcessLog();
+inline std::vector<std::string>& ProcessLog();
 
 class FakeProcess : public CQRUnknown<IPreflightProcess> {
  public:
@@ -116,5 +130,102 @@ class ManagersTestSession {
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   std::string fProblem;
 };
+
+namespace detail {
+constexpr ImplementationID kFakeProcessImpl{0x7F000101};
+constexpr ImplementationID kAnnouncementObserverImpl{0x7F000102};
+
+// Logs every message of the process protocol on the session subject as "announce:<message>".
+class AnnouncementObserver : public CObserver {
+ public:
+  using CObserver::CObserver;
+  void Update(ChangeID change, ISubject*, PMIID, void*) override {
+    ProcessLog().push_back("announce:" + std::to_string(change.Get()));
+  }
+  void AutoAttach() override {
+    InterfacePtr<ISubject> subject(GetExecutionContextSession(), kSubjectIID);
+    AttachTo(subject, kPreflightProcessProtocol);
+  }
+};
+constexpr ImplementationID kFakeSetOptionsCmdImpl{0x7F000103};
+
+// What the set-options command of a document does once its options are stored: the hub applies them.
+class FakeSetOptionsCmd : public Command {
+ public:
+  using Command::Command;
+
+ protected:
+  void Do() override {
+    InterfacePtr<IUIDData> target(this, kCommandItemListIID);
+    InterfacePtr<IPreflightOptions> carried(this, kPreflightOptionsIID);
+    InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+    ProcessLog().push_back("cmd:SetDocumentOptions");
+    if (target && carried && hub) hub->ApplyDocumentOptions(target->GetDataBase(), carried);
+  }
+};
+}  // namespace detail
+
+inline std::vector<std::string>& ProcessLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra) {
+  ProcessLog().clear();
+  if (!fSession.status().ok()) {
+    fProblem = fSession.status().message;
+    return;
+  }
+  PluginID id = kVeluPluginID;
+  ThePlugIn().RegisterImplementations(id);
+  hostkernel::DefinitionSet set;
+  set.source = "engine manager tests";
+  set.implementations.push_back(hostkernel::MakeHostImplementation<FakeProcess>(detail::kFakeProcessImpl, "FakeProcess"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<detail::AnnouncementObserver>(detail::kAnnouncementObserverImpl, "AnnouncementObserver"));
+  set.classes.push_back({kAnnouncementObserverBoss, "kAnnouncementObserverBoss", {}, {{kObserverIID, detail::kAnnouncementObserverImpl}}});
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<detail::FakeSetOptionsCmd>(detail::kFakeSetOptionsCmdImpl, "FakeSetOptionsCmd"));
+  set.classes.push_back({kSetDocumentPreflightOptionsCmdBoss,
+                         "kSetDocumentPreflightOptionsCmdBoss",
+                         {},
+                         {{kCommandIID, detail::kFakeSetOptionsCmdImpl},
+                          {kCommandItemListIID, kUIDDataImpl},
+                          {kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  set.classes.push_back({kPreflightProcessBoss, "kPreflightProcessBoss", {}, {{kPreflightProcessIID, detail::kFakeProcessImpl}}});
+  set.classes.push_back({kPreflightOptionsBoss, "kPreflightOptionsBoss", {}, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  set.classes.push_back({ClassID{80606}, "kPreflightStartupSignalMgrBoss", {}, {{kSignalMgrIID, kSignalMgrImpl}}});
+  hostkernel::AddInDefinition session{kSessionBoss,
+                                      {{kPreflightManagerIID, kPreflightManagerImpl},
+                                       {kPreflightProcessManagerIID, kPreflightProcessManagerImpl},
+                                       {kPreflightIdleTaskIID, kPreflightIdleTaskImpl}}};
+  // A test's own process manager (a recording fake) takes the place of the real one.
+  bool ownProcessManager = false;
+  for (const auto& a : extra.addIns)
+    for (const auto& e : a.interfaces)
+      ownProcessManager |= a.target.id == kSessionBoss && e.iid == kPreflightProcessManagerIID;
+  if (ownProcessManager) session.interfaces.erase(session.interfaces.begin() + 1);
+  set.addIns.push_back(std::move(session));
+  set.addIns.push_back({kUtilsBoss, {{kPreflightUtilsIID, kPreflightUtilsImpl}}});
+  set.addIns.push_back({kWorkspaceBoss, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  set.addIns.push_back({kDocWorkspaceBoss, {{kPreflightOptionsIID, kDocPreflightOptionsImpl}}});
+  for (auto& r : extra.implementations) set.implementations.push_back(std::move(r));
+  for (auto& c : extra.classes) set.classes.push_back(std::move(c));
+  for (auto& a : extra.addIns) set.addIns.push_back(std::move(a));
+  if (hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(set)); !s.ok()) {
+    fProblem = s.message;
+    return;
+  }
+  if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) fProblem = s.message;
+}
+
+inline ManagersTestSession::~ManagersTestSession() {
+  hostdoc::CloseAllDocuments();
+  // Processes go before the session, so no fake outlives its class.
+  if (ISession* session = GetExecutionContextSession()) {
+    InterfacePtr<IPreflightProcessManager> processes(session, kPreflightProcessManagerIID);
+    while (processes && processes->GetProcessCount() > 0) processes->RemoveProcess(0);
+  }
+}
 
 }  // namespace enginetest
