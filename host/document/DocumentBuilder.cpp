@@ -293,6 +293,7 @@ class Describer {
     const DocFields& doc = docData->Read();
     for (size_t i = 0; i < doc.linkUIDs.size() && i < doc.linkIds.size(); ++i) fLinkIds[doc.linkUIDs[i]] = doc.linkIds[i];
     fHost.insert(root);
+    fKept.insert(root);
     out.name = doc.name;
     out.workspaceUid = Keep(doc.workspace);
     const WorkspaceFields& ws = wsData->Read();
@@ -352,6 +353,9 @@ class Describer {
       if (IsOtherHostClass(cls)) continue;
       IDataBase::Snapshot snap = fDB->CaptureSnapshot(uid);
       if (fHost.count(uid)) {
+        // Plug-in data on host objects the file does not name by UID (spread layers, inks) cannot be
+        // written so that it finds its object again; the file keeps what it can address.
+        if (!fKept.count(uid)) continue;
         qdoc::AddInData a;
         a.target = uid == root ? qdoc::AddInData::Target::kDocument
                    : uid == doc.workspace ? qdoc::AddInData::Target::kWorkspace
@@ -374,8 +378,10 @@ class Describer {
   static bool IsOtherHostClass(ClassID cls) {
     return cls == kLinkBoss || cls == kLinkResourceBoss || cls == ClassID(15875);
   }
+  // A host object whose UID the file records.
   uint32 Keep(UID uid) {
     fHost.insert(uid);
+    fKept.insert(uid);
     return uid.Get();
   }
 
@@ -452,7 +458,7 @@ class Describer {
   }
 
   IDataBase* fDB;
-  std::set<UID> fHost;
+  std::set<UID> fHost, fKept;
   std::map<UID, std::string> fNames, fStoryIds, fLinkIds, fItemLinks;
   std::set<std::string> fUsedLinkIds;
 };
