@@ -104,7 +104,8 @@ void PrintLinks(std::FILE* out, IDataBase* db) {
     if (!res) continue;
     const char* indent = link->GetParentLink().IsValid() ? "    " : "  ";
     // The address as the document writes it: a path relative to the document, or the URL.
-    std::string where = res->GetAccessKind() == ILinkResource::kEmbeddedAccess ? "(embedded)" : res->GetPathAsWritten();
+    std::string where =
+        res->GetAccessKind() == ILinkResource::kEmbeddedAccess ? "(embedded)" : res->GetPathAsWritten();
     std::string type = res->GetFileType().GetUTF8String();
     std::fprintf(out, "%s%-13s %-26s %s\n", indent, LinkStateWord(link.get(), res.get()).c_str(),
                  type.empty() ? "-" : type.c_str(), where.c_str());
@@ -135,7 +136,8 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
 
   size_t pages = 0;
   for (const qdoc::Spread& s : file.spreads) pages += s.pages.size();
-  std::fprintf(out, "pages: %zu in %zu spread%s\n", pages, file.spreads.size(), file.spreads.size() == 1 ? "" : "s");
+  std::fprintf(out, "pages: %zu in %zu spread%s\n", pages, file.spreads.size(),
+               file.spreads.size() == 1 ? "" : "s");
   std::string masters;
   for (const qdoc::MasterSpread& m : file.masters)
     masters += (masters.empty() ? "" : ", ") + m.name + " (" + std::to_string(m.pages.size()) + " pages)";
@@ -159,8 +161,8 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   for (const qdoc::MasterSpread& m : file.masters) CountItems(m.items, &masterKinds, &masterTotal);
   std::string tally;
   for (const auto& [kind, n] : kinds) tally += (tally.empty() ? "" : ", ") + std::to_string(n) + " " + kind;
-  std::fprintf(out, "items: %d on spreads%s%s%s, %d on masters\n", total, tally.empty() ? "" : " (", tally.c_str(),
-               tally.empty() ? "" : ")", masterTotal);
+  std::fprintf(out, "items: %d on spreads%s%s%s, %d on masters\n", total, tally.empty() ? "" : " (",
+               tally.c_str(), tally.empty() ? "" : ")", masterTotal);
   PrintLinks(out, db);
   PrintFonts(out, db, file);
 }
@@ -211,11 +213,13 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
     return kExitInput;
   }
   IDataBase* db = ::GetDataBase(book.get());
-  InterfacePtr<IBookContentMgr> mgr(static_cast<IBookContentMgr*>(book->QueryInterface(IBookContentMgr::kDefaultIID)));
+  InterfacePtr<IBookContentMgr> mgr(
+      static_cast<IBookContentMgr*>(book->QueryInterface(IBookContentMgr::kDefaultIID)));
   InterfacePtr<IBookPaginationOptions> pages(
       static_cast<IBookPaginationOptions*>(book->QueryInterface(IBookPaginationOptions::kDefaultIID)));
   int32 count = mgr ? mgr->GetEntryCount() : 0;
-  std::fprintf(call.out, "book: %s (%s)\n", book->GetBookName().GetUTF8String().c_str(), path.string().c_str());
+  std::fprintf(call.out, "book: %s (%s)\n", book->GetBookName().GetUTF8String().c_str(),
+               path.string().c_str());
   std::fprintf(call.out, "pagination: %s%s\n", pages ? PaginationWord(pages->GetPagination()) : "continue",
                pages && pages->GetInsertBlankPage() ? ", blank pages inserted" : "");
   std::fprintf(call.out, "documents: %d\n", count);
@@ -239,15 +243,17 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
         for (const qdoc::Spread& s : described.spreads) pageCount += s.pages.size();
         InterfacePtr<IMissingFontList> missing = Instantiate<IMissingFontList>(docDB, docDB->GetRootUID());
         int32 missingFonts = missing ? missing->GetMissingFontCount(0) : 0;
-        detail = std::to_string(pageCount) + " pages, links " + LinkTally(docDB, DocumentLinks(docDB)) + ", " +
-                 std::to_string(described.fonts.size()) + (described.fonts.size() == 1 ? " font" : " fonts") +
+        detail = std::to_string(pageCount) + " pages, links " + LinkTally(docDB, DocumentLinks(docDB)) +
+                 ", " + std::to_string(described.fonts.size()) +
+                 (described.fonts.size() == 1 ? " font" : " fonts") +
                  (missingFonts ? " (" + std::to_string(missingFonts) + " missing)" : "");
         if (status != IBookContentEntry::kEntryOpen) (void)hostdoc::CloseDocument(doc.get());
       } else {
         detail = "cannot be opened: " + ds.message;
       }
     }
-    std::string written = size_t(i) < spec.documents.size() ? spec.documents[size_t(i)].path : file.GetPathString();
+    std::string written =
+        size_t(i) < spec.documents.size() ? spec.documents[size_t(i)].path : file.GetPathString();
     std::fprintf(call.out, "  %d. %-9s %s%s%s\n", i + 1, EntryStatusWord(status), written.c_str(),
                  detail.empty() ? "" : ": ", detail.c_str());
   }
@@ -262,8 +268,8 @@ int RunOpen(Invocation& call) {
   return OpenDocumentFile(call, path);
 }
 
-const CommandRegistration gOpen{{"open", "FILE", "open a document (.qdoc) or book (.qbook) and summarise it",
-                                 NeedsHost::kYes, &RunOpen}};
+const CommandRegistration gOpen{
+    {"open", "FILE", "open a document (.qdoc) or book (.qbook) and summarise it", NeedsHost::kYes, &RunOpen}};
 
 }  // namespace
 }  // namespace quill

@@ -22,13 +22,15 @@ constexpr uint8 kStreamVersion = 1;
 bool XferVersion(IQRStream* s, const char* what) {
   uint8 version = kStreamVersion;
   s->XferByte(version);
-  if (s->IsOk() && version != kStreamVersion) s->SetFailure(StreamState::kCorrupt, std::string(what) + " stream version 1");
+  if (s->IsOk() && version != kStreamVersion)
+    s->SetFailure(StreamState::kCorrupt, std::string(what) + " stream version 1");
   return s->IsOk();
 }
 
 InterfacePtr<IBookContent> BookOf(IDataBase* db) {
   if (!db) return nullptr;
-  return InterfacePtr<IBookContent>(static_cast<IBookContent*>(db->Instantiate(db->GetRootUID(), IBookContent::kDefaultIID)));
+  return InterfacePtr<IBookContent>(
+      static_cast<IBookContent*>(db->Instantiate(db->GetRootUID(), IBookContent::kDefaultIID)));
 }
 }  // namespace
 
@@ -72,8 +74,8 @@ UID BookContent::GetStyleSourceUID() const {
   return fEntries.At(0);
 }
 
-void BookContent::Set(UIDList entries, IBookPaginationOptions::Pagination pagination, bool blank, bool repaginate,
-                      UID styleSource) {
+void BookContent::Set(UIDList entries, IBookPaginationOptions::Pagination pagination, bool blank,
+                      bool repaginate, UID styleSource) {
   PreDirty();
   fEntries = std::move(entries);
   fPagination = pagination;
@@ -94,7 +96,8 @@ void BookContent::ReadWrite(IQRStream* s, ImplementationID) {
   s->XferBool(repaginate);
   s->XferReference(style);
   if (!s->IsReading() || !s->IsOk()) return;
-  if (pagination < IBookPaginationOptions::kContinueFromPrevious || pagination > IBookPaginationOptions::kContinueOnNextEven) {
+  if (pagination < IBookPaginationOptions::kContinueFromPrevious ||
+      pagination > IBookPaginationOptions::kContinueOnNextEven) {
     s->SetFailure(StreamState::kCorrupt, "a pagination mode 0 to 2");
     return;
   }

@@ -29,10 +29,13 @@ class BookContent final : public CQRUnknown<IBookContent> {
   UID GetStyleSourceUID() const override;
 
   const UIDList& Entries() const { return fEntries; }
-  IBookPaginationOptions::Pagination Pagination() const { return IBookPaginationOptions::Pagination(fPagination); }
+  IBookPaginationOptions::Pagination Pagination() const {
+    return IBookPaginationOptions::Pagination(fPagination);
+  }
   bool InsertBlankPage() const { return fInsertBlankPage; }
   bool AutoRepaginate() const { return fAutoRepaginate; }
-  void Set(UIDList entries, IBookPaginationOptions::Pagination pagination, bool blank, bool repaginate, UID styleSource);
+  void Set(UIDList entries, IBookPaginationOptions::Pagination pagination, bool blank, bool repaginate,
+           UID styleSource);
 
   void ReadWrite(IQRStream* s, ImplementationID impl);
 

@@ -7,9 +7,9 @@
 #include "host/BookIDs.h"
 #include "host/Command.h"
 #include "host/ErrorCode.h"
+#include "host/IBookContentMgr.h"
 #include "host/ICommandData.h"
 #include "host/IDataBase.h"
-#include "host/IBookContentMgr.h"
 #include "host/ISubject.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
@@ -127,12 +127,15 @@ class SetBookContentFileCmd final : public Command {
     InterfacePtr<IUIDData> ref(this, kCommandItemListIID);
     IDataBase* db = ref ? ref->GetDataBase() : nullptr;
     std::string file = StringOf(this, kCommandFileDataIID).GetUTF8String();
-    if (!db || db->GetClass(ref->GetUID()) != kBookContentBoss || file.empty()) return Fail(kInvalidParameterError);
-    InterfacePtr<IBookContentEntry> entry(static_cast<IBookContentEntry*>(ref->Instantiate(IBookContentEntry::kDefaultIID)));
+    if (!db || db->GetClass(ref->GetUID()) != kBookContentBoss || file.empty())
+      return Fail(kInvalidParameterError);
+    InterfacePtr<IBookContentEntry> entry(
+        static_cast<IBookContentEntry*>(ref->Instantiate(IBookContentEntry::kDefaultIID)));
     InterfacePtr<IBookContent> book = BookAt(UIDRef(db, db->GetRootUID()));
     if (!entry || !book) return Fail(kInvalidParameterError);
     std::string bookPath = StringOf(this, kCommandPathDataIID).GetUTF8String();
-    std::filesystem::path bookFile = bookPath.empty() ? book->GetBookFile().GetPath() : std::filesystem::path(bookPath);
+    std::filesystem::path bookFile =
+        bookPath.empty() ? book->GetBookFile().GetPath() : std::filesystem::path(bookPath);
     std::optional<hostlink::FileFacts> facts = hostlink::ReadFileFacts(file);
     static_cast<BookEntry*>(entry.get())
         ->Set(PathForBook(file, bookFile), facts ? facts->modifiedTime : -1, facts ? facts->size : -1);
@@ -156,8 +159,10 @@ void AnnounceContentChange(Command* cmd, IDataBase* db, MessageID bookMessage, c
   root.Append(db->GetRootUID());
   cmd->SetItemList(root);
   ISession* session = GetExecutionContextSession();
-  InterfacePtr<ISubject> sessionSubject(session ? static_cast<ISubject*>(session->QueryInterface(kSubjectIID)) : nullptr);
-  if (sessionSubject) sessionSubject->Change(kBookContentChangedMessage, kBookContentProtocol, static_cast<ICommand*>(cmd));
+  InterfacePtr<ISubject> sessionSubject(session ? static_cast<ISubject*>(session->QueryInterface(kSubjectIID))
+                                                : nullptr);
+  if (sessionSubject)
+    sessionSubject->Change(kBookContentChangedMessage, kBookContentProtocol, static_cast<ICommand*>(cmd));
 }
 
 BookContent* ContentAt(IDataBase* db) {
@@ -176,10 +181,12 @@ class AddBookContentCmd final : public Command {
     BookContent* content = ContentAt(db);
     std::string file = StringOf(this, kCommandFileDataIID).GetUTF8String();
     if (!content || file.empty()) return Fail(kInvalidParameterError);
-    InterfacePtr<IBookContentMgr> mgr(static_cast<IBookContentMgr*>(content->QueryInterface(IBookContentMgr::kDefaultIID)));
+    InterfacePtr<IBookContentMgr> mgr(
+        static_cast<IBookContentMgr*>(content->QueryInterface(IBookContentMgr::kDefaultIID)));
     if (!mgr || mgr->FindEntryByFile(QLFile(file)).IsValid()) return Fail(kInvalidParameterError);
     UID uid = db->NewUID(kBookContentBoss);
-    InterfacePtr<IBookContentEntry> entry(static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
+    InterfacePtr<IBookContentEntry> entry(
+        static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
     if (!entry) return Fail(kFailure);
     std::optional<hostlink::FileFacts> facts = hostlink::ReadFileFacts(file);
     static_cast<BookEntry*>(entry.get())
@@ -221,11 +228,14 @@ class RemoveBookContentCmd final : public Command {
     UID style = content->GetStyleSourceUID();
     for (UID uid : items->UIDs()) entries.Remove(entries.Location(uid));
     if (items->Contains(style)) style = kInvalidUID;
-    content->Set(entries, content->Pagination(), content->InsertBlankPage(), content->AutoRepaginate(), style);
+    content->Set(entries, content->Pagination(), content->InsertBlankPage(), content->AutoRepaginate(),
+                 style);
     for (UID uid : items->UIDs()) db->DeleteUID(uid);
     fRemoved = *items;
   }
-  void DoNotify() override { AnnounceContentChange(this, fRemoved.GetDataBase(), kBookEntriesRemovedMessage, fRemoved); }
+  void DoNotify() override {
+    AnnounceContentChange(this, fRemoved.GetDataBase(), kBookEntriesRemovedMessage, fRemoved);
+  }
 
  private:
   UIDList fRemoved;
@@ -237,9 +247,10 @@ void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
   set.implementations.push_back(MakeHostImplementation<OpenBookCmd>(kOpenBookCmdImpl, "kOpenBookCmdImpl"));
   set.implementations.push_back(MakeHostImplementation<CloseBookCmd>(kCloseBookCmdImpl, "kCloseBookCmdImpl"));
-  set.implementations.push_back(MakeHostImplementation<SaveBookCopyCmd>(kSaveBookCopyCmdImpl, "kSaveBookCopyCmdImpl"));
   set.implementations.push_back(
-      MakeHostImplementation<SetBookContentFileCmd>(kSetBookContentFileCmdImpl, "kSetBookContentFileCmdImpl"));
+      MakeHostImplementation<SaveBookCopyCmd>(kSaveBookCopyCmdImpl, "kSaveBookCopyCmdImpl"));
+  set.implementations.push_back(MakeHostImplementation<SetBookContentFileCmd>(kSetBookContentFileCmdImpl,
+                                                                              "kSetBookContentFileCmdImpl"));
   set.classes.push_back({kOpenBookCmdBoss,
                          "kOpenBookCmdBoss",
                          {},
@@ -259,7 +270,8 @@ void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
                           {kCommandItemListIID, kUIDDataImpl},
                           {kCommandFileDataIID, kStringDataImpl},
                           {kCommandPathDataIID, kStringDataImpl}}});
-  set.implementations.push_back(MakeHostImplementation<AddBookContentCmd>(kAddBookContentCmdImpl, "kAddBookContentCmdImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<AddBookContentCmd>(kAddBookContentCmdImpl, "kAddBookContentCmdImpl"));
   set.implementations.push_back(
       MakeHostImplementation<RemoveBookContentCmd>(kRemoveBookContentCmdImpl, "kRemoveBookContentCmdImpl"));
   set.classes.push_back({kAddBookContentCmdBoss,
@@ -268,7 +280,10 @@ void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
                          {{kCommandIID, kAddBookContentCmdImpl},
                           {kCommandFileDataIID, kStringDataImpl},
                           {kCommandIntDataIID, kIntDataImpl}}});
-  set.classes.push_back({kRemoveBookContentCmdBoss, "kRemoveBookContentCmdBoss", {}, {{kCommandIID, kRemoveBookContentCmdImpl}}});
+  set.classes.push_back({kRemoveBookContentCmdBoss,
+                         "kRemoveBookContentCmdBoss",
+                         {},
+                         {{kCommandIID, kRemoveBookContentCmdImpl}}});
 }
 
 }  // namespace hostbook

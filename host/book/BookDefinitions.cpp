@@ -20,8 +20,12 @@ class BookContentMgr final : public CQRUnknown<IBookContentMgr> {
   explicit BookContentMgr(IQRBoss* boss) : CQRUnknown(boss) {}
 
   int32 GetEntryCount() const override { return Content() ? Content()->Entries().Length() : 0; }
-  UID GetEntryUID(int32 index) const override { return Content() ? Content()->Entries().At(index) : kInvalidUID; }
-  int32 GetEntryIndex(UID entry) const override { return Content() ? Content()->Entries().Location(entry) : -1; }
+  UID GetEntryUID(int32 index) const override {
+    return Content() ? Content()->Entries().At(index) : kInvalidUID;
+  }
+  int32 GetEntryIndex(UID entry) const override {
+    return Content() ? Content()->Entries().Location(entry) : -1;
+  }
 
   UID FindEntryByFile(const QLFile& file) const override {
     const BookContent* content = Content();
@@ -29,8 +33,10 @@ class BookContentMgr final : public CQRUnknown<IBookContentMgr> {
     if (!content || !db || file.IsEmpty()) return kInvalidUID;
     std::filesystem::path want = NormalPath(file.GetPath());
     for (UID uid : content->Entries().UIDs()) {
-      InterfacePtr<IBookContentEntry> entry(static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
-      std::optional<std::filesystem::path> f = entry ? static_cast<BookEntry*>(entry.get())->ResolvedFile() : std::nullopt;
+      InterfacePtr<IBookContentEntry> entry(
+          static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
+      std::optional<std::filesystem::path> f =
+          entry ? static_cast<BookEntry*>(entry.get())->ResolvedFile() : std::nullopt;
       if (f && NormalPath(*f) == want) return uid;
     }
     return kInvalidUID;
@@ -46,9 +52,15 @@ class BookContentMgr final : public CQRUnknown<IBookContentMgr> {
 class BookPagination final : public CQRUnknown<IBookPaginationOptions> {
  public:
   explicit BookPagination(IQRBoss* boss) : CQRUnknown(boss) {}
-  Pagination GetPagination() const override { return Content() ? Content()->Pagination() : kContinueFromPrevious; }
-  bool16 GetInsertBlankPage() const override { return Content() && Content()->InsertBlankPage() ? kTrue : kFalse; }
-  bool16 GetAutoRepaginate() const override { return !Content() || Content()->AutoRepaginate() ? kTrue : kFalse; }
+  Pagination GetPagination() const override {
+    return Content() ? Content()->Pagination() : kContinueFromPrevious;
+  }
+  bool16 GetInsertBlankPage() const override {
+    return Content() && Content()->InsertBlankPage() ? kTrue : kFalse;
+  }
+  bool16 GetAutoRepaginate() const override {
+    return !Content() || Content()->AutoRepaginate() ? kTrue : kFalse;
+  }
 
  private:
   const BookContent* Content() const {
@@ -58,10 +70,14 @@ class BookPagination final : public CQRUnknown<IBookPaginationOptions> {
 };
 
 void DefineBookClasses(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<BookContent>(kBookContentImpl, "kBookContentImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<BookContentMgr>(kBookContentMgrImpl, "kBookContentMgrImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<BookPagination>(kBookPaginationImpl, "kBookPaginationImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<BookEntry>(kBookEntryImpl, "kBookEntryImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<BookContent>(kBookContentImpl, "kBookContentImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<BookContentMgr>(kBookContentMgrImpl, "kBookContentMgrImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<BookPagination>(kBookPaginationImpl, "kBookPaginationImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<BookEntry>(kBookEntryImpl, "kBookEntryImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<BookList>(kBookListImpl, "kBookListImpl"));
   AddTargetFileDefinitions(set);
   AddBookCommandDefinitions(set);
@@ -73,7 +89,8 @@ void DefineBookClasses(hostkernel::DefinitionSet& set) {
                           {IBookContentMgr::kDefaultIID, kBookContentMgrImpl},
                           {IBookPaginationOptions::kDefaultIID, kBookPaginationImpl},
                           {kSubjectIID, kSubjectImpl}}});
-  set.classes.push_back({kBookContentBoss, "kBookContentBoss", {}, {{IBookContentEntry::kDefaultIID, kBookEntryImpl}}});
+  set.classes.push_back(
+      {kBookContentBoss, "kBookContentBoss", {}, {{IBookContentEntry::kDefaultIID, kBookEntryImpl}}});
   set.addIns.push_back({kSessionBoss, {{IBookList::kDefaultIID, kBookListImpl}}});
 }
 

@@ -1,8 +1,7 @@
 // The .qbook file: checked whole before anything is read out of it, written back in one form.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "book/BookModel.h"
@@ -33,7 +32,8 @@ struct Fault {
   std::string what;
 };
 
-std::optional<Fault> CheckKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
+std::optional<Fault> CheckKeys(const json& obj, const std::string& where,
+                               std::initializer_list<const char*> allowed) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool known = false;
     for (const char* k : allowed) known = known || it.key() == k;
@@ -58,7 +58,8 @@ std::optional<Fault> ReadEntry(const json& j, const std::string& where, BookEntr
     if (!m.is_string()) return Fault{where + ".modified", "expected a string"};
     out->recordedTime = hostlink::ParseLinkTime(m.get<std::string>());
     if (!out->recordedTime)
-      return Fault{where + ".modified", "\"" + m.get<std::string>() + "\" is not a time of the form 2026-12-27T13:05:00Z"};
+      return Fault{where + ".modified",
+                   "\"" + m.get<std::string>() + "\" is not a time of the form 2026-12-27T13:05:00Z"};
   }
   if (j.contains("size")) {
     const json& s = j["size"];
@@ -71,14 +72,16 @@ std::optional<Fault> ReadEntry(const json& j, const std::string& where, BookEntr
 
 std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
   if (!root.is_object()) return Fault{"$", "expected an object"};
-  if (auto f = CheckKeys(root, "$", {"format", "version", "documents", "pagination", "styleSource"})) return f;
+  if (auto f = CheckKeys(root, "$", {"format", "version", "documents", "pagination", "styleSource"}))
+    return f;
   if (!root.contains("format")) return Fault{"$.format", "missing"};
   if (!root["format"].is_string() || root["format"].get<std::string>() != kFormat)
     return Fault{"$.format", std::string("expected \"") + kFormat + "\""};
   if (!root.contains("version")) return Fault{"$.version", "missing"};
   if (!root["version"].is_number_integer()) return Fault{"$.version", "expected a whole number"};
   if (root["version"].get<int64>() != kVersion)
-    return Fault{"$.version", "version " + std::to_string(root["version"].get<int64>()) + " is not known (1 is)"};
+    return Fault{"$.version",
+                 "version " + std::to_string(root["version"].get<int64>()) + " is not known (1 is)"};
   if (!root.contains("documents")) return Fault{"$.documents", "missing"};
   const json& docs = root["documents"];
   if (!docs.is_array()) return Fault{"$.documents", "expected an array"};
@@ -89,8 +92,8 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
     if (auto f = ReadEntry(docs[i], where, &entry)) return f;
     std::string key = std::filesystem::path(entry.path).lexically_normal().string();
     if (auto it = seen.find(key); it != seen.end())
-      return Fault{where + ".path",
-                   "\"" + entry.path + "\" is listed twice (first at $.documents[" + std::to_string(it->second) + "])"};
+      return Fault{where + ".path", "\"" + entry.path + "\" is listed twice (first at $.documents[" +
+                                        std::to_string(it->second) + "])"};
     seen[key] = i;
     out->documents.push_back(std::move(entry));
   }
@@ -108,12 +111,14 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
           found = true;
         }
       }
-      if (!found) return Fault{"$.pagination.mode", "\"" + mode + "\" is not continue, next-odd or next-even"};
+      if (!found)
+        return Fault{"$.pagination.mode", "\"" + mode + "\" is not continue, next-odd or next-even"};
     }
     for (const char* flag : {"insertBlankPage", "autoRepaginate"}) {
       if (!p.contains(flag)) continue;
       if (!p[flag].is_boolean()) return Fault{std::string("$.pagination.") + flag, "expected true or false"};
-      (std::string(flag) == "insertBlankPage" ? out->insertBlankPage : out->autoRepaginate) = p[flag].get<bool>();
+      (std::string(flag) == "insertBlankPage" ? out->insertBlankPage : out->autoRepaginate) =
+          p[flag].get<bool>();
     }
   }
   if (root.contains("styleSource")) {

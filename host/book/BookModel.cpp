@@ -13,11 +13,14 @@ namespace hostbook {
 
 namespace {
 
-BookContent* ContentOf(const IBookContent* book) { return static_cast<BookContent*>(const_cast<IBookContent*>(book)); }
+BookContent* ContentOf(const IBookContent* book) {
+  return static_cast<BookContent*>(const_cast<IBookContent*>(book));
+}
 
 InterfacePtr<IBookContentEntry> EntryAt(IDataBase* db, UID uid) {
   if (!db || db->GetClass(uid) != kBookContentBoss) return nullptr;
-  return InterfacePtr<IBookContentEntry>(static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
+  return InterfacePtr<IBookContentEntry>(
+      static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
 }
 
 // True when `file` lies inside `folder` (both absolute and normal).
@@ -59,13 +62,17 @@ BookStatus OpenBook(const QLFile& file, IBookContent** book) {
   for (const BookEntrySpec& e : spec.documents) {
     UID uid = db->NewUID(kBookContentBoss);
     InterfacePtr<IBookContentEntry> entry = EntryAt(db, uid);
-    if (!entry) return refuse({kFailure, file.GetPathString() + ": the book entry class is not defined in this session"});
-    static_cast<BookEntry*>(entry.get())->Set(e.path, e.recordedTime.value_or(-1), e.recordedSize.value_or(-1));
+    if (!entry)
+      return refuse(
+          {kFailure, file.GetPathString() + ": the book entry class is not defined in this session"});
+    static_cast<BookEntry*>(entry.get())
+        ->Set(e.path, e.recordedTime.value_or(-1), e.recordedSize.value_or(-1));
     entries.Append(uid);
   }
   InterfacePtr<IBookContent> content(
       static_cast<IBookContent*>(db->Instantiate(db->GetRootUID(), IBookContent::kDefaultIID)));
-  if (!content) return refuse({kFailure, file.GetPathString() + ": the book class is not defined in this session"});
+  if (!content)
+    return refuse({kFailure, file.GetPathString() + ": the book class is not defined in this session"});
   UID style = entries.At(spec.styleSource);
   ContentOf(content.get())->Set(entries, spec.pagination, spec.insertBlankPage, spec.autoRepaginate, style);
   list->Add(db);
@@ -114,11 +121,13 @@ BookStatus SaveBook(IBookContent* book, const QLFile& file, bool adopt) {
     std::string path = e->PathAsWritten();
     if (!sameFolder && resolved) {
       // Paths stay true from the new place: relative below it, absolute elsewhere.
-      path = IsBelow(*resolved, newFolder) ? resolved->lexically_relative(newFolder).string() : resolved->string();
+      path = IsBelow(*resolved, newFolder) ? resolved->lexically_relative(newFolder).string()
+                                           : resolved->string();
     }
     written.push_back(path);
   }
-  for (size_t i = 0; i < spec.documents.size() && i < written.size(); ++i) spec.documents[i].path = written[i];
+  for (size_t i = 0; i < spec.documents.size() && i < written.size(); ++i)
+    spec.documents[i].path = written[i];
 
   std::filesystem::path temp = target;
   temp += ".saving";

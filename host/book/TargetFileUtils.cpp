@@ -1,7 +1,5 @@
 // Book entries and their documents: the open document of an entry, the command that opens a
 // document file, and the test that keeps a document out of book and package runs.
-#include "host/ITargetFileUtils.h"
-
 #include "book/Book.h"
 #include "book/BookIDsInternal.h"
 #include "document/DocumentModel.h"
@@ -13,6 +11,7 @@
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IDocumentFileData.h"
+#include "host/ITargetFileUtils.h"
 #include "kernel/Kernel.h"
 
 namespace hostbook {
@@ -37,7 +36,9 @@ class DocumentFileData final : public CQRUnknown<IDocumentFileData> {
 // Opens the file of its document-file data; afterwards its item list names the document's root.
 class OpenDocumentFileCmd final : public Command {
  public:
-  explicit OpenDocumentFileCmd(IQRBoss* boss) : Command(boss) { SetUndoability(Undoability::kUndoNotRequired); }
+  explicit OpenDocumentFileCmd(IQRBoss* boss) : Command(boss) {
+    SetUndoability(Undoability::kUndoNotRequired);
+  }
 
  protected:
   void Do() override {
@@ -48,7 +49,8 @@ class OpenDocumentFileCmd final : public Command {
     }
     IDocument* opened = nullptr;
     hostdoc::DocStatus st = hostdoc::OpenDocument(
-        data->GetFile(), data->GetByUser() ? hostdoc::OpenMode::kNormal : hostdoc::OpenMode::kInteractive, &opened);
+        data->GetFile(), data->GetByUser() ? hostdoc::OpenMode::kNormal : hostdoc::OpenMode::kInteractive,
+        &opened);
     InterfacePtr<IDocument> doc(opened);
     if (!st.ok() || !doc) {
       ErrorUtils::QRSetGlobalErrorCode(st.ok() ? kFailure : st.code);
@@ -65,10 +67,12 @@ class TargetFileUtils final : public CQRUnknown<ITargetFileUtils> {
  public:
   explicit TargetFileUtils(IQRBoss* boss) : CQRUnknown(boss) {}
 
-  IDocument* QueryOpenDocument(IDataBase* bookDB, UID entry, QLFile* outFile, bool16* outSkip, int32) const override {
+  IDocument* QueryOpenDocument(IDataBase* bookDB, UID entry, QLFile* outFile, bool16* outSkip,
+                               int32) const override {
     if (outSkip) *outSkip = kTrue;
     if (!bookDB || bookDB->GetClass(entry) != kBookContentBoss) return nullptr;
-    InterfacePtr<IBookContentEntry> e(static_cast<IBookContentEntry*>(bookDB->Instantiate(entry, IBookContentEntry::kDefaultIID)));
+    InterfacePtr<IBookContentEntry> e(
+        static_cast<IBookContentEntry*>(bookDB->Instantiate(entry, IBookContentEntry::kDefaultIID)));
     if (!e) return nullptr;
     QLFile file;
     if (!e->GetEntryFile(&file)) return nullptr;
@@ -97,7 +101,8 @@ class TargetFileUtils final : public CQRUnknown<ITargetFileUtils> {
 
   int32 GetEntryStatus(IDataBase* bookDB, UID entry) const override {
     if (!bookDB || bookDB->GetClass(entry) != kBookContentBoss) return IBookContentEntry::kEntryMissing;
-    InterfacePtr<IBookContentEntry> e(static_cast<IBookContentEntry*>(bookDB->Instantiate(entry, IBookContentEntry::kDefaultIID)));
+    InterfacePtr<IBookContentEntry> e(
+        static_cast<IBookContentEntry*>(bookDB->Instantiate(entry, IBookContentEntry::kDefaultIID)));
     return e ? int32(e->GetStatus()) : int32(IBookContentEntry::kEntryMissing);
   }
 };
@@ -107,14 +112,15 @@ class TargetFileUtils final : public CQRUnknown<ITargetFileUtils> {
 void AddTargetFileDefinitions(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<TargetFileUtils>(kTargetFileUtilsImpl, "kTargetFileUtilsImpl"));
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<OpenDocumentFileCmd>(kOpenDocumentFileCmdImpl, "kOpenDocumentFileCmdImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<OpenDocumentFileCmd>(
+      kOpenDocumentFileCmdImpl, "kOpenDocumentFileCmdImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<DocumentFileData>(kDocumentFileDataImpl, "kDocumentFileDataImpl"));
-  set.classes.push_back({kOpenDocumentFileCmdBoss,
-                         "kOpenDocumentFileCmdBoss",
-                         {},
-                         {{kCommandIID, kOpenDocumentFileCmdImpl}, {kDocumentFileIID, kDocumentFileDataImpl}}});
+  set.classes.push_back(
+      {kOpenDocumentFileCmdBoss,
+       "kOpenDocumentFileCmdBoss",
+       {},
+       {{kCommandIID, kOpenDocumentFileCmdImpl}, {kDocumentFileIID, kDocumentFileDataImpl}}});
   set.addIns.push_back({kUtilsBoss, {{ITargetFileUtils::kDefaultIID, kTargetFileUtilsImpl}}});
 }
 

@@ -28,7 +28,8 @@ class DocFontUsage final : public CQRUnknown<IDocFontUsage> {
  public:
   explicit DocFontUsage(IQRBoss* boss) : CQRUnknown(boss) {}
 
-  IQRFont* QueryFont(const QRString& name, const QRString* style, uint32, const QRReal*, int32) const override {
+  IQRFont* QueryFont(const QRString& name, const QRString* style, uint32, const QRReal*,
+                     int32) const override {
     std::string n = name.GetUTF8String();
     if (n.empty()) return nullptr;
     std::string family = n, face;
@@ -104,15 +105,18 @@ void DefineFontClasses(hostkernel::DefinitionSet& set) {
   // Declarations belong to the documents of one session.
   ResetDeclaredFonts();
   set.implementations.push_back(hostkernel::MakeHostImplementation<Font>(kFontImpl, "kFontImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<FontFamily>(kFontFamilyImpl, "kFontFamilyImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<FontFamily>(kFontFamilyImpl, "kFontFamilyImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<DocFontUsage>(kDocFontUsageImpl, "kDocFontUsageImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<MissingFontList>(kMissingFontListImpl, "kMissingFontListImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<DocFontList>(kDocFontListImpl, "kDocFontListImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<DocFontList>(kDocFontListImpl, "kDocFontListImpl"));
 
   set.classes.push_back({kFontBoss, "kFontBoss", {}, {{IQRFont::kDefaultIID, kFontImpl}}});
-  set.classes.push_back({kFontFamilyBoss, "kFontFamilyBoss", {}, {{IFontFamily::kDefaultIID, kFontFamilyImpl}}});
+  set.classes.push_back(
+      {kFontFamilyBoss, "kFontFamilyBoss", {}, {{IFontFamily::kDefaultIID, kFontFamilyImpl}}});
   set.addIns.push_back({kSessionBoss, {{IDocFontUsage::kDefaultIID, kDocFontUsageImpl}}});
   set.addIns.push_back({kDocBoss,
                         {{IDocFontUsage::kDefaultIID, kDocFontUsageImpl},

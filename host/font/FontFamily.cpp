@@ -1,10 +1,10 @@
 #include "font/FontFamily.h"
 
+#include <cctype>
+
 #include "font/Font.h"
 #include "font/FontModel.h"
 #include "host/IQRStream.h"
-
-#include <cctype>
 
 namespace hostfont {
 
@@ -80,7 +80,8 @@ void FontFamily::Set(std::string family, std::vector<Style> styles) {
 void FontFamily::ReadWrite(IQRStream* s, ImplementationID) {
   uint8 version = kStreamVersion;
   s->XferByte(version);
-  if (s->IsOk() && version != kStreamVersion) s->SetFailure(StreamState::kCorrupt, "font family stream version 1");
+  if (s->IsOk() && version != kStreamVersion)
+    s->SetFailure(StreamState::kCorrupt, "font family stream version 1");
   std::string family = fFamily;
   std::vector<Style> styles = fStyles;
   XferName(s, family);

@@ -5,17 +5,16 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "font/FontCatalog.h"
 #include "font/FontFamily.h"
 #include "host/IDataBase.h"
-#include "host/IFontFamily.h"
 #include "host/IDocFontUsage.h"
+#include "host/IFontFamily.h"
 #include "host/ISubject.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
-
-#include <set>
 
 namespace hostfont {
 
@@ -28,9 +27,9 @@ std::map<const IDataBase*, std::vector<DocumentFontSpec>>& Declared() {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // The faces some open document declares installed, regular styles under one name.
@@ -83,14 +82,15 @@ std::string ValidateDocumentFonts(const std::vector<DocumentFontSpec>& fonts, st
       return at + ": contains a NUL character";
     for (size_t j = 0; j < i; ++j) {
       if (fonts[j].family == f.family && SameStyle(fonts[j].style, f.style))
-        return at + ": \"" + FaceName(f.family, f.style) + "\" is listed twice (first at " + std::string(where) +
-               "[" + std::to_string(j) + "])";
+        return at + ": \"" + FaceName(f.family, f.style) + "\" is listed twice (first at " +
+               std::string(where) + "[" + std::to_string(j) + "])";
     }
   }
   return {};
 }
 
-FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec>& fonts, std::string_view where) {
+FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec>& fonts,
+                               std::string_view where) {
   if (!db) return {kInvalidParameterError, std::string(where) + ": no database to hold the fonts"};
   if (std::string fault = ValidateDocumentFonts(fonts, where); !fault.empty())
     return {kInvalidParameterError, std::move(fault)};
@@ -103,7 +103,8 @@ FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec
   for (const std::string& family : order) {
     UID uid = db->NewUID(kFontFamilyBoss);
     InterfacePtr<IFontFamily> boss(static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
-    if (!boss) return {kFailure, std::string(where) + ": the font family class is not defined in this session"};
+    if (!boss)
+      return {kFailure, std::string(where) + ": the font family class is not defined in this session"};
     static_cast<FontFamily*>(boss.get())->Set(family, families[family]);
   }
   const auto before = InstalledFaces();
@@ -124,7 +125,8 @@ std::vector<UID> FamilyUIDs(IDataBase* db) {
 std::vector<DocumentFontSpec> DescribeDocumentFonts(IDataBase* db) {
   std::vector<DocumentFontSpec> out;
   for (UID uid : FamilyUIDs(db)) {
-    InterfacePtr<IFontFamily> family(static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
+    InterfacePtr<IFontFamily> family(
+        static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
     if (!family) continue;
     const FontFamily* impl = static_cast<const FontFamily*>(family.get());
     for (const FontFamily::Style& s : impl->Styles()) out.push_back({impl->Family(), s.name, s.installed});

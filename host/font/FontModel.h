@@ -39,7 +39,8 @@ struct [[nodiscard]] FontResult {
 };
 // Makes one kFontFamilyBoss per family in `db` (in the order the families first appear), with the
 // styles in the order given. Refuses a list that fails ValidateDocumentFonts before making anything.
-FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec>& fonts, std::string_view where);
+FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec>& fonts,
+                               std::string_view where);
 // The fonts of `db` as CreateDocumentFonts was given them (families, then styles, in their order).
 std::vector<DocumentFontSpec> DescribeDocumentFonts(IDataBase* db);
 

@@ -1,8 +1,7 @@
 // Font utilities asked of the utilities boss.
-#include "host/IFontUtils.h"
-
 #include "font/FontIDs.h"
 #include "host/HostIDs.h"
+#include "host/IFontUtils.h"
 #include "host/IQRFont.h"
 #include "kernel/Kernel.h"
 
@@ -29,7 +28,8 @@ class FontUtils final : public CQRUnknown<IFontUtils> {
 }  // namespace
 
 void AddFontUtilsDefinitions(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<FontUtils>(kFontUtilsImpl, "kFontUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<FontUtils>(kFontUtilsImpl, "kFontUtilsImpl"));
   set.addIns.push_back({kUtilsBoss, {{IFontUtils::kDefaultIID, kFontUtilsImpl}}});
 }
 

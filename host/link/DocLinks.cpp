@@ -99,7 +99,8 @@ std::filesystem::path CopyTarget(const std::filesystem::path& source, const std:
   std::filesystem::path name = source.filename();
   std::string stem = name.stem().string(), ext = name.extension().string();
   for (int n = 0;; ++n) {
-    std::filesystem::path candidate = folder / (n == 0 ? name.string() : stem + " " + std::to_string(n) + ext);
+    std::filesystem::path candidate =
+        folder / (n == 0 ? name.string() : stem + " " + std::to_string(n) + ext);
     std::error_code ec;
     if (!std::filesystem::exists(candidate, ec)) {
       *reuse = false;
@@ -119,7 +120,8 @@ class DocLinkManager final : public CQRUnknown<IDocLinkManager> {
   ErrorCode CopyLinksToFolder(const UIDList& links, const QLFile& folder, bool16 relink, int32) override {
     IDataBase* db = DataBaseOf(GetBoss());
     std::error_code ec;
-    if (!db || folder.IsEmpty() || !std::filesystem::is_directory(folder.GetPath(), ec)) return kFileNotFoundError;
+    if (!db || folder.IsEmpty() || !std::filesystem::is_directory(folder.GetPath(), ec))
+      return kFileNotFoundError;
     // Every link is checked before anything is copied.
     std::vector<std::pair<UID, std::filesystem::path>> sources;
     for (UID uid : links.UIDs()) {
@@ -136,7 +138,8 @@ class DocLinkManager final : public CQRUnknown<IDocLinkManager> {
       bool reuse = false;
       std::filesystem::path target = CopyTarget(file, folder.GetPath(), &reuse);
       if (!reuse) {
-        if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec)) return kFileWriteError;
+        if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec))
+          return kFileWriteError;
         // The copy stands for the original: the same time, so a link's state does not change by moving.
         std::filesystem::last_write_time(target, std::filesystem::last_write_time(file, ec), ec);
       }
@@ -211,7 +214,8 @@ class DocLinkManager final : public CQRUnknown<IDocLinkManager> {
 }  // namespace
 
 void AddDocLinkImplementations(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<DocLinkQuery>(kDocLinkQueryImpl, "kDocLinkQueryImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<DocLinkQuery>(kDocLinkQueryImpl, "kDocLinkQueryImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<DocLinkManager>(kDocLinkManagerImpl, "kDocLinkManagerImpl"));
 }

@@ -247,7 +247,8 @@ InterfacePtr<ILink> QueryLink(IDataBase* db, UID uid) {
 
 InterfacePtr<ILinkResource> QueryResource(IDataBase* db, UID uid) {
   if (!db || !uid.IsValid() || db->GetClass(uid) != kLinkResourceBoss) return nullptr;
-  return InterfacePtr<ILinkResource>(static_cast<ILinkResource*>(db->Instantiate(uid, ILinkResource::kDefaultIID)));
+  return InterfacePtr<ILinkResource>(
+      static_cast<ILinkResource*>(db->Instantiate(uid, ILinkResource::kDefaultIID)));
 }
 
 }  // namespace hostlink

@@ -18,12 +18,14 @@ namespace {
 
 void DefineLinkClasses(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<Link>(kLinkImpl, "kLinkImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<LinkResource>(kLinkResourceImpl, "kLinkResourceImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<LinkResource>(kLinkResourceImpl, "kLinkResourceImpl"));
   AddDocLinkImplementations(set);
   AddLinkUtilsImplementations(set);
 
   set.classes.push_back({kLinkBoss, "kLinkBoss", {}, {{ILink::kDefaultIID, kLinkImpl}}});
-  set.classes.push_back({kLinkResourceBoss, "kLinkResourceBoss", {}, {{ILinkResource::kDefaultIID, kLinkResourceImpl}}});
+  set.classes.push_back(
+      {kLinkResourceBoss, "kLinkResourceBoss", {}, {{ILinkResource::kDefaultIID, kLinkResourceImpl}}});
   set.addIns.push_back({kDocBoss,
                         {{IDocLinkQuery::kDefaultIID, kDocLinkQueryImpl},
                          {IDocLinkManager::kDefaultIID, kDocLinkManagerImpl}}});

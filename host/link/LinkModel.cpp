@@ -52,19 +52,24 @@ std::string At(std::string_view where, std::string_view fault) {
 std::string ValidateFacts(const LinkResourceFacts& f, std::string_view where) {
   std::string w(where);
   if (f.pixelWidth && *f.pixelWidth <= 0) return At(w + ".pixelWidth", "must be a positive number of pixels");
-  if (f.pixelHeight && *f.pixelHeight <= 0) return At(w + ".pixelHeight", "must be a positive number of pixels");
+  if (f.pixelHeight && *f.pixelHeight <= 0)
+    return At(w + ".pixelHeight", "must be a positive number of pixels");
   if (f.bitsPerChannel && !kBitsPerChannel.contains(*f.bitsPerChannel))
     return At(w + ".bitsPerChannel", "must be 1, 2, 4, 8, 16 or 32");
   if (f.colorSpace && !kColorSpaces.contains(*f.colorSpace))
-    return At(w + ".colorSpace", "unknown colour space \"" + *f.colorSpace + "\" (Gray, RGB, CMYK, Lab or Indexed)");
-  if (f.ppiX && !(std::isfinite(*f.ppiX) && *f.ppiX > 0)) return At(w + ".ppiX", "must be a positive resolution");
-  if (f.ppiY && !(std::isfinite(*f.ppiY) && *f.ppiY > 0)) return At(w + ".ppiY", "must be a positive resolution");
+    return At(w + ".colorSpace",
+              "unknown colour space \"" + *f.colorSpace + "\" (Gray, RGB, CMYK, Lab or Indexed)");
+  if (f.ppiX && !(std::isfinite(*f.ppiX) && *f.ppiX > 0))
+    return At(w + ".ppiX", "must be a positive resolution");
+  if (f.ppiY && !(std::isfinite(*f.ppiY) && *f.ppiY > 0))
+    return At(w + ".ppiY", "must be a positive resolution");
   if (f.spotCount && *f.spotCount < 0) return At(w + ".spotCount", "must not be negative");
   if (f.pageCount && *f.pageCount <= 0) return At(w + ".pageCount", "must be a positive number of pages");
   for (size_t i = 0; i < f.neededFonts.size(); ++i)
     if (f.neededFonts[i].empty()) return At(w + ".neededFonts[" + std::to_string(i) + "]", "empty font name");
   for (size_t i = 0; i < f.suppliedFonts.size(); ++i)
-    if (f.suppliedFonts[i].empty()) return At(w + ".suppliedFonts[" + std::to_string(i) + "]", "empty font name");
+    if (f.suppliedFonts[i].empty())
+      return At(w + ".suppliedFonts[" + std::to_string(i) + "]", "empty font name");
   return {};
 }
 
@@ -169,7 +174,8 @@ std::optional<LinkSpec> Describe(IDataBase* db, UID uid, int depth, const std::f
     default:
       spec.kind = LinkKind::kFile;
   }
-  spec.path = spec.kind == LinkKind::kFile ? PathFor(db, res->GetPathAsWritten(), writtenFor) : res->GetPathAsWritten();
+  spec.path = spec.kind == LinkKind::kFile ? PathFor(db, res->GetPathAsWritten(), writtenFor)
+                                           : res->GetPathAsWritten();
   if (link->GetRecordedTime() >= 0) spec.recordedTime = link->GetRecordedTime();
   if (link->GetRecordedSize() >= 0) spec.recordedSize = link->GetRecordedSize();
   if (spec.kind == LinkKind::kURL) {
@@ -220,7 +226,9 @@ std::optional<LinkKind> LinkKindFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string ValidateLinkSpec(const LinkSpec& spec, std::string_view where) { return Validate(spec, where, 0); }
+std::string ValidateLinkSpec(const LinkSpec& spec, std::string_view where) {
+  return Validate(spec, where, 0);
+}
 
 CreateResult CreateLink(IDataBase* db, UID item, const LinkSpec& spec, std::string_view where) {
   if (!db) return {kInvalidParameterError, At(where, "no database to hold the link"), kInvalidUID};

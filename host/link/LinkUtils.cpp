@@ -107,11 +107,12 @@ class LinkResourceUtils final : public CQRUnknown<ILinkResourceUtils> {
 }  // namespace
 
 void AddLinkUtilsImplementations(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<LinkUtils>(kLinkUtilsImpl, "kLinkUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<LinkUtils>(kLinkUtilsImpl, "kLinkUtilsImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<LinkCopyCheck>(kLinkCopyCheckImpl, "kLinkCopyCheckImpl"));
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<LinkResourceUtils>(kLinkResourceUtilsImpl, "kLinkResourceUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<LinkResourceUtils>(
+      kLinkResourceUtilsImpl, "kLinkResourceUtilsImpl"));
 }
 
 }  // namespace hostlink

@@ -5,8 +5,8 @@
 #include "host/ErrorCode.h"
 #include "host/IQRUnknown.h"
 #include "host/QLFile.h"
-#include "host/URI.h"
 #include "host/UID.h"
+#include "host/URI.h"
 
 class QUILL_HOST_API IDocLinkManager : public IQRUnknown {
  public:

@@ -26,6 +26,7 @@ class QUILL_HOST_API IFontFamily : public IQRUnknown {
   // The font of a style, with a reference for the caller; never nil. A style the document declares
   // as not installed comes back kFontNotAvailable, and so does a style the family does not list.
   // `secondStyle` and `fuzz` are accepted for callers that pass them.
-  virtual IQRFont* QueryFace(const QRString& style, const QRString* secondStyle, const QRReal* fuzz) const = 0;
+  virtual IQRFont* QueryFace(const QRString& style, const QRString* secondStyle,
+                             const QRReal* fuzz) const = 0;
 };
 constexpr IID kFontFamilyIID = IFontFamily::kDefaultIID;

@@ -3,8 +3,8 @@
 
 #include "host/IQRUnknown.h"
 #include "host/QLFile.h"
-#include "host/URI.h"
 #include "host/UID.h"
+#include "host/URI.h"
 
 class ILink;
 

@@ -53,7 +53,8 @@ class BookCommandsTest : public BookFixture {
     if (!hostkernel::IsClassDefined(kBookWatcherBoss)) {
       hostkernel::DefinitionSet set;
       set.source = "book command tests";
-      set.implementations.push_back(hostkernel::MakeHostImplementation<BookWatcher>(kBookWatcherImpl, "kBookWatcherImpl"));
+      set.implementations.push_back(
+          hostkernel::MakeHostImplementation<BookWatcher>(kBookWatcherImpl, "kBookWatcherImpl"));
       set.classes.push_back({kBookWatcherBoss, "kBookWatcherBoss", {}, {{kObserverIID, kBookWatcherImpl}}});
       hostkernel::Status st = hostkernel::ApplyDefinitions(std::move(set));
       ASSERT_TRUE(st.ok()) << st.message;
@@ -73,7 +74,8 @@ class BookCommandsTest : public BookFixture {
     InterfacePtr<ICommand> cmd = OpenCommand(fBookFile);
     EXPECT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
     if (cmd->GetItemList()->Length() != 1) return nullptr;
-    return InterfacePtr<IBookContent>(static_cast<IBookContent*>(cmd->GetItemList()->GetRef(0).Instantiate(IBookContent::kDefaultIID)));
+    return InterfacePtr<IBookContent>(
+        static_cast<IBookContent*>(cmd->GetItemList()->GetRef(0).Instantiate(IBookContent::kDefaultIID)));
   }
   ErrorCode Close(IBookContent* book, int32 save) {
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kCloseBookCmdBoss));
@@ -178,7 +180,8 @@ TEST_F(BookCommandsTest, AddingAndRemovingEntriesTellsTheBookAndTheSession) {
   IDataBase* db = ::GetDataBase(book.get());
   InterfacePtr<BookWatcher> watcher(static_cast<BookWatcher*>(CreateObject(kBookWatcherBoss, kObserverIID)));
   InterfacePtr<ISubject> bookSubject(book, kSubjectIID);
-  InterfacePtr<ISubject> sessionSubject(static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
+  InterfacePtr<ISubject> sessionSubject(
+      static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
   ASSERT_TRUE(bookSubject && sessionSubject);
   watcher->Watch(bookSubject, kBookProtocol);
   watcher->Watch(sessionSubject, kBookContentProtocol);

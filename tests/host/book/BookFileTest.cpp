@@ -1,7 +1,7 @@
 // The .qbook format: every fault refused with its place, defaults, and the written form read back.
-#include "book/BookModel.h"
-
 #include <gtest/gtest.h>
+
+#include "book/BookModel.h"
 
 namespace {
 
@@ -19,12 +19,16 @@ TEST(BookFileTest, RefusesEveryFaultWithItsPlace) {
       {R"([])", "b.qbook: $: expected an object"},
       {R"({"format":"quill-book","version":1,"documents":[],"extra":1})", "b.qbook: $.extra: unknown key"},
       {R"({"version":1,"documents":[]})", "b.qbook: $.format: missing"},
-      {R"({"format":"quill-document","version":1,"documents":[]})", "b.qbook: $.format: expected \"quill-book\""},
-      {R"({"format":"quill-book","version":2,"documents":[]})", "b.qbook: $.version: version 2 is not known (1 is)"},
-      {R"({"format":"quill-book","version":"1","documents":[]})", "b.qbook: $.version: expected a whole number"},
+      {R"({"format":"quill-document","version":1,"documents":[]})",
+       "b.qbook: $.format: expected \"quill-book\""},
+      {R"({"format":"quill-book","version":2,"documents":[]})",
+       "b.qbook: $.version: version 2 is not known (1 is)"},
+      {R"({"format":"quill-book","version":"1","documents":[]})",
+       "b.qbook: $.version: expected a whole number"},
       {R"({"format":"quill-book","version":1})", "b.qbook: $.documents: missing"},
       {R"({"format":"quill-book","version":1,"documents":{}})", "b.qbook: $.documents: expected an array"},
-      {R"({"format":"quill-book","version":1,"documents":["a.qdoc"]})", "b.qbook: $.documents[0]: expected an object"},
+      {R"({"format":"quill-book","version":1,"documents":["a.qdoc"]})",
+       "b.qbook: $.documents[0]: expected an object"},
       {R"({"format":"quill-book","version":1,"documents":[{}]})", "b.qbook: $.documents[0].path: missing"},
       {R"({"format":"quill-book","version":1,"documents":[{"path":1}]})",
        "b.qbook: $.documents[0].path: expected a string"},
@@ -66,7 +70,9 @@ TEST(BookFileTest, RefusesEveryFaultWithItsPlace) {
 TEST(BookFileTest, DefaultsAndRoundTrip) {
   // Left-out options take their defaults; the written form reads back as the same book.
   BookSpec spec;
-  ASSERT_TRUE(hostbook::ParseBook(R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc"}]})", "b", &spec).ok());
+  ASSERT_TRUE(hostbook::ParseBook(R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc"}]})",
+                                  "b", &spec)
+                  .ok());
   EXPECT_EQ(spec.pagination, IBookPaginationOptions::kContinueFromPrevious);
   EXPECT_FALSE(spec.insertBlankPage);
   EXPECT_TRUE(spec.autoRepaginate);

@@ -1,6 +1,5 @@
 // Opening books into the session's list, saving them elsewhere, closing them.
 #include "book/BookModel.h"
-
 #include "host/IBookPaginationOptions.h"
 #include "host/book/BookTestSupport.h"
 
@@ -44,7 +43,8 @@ TEST_F(BookModelTest, TheBookListKeepsOpenBooksAndTheCurrentOne) {
   // Opening adds the book and makes it current; opening the same file again gives the same book;
   // closing makes the other one current.
   InterfacePtr<IBookContent> first = Open(TwoDocumentBook());
-  InterfacePtr<IBookContent> second = Open(Write("b2.qbook", R"({"format":"quill-book","version":1,"documents":[]})"));
+  InterfacePtr<IBookContent> second =
+      Open(Write("b2.qbook", R"({"format":"quill-book","version":1,"documents":[]})"));
   ASSERT_EQ(List()->GetBookCount(), 2);
   EXPECT_EQ(InterfacePtr<IBookContent>(List()->QueryCurrentBook()).get(), second.get());
   InterfacePtr<IBookContent> again = Open(fRoot / "book/../book/guide.qbook");
@@ -66,7 +66,8 @@ TEST_F(BookModelTest, TheBookListKeepsOpenBooksAndTheCurrentOne) {
 
 TEST_F(BookModelTest, ARefusedFileLeavesNothingOpen) {
   // A bad or unreadable file opens nothing and says where and why.
-  std::filesystem::path bad = Write("bad.qbook", R"({"format":"quill-book","version":1,"documents":[{"path":7}]})");
+  std::filesystem::path bad =
+      Write("bad.qbook", R"({"format":"quill-book","version":1,"documents":[{"path":7}]})");
   IBookContent* book = nullptr;
   hostbook::BookStatus st = hostbook::OpenBook(QLFile(bad), &book);
   EXPECT_FALSE(st.ok());

@@ -1,6 +1,5 @@
 // Book entries' states from their files and the open documents.
 #include "book/Book.h"
-
 #include "host/IDocument.h"
 #include "host/book/BookTestSupport.h"
 
@@ -33,9 +32,10 @@ TEST_F(BookTest, EntryStatusFollowsTheFileAndTheOpenDocuments) {
     std::string doc = "d" + std::to_string(n) + ".qdoc";
     std::filesystem::path file = Write(doc, kMinimalDocument);
     std::string size = std::to_string(std::filesystem::file_size(file));
-    std::filesystem::path bookFile = Write("b" + std::to_string(n++) + ".qbook",
-                                           R"({"format":"quill-book","version":1,"documents":[{"path":")" + doc +
-                                               R"(","modified":"2023-11-14T22:13:20Z","size":)" + size + "}]}");
+    std::filesystem::path bookFile =
+        Write("b" + std::to_string(n++) + ".qbook",
+              R"({"format":"quill-book","version":1,"documents":[{"path":")" + doc +
+                  R"(","modified":"2023-11-14T22:13:20Z","size":)" + size + "}]}");
     InterfacePtr<IBookContent> book = Open(bookFile);
     ASSERT_TRUE(book);
     InterfacePtr<IDocument> opened;
@@ -73,7 +73,8 @@ TEST_F(BookTest, RecordingTheFileMakesAModifiedEntryClosed) {
   // After the book records the file as it is now, a touched entry is no longer modified.
   std::filesystem::path file = Write("a.qdoc", kMinimalDocument);
   InterfacePtr<IBookContent> book = Open(Write(
-      "a.qbook", R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc","modified":"2023-11-14T22:13:20Z"}]})"));
+      "a.qbook",
+      R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc","modified":"2023-11-14T22:13:20Z"}]})"));
   SetTime(file, 1700000999);
   ASSERT_EQ(Entry(book, 0)->GetStatus(), IBookContentEntry::kEntryModified);
   hostbook::RecordEntryFile(book.get(), Mgr(book)->GetEntryUID(0));

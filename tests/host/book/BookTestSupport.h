@@ -70,12 +70,14 @@ class BookFixture : public ::testing::Test {
   }
 
   static InterfacePtr<IBookContentMgr> Mgr(IBookContent* book) {
-    return InterfacePtr<IBookContentMgr>(static_cast<IBookContentMgr*>(book->QueryInterface(IBookContentMgr::kDefaultIID)));
+    return InterfacePtr<IBookContentMgr>(
+        static_cast<IBookContentMgr*>(book->QueryInterface(IBookContentMgr::kDefaultIID)));
   }
   static InterfacePtr<IBookContentEntry> Entry(IBookContent* book, int32 index) {
     IDataBase* db = ::GetDataBase(book);
     UID uid = Mgr(book)->GetEntryUID(index);
-    return InterfacePtr<IBookContentEntry>(static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
+    return InterfacePtr<IBookContentEntry>(
+        static_cast<IBookContentEntry*>(db->Instantiate(uid, IBookContentEntry::kDefaultIID)));
   }
 
   hostkernel::ScopedSession fSession;

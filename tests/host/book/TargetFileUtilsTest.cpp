@@ -1,10 +1,9 @@
 // The target-file utility: an entry's open document, the command that opens it, the document test.
-#include "host/ITargetFileUtils.h"
-
 #include "host/CmdUtils.h"
 #include "host/ICommand.h"
 #include "host/IDocument.h"
 #include "host/IDocumentFileData.h"
+#include "host/ITargetFileUtils.h"
 #include "host/book/BookTestSupport.h"
 
 namespace booktest {
@@ -51,7 +50,8 @@ TEST_F(TargetFileUtilsTest, ResolvesAnEntryToItsOpenDocument) {
   data->Set(file, 0, 1, 0, 0);
   ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
   ASSERT_EQ(cmd->GetItemList()->Length(), 1);
-  InterfacePtr<IDocument> opened(static_cast<IDocument*>(cmd->GetItemList()->GetRef(0).Instantiate(kDocumentIID)));
+  InterfacePtr<IDocument> opened(
+      static_cast<IDocument*>(cmd->GetItemList()->GetRef(0).Instantiate(kDocumentIID)));
   ASSERT_TRUE(opened);
 
   InterfacePtr<IDocument> found(fUtils->QueryOpenDocument(fDB, EntryUID(0), &file, &skip, 0));

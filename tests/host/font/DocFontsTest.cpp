@@ -9,8 +9,8 @@ namespace {
 class DocFontsTest : public FontFixture {
  protected:
   InterfacePtr<IDocFontUsage> SessionFonts() {
-    return InterfacePtr<IDocFontUsage>(
-        static_cast<IDocFontUsage*>(GetExecutionContextSession()->QueryInterface(IDocFontUsage::kDefaultIID)));
+    return InterfacePtr<IDocFontUsage>(static_cast<IDocFontUsage*>(
+        GetExecutionContextSession()->QueryInterface(IDocFontUsage::kDefaultIID)));
   }
 };
 
@@ -39,7 +39,8 @@ TEST_F(DocFontsTest, SessionLooksFontsUpByName) {
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.name);
     QRString style(c.style ? c.style : "");
-    InterfacePtr<IQRFont> font(fonts->QueryFont(QRString(c.name), c.style ? &style : nullptr, 0x40000000, &fuzz, 0));
+    InterfacePtr<IQRFont> font(
+        fonts->QueryFont(QRString(c.name), c.style ? &style : nullptr, 0x40000000, &fuzz, 0));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->GetFamilyName().GetUTF8String(), c.family);
     EXPECT_EQ(font->GetStyleName().GetUTF8String(), c.faceStyle);

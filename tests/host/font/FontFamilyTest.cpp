@@ -1,6 +1,5 @@
 // A document's font family: its styles, face names, fonts by style, and its stream form.
 #include "font/FontFamily.h"
-
 #include "host/MemoryStream.h"
 #include "host/font/FontTestSupport.h"
 

@@ -1,6 +1,5 @@
 // Giving a document its fonts: refusals, families in order, descriptions, and what the session knows.
 #include "font/FontModel.h"
-
 #include "host/font/FontTestSupport.h"
 
 namespace fonttest {
@@ -19,10 +18,14 @@ struct RefusalCase {
 TEST_F(FontModelTest, RefusesBadListsWithThePlaceAndTheFault) {
   // An empty family or the same face twice is refused with one message, and nothing is made.
   const RefusalCase cases[] = {
-      {"empty family", {{"Serif", "Bold", true}, {"", "Bold", true}}, "fonts[1].family: a font needs a family name"},
-      {"twice", {{"Serif", "Bold", true}, {"Serif", "Bold", false}},
+      {"empty family",
+       {{"Serif", "Bold", true}, {"", "Bold", true}},
+       "fonts[1].family: a font needs a family name"},
+      {"twice",
+       {{"Serif", "Bold", true}, {"Serif", "Bold", false}},
        "fonts[1]: \"Serif Bold\" is listed twice (first at fonts[0])"},
-      {"regular twice", {{"Serif", "", true}, {"Serif", "Regular", true}},
+      {"regular twice",
+       {{"Serif", "", true}, {"Serif", "Regular", true}},
        "fonts[1]: \"Serif\" is listed twice (first at fonts[0])"},
   };
   auto db = hostdb::DataBase::Create(kTestFontDocBoss, "bad.qdoc");
@@ -48,7 +51,8 @@ TEST_F(FontModelTest, FamiliesInFirstAppearanceOrder) {
   EXPECT_EQ(At<IFontFamily>(db, list->GetNthFamilyUID(1))->GetFamilyName().GetUTF8String(), "Sans");
   EXPECT_EQ(list->GetNthFamilyUID(2), kInvalidUID);
   EXPECT_EQ(hostfont::DescribeDocumentFonts(db),
-            (std::vector<DocumentFontSpec>{{"Serif", "Bold", true}, {"Serif", "Italic", false}, {"Sans", "", true}}));
+            (std::vector<DocumentFontSpec>{
+                {"Serif", "Bold", true}, {"Serif", "Italic", false}, {"Sans", "", true}}));
 }
 
 TEST_F(FontModelTest, InstalledWhileSomeOpenDocumentSaysSo) {
@@ -73,8 +77,11 @@ struct FaceCase {
 TEST(FontNamesTest, FaceNamesAndRegularStyles) {
   // A regular style adds nothing to the family's name; any other style follows it after a space.
   const FaceCase cases[] = {
-      {"Serif", "", "Serif", true},         {"Serif", "Regular", "Serif", true}, {"Serif", "roman", "Serif", true},
-      {"Serif", "Bold", "Serif Bold", false}, {"Serif", "Bold Italic", "Serif Bold Italic", false},
+      {"Serif", "", "Serif", true},
+      {"Serif", "Regular", "Serif", true},
+      {"Serif", "roman", "Serif", true},
+      {"Serif", "Bold", "Serif Bold", false},
+      {"Serif", "Bold Italic", "Serif Bold Italic", false},
   };
   for (const FaceCase& c : cases) {
     SCOPED_TRACE(c.style);
@@ -116,13 +123,15 @@ TEST_F(FontModelTest, AnnouncesWhenTheInstalledFontsChange) {
   if (!hostkernel::IsClassDefined(kFontWatcherBoss)) {
     hostkernel::DefinitionSet set;
     set.source = "font watcher";
-    set.implementations.push_back(hostkernel::MakeHostImplementation<FontWatcher>(kFontWatcherImpl, "kFontWatcherImpl"));
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FontWatcher>(kFontWatcherImpl, "kFontWatcherImpl"));
     set.classes.push_back({kFontWatcherBoss, "kFontWatcherBoss", {}, {{kObserverIID, kFontWatcherImpl}}});
     ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
   }
   FontChanges().clear();
   InterfacePtr<FontWatcher> watcher(static_cast<FontWatcher*>(CreateObject(kFontWatcherBoss, kObserverIID)));
-  InterfacePtr<ISubject> subject(static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
+  InterfacePtr<ISubject> subject(
+      static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
   ASSERT_TRUE(watcher && subject);
   watcher->Watch(subject);
   IDataBase* a = NewDocument({{"Serif", "Bold", true}});

@@ -28,7 +28,9 @@ TEST_F(DocLinksTest, QueryListsInDocumentOrderWithFilters) {
   std::vector<UID> out;
   EXPECT_EQ(Query()->QueryLinks(LinkQuery{}, &out, 0), 3);
   EXPECT_EQ(out, (std::vector<UID>{p, child, a}));
-  EXPECT_EQ(Query()->QueryLinks(LinkQuery{}, &out, IDocLinkQuery::kInDocumentOrder | IDocLinkQuery::kTopLevelOnly), 2);
+  EXPECT_EQ(
+      Query()->QueryLinks(LinkQuery{}, &out, IDocLinkQuery::kInDocumentOrder | IDocLinkQuery::kTopLevelOnly),
+      2);
   EXPECT_EQ(out, (std::vector<UID>{p, a}));
   EXPECT_EQ(Query()->QueryLinks(LinkQuery{{ILink::kLinkMissing}}, &out, 0), 1);
   EXPECT_EQ(out, (std::vector<UID>{p}));
@@ -86,7 +88,8 @@ TEST_F(DocLinksTest, CopyToFolderRenamesClashesAndKeepsStates) {
 
   // The copies themselves again: identical files are reused, nothing new appears.
   ASSERT_EQ(Manager()->CopyLinksToFolder(list, QLFile(folder), kFalse, 2), kSuccess);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            3);
 
   ASSERT_EQ(Manager()->RelinkResource(Get<ILink>(first)->GetResourceUID(), firstBefore), kSuccess);
   EXPECT_EQ(ResourceOf(first)->GetURI(), firstBefore);

@@ -1,10 +1,10 @@
 // File types of linked files: the first bytes decide, the extension is the fall-back.
-#include "link/LinkFile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
+
+#include "link/LinkFile.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ struct TypeCase {
 TEST(LinkFileTest, TypeFromContentThenExtension) {
   // A file is judged by its signature; a file that cannot be read or has none by its extension.
   std::random_device rd;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quill-linkfile-" + std::to_string(rd()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quill-linkfile-" + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   const TypeCase cases[] = {
       {"a.png", std::string("\x89PNG\r\n\x1a\n....", 12), "PNG"},

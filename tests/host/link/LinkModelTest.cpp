@@ -1,7 +1,6 @@
 // Building links from descriptions: path resolution, refusals, describing them again, time texts.
-#include "link/LinkModel.h"
-
 #include "host/link/LinkTestSupport.h"
+#include "link/LinkModel.h"
 
 namespace linktest {
 namespace {
@@ -95,7 +94,10 @@ TEST_F(LinkModelTest, RefusesBadDescriptionsWithThePlaceAndTheFault) {
        "links[0].facts.colorSpace: unknown colour space \"HSV\" (Gray, RGB, CMYK, Lab or Indexed)"},
       {"bits", [](LinkSpec& s) { s.facts.bitsPerChannel = 3; },
        "links[0].facts.bitsPerChannel: must be 1, 2, 4, 8, 16 or 32"},
-      {"bad child", [](LinkSpec& s) { s.children = {FileSpec("ok.png"), FileSpec("")}; },
+      {"bad child",
+       [](LinkSpec& s) {
+         s.children = {FileSpec("ok.png"), FileSpec("")};
+       },
        "links[0].children[1].path: a file link needs a path"},
   };
   for (const RefusalCase& c : cases) {
@@ -119,7 +121,8 @@ TEST_F(LinkModelTest, RefusesNestingBeyondSixteenLevels) {
     outer.children.push_back(std::move(spec));
     spec = std::move(outer);
   }
-  EXPECT_NE(hostlink::ValidateLinkSpec(spec, "links[0]").find("nested deeper than 16 levels"), std::string::npos);
+  EXPECT_NE(hostlink::ValidateLinkSpec(spec, "links[0]").find("nested deeper than 16 levels"),
+            std::string::npos);
 }
 
 TEST_F(LinkModelTest, DescribeGivesBackWhatWasBuilt) {

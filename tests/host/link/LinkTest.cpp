@@ -1,8 +1,7 @@
 // Link and resource states read from the real file, URL states, child links and the stream form.
-#include "link/Link.h"
-
 #include "host/MemoryStream.h"
 #include "host/link/LinkTestSupport.h"
+#include "link/Link.h"
 
 namespace linktest {
 namespace {
@@ -32,10 +31,12 @@ TEST_F(LinkTest, FileStateFollowsPresenceTimeAndSize) {
       {"grown, same time", 1700000000, 5, C::kGrow, ILink::kLinkOutOfDate, ILinkResource::kAvailable},
       {"nothing recorded, touched", std::nullopt, std::nullopt, C::kTouch, ILink::kLinkNormal,
        ILinkResource::kAvailable},
-      {"only size recorded, touched", std::nullopt, 5, C::kTouch, ILink::kLinkNormal, ILinkResource::kAvailable},
+      {"only size recorded, touched", std::nullopt, 5, C::kTouch, ILink::kLinkNormal,
+       ILinkResource::kAvailable},
       {"only time recorded, grown", 1700000000, std::nullopt, C::kGrow, ILink::kLinkNormal,
        ILinkResource::kAvailable},
-      {"a folder in its place", 1700000000, 5, C::kReplaceByFolder, ILink::kLinkMissing, ILinkResource::kMissing},
+      {"a folder in its place", 1700000000, 5, C::kReplaceByFolder, ILink::kLinkMissing,
+       ILinkResource::kMissing},
   };
   int n = 0;
   for (const FileStateCase& c : cases) {
@@ -187,7 +188,8 @@ TEST_F(LinkTest, StreamsRoundTripAndRefuseDamage) {
   hostlink::AsImpl(res.get())->ReadWrite(&out, hostlink::kLinkResourceImpl);
   std::vector<uint8> bytes = out.GetBytes();
 
-  hostlink::AsImpl(res.get())->Set(ILinkResource::kURLAccess, "http://x.invalid/", ILinkResource::kMissing, {});
+  hostlink::AsImpl(res.get())->Set(ILinkResource::kURLAccess, "http://x.invalid/", ILinkResource::kMissing,
+                                   {});
   MemoryReadStream in(bytes);
   hostlink::AsImpl(res.get())->ReadWrite(&in, hostlink::kLinkResourceImpl);
   ASSERT_TRUE(in.IsOk()) << in.GetFailureMessage();
@@ -226,7 +228,8 @@ TEST_F(LinkTest, UndoOfARelinkGoesThroughTheStreams) {
   UID res = Get<ILink>(uid)->GetResourceUID();
   std::vector<uint8> before = fDB->CaptureImage(res, hostlink::kLinkResourceImpl);
   ASSERT_FALSE(before.empty());
-  hostlink::AsImpl(ResourceOf(uid).get())->SetAddress(ILinkResource::kFileAccess, "b.png", ILinkResource::kUnknown);
+  hostlink::AsImpl(ResourceOf(uid).get())
+      ->SetAddress(ILinkResource::kFileAccess, "b.png", ILinkResource::kUnknown);
   EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "b.png");
   fDB->RestoreImage(res, hostlink::kLinkResourceImpl, before);
   EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "a.png");

@@ -55,7 +55,8 @@ class LinkFixture : public ::testing::Test {
   }
 
   // Writes `bytes` to `relative` below the document folder and sets its modification time.
-  std::filesystem::path MakeFile(const std::string& relative, const std::string& bytes, int64 time = 1700000000) {
+  std::filesystem::path MakeFile(const std::string& relative, const std::string& bytes,
+                                 int64 time = 1700000000) {
     std::filesystem::path p = fRoot / "doc" / relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
@@ -88,7 +89,9 @@ class LinkFixture : public ::testing::Test {
   InterfacePtr<I> Get(UID uid) {
     return InterfacePtr<I>(static_cast<I*>(fDB->Instantiate(uid, I::kDefaultIID)));
   }
-  InterfacePtr<ILinkResource> ResourceOf(UID link) { return Get<ILinkResource>(Get<ILink>(link)->GetResourceUID()); }
+  InterfacePtr<ILinkResource> ResourceOf(UID link) {
+    return Get<ILinkResource>(Get<ILink>(link)->GetResourceUID());
+  }
 
   hostkernel::ScopedSession fSession;
   std::filesystem::path fRoot;

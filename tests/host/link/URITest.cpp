@@ -1,7 +1,7 @@
 // File URIs: built from paths with escapes, decoded back exactly, and other URIs told apart.
-#include "host/URI.h"
-
 #include <gtest/gtest.h>
+
+#include "host/URI.h"
 
 namespace {
 
