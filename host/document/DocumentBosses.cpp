@@ -23,6 +23,7 @@
 #include "host/ILayerList.h"
 #include "host/IMasterSpread.h"
 #include "host/IMasterSpreadList.h"
+#include "host/IObjectName.h"
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
 #include "host/ISpread.h"
@@ -35,7 +36,6 @@
 #include "host/ISwatch.h"
 #include "host/ISwatchInks.h"
 #include "host/ISwatchList.h"
-#include "host/IObjectName.h"
 #include "host/ITransform.h"
 #include "host/IUnitPrefs.h"
 #include "host/IWorkspaceOwner.h"
@@ -50,7 +50,9 @@ int32 IndexOf(const std::vector<UID>& v, UID uid) {
   auto it = std::find(v.begin(), v.end(), uid);
   return it == v.end() ? -1 : int32(it - v.begin());
 }
-UID At(const std::vector<UID>& v, int32 i) { return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : kInvalidUID; }
+UID At(const std::vector<UID>& v, int32 i) {
+  return i >= 0 && size_t(i) < v.size() ? v[size_t(i)] : kInvalidUID;
+}
 UIDList ListOf(IDataBase* db, const std::vector<UID>& v) {
   UIDList l(db);
   for (UID u : v) l.Append(u);
@@ -77,7 +79,8 @@ class DocumentImpl : public View<IDocument, DocData, 3630> {
   UIDRef GetDocWorkSpace() const override { return UIDRef(DB(), Data()->Read().workspace); }
   void GetName(QRString* name) const override {
     const QLFile f = GetFile();
-    *name = f.IsEmpty() ? Text(Data()->Read().name) : QRString(std::string_view(f.GetPath().filename().string()));
+    *name =
+        f.IsEmpty() ? Text(Data()->Read().name) : QRString(std::string_view(f.GetPath().filename().string()));
   }
   void SetName(const QRString& name) override { Data()->Edit().name = name.GetUTF8String(); }
   QLFile GetFile() const override { return DB() ? DB()->GetSysFile() : QLFile(); }
@@ -119,17 +122,20 @@ class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
   UID GetNthPageUID(int32 i) const override { return At(AllPages(DB()), i); }
   int32 GetPageIndex(UID p) const override { return IndexOf(AllPages(DB()), p); }
   UIDList GetPages() const override { return ListOf(DB(), AllPages(DB())); }
-  bool16 GetPageName(UID page, QRString* name, bool16, bool16 absolute, int32 style, bool16 withPrefix) const override {
+  bool16 GetPageName(UID page, QRString* name, bool16, bool16 absolute, int32 style,
+                     bool16 withPrefix) const override {
     std::string n;
     if (!PageNameOf(DB(), page, StyleOf(absolute, style), withPrefix != kFalse, &n)) return kFalse;
     *name = Text(n);
     return kTrue;
   }
-  void GetPageListName(const UIDList& pages, QRString* name, bool16, bool16 joinRuns, int32 style, bool16 absolute,
-                       bool16 withPrefix) const override {
-    *name = Text(PageListNameOf(DB(), pages.UIDs(), StyleOf(absolute, style), withPrefix != kFalse, joinRuns != kFalse));
+  void GetPageListName(const UIDList& pages, QRString* name, bool16, bool16 joinRuns, int32 style,
+                       bool16 absolute, bool16 withPrefix) const override {
+    *name = Text(PageListNameOf(DB(), pages.UIDs(), StyleOf(absolute, style), withPrefix != kFalse,
+                                joinRuns != kFalse));
   }
-  bool16 ParsePageRange(const QRString& range, UIDList* pages, int32 flags, QRString* message) const override {
+  bool16 ParsePageRange(const QRString& range, UIDList* pages, int32 flags,
+                        QRString* message) const override {
     pages->Clear();
     pages->SetDataBase(DB());
     if (flags != 0) {
@@ -199,12 +205,16 @@ class WorkspaceOwnerImpl : public View<IWorkspaceOwner, WorkspaceData, 3631> {
 };
 
 DocumentMargins Margins(const double (&m)[4]) { return DocumentMargins{m[0], m[1], m[2], m[3]}; }
-void SetMargins(double (&m)[4], const DocumentMargins& v) { m[0] = v.top, m[1] = v.bottom, m[2] = v.inside, m[3] = v.outside; }
+void SetMargins(double (&m)[4], const DocumentMargins& v) {
+  m[0] = v.top, m[1] = v.bottom, m[2] = v.inside, m[3] = v.outside;
+}
 
 class DocumentPrefsImpl : public View<IDocumentPrefs, WorkspaceData, 3631> {
  public:
   using View::View;
-  QRPageSize GetPageSize() const override { return QRPageSize(Data()->Read().pageWidth, Data()->Read().pageHeight); }
+  QRPageSize GetPageSize() const override {
+    return QRPageSize(Data()->Read().pageWidth, Data()->Read().pageHeight);
+  }
   void SetPageSize(const QRPageSize& size) override {
     auto& f = Data()->Edit();
     f.pageWidth = size.DesignWidth(), f.pageHeight = size.DesignHeight();
@@ -294,7 +304,9 @@ class SwatchInksImpl : public View<ISwatchInks, SwatchData, 3637> {
       case qdoc::ColorModel::kGray:
         if (!f.values.empty() && f.values[0] > 0 && process.size() == 4) used.push_back(process[3]);
         break;
-      default: used = process; break;
+      default:
+        used = process;
+        break;
     }
     return used;
   }
@@ -393,7 +405,8 @@ class MasterSpreadImpl : public View<IMasterSpread, SpreadData, 3632> {
 void CollectDescendants(IDataBase* db, const IRelatedObjects* node, IID iid, UIDList* out, int depth) {
   if (!node || depth > 256) return;
   for (int32 i = 0; i < node->GetChildCount(); ++i) {
-    InterfacePtr<IRelatedObjects> child(static_cast<IRelatedObjects*>(node->QueryChild(i, kRelatedObjectsIID)));
+    InterfacePtr<IRelatedObjects> child(
+        static_cast<IRelatedObjects*>(node->QueryChild(i, kRelatedObjectsIID)));
     const UID uid = node->GetChildUID(i);
     InterfacePtr<IQRUnknown> has(uid.IsValid() ? db->Instantiate(uid, iid) : nullptr);
     if (has) out->Append(uid);
@@ -423,7 +436,8 @@ class ItemPageItemImpl : public View<IPageItem, ItemData, 3636> {
   void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
     if (!cb) return;
     // The item is drawn in its parent's space mapped by the item's own position on the pasteboard.
-    DrawItem(DB(), Self(), InnerToPasteboard(DB(), Data()->Read().parent).Then(toDrawing), cb, flags, nullptr);
+    DrawItem(DB(), Self(), InnerToPasteboard(DB(), Data()->Read().parent).Then(toDrawing), cb, flags,
+             nullptr);
   }
 };
 
@@ -537,7 +551,9 @@ class PageRelatedImpl : public View<IRelatedObjects, PageData, 3633> {
   IQRUnknown* QueryChild(int32, IID) const override { return nullptr; }
   UID GetSpreadUID() const override { return Data()->Read().spread; }
   UID GetLayerUID() const override { return kInvalidUID; }
-  IQRUnknown* QueryDrawingOwner(IID iid) const override { return DB()->Instantiate(Data()->Read().spread, iid); }
+  IQRUnknown* QueryDrawingOwner(IID iid) const override {
+    return DB()->Instantiate(Data()->Read().spread, iid);
+  }
   UIDList GetDescendants(IID, int32) const override { return UIDList(DB()); }
 };
 class PageGeometryImpl : public View<IGeometry, PageData, 3633> {
@@ -569,7 +585,9 @@ QRRect SpreadBounds(IDataBase* db, const SpreadFields& s) {
 class SpreadPageItemImpl : public View<IPageItem, SpreadData, 3632> {
  public:
   using View::View;
-  QRRect GetBounds(const QRMatrix& m, int32) const override { return m.Transform(SpreadBounds(DB(), Data()->Read())); }
+  QRRect GetBounds(const QRMatrix& m, int32) const override {
+    return m.Transform(SpreadBounds(DB(), Data()->Read()));
+  }
   void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
     if (cb) DrawSpread(DB(), Self(), toDrawing, cb, flags, kInvalidUID);
   }
@@ -594,7 +612,9 @@ class SpreadRelatedImpl : public View<IRelatedObjects, SpreadData, 3632> {
 class SpreadGeometryImpl : public View<IGeometry, SpreadData, 3632> {
  public:
   using View::View;
-  QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(SpreadBounds(DB(), Data()->Read())); }
+  QRRect GetPathBoundingBox(const QRMatrix& m) const override {
+    return m.Transform(SpreadBounds(DB(), Data()->Read()));
+  }
   QRRect GetStrokeBoundingBox(const QRMatrix& m) const override { return GetPathBoundingBox(m); }
   QRMatrix GetInnerToPasteboardMatrix() const override { return QRMatrix(); }
 };
@@ -643,7 +663,8 @@ class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, 3634> {
 
 namespace impl {
 constexpr ImplementationID kDocData{3700}, kWorkspaceData{3701}, kSpreadData{3702}, kPageData{3703},
-    kSpreadLayerData{3704}, kLayerData{3705}, kItemData{3706}, kSwatchData{3707}, kInkData{3708}, kStoryData{3709};
+    kSpreadLayerData{3704}, kLayerData{3705}, kItemData{3706}, kSwatchData{3707}, kInkData{3708},
+    kStoryData{3709};
 constexpr ImplementationID kDocument{3710}, kSpreadList{3711}, kMasterSpreadList{3712}, kDocItemList{3713},
     kLayerList{3714}, kStoryList{3715}, kParaStyles{3716}, kCharStyles{3717}, kObjectStyles{3718},
     kTableStyles{3719}, kCellStyles{3720};
@@ -720,46 +741,86 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
   Add<ItemAttributesImpl>(set, kItemAttributes, "kItemAttributesImpl");
   Add<ItemInksImpl>(set, kItemInks, "kItemInksImpl");
 
-  set.classes.push_back({kDocBoss, "kDocBoss", {},
-                         {{kDocDataIID, kDocData}, {kDocumentIID, kDocument}, {kSubjectIID, kSubjectImpl},
-                          {kSpreadListIID, kSpreadList}, {kMasterSpreadListIID, kMasterSpreadList},
-                          {kDocItemListIID, kDocItemList}, {kLayerListIID, kLayerList}, {kStoryListIID, kStoryList},
-                          {kParaStyleListIID, kParaStyles}, {kCharStyleListIID, kCharStyles},
-                          {kObjectStyleListIID, kObjectStyles}, {kTableStyleListIID, kTableStyles},
+  set.classes.push_back({kDocBoss,
+                         "kDocBoss",
+                         {},
+                         {{kDocDataIID, kDocData},
+                          {kDocumentIID, kDocument},
+                          {kSubjectIID, kSubjectImpl},
+                          {kSpreadListIID, kSpreadList},
+                          {kMasterSpreadListIID, kMasterSpreadList},
+                          {kDocItemListIID, kDocItemList},
+                          {kLayerListIID, kLayerList},
+                          {kStoryListIID, kStoryList},
+                          {kParaStyleListIID, kParaStyles},
+                          {kCharStyleListIID, kCharStyles},
+                          {kObjectStyleListIID, kObjectStyles},
+                          {kTableStyleListIID, kTableStyles},
                           {kCellStyleListIID, kCellStyles}}});
-  set.classes.push_back({kDocWorkspaceBoss, "kDocWorkspaceBoss", {},
-                         {{kWorkspaceDataIID, kWorkspaceData}, {kWorkspaceIID, kWorkspaceOwner},
-                          {kSubjectIID, kSubjectImpl}, {kDocumentPrefsIID, kDocumentPrefs},
-                          {kUnitPrefsIID, kUnitPrefs}, {kSwatchListIID, kSwatchList}, {kInkListIID, kInkList}}});
+  set.classes.push_back({kDocWorkspaceBoss,
+                         "kDocWorkspaceBoss",
+                         {},
+                         {{kWorkspaceDataIID, kWorkspaceData},
+                          {kWorkspaceIID, kWorkspaceOwner},
+                          {kSubjectIID, kSubjectImpl},
+                          {kDocumentPrefsIID, kDocumentPrefs},
+                          {kUnitPrefsIID, kUnitPrefs},
+                          {kSwatchListIID, kSwatchList},
+                          {kInkListIID, kInkList}}});
   std::vector<hostkernel::InterfaceEntry> spread = {
-      {kSpreadDataIID, kSpreadData},         {kSpreadIID, kSpread},          {kPageItemIID, kSpreadPageItem},
-      {kRelatedObjectsIID, kSpreadRelated}, {kGeometryIID, kSpreadGeometry}, {kTransformIID, kSpreadTransform}};
+      {kSpreadDataIID, kSpreadData},   {kSpreadIID, kSpread},
+      {kPageItemIID, kSpreadPageItem}, {kRelatedObjectsIID, kSpreadRelated},
+      {kGeometryIID, kSpreadGeometry}, {kTransformIID, kSpreadTransform}};
   set.classes.push_back({kSpreadBoss, "kSpreadBoss", {}, spread});
   spread.push_back({kMasterSpreadIID, kMasterSpread});
   set.classes.push_back({kMasterSpreadBoss, "kMasterSpreadBoss", {}, spread});
-  set.classes.push_back({kPageBoss, "kPageBoss", {},
-                         {{kPageDataIID, kPageData}, {kPageItemIID, kPagePageItem}, {kRelatedObjectsIID, kPageRelated},
-                          {kGeometryIID, kPageGeometry}, {kTransformIID, kPageTransform}}});
-  set.classes.push_back({kSpreadLayerBoss, "kSpreadLayerBoss", {},
-                         {{kSpreadLayerDataIID, kSpreadLayerData}, {kPageItemIID, kSpreadLayerPageItem},
-                          {kRelatedObjectsIID, kSpreadLayerRelated}, {kSpreadLayerIID, kSpreadLayer}}});
-  set.classes.push_back({kDocumentLayerBoss, "kDocumentLayerBoss", {},
+  set.classes.push_back({kPageBoss,
+                         "kPageBoss",
+                         {},
+                         {{kPageDataIID, kPageData},
+                          {kPageItemIID, kPagePageItem},
+                          {kRelatedObjectsIID, kPageRelated},
+                          {kGeometryIID, kPageGeometry},
+                          {kTransformIID, kPageTransform}}});
+  set.classes.push_back({kSpreadLayerBoss,
+                         "kSpreadLayerBoss",
+                         {},
+                         {{kSpreadLayerDataIID, kSpreadLayerData},
+                          {kPageItemIID, kSpreadLayerPageItem},
+                          {kRelatedObjectsIID, kSpreadLayerRelated},
+                          {kSpreadLayerIID, kSpreadLayer}}});
+  set.classes.push_back({kDocumentLayerBoss,
+                         "kDocumentLayerBoss",
+                         {},
                          {{kLayerDataIID, kLayerData}, {kDocumentLayerIID, kDocumentLayer}}});
-  const std::vector<hostkernel::InterfaceEntry> item = {
-      {kItemDataIID, kItemData},         {kPageItemIID, kItemPageItem},       {kRelatedObjectsIID, kItemRelated},
-      {kGeometryIID, kItemGeometry},     {kTransformIID, kItemTransform},     {kGraphicStyleIID, kGraphicStyle},
-      {kItemAttributesIID, kItemAttributes}, {kItemInksIID, kItemInks}};
-  for (auto [cls, name] : {std::pair{kSplineItemBoss, "kSplineItemBoss"}, {kGroupItemBoss, "kGroupItemBoss"},
-                           {kTextFrameBoss, "kTextFrameBoss"}, {kImageItemBoss, "kImageItemBoss"},
-                           {kPDFItemBoss, "kPDFItemBoss"}, {kEPSItemBoss, "kEPSItemBoss"}}) {
+  const std::vector<hostkernel::InterfaceEntry> item = {{kItemDataIID, kItemData},
+                                                        {kPageItemIID, kItemPageItem},
+                                                        {kRelatedObjectsIID, kItemRelated},
+                                                        {kGeometryIID, kItemGeometry},
+                                                        {kTransformIID, kItemTransform},
+                                                        {kGraphicStyleIID, kGraphicStyle},
+                                                        {kItemAttributesIID, kItemAttributes},
+                                                        {kItemInksIID, kItemInks}};
+  for (auto [cls, name] : {std::pair{kSplineItemBoss, "kSplineItemBoss"},
+                           {kGroupItemBoss, "kGroupItemBoss"},
+                           {kTextFrameBoss, "kTextFrameBoss"},
+                           {kImageItemBoss, "kImageItemBoss"},
+                           {kPDFItemBoss, "kPDFItemBoss"},
+                           {kEPSItemBoss, "kEPSItemBoss"}}) {
     set.classes.push_back({cls, name, {}, item});
   }
-  set.classes.push_back({kSwatchBoss, "kSwatchBoss", {},
-                         {{kSwatchDataIID, kSwatchData}, {kSwatchIID, kSwatch}, {kObjectNameIID, kSwatchName},
+  set.classes.push_back({kSwatchBoss,
+                         "kSwatchBoss",
+                         {},
+                         {{kSwatchDataIID, kSwatchData},
+                          {kSwatchIID, kSwatch},
+                          {kObjectNameIID, kSwatchName},
                           {kSwatchInksIID, kSwatchInks}}});
-  set.classes.push_back({kInkResourceDataBoss, "kInkResourceDataBoss", {}, {{kInkResourceDataIID, kInkResourceData}}});
+  set.classes.push_back(
+      {kInkResourceDataBoss, "kInkResourceDataBoss", {}, {{kInkResourceDataIID, kInkResourceData}}});
   set.classes.push_back({kInkBoss, "kInkBoss", {}, {{kInkDataIID, kInkData}, {kInkIID, kInk}}});
-  set.classes.push_back({kStoryBoss, "kStoryBoss", {}, {{kStoryDataIID, kStoryData}, {kStoryTextIID, kStoryText}}});
+  set.classes.push_back(
+      {kStoryBoss, "kStoryBoss", {}, {{kStoryDataIID, kStoryData}, {kStoryTextIID, kStoryText}}});
   AddDocumentServiceDefinitions(set);
 }
 

@@ -1,11 +1,12 @@
 // Building a document database from checked file data, describing it back, and writing its file.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
@@ -42,21 +43,25 @@ qdoc::UrlState FromLinkState(hostlink::URLState s) { return qdoc::UrlState(int(s
 
 // The link specs of the file: top-level links with their child links nested under them.
 struct LinkPlan {
-  std::vector<size_t> topLevel;                   // indexes into file.links
+  std::vector<size_t> topLevel;                     // indexes into file.links
   std::map<std::string, std::vector<size_t>> kids;  // parent id -> child indexes, in file order
 };
 
 hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, size_t i) {
   const qdoc::Link& l = f.links[i];
   hostlink::LinkSpec s;
-  s.kind = !l.url.empty() ? hostlink::LinkKind::kURL : l.embedded ? hostlink::LinkKind::kEmbedded : hostlink::LinkKind::kFile;
+  s.kind = !l.url.empty() ? hostlink::LinkKind::kURL
+           : l.embedded   ? hostlink::LinkKind::kEmbedded
+                          : hostlink::LinkKind::kFile;
   s.path = l.url.empty() ? l.path : l.url;
   s.recordedTime = l.modified;
   s.recordedSize = l.size;
   if (!l.url.empty()) s.urlState = ToLinkState(l.urlState);
   const qdoc::LinkFacts& lf = l.facts;
-  s.facts.pixelWidth = lf.pixelWidth, s.facts.pixelHeight = lf.pixelHeight, s.facts.bitsPerChannel = lf.bitsPerChannel;
-  s.facts.colorSpace = lf.colorSpace, s.facts.ppiX = lf.ppiX, s.facts.ppiY = lf.ppiY, s.facts.iccProfile = lf.iccProfile;
+  s.facts.pixelWidth = lf.pixelWidth, s.facts.pixelHeight = lf.pixelHeight,
+  s.facts.bitsPerChannel = lf.bitsPerChannel;
+  s.facts.colorSpace = lf.colorSpace, s.facts.ppiX = lf.ppiX, s.facts.ppiY = lf.ppiY,
+  s.facts.iccProfile = lf.iccProfile;
   s.facts.spotCount = lf.spotCount, s.facts.pageCount = lf.pageCount;
   s.facts.neededFonts = lf.neededFonts, s.facts.suppliedFonts = lf.suppliedFonts;
   if (auto it = plan.kids.find(l.id); it != plan.kids.end()) {
@@ -140,7 +145,8 @@ class Builder {
       doc.stories.push_back(uid);
     }
     doc.paraStyles = fFile.styles.paragraph, doc.charStyles = fFile.styles.character;
-    doc.objectStyles = fFile.styles.object, doc.tableStyles = fFile.styles.table, doc.cellStyles = fFile.styles.cell;
+    doc.objectStyles = fFile.styles.object, doc.tableStyles = fFile.styles.table,
+    doc.cellStyles = fFile.styles.cell;
 
     // Master spreads first (pages name them), then their "based on", then the spreads.
     for (const auto& m : fFile.masters) fMasters[m.name] = Make(m.uid, kMasterSpreadBoss);
@@ -161,14 +167,16 @@ class Builder {
     // Links: each top-level link with its children, naming the item that places it.
     LinkPlan plan;
     for (size_t i = 0; i < fFile.links.size(); ++i) {
-      if (fFile.links[i].parent.empty()) plan.topLevel.push_back(i);
-      else plan.kids[fFile.links[i].parent].push_back(i);
+      if (fFile.links[i].parent.empty())
+        plan.topLevel.push_back(i);
+      else
+        plan.kids[fFile.links[i].parent].push_back(i);
     }
     for (size_t i : plan.topLevel) {
       const std::string where = "/links/" + std::to_string(i);
       auto placed = fPlacedBy.find(fFile.links[i].id);
-      hostlink::CreateResult r =
-          hostlink::CreateLink(fDB, placed == fPlacedBy.end() ? kInvalidUID : placed->second, SpecOf(fFile, plan, i), where);
+      hostlink::CreateResult r = hostlink::CreateLink(
+          fDB, placed == fPlacedBy.end() ? kInvalidUID : placed->second, SpecOf(fFile, plan, i), where);
       if (!r.ok()) return {r.code, r.message};
       std::vector<std::string> ids;
       std::vector<UID> uids;
@@ -188,7 +196,7 @@ class Builder {
     }
 
     for (const auto& a : fFile.addIns) {
-      UID target = a.target == qdoc::AddInData::Target::kDocument   ? root
+      UID target = a.target == qdoc::AddInData::Target::kDocument    ? root
                    : a.target == qdoc::AddInData::Target::kWorkspace ? doc.workspace
                                                                      : UID(a.uid);
       for (const auto& img : a.images) fDB->RestoreImage(target, ImplementationID(img.impl), img.data);
@@ -226,7 +234,8 @@ class Builder {
     for (const auto& p : pages) {
       UID uid = Make(p.uid, kPageBoss);
       auto& f = PeekData<PageData>(fDB, uid, kPageDataIID)->Init();
-      const double w = p.width.value_or(fFile.preferences.pageWidth), h = p.height.value_or(fFile.preferences.pageHeight);
+      const double w = p.width.value_or(fFile.preferences.pageWidth),
+                   h = p.height.value_or(fFile.preferences.pageHeight);
       f.spread = spread, f.bounds = QRRect(0, 0, w, h), f.toSpread = QRMatrix(1, 0, 0, 1, x, 0);
       f.ownSize = p.width.has_value();
       f.master = p.master.empty() ? kInvalidUID : fMasters[p.master];
@@ -264,7 +273,8 @@ class Builder {
     f.stroke = it.stroke.empty() ? kInvalidUID : fSwatches[it.stroke];
     f.fillTint = it.fillTint, f.strokeTint = it.strokeTint, f.strokeWeight = it.strokeWeight;
     f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
-    f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting, f.hidden = it.hidden;
+    f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting,
+    f.hidden = it.hidden;
     f.story = it.story.empty() ? kInvalidUID : fStories[it.story];
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
@@ -288,17 +298,20 @@ class Describer {
     qdoc::DocumentFile out;
     const UID root = fDB->GetRootUID();
     auto* docData = PeekData<DocData>(fDB, root, kDocDataIID);
-    auto* wsData = docData ? PeekData<WorkspaceData>(fDB, docData->Read().workspace, kWorkspaceDataIID) : nullptr;
+    auto* wsData =
+        docData ? PeekData<WorkspaceData>(fDB, docData->Read().workspace, kWorkspaceDataIID) : nullptr;
     if (!wsData) return out;
     const DocFields& doc = docData->Read();
-    for (size_t i = 0; i < doc.linkUIDs.size() && i < doc.linkIds.size(); ++i) fLinkIds[doc.linkUIDs[i]] = doc.linkIds[i];
+    for (size_t i = 0; i < doc.linkUIDs.size() && i < doc.linkIds.size(); ++i)
+      fLinkIds[doc.linkUIDs[i]] = doc.linkIds[i];
     fHost.insert(root);
     fKept.insert(root);
     out.name = doc.name;
     out.workspaceUid = Keep(doc.workspace);
     const WorkspaceFields& ws = wsData->Read();
     qdoc::Preferences& p = out.preferences;
-    p.pageWidth = ws.pageWidth, p.pageHeight = ws.pageHeight, p.orientation = qdoc::Orientation(ws.orientation);
+    p.pageWidth = ws.pageWidth, p.pageHeight = ws.pageHeight,
+    p.orientation = qdoc::Orientation(ws.orientation);
     p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
     p.bleed = {ws.bleed[0], ws.bleed[1], ws.bleed[2], ws.bleed[3]};
     p.slug = {ws.slug[0], ws.slug[1], ws.slug[2], ws.slug[3]};
@@ -344,7 +357,8 @@ class Describer {
       DescribeSpread(s, &sp.pages, &sp.items);
       out.spreads.push_back(std::move(sp));
     }
-    for (const auto& f : hostfont::DescribeDocumentFonts(fDB)) out.fonts.push_back({f.family, f.style, !f.installed});
+    for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
+      out.fonts.push_back({f.family, f.style, !f.installed});
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.
@@ -357,7 +371,7 @@ class Describer {
         // written so that it finds its object again; the file keeps what it can address.
         if (!fKept.count(uid)) continue;
         qdoc::AddInData a;
-        a.target = uid == root ? qdoc::AddInData::Target::kDocument
+        a.target = uid == root            ? qdoc::AddInData::Target::kDocument
                    : uid == doc.workspace ? qdoc::AddInData::Target::kWorkspace
                                           : qdoc::AddInData::Target::kUID;
         if (a.target == qdoc::AddInData::Target::kUID) a.uid = uid.Get();
@@ -405,8 +419,10 @@ class Describer {
     l.size = spec->recordedSize, l.modified = spec->recordedTime;
     l.parent = parentId;
     const LinkResourceFacts& f = spec->facts;
-    l.facts.pixelWidth = f.pixelWidth, l.facts.pixelHeight = f.pixelHeight, l.facts.bitsPerChannel = f.bitsPerChannel;
-    l.facts.colorSpace = f.colorSpace, l.facts.ppiX = f.ppiX, l.facts.ppiY = f.ppiY, l.facts.iccProfile = f.iccProfile;
+    l.facts.pixelWidth = f.pixelWidth, l.facts.pixelHeight = f.pixelHeight,
+    l.facts.bitsPerChannel = f.bitsPerChannel;
+    l.facts.colorSpace = f.colorSpace, l.facts.ppiX = f.ppiX, l.facts.ppiY = f.ppiY,
+    l.facts.iccProfile = f.iccProfile;
     l.facts.spotCount = f.spotCount, l.facts.pageCount = f.pageCount;
     l.facts.neededFonts = f.neededFonts, l.facts.suppliedFonts = f.suppliedFonts;
     out->links.push_back(l);
@@ -425,7 +441,8 @@ class Describer {
       pg.uid = Keep(p);
       pg.master = f.master.IsValid() ? fNames[f.master] : std::string();
       if (f.ownSize) pg.width = f.bounds.Width(), pg.height = f.bounds.Height();
-      if (f.startsSection) pg.section = qdoc::Section{f.sectionPrefix, f.sectionStart, qdoc::NumberStyle(f.sectionStyle)};
+      if (f.startsSection)
+        pg.section = qdoc::Section{f.sectionPrefix, f.sectionStart, qdoc::NumberStyle(f.sectionStyle)};
       pages->push_back(pg);
     }
     for (UID sl : s.layers) {
@@ -444,12 +461,14 @@ class Describer {
     qdoc::Item it;
     it.uid = Keep(uid), it.kind = qdoc::ItemKind(f.kind), it.name = f.name;
     it.bounds = {f.bounds.Left(), f.bounds.Top(), f.bounds.Right(), f.bounds.Bottom()};
-    it.transform = {f.transform.A(), f.transform.B(), f.transform.C(), f.transform.D(), f.transform.Tx(), f.transform.Ty()};
+    it.transform = {f.transform.A(), f.transform.B(),  f.transform.C(),
+                    f.transform.D(), f.transform.Tx(), f.transform.Ty()};
     it.fill = f.fill.IsValid() ? fNames[f.fill] : std::string();
     it.stroke = f.stroke.IsValid() ? fNames[f.stroke] : std::string();
     it.fillTint = f.fillTint, it.strokeTint = f.strokeTint, it.strokeWeight = f.strokeWeight;
     it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke;
-    it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting, it.hidden = f.hidden;
+    it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting,
+    it.hidden = f.hidden;
     if (f.story.IsValid()) it.story = fStoryIds[f.story];
     for (UID ink : f.inks) it.inks.push_back(fNames[ink]);
     if (auto l = fItemLinks.find(uid); l != fItemLinks.end()) it.link = l->second;
@@ -474,13 +493,14 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
     const qdoc::ForeignBoss& b = file.foreign[i];
     const std::string at = "/pluginObjects/" + std::to_string(i);
     if (!hostkernel::IsClassDefined(ClassID(b.cls))) {
-      return {kCorruptDataError, at + "/class: class " + std::to_string(b.cls) + " is not defined (is its plug-in loaded?)"};
+      return {kCorruptDataError,
+              at + "/class: class " + std::to_string(b.cls) + " is not defined (is its plug-in loaded?)"};
     }
     for (size_t k = 0; k < b.images.size(); ++k) {
       if (!ClassHasImpl(ClassID(b.cls), b.images[k].impl) || !persistent.count(b.images[k].impl)) {
         return {kCorruptDataError, at + "/implementations/" + std::to_string(k) + "/id: implementation " +
-                                       std::to_string(b.images[k].impl) + " is not a persistent part of class " +
-                                       std::to_string(b.cls)};
+                                       std::to_string(b.images[k].impl) +
+                                       " is not a persistent part of class " + std::to_string(b.cls)};
       }
     }
   }
@@ -490,7 +510,9 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
     if (a.target == qdoc::AddInData::Target::kUID) {
       // The parser made sure the UID belongs to a host object of the file; find its class.
       cls = kInvalidClass;
-      auto note = [&](uint32 uid, ClassID c) { if (uid == a.uid) cls = c; };
+      auto note = [&](uint32 uid, ClassID c) {
+        if (uid == a.uid) cls = c;
+      };
       note(file.workspaceUid, kDocWorkspaceBoss);
       for (const auto& s : file.swatches) note(s.uid, kSwatchBoss);
       for (const auto& l : file.layers) note(l.uid, kDocumentLayerBoss);
@@ -508,8 +530,8 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
       for (const auto& s : file.spreads) spread(s.uid, kSpreadBoss, s);
     }
     for (size_t k = 0; k < a.images.size(); ++k) {
-      if (cls == kInvalidClass || !ClassHasImpl(cls, a.images[k].impl) || !persistent.count(a.images[k].impl) ||
-          IsDocumentDataImpl(ImplementationID(a.images[k].impl))) {
+      if (cls == kInvalidClass || !ClassHasImpl(cls, a.images[k].impl) ||
+          !persistent.count(a.images[k].impl) || IsDocumentDataImpl(ImplementationID(a.images[k].impl))) {
         return {kCorruptDataError, "/addIns/" + std::to_string(i) + "/implementations/" + std::to_string(k) +
                                        "/id: implementation " + std::to_string(a.images[k].impl) +
                                        " is not a persistent add-in of that object"};
@@ -518,8 +540,10 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   }
   LinkPlan plan;
   for (size_t i = 0; i < file.links.size(); ++i) {
-    if (file.links[i].parent.empty()) plan.topLevel.push_back(i);
-    else plan.kids[file.links[i].parent].push_back(i);
+    if (file.links[i].parent.empty())
+      plan.topLevel.push_back(i);
+    else
+      plan.kids[file.links[i].parent].push_back(i);
   }
   for (size_t i : plan.topLevel) {
     std::string m = hostlink::ValidateLinkSpec(SpecOf(file, plan, i), "/links/" + std::to_string(i));
@@ -527,7 +551,8 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   }
   std::vector<hostfont::DocumentFontSpec> fonts;
   for (const auto& f : file.fonts) fonts.push_back({f.family, f.style, !f.missing});
-  if (std::string m = hostfont::ValidateDocumentFonts(fonts, "/fonts"); !m.empty()) return {kCorruptDataError, m};
+  if (std::string m = hostfont::ValidateDocumentFonts(fonts, "/fonts"); !m.empty())
+    return {kCorruptDataError, m};
 
   hostdb::DBStatus st;
   hostdb::DataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kDocBoss, name, &st);
@@ -545,7 +570,8 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
 qdoc::DocumentFile DescribeDocument(IDataBase* db) { return Describer(db).Describe(); }
 
 DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file) {
-  if (!db || db->GetRootClass() != kDocBoss) return {kInvalidParameterError, file.string() + ": not a document"};
+  if (!db || db->GetRootClass() != kDocBoss)
+    return {kInvalidParameterError, file.string() + ": not a document"};
   const std::string text = qdoc::WriteDocumentFile(DescribeDocument(db));
   // A fresh temporary name beside the file, made exclusively so that nothing already there (a
   // stale file, a link placed by someone else) is written through.
@@ -558,8 +584,8 @@ DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file) 
     out = std::fopen(tmp.c_str(), "wbx");
   }
   if (!out) return {kFileWriteError, file.string() + ": cannot create a temporary file beside it"};
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
-                       ::fsync(::fileno(out)) == 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+                       std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
   if (std::fclose(out) != 0 || !written) {
     std::error_code ec;
     std::filesystem::remove(tmp, ec);

@@ -88,7 +88,8 @@ void Relayout(IDataBase* db, UID spread) {
   for (UID p : s->Read().pages) {
     auto* pd = PeekData<PageData>(db, p, kPageDataIID);
     if (!pd) continue;
-    if (pd->Read().toSpread.Tx() != x || pd->Read().toSpread.Ty() != 0) pd->Edit().toSpread = QRMatrix(1, 0, 0, 1, x, 0);
+    if (pd->Read().toSpread.Tx() != x || pd->Read().toSpread.Ty() != 0)
+      pd->Edit().toSpread = QRMatrix(1, 0, 0, 1, x, 0);
     x += pd->Read().bounds.Width();
   }
 }
@@ -114,13 +115,20 @@ void DeleteSpreadLayerItems(IDataBase* db, UID spreadLayer) {
 }
 
 void DefineCommands(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<EditCmd>(kEditCmdImpl, "kDocumentEditCmdImpl"));
-  for (auto [cls, name] : {std::pair{kMoveItemCmdBoss, "kMoveItemCmdBoss"}, {kResizeItemCmdBoss, "kResizeItemCmdBoss"},
-                           {kSetFillCmdBoss, "kSetFillCmdBoss"}, {kSetStrokeCmdBoss, "kSetStrokeCmdBoss"},
-                           {kNewPageItemCmdBoss, "kNewPageItemCmdBoss"}, {kDeletePageItemCmdBoss, "kDeletePageItemCmdBoss"},
-                           {kNewPageCmdBoss, "kNewPageCmdBoss"}, {kDeletePageCmdBoss, "kDeletePageCmdBoss"},
-                           {kSetPageSizeCmdBoss, "kSetPageSizeCmdBoss"}, {kSetBleedCmdBoss, "kSetBleedCmdBoss"},
-                           {kRelinkCmdBoss, "kRelinkCmdBoss"}, {kShowLayerCmdBoss, "kShowLayerCmdBoss"}}) {
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<EditCmd>(kEditCmdImpl, "kDocumentEditCmdImpl"));
+  for (auto [cls, name] : {std::pair{kMoveItemCmdBoss, "kMoveItemCmdBoss"},
+                           {kResizeItemCmdBoss, "kResizeItemCmdBoss"},
+                           {kSetFillCmdBoss, "kSetFillCmdBoss"},
+                           {kSetStrokeCmdBoss, "kSetStrokeCmdBoss"},
+                           {kNewPageItemCmdBoss, "kNewPageItemCmdBoss"},
+                           {kDeletePageItemCmdBoss, "kDeletePageItemCmdBoss"},
+                           {kNewPageCmdBoss, "kNewPageCmdBoss"},
+                           {kDeletePageCmdBoss, "kDeletePageCmdBoss"},
+                           {kSetPageSizeCmdBoss, "kSetPageSizeCmdBoss"},
+                           {kSetBleedCmdBoss, "kSetBleedCmdBoss"},
+                           {kRelinkCmdBoss, "kRelinkCmdBoss"},
+                           {kShowLayerCmdBoss, "kShowLayerCmdBoss"}}) {
     set.classes.push_back({cls, name, {}, {{kCommandIID, kEditCmdImpl}}});
   }
 }
@@ -160,12 +168,15 @@ ErrorCode ResizeItem(const UIDRef& item, const QRRect& bounds) {
 }
 
 namespace {
-bool IsSwatchOrNone(IDataBase* db, UID swatch) { return !swatch.IsValid() || db->GetClass(swatch) == kSwatchBoss; }
+bool IsSwatchOrNone(IDataBase* db, UID swatch) {
+  return !swatch.IsValid() || db->GetClass(swatch) == kSwatchBoss;
+}
 }  // namespace
 
 ErrorCode SetFill(const UIDRef& item, UID swatch, QRReal tint) {
   IDataBase* db = item.GetDataBase();
-  if (!Item(db, item.GetUID()) || !IsSwatchOrNone(db, swatch) || tint < 0 || tint > 100) return kInvalidParameterError;
+  if (!Item(db, item.GetUID()) || !IsSwatchOrNone(db, swatch) || tint < 0 || tint > 100)
+    return kInvalidParameterError;
   return Run(kSetFillCmdBoss, One(item), nullptr, "Fill", {{false, kItemPaintProtocol}}, [=] {
     auto& f = Item(db, item.GetUID())->Edit();
     f.fill = swatch, f.fillTint = tint;
@@ -175,7 +186,8 @@ ErrorCode SetFill(const UIDRef& item, UID swatch, QRReal tint) {
 
 ErrorCode SetStroke(const UIDRef& item, UID swatch, QRReal weight) {
   IDataBase* db = item.GetDataBase();
-  if (!Item(db, item.GetUID()) || !IsSwatchOrNone(db, swatch) || weight < 0 || weight > qdoc::kMaxStrokeWeight) {
+  if (!Item(db, item.GetUID()) || !IsSwatchOrNone(db, swatch) || weight < 0 ||
+      weight > qdoc::kMaxStrokeWeight) {
     return kInvalidParameterError;
   }
   return Run(kSetStrokeCmdBoss, One(item), nullptr, "Stroke", {{false, kItemPaintProtocol}}, [=] {
@@ -192,26 +204,32 @@ ErrorCode NewPageItem(const UIDRef& parent, const qdoc::Item& spec, UID* out) {
   const ClassID pcls = db->GetClass(parent.GetUID());
   const bool intoGroup = pcls == kGroupItemBoss;
   if (pcls != kSpreadLayerBoss && !intoGroup) return kInvalidParameterError;
-  if (!spec.children.empty() || !spec.link.empty() || IsPlacedKind(int32(spec.kind)) || spec.kind == qdoc::ItemKind::kGroup) {
+  if (!spec.children.empty() || !spec.link.empty() || IsPlacedKind(int32(spec.kind)) ||
+      spec.kind == qdoc::ItemKind::kGroup) {
     return kInvalidParameterError;
   }
-  if (spec.bounds.left > spec.bounds.right || spec.bounds.top > spec.bounds.bottom) return kInvalidParameterError;
+  if (spec.bounds.left > spec.bounds.right || spec.bounds.top > spec.bounds.bottom)
+    return kInvalidParameterError;
   UID made;
-  ErrorCode e = Run(kNewPageItemCmdBoss, One(parent), nullptr, "New Item", {{false, kItemAddedProtocol}}, [&]() -> ErrorCode {
-    made = db->NewUID(ClassOfItemKind(int32(spec.kind)));
-    auto* d = Item(db, made);
-    if (!d) return kFailure;
-    auto& f = d->Init();
-    f.kind = int32(spec.kind), f.name = spec.name, f.parent = parent.GetUID();
-    f.bounds = QRRect(spec.bounds.left, spec.bounds.top, spec.bounds.right, spec.bounds.bottom);
-    const auto& t = spec.transform;
-    f.transform = QRMatrix(t.a, t.b, t.c, t.d, t.tx, t.ty);
-    f.fillTint = spec.fillTint, f.strokeTint = spec.strokeTint, f.strokeWeight = spec.strokeWeight;
-    f.opacity = spec.opacity, f.nonPrinting = spec.nonPrinting, f.hidden = spec.hidden;
-    if (intoGroup) Item(db, parent.GetUID())->Edit().children.push_back(made);
-    else PeekData<SpreadLayerData>(db, parent.GetUID(), kSpreadLayerDataIID)->Edit().items.push_back(made);
-    return kSuccess;
-  });
+  ErrorCode e = Run(
+      kNewPageItemCmdBoss, One(parent), nullptr, "New Item", {{false, kItemAddedProtocol}},
+      [&]() -> ErrorCode {
+        made = db->NewUID(ClassOfItemKind(int32(spec.kind)));
+        auto* d = Item(db, made);
+        if (!d) return kFailure;
+        auto& f = d->Init();
+        f.kind = int32(spec.kind), f.name = spec.name, f.parent = parent.GetUID();
+        f.bounds = QRRect(spec.bounds.left, spec.bounds.top, spec.bounds.right, spec.bounds.bottom);
+        const auto& t = spec.transform;
+        f.transform = QRMatrix(t.a, t.b, t.c, t.d, t.tx, t.ty);
+        f.fillTint = spec.fillTint, f.strokeTint = spec.strokeTint, f.strokeWeight = spec.strokeWeight;
+        f.opacity = spec.opacity, f.nonPrinting = spec.nonPrinting, f.hidden = spec.hidden;
+        if (intoGroup)
+          Item(db, parent.GetUID())->Edit().children.push_back(made);
+        else
+          PeekData<SpreadLayerData>(db, parent.GetUID(), kSpreadLayerDataIID)->Edit().items.push_back(made);
+        return kSuccess;
+      });
   if (e == kSuccess && out) *out = made;
   return e;
 }
@@ -225,8 +243,10 @@ ErrorCode DeletePageItem(const UIDRef& item) {
   UIDList parentList(db);
   parentList.Append(parent);
   return Run(kDeletePageItemCmdBoss, parentList, nullptr, "Delete", {{false, kItemDeletedProtocol}}, [=] {
-    if (auto* p = Item(db, parent)) Erase(p->Edit().children, item.GetUID());
-    else if (auto* sl = PeekData<SpreadLayerData>(db, parent, kSpreadLayerDataIID)) Erase(sl->Edit().items, item.GetUID());
+    if (auto* p = Item(db, parent))
+      Erase(p->Edit().children, item.GetUID());
+    else if (auto* sl = PeekData<SpreadLayerData>(db, parent, kSpreadLayerDataIID))
+      Erase(sl->Edit().items, item.GetUID());
     DeleteTree(db, item.GetUID());
     return kSuccess;
   });
@@ -239,7 +259,8 @@ ErrorCode NewPage(IDataBase* db, UID spread, int32 index, UID* out) {
   if (!doc) return kInvalidParameterError;
   if (spread.IsValid()) {
     auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
-    if (!s || db->GetClass(spread) != kSpreadBoss || s->Read().pages.size() >= size_t(qdoc::kMaxPagesPerSpread)) {
+    if (!s || db->GetClass(spread) != kSpreadBoss ||
+        s->Read().pages.size() >= size_t(qdoc::kMaxPagesPerSpread)) {
       return kInvalidParameterError;
     }
     if (index > int32(s->Read().pages.size())) return kInvalidParameterError;
@@ -319,7 +340,8 @@ ErrorCode SetPageSize(IDataBase* db, const QRPageSize& size) {
     // Pages that follow the document's size take the new one.
     for (UID p : AllPages(db)) {
       auto* pd = PeekData<PageData>(db, p, kPageDataIID);
-      if (pd && !pd->Read().ownSize) pd->Edit().bounds = QRRect(0, 0, size.DesignWidth(), size.DesignHeight());
+      if (pd && !pd->Read().ownSize)
+        pd->Edit().bounds = QRRect(0, 0, size.DesignWidth(), size.DesignHeight());
     }
     auto* doc = PeekData<DocData>(db, db->GetRootUID(), kDocDataIID);
     for (UID s : doc->Read().spreads) Relayout(db, s);
@@ -342,11 +364,13 @@ ErrorCode SetBleed(IDataBase* db, const DocumentMargins& b) {
 
 ErrorCode Relink(const UIDRef& link, const URI& uri) {
   IDataBase* db = link.GetDataBase();
-  InterfacePtr<ILink> l(db ? static_cast<ILink*>(db->Instantiate(link.GetUID(), ILink::kDefaultIID)) : nullptr);
+  InterfacePtr<ILink> l(db ? static_cast<ILink*>(db->Instantiate(link.GetUID(), ILink::kDefaultIID))
+                           : nullptr);
   if (!l) return kInvalidParameterError;
   const UID resource = l->GetResourceUID();
   return Run(kRelinkCmdBoss, One(link), nullptr, "Relink", {{false, kLinkResourceProtocol}}, [=] {
-    InterfacePtr<IDocLinkManager> mgr(static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), IDocLinkManager::kDefaultIID)));
+    InterfacePtr<IDocLinkManager> mgr(
+        static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), IDocLinkManager::kDefaultIID)));
     return mgr ? mgr->RelinkResource(resource, uri) : kFailure;
   });
 }
@@ -355,10 +379,11 @@ ErrorCode SetLayerVisible(const UIDRef& layer, bool visible) {
   IDataBase* db = layer.GetDataBase();
   auto* l = PeekData<LayerData>(db, layer.GetUID(), kLayerDataIID);
   if (!l) return kInvalidParameterError;
-  return Run(kShowLayerCmdBoss, One(layer), nullptr, visible ? "Show Layer" : "Hide Layer", {{false, kLayerListProtocol}}, [=] {
-    PeekData<LayerData>(db, layer.GetUID(), kLayerDataIID)->Edit().visible = visible;
-    return kSuccess;
-  });
+  return Run(kShowLayerCmdBoss, One(layer), nullptr, visible ? "Show Layer" : "Hide Layer",
+             {{false, kLayerListProtocol}}, [=] {
+               PeekData<LayerData>(db, layer.GetUID(), kLayerDataIID)->Edit().visible = visible;
+               return kSuccess;
+             });
 }
 
 }  // namespace hostdoc

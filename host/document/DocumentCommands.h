@@ -20,8 +20,8 @@
 #include "host/ErrorCode.h"
 #include "host/IDocumentPrefs.h"
 #include "host/QRRect.h"
-#include "host/URI.h"
 #include "host/UID.h"
+#include "host/URI.h"
 
 namespace hostdoc {
 

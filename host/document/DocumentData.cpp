@@ -76,7 +76,9 @@ void PageFields::ReadWrite(IQRStream* s) {
 
 void SpreadLayerFields::ReadWrite(IQRStream* s) { Xfer(s, spread), Xfer(s, docLayer), Xfer(s, items); }
 
-void LayerFields::ReadWrite(IQRStream* s) { Xfer(s, name), Xfer(s, visible), Xfer(s, printable), Xfer(s, locked); }
+void LayerFields::ReadWrite(IQRStream* s) {
+  Xfer(s, name), Xfer(s, visible), Xfer(s, printable), Xfer(s, locked);
+}
 
 void ItemFields::ReadWrite(IQRStream* s) {
   Xfer(s, kind), Xfer(s, name), Xfer(s, parent), Xfer(s, children), Xfer(s, bounds), Xfer(s, transform);
@@ -85,18 +87,26 @@ void ItemFields::ReadWrite(IQRStream* s) {
   Xfer(s, nonPrinting), Xfer(s, hidden), Xfer(s, story), Xfer(s, inks);
 }
 
-void SwatchFields::ReadWrite(IQRStream* s) { Xfer(s, name), Xfer(s, model), Xfer(s, values), Xfer(s, spot), Xfer(s, ink); }
+void SwatchFields::ReadWrite(IQRStream* s) {
+  Xfer(s, name), Xfer(s, model), Xfer(s, values), Xfer(s, spot), Xfer(s, ink);
+}
 void InkFields::ReadWrite(IQRStream* s) { Xfer(s, name), Xfer(s, kind); }
 void StoryFields::ReadWrite(IQRStream* s) { Xfer(s, text); }
 
 ClassID ClassOfItemKind(int32 kind) {
   switch (qdoc::ItemKind(kind)) {
-    case qdoc::ItemKind::kGroup: return kGroupItemBoss;
-    case qdoc::ItemKind::kTextFrame: return kTextFrameBoss;
-    case qdoc::ItemKind::kImage: return kImageItemBoss;
-    case qdoc::ItemKind::kPDF: return kPDFItemBoss;
-    case qdoc::ItemKind::kEPS: return kEPSItemBoss;
-    default: return kSplineItemBoss;
+    case qdoc::ItemKind::kGroup:
+      return kGroupItemBoss;
+    case qdoc::ItemKind::kTextFrame:
+      return kTextFrameBoss;
+    case qdoc::ItemKind::kImage:
+      return kImageItemBoss;
+    case qdoc::ItemKind::kPDF:
+      return kPDFItemBoss;
+    case qdoc::ItemKind::kEPS:
+      return kEPSItemBoss;
+    default:
+      return kSplineItemBoss;
   }
 }
 

@@ -120,7 +120,7 @@ struct LayerFields {
 struct ItemFields {
   int32 kind = 0;  // qdoc::ItemKind
   std::string name;
-  UID parent;      // the spread layer for a top-level item, else the group or frame
+  UID parent;  // the spread layer for a top-level item, else the group or frame
   std::vector<UID> children;
   QRRect bounds;
   QRMatrix transform;  // inner to parent

@@ -50,11 +50,12 @@ void DrawSpreadLayer(IDataBase* db, UID spreadLayer, const QRMatrix& toDrawing, 
 // that page is: master page coordinates to the page's. Masters based on masters draw those first.
 namespace {
 
-void DrawMasterForPage(IDataBase* db, UID masterSpread, size_t pageIndex, const QRMatrix& pageToDrawing, ICallback* cb,
-                       int32 flags, const QRRect* clip, int depth) {
+void DrawMasterForPage(IDataBase* db, UID masterSpread, size_t pageIndex, const QRMatrix& pageToDrawing,
+                       ICallback* cb, int32 flags, const QRRect* clip, int depth) {
   auto* m = PeekData<SpreadData>(db, masterSpread, kSpreadDataIID);
   if (!m || m->Read().pages.empty() || depth > 16) return;
-  if (m->Read().basedOn.IsValid()) DrawMasterForPage(db, m->Read().basedOn, pageIndex, pageToDrawing, cb, flags, clip, depth + 1);
+  if (m->Read().basedOn.IsValid())
+    DrawMasterForPage(db, m->Read().basedOn, pageIndex, pageToDrawing, cb, flags, clip, depth + 1);
   const size_t mi = std::min(pageIndex, m->Read().pages.size() - 1);
   auto* mp = PeekData<PageData>(db, m->Read().pages[mi], kPageDataIID);
   if (!mp) return;
@@ -67,7 +68,8 @@ void DrawMasterForPage(IDataBase* db, UID masterSpread, size_t pageIndex, const 
 
 }  // namespace
 
-void DrawSpread(IDataBase* db, UID spread, const QRMatrix& toDrawing, ICallback* cb, int32 flags, UID onlyPage) {
+void DrawSpread(IDataBase* db, UID spread, const QRMatrix& toDrawing, ICallback* cb, int32 flags,
+                UID onlyPage) {
   auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
   if (!s) return;
   const bool masters = (flags & DrawFlags::kDrawMasterItems) && !(flags & DrawFlags::kSkipMasterItems);

@@ -2,17 +2,16 @@
 // a refused file never leaves a partly filled DocumentFile behind.
 #include "document/DocumentFile.h"
 
-#include "document/DocumentFileNames.h"
-
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include "document/DocumentFileNames.h"
 
 namespace qdoc {
 namespace {
@@ -33,9 +32,12 @@ struct Fault {
 std::string Child(const std::string& path, std::string_view key) {
   std::string out = path + "/";
   for (char ch : key) {
-    if (ch == '~') out += "~0";
-    else if (ch == '/') out += "~1";
-    else out += ch;
+    if (ch == '~')
+      out += "~0";
+    else if (ch == '/')
+      out += "~1";
+    else
+      out += ch;
   }
   return out;
 }
@@ -43,10 +45,14 @@ std::string Child(const std::string& path, size_t index) { return path + "/" + s
 
 std::string Describe(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::null: return "null";
-    default: break;
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::null:
+      return "null";
+    default:
+      break;
   }
   std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > 40) text = text.substr(0, 37) + "...";
@@ -85,7 +91,8 @@ class ObjectReader {
     return *j;
   }
 
-  std::string String(std::string_view key, std::string_view what, bool nonEmpty, std::string dflt = {}) const {
+  std::string String(std::string_view key, std::string_view what, bool nonEmpty,
+                     std::string dflt = {}) const {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_string()) Expected(PathOf(key), what, *j);
@@ -113,9 +120,7 @@ class ObjectReader {
     if (!j) return dflt;
     return IntegerValue(*j, PathOf(key), lo, hi);
   }
-  uint32_t Uid(std::string_view key = "uid") const {
-    return uint32_t(Integer(key, 0, 1, 0xFFFFFFFFll));
-  }
+  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, 1, 0xFFFFFFFFll)); }
   template <class E, size_t N>
   E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
     const Json* j = Find(key);
@@ -141,11 +146,13 @@ class ObjectReader {
   static int64_t IntegerValue(const Json& j, const std::string& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
     if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
-      Refuse(path, Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+      Refuse(path,
+             Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     }
     int64_t v = j.get<int64_t>();
     if (v < lo || v > hi) {
-      Refuse(path, Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+      Refuse(path,
+             Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     }
     return v;
   }
@@ -183,13 +190,15 @@ bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 std::optional<int64_t> ParseTime(const std::string& s) {
   int y, mo, d, h, mi, se;
   char tail = 0;
-  if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' || s[19] != 'Z') {
+  if (s.size() != 20 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':' ||
+      s[19] != 'Z') {
     return std::nullopt;
   }
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
     if (s[i] < '0' || s[i] > '9') return std::nullopt;
   }
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 7) return std::nullopt;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 7)
+    return std::nullopt;
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1970 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || se > 59) return std::nullopt;
   if (d > kDays[mo - 1] + (mo == 2 && IsLeap(y))) return std::nullopt;
@@ -211,8 +220,8 @@ std::string FormatTime(int64_t t) {
   const unsigned m = mp < 10 ? mp + 3 : mp - 9;
   const int64_t y = y0 + (m <= 2);
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", (long long)y, m, d, (long long)(rem / 3600),
-                (long long)(rem % 3600 / 60), (long long)(rem % 60));
+  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", (long long)y, m, d,
+                (long long)(rem / 3600), (long long)(rem % 3600 / 60), (long long)(rem % 60));
   return buf;
 }
 
@@ -225,10 +234,10 @@ class Reader {
   explicit Reader(DocumentFile& doc) : fDoc(doc) {}
 
   void Read(const Json& root) {
-    ObjectReader top(root, "",
-                     {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
-                      "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects",
-                      "addIns"});
+    ObjectReader top(
+        root, "",
+        {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
+         "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns"});
     const Json& format = top.Require("format");
     if (!format.is_string() || format.get<std::string>() != kFormatName) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -236,7 +245,8 @@ class Reader {
     fDoc.name = top.String("name", "a document name", false);
     top.Require("version");
     if (top.Integer("version", 0, 1, 1000000) != kFormatVersion) {
-      Refuse(top.PathOf("version"), "version " + Describe(*top.Find("version")) + " is not supported (this host reads 1)");
+      Refuse(top.PathOf("version"),
+             "version " + Describe(*top.Find("version")) + " is not supported (this host reads 1)");
     }
     fDoc.uid = NoteUid(top, "uid");
     fDoc.workspaceUid = NoteUid(top, "workspaceUid");
@@ -260,7 +270,8 @@ class Reader {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
     auto [it, inserted] = fUids.emplace(uid, obj.PathOf(key));
-    if (!inserted) Refuse(obj.PathOf(key), "UID " + std::to_string(uid) + " is already used at " + it->second);
+    if (!inserted)
+      Refuse(obj.PathOf(key), "UID " + std::to_string(uid) + " is already used at " + it->second);
     return uid;
   }
 
@@ -275,7 +286,8 @@ class Reader {
   }
 
   void ReadPreferences(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
+    ObjectReader o(j, path,
+                   {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
     Preferences& p = fDoc.preferences;
     p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
     p.pageHeight = o.Real("pageHeight", 792, kMinPageSide, kMaxPageSide);
@@ -302,24 +314,37 @@ class Reader {
       Swatch s;
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
-      if (!fSwatches.insert(s.name).second) Refuse(o.PathOf("name"), "swatch \"" + s.name + "\" is defined twice");
+      if (!fSwatches.insert(s.name).second)
+        Refuse(o.PathOf("name"), "swatch \"" + s.name + "\" is defined twice");
       s.uid = NoteUid(o);
       o.Require("model");
       s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
       s.spot = o.Bool("spot", false);
       const Json& values = o.Require("values");
       std::string vpath = o.PathOf("values");
-      struct Range { double lo, hi; };
+      struct Range {
+        double lo, hi;
+      };
       std::vector<Range> ranges;
       switch (s.model) {
-        case ColorModel::kCMYK: ranges.assign(4, {0, 100}); break;
-        case ColorModel::kRGB: ranges.assign(3, {0, 255}); break;
-        case ColorModel::kLab: ranges = {{0, 100}, {-128, 127}, {-128, 127}}; break;
-        case ColorModel::kGray: ranges.assign(1, {0, 100}); break;
+        case ColorModel::kCMYK:
+          ranges.assign(4, {0, 100});
+          break;
+        case ColorModel::kRGB:
+          ranges.assign(3, {0, 255});
+          break;
+        case ColorModel::kLab:
+          ranges = {{0, 100}, {-128, 127}, {-128, 127}};
+          break;
+        case ColorModel::kGray:
+          ranges.assign(1, {0, 100});
+          break;
       }
       if (!values.is_array() || values.size() != ranges.size()) {
-        Expected(vpath, "an array of " + std::to_string(ranges.size()) + " numbers for " +
-                            std::string(kColorModels.Name(s.model)), values);
+        Expected(vpath,
+                 "an array of " + std::to_string(ranges.size()) + " numbers for " +
+                     std::string(kColorModels.Name(s.model)),
+                 values);
       }
       for (size_t k = 0; k < ranges.size(); ++k) {
         s.values.push_back(ObjectReader::RealValue(values[k], Child(vpath, k), ranges[k].lo, ranges[k].hi));
@@ -354,10 +379,12 @@ class Reader {
       return;
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("layers"), i), {"name", "uid", "visible", "printable", "locked"});
+      ObjectReader o((*arr)[i], Child(top.PathOf("layers"), i),
+                     {"name", "uid", "visible", "printable", "locked"});
       Layer l;
       l.name = o.RequiredString("name", "a layer name");
-      if (!fLayers.insert(l.name).second) Refuse(o.PathOf("name"), "layer \"" + l.name + "\" is defined twice");
+      if (!fLayers.insert(l.name).second)
+        Refuse(o.PathOf("name"), "layer \"" + l.name + "\" is defined twice");
       l.uid = NoteUid(o);
       l.visible = o.Bool("visible", true);
       l.printable = o.Bool("printable", true);
@@ -371,8 +398,9 @@ class Reader {
     if (!arr) return;
     std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("links"), i),
-                     {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
+      ObjectReader o(
+          (*arr)[i], Child(top.PathOf("links"), i),
+          {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
       if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link \"" + l.id + "\" is defined twice");
@@ -400,7 +428,8 @@ class Reader {
     for (size_t i = 0; i < fDoc.links.size(); ++i) {
       const Link& l = fDoc.links[i];
       if (l.parent.empty()) continue;
-      if (!fLinks.count(l.parent)) Refuse(Child(paths[i], "parent"), "no link has the id \"" + l.parent + "\"");
+      if (!fLinks.count(l.parent))
+        Refuse(Child(paths[i], "parent"), "no link has the id \"" + l.parent + "\"");
       std::set<size_t> seen{i};
       for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
         if (!seen.insert(at).second) {
@@ -428,7 +457,8 @@ class Reader {
       static constexpr std::string_view kSpaces[] = {"Gray", "RGB", "CMYK", "Lab", "Indexed"};
       bool known = false;
       for (auto k : kSpaces) known = known || (cs->is_string() && cs->get<std::string>() == k);
-      if (!known) Expected(o.PathOf("colorSpace"), "one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\"", *cs);
+      if (!known)
+        Expected(o.PathOf("colorSpace"), "one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\"", *cs);
       f.colorSpace = cs->get<std::string>();
     }
     if (o.Has("ppiX")) f.ppiX = o.Real("ppiX", 0, 0.001, 1.0e6);
@@ -439,7 +469,8 @@ class Reader {
       if (!arr) return;
       for (size_t i = 0; i < arr->size(); ++i) {
         const Json& e = (*arr)[i];
-        if (!e.is_string() || e.get<std::string>().empty()) Expected(Child(o.PathOf(key), i), "a font name", e);
+        if (!e.is_string() || e.get<std::string>().empty())
+          Expected(Child(o.PathOf(key), i), "a font name", e);
         out.push_back(e.get<std::string>());
       }
     };
@@ -472,7 +503,8 @@ class Reader {
         std::string p = Child(o.PathOf(key), i);
         const Json& e = (*arr)[i];
         if (!e.is_string() || e.get<std::string>().empty()) Expected(p, "a style name", e);
-        if (!seen.insert(e.get<std::string>()).second) Refuse(p, "style \"" + e.get<std::string>() + "\" is listed twice");
+        if (!seen.insert(e.get<std::string>()).second)
+          Refuse(p, "style \"" + e.get<std::string>() + "\" is listed twice");
         out.push_back(e.get<std::string>());
       }
     };
@@ -487,16 +519,21 @@ class Reader {
     ObjectReader o(j, path, {"uid", "master", "width", "height", "section"});
     Page p;
     p.uid = NoteUid(o);
-    if (onMaster && o.Has("master")) Refuse(o.PathOf("master"), "master pages take their master from \"basedOn\"");
-    if (onMaster && o.Has("section")) Refuse(o.PathOf("section"), "master pages are not numbered in sections");
+    if (onMaster && o.Has("master"))
+      Refuse(o.PathOf("master"), "master pages take their master from \"basedOn\"");
+    if (onMaster && o.Has("section"))
+      Refuse(o.PathOf("section"), "master pages are not numbered in sections");
     if (const Json* m = o.Find("master")) {
       if (!m->is_null()) {
-        if (!m->is_string() || m->get<std::string>().empty()) Expected(o.PathOf("master"), "a master spread name", *m);
+        if (!m->is_string() || m->get<std::string>().empty())
+          Expected(o.PathOf("master"), "a master spread name", *m);
         p.master = m->get<std::string>();
-        if (!fMasters.count(p.master)) Refuse(o.PathOf("master"), "no master spread is named \"" + p.master + "\"");
+        if (!fMasters.count(p.master))
+          Refuse(o.PathOf("master"), "no master spread is named \"" + p.master + "\"");
       }
     }
-    if (o.Has("width") != o.Has("height")) Refuse(o.Path(), "a page gives both \"width\" and \"height\" or neither");
+    if (o.Has("width") != o.Has("height"))
+      Refuse(o.Path(), "a page gives both \"width\" and \"height\" or neither");
     if (o.Has("width")) {
       p.width = o.Real("width", 0, kMinPageSide, kMaxPageSide);
       p.height = o.Real("height", 0, kMinPageSide, kMaxPageSide);
@@ -535,14 +572,34 @@ class Reader {
     return name;
   }
 
-  static bool IsPlaced(ItemKind k) { return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS; }
+  static bool IsPlaced(ItemKind k) {
+    return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
+  }
 
   Item ReadItem(const Json& j, const std::string& path, int depth, bool topLevel, bool inFrame) {
-    if (depth > kMaxItemDepth) Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
-    ObjectReader o(j, path,
-                   {"uid", "kind", "name", "layer", "bounds", "transform", "fill", "stroke", "fillTint", "strokeTint",
-                    "strokeWeight", "overprintFill", "overprintStroke", "opacity", "blendMode", "nonPrinting",
-                    "hidden", "children", "link", "story", "inks"});
+    if (depth > kMaxItemDepth)
+      Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
+    ObjectReader o(j, path, {"uid",
+                             "kind",
+                             "name",
+                             "layer",
+                             "bounds",
+                             "transform",
+                             "fill",
+                             "stroke",
+                             "fillTint",
+                             "strokeTint",
+                             "strokeWeight",
+                             "overprintFill",
+                             "overprintStroke",
+                             "opacity",
+                             "blendMode",
+                             "nonPrinting",
+                             "hidden",
+                             "children",
+                             "link",
+                             "story",
+                             "inks"});
     Item it;
     it.uid = NoteUid(o);
     o.Require("kind");
@@ -553,13 +610,15 @@ class Reader {
       it.layer = o.String("layer", "a layer name", true);
       if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named \"" + it.layer + "\"");
     }
-    if (IsPlaced(it.kind) && !inFrame) Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
+    if (IsPlaced(it.kind) && !inFrame)
+      Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
 
     const Json& bounds = o.Require("bounds");
     std::string bpath = o.PathOf("bounds");
     if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
     double b[4];
-    for (size_t k = 0; k < 4; ++k) b[k] = ObjectReader::RealValue(bounds[k], Child(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+    for (size_t k = 0; k < 4; ++k)
+      b[k] = ObjectReader::RealValue(bounds[k], Child(bpath, k), -kMaxCoordinate, kMaxCoordinate);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
@@ -567,7 +626,8 @@ class Reader {
       std::string tpath = o.PathOf("transform");
       if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
       double m[6];
-      for (size_t k = 0; k < 6; ++k) m[k] = ObjectReader::RealValue((*t)[k], Child(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+      for (size_t k = 0; k < 6; ++k)
+        m[k] = ObjectReader::RealValue((*t)[k], Child(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
@@ -592,10 +652,13 @@ class Reader {
         Refuse(o.PathOf("link"), "link \"" + it.link + "\" is already placed at " + fLinkUsers[it.link]);
       }
     }
-    if (o.Has("story") && it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("story"), "only text frames show a story");
+    if (o.Has("story") && it.kind != ItemKind::kTextFrame)
+      Refuse(o.PathOf("story"), "only text frames show a story");
     it.story = o.String("story", "a story id", true);
-    if (!it.story.empty() && !fStories.count(it.story)) Refuse(o.PathOf("story"), "no story has the id \"" + it.story + "\"");
-    if (o.Has("inks") && !IsPlaced(it.kind)) Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
+    if (!it.story.empty() && !fStories.count(it.story))
+      Refuse(o.PathOf("story"), "no story has the id \"" + it.story + "\"");
+    if (o.Has("inks") && !IsPlaced(it.kind))
+      Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
     if (const Json* inks = o.Array("inks")) {
       for (size_t k = 0; k < inks->size(); ++k) {
         std::string ipath = Child(o.PathOf("inks"), k);
@@ -607,21 +670,27 @@ class Reader {
     }
 
     const bool container = it.kind == ItemKind::kGroup || it.kind == ItemKind::kGraphicFrame;
-    if (o.Has("children") && !container) Refuse(o.PathOf("children"), "only groups and graphic frames hold items");
+    if (o.Has("children") && !container)
+      Refuse(o.PathOf("children"), "only groups and graphic frames hold items");
     if (const Json* kids = o.Array("children")) {
-      if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1) Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
+      if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
+        Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
       for (size_t k = 0; k < kids->size(); ++k) {
         std::string cpath = Child(o.PathOf("children"), k);
         if (it.kind == ItemKind::kGraphicFrame) {
-          const Json* ck = (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
-          if (ck && ck->is_string() && !IsPlaced(ObjectReader::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
+          const Json* ck =
+              (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
+          if (ck && ck->is_string() &&
+              !IsPlaced(ObjectReader::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
             Refuse(Child(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
-        it.children.push_back(ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame));
+        it.children.push_back(
+            ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame));
       }
     }
-    if (it.kind == ItemKind::kGroup && it.children.empty()) Refuse(o.Path(), "a group holds at least one item");
+    if (it.kind == ItemKind::kGroup && it.children.empty())
+      Refuse(o.Path(), "a group holds at least one item");
     return it;
   }
 
@@ -629,7 +698,8 @@ class Reader {
     std::vector<Item> items;
     const Json* arr = o.Array("items");
     if (!arr) return items;
-    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Child(o.PathOf("items"), i), 1, true, false));
+    for (size_t i = 0; i < arr->size(); ++i)
+      items.push_back(ReadItem((*arr)[i], Child(o.PathOf("items"), i), 1, true, false));
     return items;
   }
 
@@ -642,7 +712,8 @@ class Reader {
       std::string path = Child(top.PathOf("masters"), i);
       ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items"});
       std::string name = o.RequiredString("name", "a master spread name");
-      if (!fMasters.emplace(name, i).second) Refuse(o.PathOf("name"), "master spread \"" + name + "\" is defined twice");
+      if (!fMasters.emplace(name, i).second)
+        Refuse(o.PathOf("name"), "master spread \"" + name + "\" is defined twice");
       paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
@@ -663,7 +734,8 @@ class Reader {
       std::set<size_t> seen{i};
       for (std::string b = fDoc.masters[i].basedOn; !b.empty(); b = fDoc.masters[fMasters[b]].basedOn) {
         if (!seen.insert(fMasters[b]).second) {
-          Refuse(Child(paths[i], "basedOn"), "master spread \"" + fDoc.masters[i].name + "\" is based on itself");
+          Refuse(Child(paths[i], "basedOn"),
+                 "master spread \"" + fDoc.masters[i].name + "\" is based on itself");
         }
       }
     }
@@ -744,15 +816,20 @@ class Reader {
     for (size_t i = 0; i < arr->size(); ++i) {
       ObjectReader o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
       AddInData a;
-      if (o.Has("object") == o.Has("uid")) Refuse(o.Path(), "an add-in names exactly one of \"object\" and \"uid\"");
+      if (o.Has("object") == o.Has("uid"))
+        Refuse(o.Path(), "an add-in names exactly one of \"object\" and \"uid\"");
       if (const Json* obj = o.Find("object")) {
-        if (*obj == "document") a.target = AddInData::Target::kDocument;
-        else if (*obj == "workspace") a.target = AddInData::Target::kWorkspace;
-        else Expected(o.PathOf("object"), "\"document\" or \"workspace\"", *obj);
+        if (*obj == "document")
+          a.target = AddInData::Target::kDocument;
+        else if (*obj == "workspace")
+          a.target = AddInData::Target::kWorkspace;
+        else
+          Expected(o.PathOf("object"), "\"document\" or \"workspace\"", *obj);
       } else {
         a.target = AddInData::Target::kUID;
         a.uid = o.Uid();
-        if (!fUids.count(a.uid)) Refuse(o.PathOf("uid"), "no object of this file has UID " + std::to_string(a.uid));
+        if (!fUids.count(a.uid))
+          Refuse(o.PathOf("uid"), "no object of this file has UID " + std::to_string(a.uid));
       }
       a.images = ReadImages(o);
       fDoc.addIns.push_back(std::move(a));
@@ -771,7 +848,8 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 }  // namespace
 
 const std::vector<std::string>& ProcessInkNames() {
-  static const std::vector<std::string> names{"Process Cyan", "Process Magenta", "Process Yellow", "Process Black"};
+  static const std::vector<std::string> names{"Process Cyan", "Process Magenta", "Process Yellow",
+                                              "Process Black"};
   return names;
 }
 
@@ -834,8 +912,12 @@ class DuplicateKeyWatch {
   bool operator()(int, Json::parse_event_t event, Json&) {
     using E = Json::parse_event_t;
     switch (event) {
-      case E::object_start: fFrames.push_back({false, 0, {}, {}}); break;
-      case E::array_start: fFrames.push_back({true, 0, {}, {}}); break;
+      case E::object_start:
+        fFrames.push_back({false, 0, {}, {}});
+        break;
+      case E::array_start:
+        fFrames.push_back({true, 0, {}, {}});
+        break;
       case E::key: {
         // The key's text is the last thing read; the parsed value passed here is the key itself.
         break;
@@ -845,14 +927,17 @@ class DuplicateKeyWatch {
         if (!fFrames.empty()) fFrames.pop_back();
         Advance();
         break;
-      case E::value: Advance(); break;
+      case E::value:
+        Advance();
+        break;
     }
     return true;
   }
   void Key(const std::string& key) {
     if (fFrames.empty()) return;
     Frame& f = fFrames.back();
-    if (!f.keys.insert(key).second) throw Fault{Path() + Child("", key), "the key appears twice in one object"};
+    if (!f.keys.insert(key).second)
+      throw Fault{Path() + Child("", key), "the key appears twice in one object"};
     f.key = key;
   }
 
@@ -884,10 +969,11 @@ ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
   Json root;
   try {
     DuplicateKeyWatch watch;
-    root = Json::parse(text.begin(), text.end(), [&watch](int depth, Json::parse_event_t event, Json& parsed) {
-      if (event == Json::parse_event_t::key) watch.Key(parsed.get<std::string>());
-      return watch(depth, event, parsed);
-    });
+    root =
+        Json::parse(text.begin(), text.end(), [&watch](int depth, Json::parse_event_t event, Json& parsed) {
+          if (event == Json::parse_event_t::key) watch.Key(parsed.get<std::string>());
+          return watch(depth, event, parsed);
+        });
   } catch (const Fault& f) {
     return {false, f.path + ": " + f.what};
   } catch (const Json::parse_error& e) {

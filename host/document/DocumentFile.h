@@ -31,10 +31,35 @@ enum class PageNaming { kSection, kAbsolute };
 enum class Unit { kPoints, kPicas, kInches, kMillimeters, kCentimeters };
 enum class ColorModel { kCMYK, kRGB, kLab, kGray };
 enum class NumberStyle { kArabic, kUpperRoman, kLowerRoman, kUpperLetters, kLowerLetters };
-enum class ItemKind { kRectangle, kOval, kPolygon, kLine, kGroup, kTextFrame, kGraphicFrame, kImage, kPDF, kEPS };
+enum class ItemKind {
+  kRectangle,
+  kOval,
+  kPolygon,
+  kLine,
+  kGroup,
+  kTextFrame,
+  kGraphicFrame,
+  kImage,
+  kPDF,
+  kEPS
+};
 enum class BlendMode {
-  kNormal, kMultiply, kScreen, kOverlay, kSoftLight, kHardLight, kColorDodge, kColorBurn,
-  kDarken, kLighten, kDifference, kExclusion, kHue, kSaturation, kColor, kLuminosity
+  kNormal,
+  kMultiply,
+  kScreen,
+  kOverlay,
+  kSoftLight,
+  kHardLight,
+  kColorDodge,
+  kColorBurn,
+  kDarken,
+  kLighten,
+  kDifference,
+  kExclusion,
+  kHue,
+  kSaturation,
+  kColor,
+  kLuminosity
 };
 enum class UrlState { kUnknown, kNormal, kModified, kMissing, kInaccessible };
 
@@ -112,7 +137,7 @@ struct Section {
 
 struct Page {
   uint32_t uid = 0;
-  std::string master;  // empty: no master
+  std::string master;                   // empty: no master
   std::optional<double> width, height;  // both or neither; the document's size otherwise
   std::optional<Section> section;       // a new section starts at this page
   friend bool operator==(const Page&, const Page&) = default;
@@ -127,8 +152,8 @@ struct Spread {
 
 struct MasterSpread {
   uint32_t uid = 0;
-  std::string name;    // e.g. "A-Master"
-  std::string prefix;  // e.g. "A"
+  std::string name;     // e.g. "A-Master"
+  std::string prefix;   // e.g. "A"
   std::string basedOn;  // another master's name, or empty
   std::vector<Page> pages;
   std::vector<Item> items;

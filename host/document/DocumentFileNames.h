@@ -23,19 +23,19 @@ struct EnumTable {
   }
 };
 
-inline constexpr EnumTable<ItemKind, 10> kItemKinds{{"rectangle", "oval", "polygon", "line", "group", "textFrame",
-                                              "graphicFrame", "image", "pdf", "eps"}};
-inline constexpr EnumTable<BlendMode, 16> kBlendModes{{"normal", "multiply", "screen", "overlay", "softLight",
-                                                "hardLight", "colorDodge", "colorBurn", "darken", "lighten",
-                                                "difference", "exclusion", "hue", "saturation", "color",
-                                                "luminosity"}};
+inline constexpr EnumTable<ItemKind, 10> kItemKinds{
+    {"rectangle", "oval", "polygon", "line", "group", "textFrame", "graphicFrame", "image", "pdf", "eps"}};
+inline constexpr EnumTable<BlendMode, 16> kBlendModes{
+    {"normal", "multiply", "screen", "overlay", "softLight", "hardLight", "colorDodge", "colorBurn", "darken",
+     "lighten", "difference", "exclusion", "hue", "saturation", "color", "luminosity"}};
 inline constexpr EnumTable<Unit, 5> kUnits{{"points", "picas", "inches", "millimeters", "centimeters"}};
 inline constexpr EnumTable<ColorModel, 4> kColorModels{{"cmyk", "rgb", "lab", "gray"}};
-inline constexpr EnumTable<NumberStyle, 5> kNumberStyles{{"arabic", "upperRoman", "lowerRoman", "upperLetters",
-                                                   "lowerLetters"}};
+inline constexpr EnumTable<NumberStyle, 5> kNumberStyles{
+    {"arabic", "upperRoman", "lowerRoman", "upperLetters", "lowerLetters"}};
 inline constexpr EnumTable<Orientation, 2> kOrientations{{"portrait", "landscape"}};
 inline constexpr EnumTable<PageNaming, 2> kPageNamings{{"section", "absolute"}};
-inline constexpr EnumTable<UrlState, 5> kUrlStates{{"unknown", "normal", "modified", "missing", "inaccessible"}};
+inline constexpr EnumTable<UrlState, 5> kUrlStates{
+    {"unknown", "normal", "modified", "missing", "inaccessible"}};
 
 // "2026-01-02T03:04:05Z" and back; nothing for any other form or an impossible date.
 std::optional<int64_t> ParseTime(const std::string& text);

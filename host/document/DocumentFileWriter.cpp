@@ -1,8 +1,7 @@
 // Writing .qdoc files: every field in a fixed order, defaults left out where the reader supplies them.
-#include "document/DocumentFile.h"
-
 #include <nlohmann/json.hpp>
 
+#include "document/DocumentFile.h"
 #include "document/DocumentFileNames.h"
 
 namespace qdoc {
@@ -26,7 +25,8 @@ OrderedJson WriteItem(const Item& it) {
   if (!it.layer.empty()) j["layer"] = it.layer;
   j["bounds"] = {it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom};
   if (!(it.transform == Matrix{})) {
-    j["transform"] = {it.transform.a, it.transform.b, it.transform.c, it.transform.d, it.transform.tx, it.transform.ty};
+    j["transform"] = {it.transform.a, it.transform.b,  it.transform.c,
+                      it.transform.d, it.transform.tx, it.transform.ty};
   }
   if (!it.fill.empty()) j["fill"] = it.fill;
   if (!it.stroke.empty()) j["stroke"] = it.stroke;
@@ -59,7 +59,9 @@ OrderedJson WritePage(const Page& p) {
     j["height"] = *p.height;
   }
   if (p.section) {
-    j["section"] = {{"prefix", p.section->prefix}, {"start", p.section->start}, {"style", kNumberStyles.Name(p.section->style)}};
+    j["section"] = {{"prefix", p.section->prefix},
+                    {"start", p.section->start},
+                    {"style", kNumberStyles.Name(p.section->style)}};
   }
   return j;
 }
@@ -97,7 +99,8 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
                       {"bleed", WriteSides(p.bleed)},
                       {"slug", WriteSides(p.slug)},
                       {"pageNaming", kPageNamings.Name(p.pageNaming)}};
-  j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)}, {"vertical", kUnits.Name(doc.units.vertical)}};
+  j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)},
+                {"vertical", kUnits.Name(doc.units.vertical)}};
   if (!doc.inks.empty()) j["inks"] = doc.inks;
   OrderedJson swatches = OrderedJson::array();
   for (const auto& s : doc.swatches) {
@@ -183,8 +186,10 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     stories.push_back(std::move(sj));
   }
   j["stories"] = std::move(stories);
-  j["styles"] = {{"paragraph", doc.styles.paragraph}, {"character", doc.styles.character},
-                 {"object", doc.styles.object},       {"table", doc.styles.table},
+  j["styles"] = {{"paragraph", doc.styles.paragraph},
+                 {"character", doc.styles.character},
+                 {"object", doc.styles.object},
+                 {"table", doc.styles.table},
                  {"cell", doc.styles.cell}};
   OrderedJson foreign = OrderedJson::array();
   for (const auto& b : doc.foreign) {
@@ -194,8 +199,10 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   OrderedJson addIns = OrderedJson::array();
   for (const auto& a : doc.addIns) {
     OrderedJson aj;
-    if (a.target == AddInData::Target::kUID) aj["uid"] = a.uid;
-    else aj["object"] = a.target == AddInData::Target::kDocument ? "document" : "workspace";
+    if (a.target == AddInData::Target::kUID)
+      aj["uid"] = a.uid;
+    else
+      aj["object"] = a.target == AddInData::Target::kDocument ? "document" : "workspace";
     aj["implementations"] = WriteImages(a.images);
     addIns.push_back(std::move(aj));
   }

@@ -9,8 +9,8 @@
 #include "document/DocumentModel.h"
 #include "font/FontModel.h"
 #include "host/CmdUtils.h"
-#include "host/DBUtils.h"
 #include "host/Command.h"
+#include "host/DBUtils.h"
 #include "host/IDocCreationData.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
@@ -80,7 +80,9 @@ class DocumentSignalDataImpl : public CQRUnknown<IDocumentSignalData> {
  public:
   using CQRUnknown::CQRUnknown;
   UIDRef GetDocument() const override { return fDoc; }
-  IDocument* QueryDocument() const override { return static_cast<IDocument*>(fDoc.Instantiate(kDocumentIID)); }
+  IDocument* QueryDocument() const override {
+    return static_cast<IDocument*>(fDoc.Instantiate(kDocumentIID));
+  }
   QLFile GetFile() const override { return fFile; }
   void Set(const UIDRef& doc, const QLFile& file) { fDoc = doc, fFile = file; }
 
@@ -145,7 +147,8 @@ void Signal(ServiceID signal, IDataBase* db, const QLFile& file = QLFile(), bool
 
 // Runs `action` as a command of class `cls` on the document's root. The command is handed back so
 // that the notifications can carry it.
-InterfacePtr<ICommand> RunStep(ClassID cls, IDataBase* db, std::function<ErrorCode()> action, ErrorCode* result) {
+InterfacePtr<ICommand> RunStep(ClassID cls, IDataBase* db, std::function<ErrorCode()> action,
+                               ErrorCode* result) {
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
   if (!cmd) {
     *result = kFailure;
@@ -162,12 +165,14 @@ InterfacePtr<ICommand> RunStep(ClassID cls, IDataBase* db, std::function<ErrorCo
 
 int gUntitled = 0;
 
-DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID message, ClassID cmdClass, bool fromFile) {
+DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID message, ClassID cmdClass,
+                 bool fromFile) {
   // Documents are edited with undo.
   DBUtils::SetUndoSupport(db, kTrue);
   InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
   ErrorCode e = kSuccess;
-  InterfacePtr<ICommand> cmd = RunStep(cmdClass, db, [] { return kSuccess; }, &e);
+  InterfacePtr<ICommand> cmd = RunStep(
+      cmdClass, db, [] { return kSuccess; }, &e);
   if (e != kSuccess) return {e, "the document could not be registered"};
   Signal(signal, db, db->GetSysFile(), fromFile ? kTrue : kFalse);
   if (DocumentListImpl* list = DocList()) list->Add(doc);
@@ -178,17 +183,27 @@ DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID mes
 }
 
 void DefineLifecycle(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<DocumentListImpl>(kDocumentListImpl, "kDocumentListImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<DocumentSignalDataImpl>(kDocSignalDataImpl, "kDocSignalDataImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<DocCreationDataImpl>(kDocCreationDataImpl, "kDocCreationDataImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<LifecycleCmd>(kLifecycleCmdImpl, "kDocumentLifecycleCmdImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<DocumentListImpl>(kDocumentListImpl, "kDocumentListImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<DocumentSignalDataImpl>(kDocSignalDataImpl, "kDocSignalDataImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<DocCreationDataImpl>(kDocCreationDataImpl, "kDocCreationDataImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<LifecycleCmd>(kLifecycleCmdImpl, "kDocumentLifecycleCmdImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kApplicationBoss), {{kDocumentListIID, kDocumentListImpl}}});
-  set.classes.push_back({kDocumentSignalMgrBoss, "kDocumentSignalMgrBoss", {},
-                         {{kSignalMgrIID, kSignalMgrImpl}, {kDocSignalDataIID, kDocSignalDataImpl},
+  set.classes.push_back({kDocumentSignalMgrBoss,
+                         "kDocumentSignalMgrBoss",
+                         {},
+                         {{kSignalMgrIID, kSignalMgrImpl},
+                          {kDocSignalDataIID, kDocSignalDataImpl},
                           {kDocCreationDataIID, kDocCreationDataImpl}}});
-  for (auto [cls, name] : {std::pair{kNewDocCmdBoss, "kNewDocCmdBoss"}, {kOpenDocCmdBoss, "kOpenDocCmdBoss"},
-                           {kSaveDocCmdBoss, "kSaveDocCmdBoss"}, {kSaveAsDocCmdBoss, "kSaveAsDocCmdBoss"},
-                           {kSaveACopyCmdBoss, "kSaveACopyCmdBoss"}, {kCloseDocCmdBoss, "kCloseDocCmdBoss"}}) {
+  for (auto [cls, name] : {std::pair{kNewDocCmdBoss, "kNewDocCmdBoss"},
+                           {kOpenDocCmdBoss, "kOpenDocCmdBoss"},
+                           {kSaveDocCmdBoss, "kSaveDocCmdBoss"},
+                           {kSaveAsDocCmdBoss, "kSaveAsDocCmdBoss"},
+                           {kSaveACopyCmdBoss, "kSaveACopyCmdBoss"},
+                           {kCloseDocCmdBoss, "kCloseDocCmdBoss"}}) {
     set.classes.push_back({cls, name, {}, {{kCommandIID, kLifecycleCmdImpl}}});
   }
 }
@@ -204,7 +219,8 @@ DocStatus NewDocument(const qdoc::DocumentFile* from, IDocument** out) {
   qdoc::DocumentFile empty;
   if (!from) {
     // The defaults of a file with one page.
-    qdoc::ParseResult r = qdoc::ParseDocumentFile(R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}]})", &empty);
+    qdoc::ParseResult r = qdoc::ParseDocumentFile(
+        R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}]})", &empty);
     if (!r.ok) return {kFailure, r.message};
     from = &empty;
   }
@@ -245,18 +261,22 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
 }
 
 namespace {
-DocStatus Write(IDocument* doc, ClassID cls, const QLFile& file, ServiceID before, ServiceID after, bool adopt) {
+DocStatus Write(IDocument* doc, ClassID cls, const QLFile& file, ServiceID before, ServiceID after,
+                bool adopt) {
   IDataBase* db = doc ? ::GetDataBase(doc) : nullptr;
   if (!db) return {kInvalidParameterError, "no document"};
   if (file.IsEmpty()) return {kInvalidParameterError, "the document has no file to save to"};
   if (before.IsValid()) Signal(before, db, file);
   DocStatus written;
   ErrorCode e = kSuccess;
-  InterfacePtr<ICommand> cmd = RunStep(cls, db, [&] {
-    written = WriteDocumentFileTo(db, file.GetPath());
-    if (written.ok() && adopt) db->SetSysFile(file);
-    return written.code;
-  }, &e);
+  InterfacePtr<ICommand> cmd = RunStep(
+      cls, db,
+      [&] {
+        written = WriteDocumentFileTo(db, file.GetPath());
+        if (written.ok() && adopt) db->SetSysFile(file);
+        return written.code;
+      },
+      &e);
   if (!written.ok()) return written;
   if (e != kSuccess) return {e, file.GetPathString() + ": the save did not run"};
   Signal(after, db, file);
@@ -265,7 +285,8 @@ DocStatus Write(IDocument* doc, ClassID cls, const QLFile& file, ServiceID befor
 }  // namespace
 
 DocStatus SaveDocument(IDocument* doc) {
-  return Write(doc, kSaveDocCmdBoss, doc ? doc->GetFile() : QLFile(), kBeforeSaveDocSignal, kDocSavedSignal, true);
+  return Write(doc, kSaveDocCmdBoss, doc ? doc->GetFile() : QLFile(), kBeforeSaveDocSignal, kDocSavedSignal,
+               true);
 }
 DocStatus SaveDocumentAs(IDocument* doc, const QLFile& file) {
   return Write(doc, kSaveAsDocCmdBoss, file, kBeforeSaveAsDocSignal, kDocSavedAsSignal, true);
@@ -282,7 +303,8 @@ DocStatus CloseDocument(IDocument* doc) {
   Signal(kBeforeCloseDocSignal, db);
   Signal(kCloseDocumentSignal, db);
   ErrorCode e = kSuccess;
-  InterfacePtr<ICommand> cmd = RunStep(kCloseDocCmdBoss, db, [] { return kSuccess; }, &e);
+  InterfacePtr<ICommand> cmd = RunStep(
+      kCloseDocCmdBoss, db, [] { return kSuccess; }, &e);
   if (DocumentListImpl* list = DocList()) list->Remove(doc);
   Notify(kDocumentClosedMessage, cmd);
   cmd.reset();

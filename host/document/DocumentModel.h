@@ -83,8 +83,9 @@ template <class I>
 I* QueryDocWorkspaceInterface(IDataBase* db);
 enum class PageNaming { kDocument, kSection, kAbsolute };
 bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPrefix, std::string* out);
-std::string PageListNameOf(IDataBase* db, const std::vector<UID>& pages, PageNaming naming = PageNaming::kDocument,
-                           bool withSectionPrefix = true, bool joinRuns = true);
+std::string PageListNameOf(IDataBase* db, const std::vector<UID>& pages,
+                           PageNaming naming = PageNaming::kDocument, bool withSectionPrefix = true,
+                           bool joinRuns = true);
 UID SpreadOf(IDataBase* db, UID obj);
 UID LayerOf(IDataBase* db, UID obj);
 QRMatrix InnerToPasteboard(IDataBase* db, UID obj);

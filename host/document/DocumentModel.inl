@@ -8,7 +8,8 @@ namespace hostdoc {
 template <class I>
 I* QueryDocWorkspaceInterface(IDataBase* db) {
   if (!db) return nullptr;
-  InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), IDocument::kDefaultIID)));
+  InterfacePtr<IDocument> doc(
+      static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), IDocument::kDefaultIID)));
   if (!doc) return nullptr;
   return static_cast<I*>(doc->GetDocWorkSpace().Instantiate(I::kDefaultIID));
 }

@@ -24,7 +24,8 @@ std::vector<UID> AllPages(IDataBase* db) {
   auto* d = db ? PeekData<DocData>(db, db->GetRootUID(), kDocDataIID) : nullptr;
   if (!d) return out;
   for (UID s : d->Read().spreads) {
-    if (auto* sd = PeekData<SpreadData>(db, s, kSpreadDataIID)) out.insert(out.end(), sd->Read().pages.begin(), sd->Read().pages.end());
+    if (auto* sd = PeekData<SpreadData>(db, s, kSpreadDataIID))
+      out.insert(out.end(), sd->Read().pages.begin(), sd->Read().pages.end());
   }
   return out;
 }
@@ -46,7 +47,8 @@ bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPref
   auto* p = PeekData<PageData>(db, page, kPageDataIID);
   if (!p) return false;
   // Master pages carry their master's prefix.
-  if (auto* s = PeekData<SpreadData>(db, p->Read().spread, kSpreadDataIID); s && db->GetClass(p->Read().spread) == kMasterSpreadBoss) {
+  if (auto* s = PeekData<SpreadData>(db, p->Read().spread, kSpreadDataIID);
+      s && db->GetClass(p->Read().spread) == kMasterSpreadBoss) {
     *out = s->Read().masterPrefix;
     return true;
   }
@@ -54,7 +56,8 @@ bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPref
   const int32 index = IndexOf(pages, page);
   if (index < 0) return false;
   InterfacePtr<IDocumentPrefs> prefs(QueryDocumentPrefs(db));
-  if (naming == PageNaming::kDocument) naming = prefs && prefs->GetPageNaming() == 1 ? PageNaming::kAbsolute : PageNaming::kSection;
+  if (naming == PageNaming::kDocument)
+    naming = prefs && prefs->GetPageNaming() == 1 ? PageNaming::kAbsolute : PageNaming::kSection;
   if (naming == PageNaming::kAbsolute) {
     *out = std::to_string(index + 1);
     return true;
@@ -63,8 +66,8 @@ bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPref
   for (int32 i = 0; i <= index; ++i) {
     auto* pd = PeekData<PageData>(db, pages[size_t(i)], kPageDataIID);
     if (pd && pd->Read().startsSection) {
-      starts.push_back(qdoc::Section{withSectionPrefix ? pd->Read().sectionPrefix : std::string(), pd->Read().sectionStart,
-                                     qdoc::NumberStyle(pd->Read().sectionStyle)});
+      starts.push_back(qdoc::Section{withSectionPrefix ? pd->Read().sectionPrefix : std::string(),
+                                     pd->Read().sectionStart, qdoc::NumberStyle(pd->Read().sectionStyle)});
     } else {
       starts.emplace_back();
     }
@@ -73,8 +76,8 @@ bool PageNameOf(IDataBase* db, UID page, PageNaming naming, bool withSectionPref
   return true;
 }
 
-std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list, PageNaming naming, bool withSectionPrefix,
-                           bool joinRuns) {
+std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list, PageNaming naming,
+                           bool withSectionPrefix, bool joinRuns) {
   const std::vector<UID> pages = AllPages(db);
   std::string out;
   for (size_t i = 0; i < list.size();) {

@@ -7,10 +7,10 @@
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
 #include "host/IGeometry.h"
+#include "host/IItemAttributes.h"
 #include "host/IItemVisibilityUtils.h"
 #include "host/ILayoutUtils.h"
 #include "host/IMeasurementUnits.h"
-#include "host/IItemAttributes.h"
 #include "host/INonPrintUtils.h"
 #include "host/IPageItemNameUtils.h"
 #include "host/IPageItemUtils.h"
@@ -48,10 +48,16 @@ qdoc::ItemKind KindOf(const UIDRef& r) {
 class PageItemUtilsImpl : public CQRUnknown<IPageItemUtils> {
  public:
   using CQRUnknown::CQRUnknown;
-  bool16 IsGraphic(const UIDRef& r) const override { return Item(r) && IsPlacedKind(Item(r)->kind) ? kTrue : kFalse; }
+  bool16 IsGraphic(const UIDRef& r) const override {
+    return Item(r) && IsPlacedKind(Item(r)->kind) ? kTrue : kFalse;
+  }
   bool16 IsMedia(const UIDRef&) const override { return kFalse; }
-  bool16 IsGroup(const UIDRef& r) const override { return KindOf(r) == qdoc::ItemKind::kGroup ? kTrue : kFalse; }
-  bool16 IsTextFrame(const UIDRef& r) const override { return KindOf(r) == qdoc::ItemKind::kTextFrame ? kTrue : kFalse; }
+  bool16 IsGroup(const UIDRef& r) const override {
+    return KindOf(r) == qdoc::ItemKind::kGroup ? kTrue : kFalse;
+  }
+  bool16 IsTextFrame(const UIDRef& r) const override {
+    return KindOf(r) == qdoc::ItemKind::kTextFrame ? kTrue : kFalse;
+  }
   bool16 IsGraphicFrame(const UIDRef& r) const override {
     return KindOf(r) == qdoc::ItemKind::kGraphicFrame ? kTrue : kFalse;
   }
@@ -78,8 +84,10 @@ class VisibilityUtilsImpl : public CQRUnknown<IItemVisibilityUtils> {
   using CQRUnknown::CQRUnknown;
   bool16 IsItemVisible(const UIDRef& r) const override {
     if (!Item(r)) return kFalse;
-    return !AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.hidden; }) && IsItemOnVisibleLayer(r)
-               ? kTrue : kFalse;
+    return !AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.hidden; }) &&
+                   IsItemOnVisibleLayer(r)
+               ? kTrue
+               : kFalse;
   }
   bool16 IsItemPrinting(const UIDRef& r) const override {
     if (!IsItemVisible(r) || IsNonPrinting(r)) return kFalse;
@@ -91,7 +99,8 @@ class VisibilityUtilsImpl : public CQRUnknown<IItemVisibilityUtils> {
     return !l || l->Read().visible ? kTrue : kFalse;
   }
   bool16 IsNonPrinting(const UIDRef& r) const override {
-    return AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.nonPrinting; }) ? kTrue : kFalse;
+    return AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.nonPrinting; }) ? kTrue
+                                                                                                 : kFalse;
   }
 };
 
@@ -105,7 +114,8 @@ class LayoutUtilsImpl : public CQRUnknown<ILayoutUtils> {
     if (cls == kPageBoss) return r.GetUID();
     const UID spread = SpreadOf(db, r.GetUID());
     if (!spread.IsValid()) return kInvalidUID;
-    if (cls == kSpreadBoss || cls == kMasterSpreadBoss || cls == kSpreadLayerBoss) return flags == 1 ? spread : kInvalidUID;
+    if (cls == kSpreadBoss || cls == kMasterSpreadBoss || cls == kSpreadLayerBoss)
+      return flags == 1 ? spread : kInvalidUID;
     auto* item = PeekData<ItemData>(db, r.GetUID(), kItemDataIID);
     auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
     if (!item || !s) return kInvalidUID;
@@ -132,11 +142,16 @@ class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
   using CQRUnknown::CQRUnknown;
   QRReal PointsPerUnit(IUnitPrefs::Unit u) const override {
     switch (u) {
-      case IUnitPrefs::kPicas: return 12;
-      case IUnitPrefs::kInches: return 72;
-      case IUnitPrefs::kMillimeters: return 72 / 25.4;
-      case IUnitPrefs::kCentimeters: return 72 / 2.54;
-      default: return 1;
+      case IUnitPrefs::kPicas:
+        return 12;
+      case IUnitPrefs::kInches:
+        return 72;
+      case IUnitPrefs::kMillimeters:
+        return 72 / 25.4;
+      case IUnitPrefs::kCentimeters:
+        return 72 / 2.54;
+      default:
+        return 1;
     }
   }
   QRReal PointsToUnits(QRReal pt, IUnitPrefs::Unit u) const override { return pt / PointsPerUnit(u); }
@@ -171,7 +186,8 @@ class NonPrintUtilsImpl : public CQRUnknown<INonPrintUtils> {
     *nonPrinting = 0;
     const UIDRef r = ::GetUIDRef(attributes);
     if (r.IsNull()) return;
-    InterfacePtr<IItemVisibilityUtils> vis(static_cast<IItemVisibilityUtils*>(QueryInterface(kItemVisibilityUtilsIID)));
+    InterfacePtr<IItemVisibilityUtils> vis(
+        static_cast<IItemVisibilityUtils*>(QueryInterface(kItemVisibilityUtilsIID)));
     if (!vis) return;
     auto* l = PeekData<LayerData>(r.GetDataBase(), LayerOf(r.GetDataBase(), r.GetUID()), kLayerDataIID);
     if (vis->IsNonPrinting(r) || (l && !l->Read().printable)) *nonPrinting = 1;
@@ -191,12 +207,16 @@ class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
  public:
   using CQRUnknown::CQRUnknown;
   void GetPageSizeDescription(const QRPageSize& size, QRString* out) const override {
-    static constexpr struct { const char* name; QRReal w, h; } kSizes[] = {
-        {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"A3", 841.89, 1190.551},
-        {"A4", 595.276, 841.89}, {"A5", 419.528, 595.276}, {"B5", 498.898, 708.661}};
+    static constexpr struct {
+      const char* name;
+      QRReal w, h;
+    } kSizes[] = {{"Letter", 612, 792},     {"Legal", 612, 1008},    {"Tabloid", 792, 1224},
+                  {"A3", 841.89, 1190.551}, {"A4", 595.276, 841.89}, {"A5", 419.528, 595.276},
+                  {"B5", 498.898, 708.661}};
     const QRReal w = size.OutputWidth(), h = size.OutputHeight();
     for (const auto& s : kSizes) {
-      if ((std::fabs(w - s.w) < 0.5 && std::fabs(h - s.h) < 0.5) || (std::fabs(w - s.h) < 0.5 && std::fabs(h - s.w) < 0.5)) {
+      if ((std::fabs(w - s.w) < 0.5 && std::fabs(h - s.h) < 0.5) ||
+          (std::fabs(w - s.h) < 0.5 && std::fabs(h - s.w) < 0.5)) {
         *out = QRString(std::string_view(s.name));
         return;
       }
@@ -256,15 +276,24 @@ constexpr ImplementationID kPageItemUtilsImpl{3770}, kVisibilityUtilsImpl{3771},
 void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set) {
   AddLifecycleDefinitions(set);
   AddCommandDefinitions(set);
-  set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemUtilsImpl>(kPageItemUtilsImpl, "kPageItemUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<VisibilityUtilsImpl>(kVisibilityUtilsImpl, "kItemVisibilityUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl, "kLayoutUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<MeasurementUnitsImpl>(kMeasurementUnitsImpl, "kMeasurementUnitsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<NonPrintUtilsImpl>(kNonPrintUtilsImpl, "kNonPrintUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemNameUtilsImpl>(kPageItemNameUtilsImpl, "kPageItemNameUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<PageSizeUtilsImpl>(kPageSizeUtilsImpl, "kPageSizeUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<SwatchUtilsImpl>(kSwatchUtilsImpl, "kSwatchUtilsImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<PageNamePrefsImpl>(kPageNamePrefsImpl, "kPageNamePrefsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<PageItemUtilsImpl>(kPageItemUtilsImpl, "kPageItemUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<VisibilityUtilsImpl>(
+      kVisibilityUtilsImpl, "kItemVisibilityUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<LayoutUtilsImpl>(kLayoutUtilsImpl, "kLayoutUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<MeasurementUnitsImpl>(
+      kMeasurementUnitsImpl, "kMeasurementUnitsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<NonPrintUtilsImpl>(kNonPrintUtilsImpl, "kNonPrintUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<PageItemNameUtilsImpl>(
+      kPageItemNameUtilsImpl, "kPageItemNameUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<PageSizeUtilsImpl>(kPageSizeUtilsImpl, "kPageSizeUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<SwatchUtilsImpl>(kSwatchUtilsImpl, "kSwatchUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<PageNamePrefsImpl>(kPageNamePrefsImpl, "kPageNamePrefsImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kWorkspaceBoss), {{kPageNamePrefsIID, kPageNamePrefsImpl}}});
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss),
                         {{kSwatchUtilsIID, kSwatchUtilsImpl},

@@ -7,9 +7,11 @@ namespace qdoc {
 namespace {
 
 std::string Roman(int n) {
-  static constexpr struct { int value; const char* text; } kDigits[] = {
-      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
-      {50, "L"},   {40, "XL"},  {10, "X"},  {9, "IX"},   {5, "V"},   {4, "IV"}, {1, "I"}};
+  static constexpr struct {
+    int value;
+    const char* text;
+  } kDigits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                 {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
   std::string out;
   for (const auto& d : kDigits) {
     for (; n >= d.value; n -= d.value) out += d.text;
@@ -56,11 +58,16 @@ std::optional<size_t> Resolve(std::string_view name, const std::vector<std::stri
 std::string FormatPageNumber(int number, NumberStyle style) {
   if (number < 1) return std::to_string(number);
   switch (style) {
-    case NumberStyle::kArabic: return std::to_string(number);
-    case NumberStyle::kUpperRoman: return number <= 3999 ? Roman(number) : std::to_string(number);
-    case NumberStyle::kLowerRoman: return number <= 3999 ? Lower(Roman(number)) : std::to_string(number);
-    case NumberStyle::kUpperLetters: return Letters(number);
-    case NumberStyle::kLowerLetters: return Lower(Letters(number));
+    case NumberStyle::kArabic:
+      return std::to_string(number);
+    case NumberStyle::kUpperRoman:
+      return number <= 3999 ? Roman(number) : std::to_string(number);
+    case NumberStyle::kLowerRoman:
+      return number <= 3999 ? Lower(Roman(number)) : std::to_string(number);
+    case NumberStyle::kUpperLetters:
+      return Letters(number);
+    case NumberStyle::kLowerLetters:
+      return Lower(Letters(number));
   }
   return std::to_string(number);
 }

@@ -36,11 +36,12 @@ class QUILL_HOST_API IDocItemList : public IQRUnknown {
   // joined as "first-last"; parts are separated by ", " ("1-3, 5"); empty for an empty list. UIDs that
   // are not pages are left out. The other arguments are as for GetPageName.
   virtual void GetPageListName(const UIDList& pages, QRString* name, bool16 abbreviate = kFalse,
-                               bool16 joinRuns = kTrue, int32 style = kDocumentNaming, bool16 absolute = kFalse,
-                               bool16 withSectionPrefix = kTrue) const = 0;
+                               bool16 joinRuns = kTrue, int32 style = kDocumentNaming,
+                               bool16 absolute = kFalse, bool16 withSectionPrefix = kTrue) const = 0;
   // Parses a page range such as "1-3,5" (see the document model's format notes: names of pages, "+N"
   // for the N-th page, "a-b" for a run in document order) into `pages`. `flags` must be 0. On failure
   // answers false, leaves `pages` empty and, when `message` is given, says what is wrong.
-  virtual bool16 ParsePageRange(const QRString& range, UIDList* pages, int32 flags, QRString* message = nullptr) const = 0;
+  virtual bool16 ParsePageRange(const QRString& range, UIDList* pages, int32 flags,
+                                QRString* message = nullptr) const = 0;
 };
 constexpr IID kDocItemListIID = IDocItemList::kDefaultIID;

@@ -9,8 +9,22 @@ class QUILL_HOST_API IGraphicStyle : public IQRUnknown {
  public:
   static constexpr IID kDefaultIID{5893};
   enum BlendMode : int32 {
-    kNormal = 0, kMultiply, kScreen, kOverlay, kSoftLight, kHardLight, kColorDodge, kColorBurn,
-    kDarken, kLighten, kDifference, kExclusion, kHue, kSaturation, kColor, kLuminosity
+    kNormal = 0,
+    kMultiply,
+    kScreen,
+    kOverlay,
+    kSoftLight,
+    kHardLight,
+    kColorDodge,
+    kColorBurn,
+    kDarken,
+    kLighten,
+    kDifference,
+    kExclusion,
+    kHue,
+    kSaturation,
+    kColor,
+    kLuminosity
   };
   // The swatch (kSwatchBoss) of the fill and the stroke; kInvalidUID for none.
   virtual UID GetFillSwatch() const = 0;

@@ -24,7 +24,8 @@ class QRPageSize {
   // Output sizes equal within 1e-4 points: sizes read back from a file or a transform differ in the
   // last digits only.
   friend bool operator==(const QRPageSize& a, const QRPageSize& b) {
-    return std::fabs(a.OutputWidth() - b.OutputWidth()) < 1e-4 && std::fabs(a.OutputHeight() - b.OutputHeight()) < 1e-4;
+    return std::fabs(a.OutputWidth() - b.OutputWidth()) < 1e-4 &&
+           std::fabs(a.OutputHeight() - b.OutputHeight()) < 1e-4;
   }
 
  private:

@@ -1,8 +1,8 @@
 // Drawing items for inspection with its flags, and ink reports of drawn items.
+#include <gtest/gtest.h>
+
 #include <set>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
@@ -75,8 +75,8 @@ class DocumentBossesTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fSession.status().ok());
     IDocument* doc = nullptr;
-    hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/model.qdoc"),
-                                                  hostdoc::OpenMode::kNormal, &doc);
+    hostdoc::DocStatus st = hostdoc::OpenDocument(
+        QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/model.qdoc"), hostdoc::OpenMode::kNormal, &doc);
     ASSERT_TRUE(st.ok()) << st.message;
     fDoc.reset(doc);
     fDB = doc->GetDocDataBase();
@@ -136,7 +136,8 @@ TEST_F(DocumentBossesTest, DrawingAPageShowsWhatTouchesIt) {
   ASSERT_EQ(second.uids.size(), 5u);
   EXPECT_EQ(second.bounds[0], QRRect(700, 100, 800, 200));
   EXPECT_EQ(second.bounds[4], QRRect(700, 400, 800, 500));
-  EXPECT_TRUE(Draw(Page(3), DrawFlags::kDrawMasterItems).uids.empty()) << "a page without items or master is blank";
+  EXPECT_TRUE(Draw(Page(3), DrawFlags::kDrawMasterItems).uids.empty())
+      << "a page without items or master is blank";
 }
 
 TEST_F(DocumentBossesTest, ItemsReportTheirInks) {
@@ -167,7 +168,8 @@ TEST_F(DocumentBossesTest, HostInkResourceListsEachInkOnce) {
   // an output drawing (0x210) leaves the non-printing child out but keeps hidden layers.
   Recorder r = Draw(fSpread, DrawFlags::kDrawMasterItems | DrawFlags::kSkipNonPrintingItems);
   EXPECT_EQ(r.uids.size(), 8u) << "9 items less the non-printing child";
-  InterfacePtr<IInkResourceData> res(static_cast<IInkResourceData*>(CreateObject(kInkResourceDataBoss, kInkResourceDataIID)));
+  InterfacePtr<IInkResourceData> res(
+      static_cast<IInkResourceData*>(CreateObject(kInkResourceDataBoss, kInkResourceDataIID)));
   ASSERT_TRUE(res);
   for (UID item : r.uids) {
     InterfacePtr<IItemInks> ii(static_cast<IItemInks*>(fDB->Instantiate(item, kItemInksIID)));
@@ -180,7 +182,8 @@ TEST_F(DocumentBossesTest, HostInkResourceListsEachInkOnce) {
     ink->GetName(&n);
     names.push_back(n.GetUTF8String());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Gold", "Process Black", "Process Cyan", "Process Magenta", "Process Yellow"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Gold", "Process Black", "Process Cyan", "Process Magenta",
+                                             "Process Yellow"}));
   res->Reset();
   EXPECT_EQ(res->GetInkCount(), 0);
   EXPECT_FALSE(res->IsUsed());
@@ -189,10 +192,12 @@ TEST_F(DocumentBossesTest, HostInkResourceListsEachInkOnce) {
 TEST_F(DocumentBossesTest, HierarchyNamesSpreadAndLayer) {
   // Items know their spread and layer; a page's drawing owner is its spread.
   Recorder r = Draw(fSpread, DrawFlags::kNone);
-  InterfacePtr<IRelatedObjects> nested(static_cast<IRelatedObjects*>(fDB->Instantiate(r.uids[2], kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> nested(
+      static_cast<IRelatedObjects*>(fDB->Instantiate(r.uids[2], kRelatedObjectsIID)));
   EXPECT_EQ(nested->GetSpreadUID(), fSpread);
   EXPECT_EQ(nested->GetParentUID(), r.uids[1]);
-  InterfacePtr<IRelatedObjects> page(static_cast<IRelatedObjects*>(fDB->Instantiate(Page(1), kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> page(
+      static_cast<IRelatedObjects*>(fDB->Instantiate(Page(1), kRelatedObjectsIID)));
   InterfacePtr<IPageItem> owner(static_cast<IPageItem*>(page->QueryDrawingOwner(kPageItemIID)));
   EXPECT_EQ(::GetUID(owner.get()), fSpread);
 }

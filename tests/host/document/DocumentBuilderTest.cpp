@@ -1,27 +1,26 @@
 // Building documents from files, describing them back, and saving and reopening them.
-#include "document/DocumentModel.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "document/DocumentData.h"
+#include "document/DocumentModel.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
 #include "host/IDocumentPrefs.h"
 #include "host/IGeometry.h"
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
-#include "link/LinkModel.h"
 #include "host/IPageItem.h"
 #include "host/ISpread.h"
 #include "host/ISpreadList.h"
 #include "host/ITransform.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
+#include "link/LinkModel.h"
 
 namespace {
 
@@ -92,10 +91,12 @@ TEST_F(DocumentBuilderTest, BuildsSpreadsPagesAndGeometry) {
   IDataBase* db = doc->GetDocDataBase();
   InterfacePtr<ISpreadList> spreads(doc, kSpreadListIID);
   ASSERT_EQ(spreads->GetSpreadCount(), 3);
-  InterfacePtr<ISpread> spread(static_cast<ISpread*>(db->Instantiate(spreads->GetNthSpreadUID(1), kSpreadIID)));
+  InterfacePtr<ISpread> spread(
+      static_cast<ISpread*>(db->Instantiate(spreads->GetNthSpreadUID(1), kSpreadIID)));
   ASSERT_EQ(spread->GetNumPages(), 2);
   EXPECT_EQ(spread->GetBinding(), 1);
-  InterfacePtr<IGeometry> page2(static_cast<IGeometry*>(db->Instantiate(spread->GetNthPageUID(1), kGeometryIID)));
+  InterfacePtr<IGeometry> page2(
+      static_cast<IGeometry*>(db->Instantiate(spread->GetNthPageUID(1), kGeometryIID)));
   EXPECT_EQ(page2->GetPathBoundingBox(), QRRect(0, 0, 600, 800));
   InterfacePtr<ITransform> t(page2, kTransformIID);
   EXPECT_EQ(t->GetInnerToParentMatrix(), QRMatrix(1, 0, 0, 1, 600, 0));
@@ -118,15 +119,18 @@ TEST_F(DocumentBuilderTest, NamesAndParsesPages) {
   }
   // The plug-in's own call forms: (page, out, false, style is 2, style, true) and the list form.
   QRString abs;
-  ASSERT_TRUE(pages->GetPageName(pages->GetNthPageUID(1), &abs, kFalse, kTrue, IDocItemList::kAbsoluteNaming, kTrue));
+  ASSERT_TRUE(
+      pages->GetPageName(pages->GetNthPageUID(1), &abs, kFalse, kTrue, IDocItemList::kAbsoluteNaming, kTrue));
   EXPECT_EQ(abs.GetUTF8String(), "2");
   QRString sec;
-  ASSERT_TRUE(pages->GetPageName(pages->GetNthPageUID(0), &sec, kFalse, kFalse, IDocItemList::kSectionNaming, kTrue));
+  ASSERT_TRUE(
+      pages->GetPageName(pages->GetNthPageUID(0), &sec, kFalse, kFalse, IDocItemList::kSectionNaming, kTrue));
   EXPECT_EQ(sec.GetUTF8String(), "i");
   QRString all;
   pages->GetPageListName(pages->GetPages(), &all, kFalse, kTrue, 0, kFalse, kTrue);
   EXPECT_EQ(all.GetUTF8String(), "i-3");
-  pages->GetPageListName(pages->GetPages(), &all, kFalse, kFalse, IDocItemList::kAbsoluteNaming, kFalse, kTrue);
+  pages->GetPageListName(pages->GetPages(), &all, kFalse, kFalse, IDocItemList::kAbsoluteNaming, kFalse,
+                         kTrue);
   EXPECT_EQ(all.GetUTF8String(), "1, 2, 3, 4");
   UIDList range;
   ASSERT_TRUE(pages->ParsePageRange(QRString(std::string_view("1-2,i")), &range, 0));
@@ -190,7 +194,8 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(links[0], ILink::kDefaultIID)));
   EXPECT_EQ(link->GetRecordedSize(), 10);
   EXPECT_EQ(link->GetStatus(), ILink::kLinkMissing);
-  InterfacePtr<ILinkResource> res(static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), ILinkResource::kDefaultIID)));
+  InterfacePtr<ILinkResource> res(
+      static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), ILinkResource::kDefaultIID)));
   EXPECT_EQ(res->GetStatedFacts().pixelWidth, 400);
   EXPECT_EQ(res->GetStatedFacts().colorSpace, "RGB");
   // Items are written layer by layer, bottom layer first: the frame is the third item of "Art".
@@ -209,7 +214,8 @@ TEST_F(DocumentBuilderTest, RefusesUnknownPlugInClassBeforeBuilding) {
   IDocument* doc = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(f), hostdoc::OpenMode::kNormal, &doc);
   EXPECT_FALSE(st.ok());
-  EXPECT_EQ(st.message, f.string() + ": /pluginObjects/0/class: class 81234 is not defined (is its plug-in loaded?)");
+  EXPECT_EQ(st.message,
+            f.string() + ": /pluginObjects/0/class: class 81234 is not defined (is its plug-in loaded?)");
   EXPECT_EQ(doc, nullptr);
 }
 

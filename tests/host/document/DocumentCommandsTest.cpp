@@ -1,8 +1,8 @@
 // Each edit command changes the document, tells its protocol, and undoes and redoes.
-#include "document/DocumentCommands.h"
-
 #include <gtest/gtest.h>
 
+#include "Recording.h"
+#include "document/DocumentCommands.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
 #include "host/CmdUtils.h"
@@ -22,7 +22,6 @@
 #include "host/ISwatchList.h"
 #include "host/Session.h"
 #include "link/LinkModel.h"
-#include "Recording.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ class DocumentCommandsTest : public testing::Test {
     ASSERT_TRUE(doctest::DefineRecorders().ok());
     ASSERT_TRUE(hostkernel::FinishStartup().ok());
     IDocument* raw = nullptr;
-    hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/model.qdoc"),
-                                                  hostdoc::OpenMode::kNormal, &raw);
+    hostdoc::DocStatus st = hostdoc::OpenDocument(
+        QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/model.qdoc"), hostdoc::OpenMode::kNormal, &raw);
     ASSERT_TRUE(st.ok()) << st.message;
     fDoc.reset(raw);
     fDB = fDoc->GetDocDataBase();
@@ -54,16 +53,18 @@ class DocumentCommandsTest : public testing::Test {
     fSpread = spreads->GetNthSpreadUID(1);
     InterfacePtr<ISpread> spread(static_cast<ISpread*>(fDB->Instantiate(fSpread, kSpreadIID)));
     fArtLayer = spread->GetSpreadLayers()[0];
-    InterfacePtr<IRelatedObjects> layer(static_cast<IRelatedObjects*>(fDB->Instantiate(fArtLayer, kRelatedObjectsIID)));
+    InterfacePtr<IRelatedObjects> layer(
+        static_cast<IRelatedObjects*>(fDB->Instantiate(fArtLayer, kRelatedObjectsIID)));
     fRect = layer->GetChildUID(0);
     fGroup = layer->GetChildUID(1);
     Log().clear();
   }
   void TearDown() override {
     if (fObserver) {
-      for (IID p : {hostdoc::kItemMovedProtocol, hostdoc::kItemResizedProtocol, hostdoc::kItemPaintProtocol,
-                    hostdoc::kItemAddedProtocol, hostdoc::kItemDeletedProtocol, hostdoc::kSpreadListProtocol,
-                    hostdoc::kPageListProtocol, hostdoc::kLinkResourceProtocol, hostdoc::kLayerListProtocol}) {
+      for (IID p :
+           {hostdoc::kItemMovedProtocol, hostdoc::kItemResizedProtocol, hostdoc::kItemPaintProtocol,
+            hostdoc::kItemAddedProtocol, hostdoc::kItemDeletedProtocol, hostdoc::kSpreadListProtocol,
+            hostdoc::kPageListProtocol, hostdoc::kLinkResourceProtocol, hostdoc::kLayerListProtocol}) {
         fObserver->Unwatch(fDocSubject, p);
       }
       fObserver->Unwatch(fWsSubject, hostdoc::kDocumentPrefsProtocol);
@@ -105,7 +106,8 @@ class DocumentCommandsTest : public testing::Test {
 
 TEST_F(DocumentCommandsTest, MoveAndResize) {
   // Moving a nested item moves it on the pasteboard; resizing changes its bounds; both undo.
-  InterfacePtr<IRelatedObjects> group(static_cast<IRelatedObjects*>(fDB->Instantiate(fGroup, kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> group(
+      static_cast<IRelatedObjects*>(fDB->Instantiate(fGroup, kRelatedObjectsIID)));
   const UID child = group->GetChildUID(0);
   ASSERT_EQ(hostdoc::MoveItems(Items(child), 10, -5), kSuccess);
   ASSERT_EQ(hostdoc::ResizeItem(UIDRef(fDB, fRect), QRRect(10, 10, 60, 210)), kSuccess);
@@ -130,7 +132,8 @@ TEST_F(DocumentCommandsTest, FillAndStroke) {
   ASSERT_EQ(hostdoc::SetFill(UIDRef(fDB, fRect), gold, 50), kSuccess);
   ASSERT_EQ(hostdoc::SetStroke(UIDRef(fDB, fRect), black, 2), kSuccess);
   EXPECT_EQ(Whats(), (std::vector<std::string>{"5887:5887", "5887:5887"}));
-  UndoRedo([&] { EXPECT_EQ(style->GetStrokeWeight(), 2.0); }, [&] { EXPECT_EQ(style->GetStrokeWeight(), 1.0); });
+  UndoRedo([&] { EXPECT_EQ(style->GetStrokeWeight(), 2.0); },
+           [&] { EXPECT_EQ(style->GetStrokeWeight(), 1.0); });
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   EXPECT_EQ(style->GetFillSwatch(), gold);
   EXPECT_EQ(style->GetFillTint(), 50.0);
@@ -147,17 +150,26 @@ TEST_F(DocumentCommandsTest, NewAndDeleteItems) {
   UID made;
   ASSERT_EQ(hostdoc::NewPageItem(UIDRef(fDB, fArtLayer), spec, &made), kSuccess);
   ASSERT_TRUE(fDB->IsValidUID(made));
-  InterfacePtr<IRelatedObjects> layer(static_cast<IRelatedObjects*>(fDB->Instantiate(fArtLayer, kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> layer(
+      static_cast<IRelatedObjects*>(fDB->Instantiate(fArtLayer, kRelatedObjectsIID)));
   EXPECT_EQ(layer->GetChildUID(layer->GetChildCount() - 1), made);
-  InterfacePtr<IRelatedObjects> group(static_cast<IRelatedObjects*>(fDB->Instantiate(fGroup, kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> group(
+      static_cast<IRelatedObjects*>(fDB->Instantiate(fGroup, kRelatedObjectsIID)));
   const UID child = group->GetChildUID(0);
   group.reset();
   ASSERT_EQ(hostdoc::DeletePageItem(UIDRef(fDB, fGroup)), kSuccess);
   ASSERT_EQ(Whats(), (std::vector<std::string>{"11296:11296", "11301:11301"}));
   EXPECT_EQ(Log()[0].items[0], fArtLayer);
   EXPECT_EQ(Log()[1].items[0], fArtLayer);
-  UndoRedo([&] { EXPECT_FALSE(fDB->IsValidUID(fGroup)); EXPECT_FALSE(fDB->IsValidUID(child)); },
-           [&] { EXPECT_TRUE(fDB->IsValidUID(fGroup)); EXPECT_TRUE(fDB->IsValidUID(child)); });
+  UndoRedo(
+      [&] {
+        EXPECT_FALSE(fDB->IsValidUID(fGroup));
+        EXPECT_FALSE(fDB->IsValidUID(child));
+      },
+      [&] {
+        EXPECT_TRUE(fDB->IsValidUID(fGroup));
+        EXPECT_TRUE(fDB->IsValidUID(child));
+      });
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   EXPECT_FALSE(fDB->IsValidUID(made));
@@ -172,7 +184,8 @@ TEST_F(DocumentCommandsTest, NewAndDeletePages) {
   ASSERT_EQ(hostdoc::NewPage(fDB, fSpread, 0, nullptr), kSuccess);
   EXPECT_EQ(PageCount(), 6);
   // The page-range signal follows each change of the page list.
-  EXPECT_EQ(Whats(), (std::vector<std::string>{"1281:1281", "1324:1324", "signal:3596", "1324:1324", "signal:3596"}));
+  EXPECT_EQ(Whats(),
+            (std::vector<std::string>{"1281:1281", "1324:1324", "signal:3596", "1324:1324", "signal:3596"}));
   InterfacePtr<ISpread> spread(static_cast<ISpread*>(fDB->Instantiate(fSpread, kSpreadIID)));
   ASSERT_EQ(spread->GetNumPages(), 3);
   EXPECT_EQ(PasteboardBounds(spread->GetNthPageUID(2)), QRRect(1200, 0, 1800, 800)) << "pages move over";
@@ -197,8 +210,13 @@ TEST_F(DocumentCommandsTest, PageSizeAndBleed) {
   EXPECT_EQ(prefs->GetOrientation(), IDocumentPrefs::kLandscape);
   InterfacePtr<IDocItemList> pages(fDoc, kDocItemListIID);
   EXPECT_EQ(PasteboardBounds(pages->GetNthPageUID(2)), QRRect(800, 0, 1600, 600));
-  UndoRedo([&] { EXPECT_EQ(prefs->GetBleed(), (DocumentMargins{3, 3, 3, 3})); },
-           [&] { EXPECT_EQ(prefs->GetBleed(), (DocumentMargins{9, 9, 0, 9})); });
+  UndoRedo(
+      [&] {
+        EXPECT_EQ(prefs->GetBleed(), (DocumentMargins{3, 3, 3, 3}));
+      },
+      [&] {
+        EXPECT_EQ(prefs->GetBleed(), (DocumentMargins{9, 9, 0, 9}));
+      });
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   EXPECT_EQ(prefs->GetPageSize(), QRPageSize(600, 800));
@@ -216,7 +234,8 @@ TEST_F(DocumentCommandsTest, LayerVisibilityAndRelink) {
   ASSERT_EQ(hostdoc::Relink(UIDRef(fDB, links[0]), URI("https://example.org/photo.png")), kSuccess);
   EXPECT_EQ(Whats(), (std::vector<std::string>{"769:769", "35901:35901"}));
   InterfacePtr<ILink> link(static_cast<ILink*>(fDB->Instantiate(links[0], ILink::kDefaultIID)));
-  InterfacePtr<ILinkResource> res(static_cast<ILinkResource*>(fDB->Instantiate(link->GetResourceUID(), ILinkResource::kDefaultIID)));
+  InterfacePtr<ILinkResource> res(
+      static_cast<ILinkResource*>(fDB->Instantiate(link->GetResourceUID(), ILinkResource::kDefaultIID)));
   EXPECT_EQ(res->GetAccessKind(), ILinkResource::kURLAccess);
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   EXPECT_EQ(res->GetAccessKind(), ILinkResource::kFileAccess);

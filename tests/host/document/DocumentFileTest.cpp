@@ -1,10 +1,10 @@
 // The .qdoc reader's refusals, its defaults and the writer's round trip.
-#include "document/DocumentFile.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include "document/DocumentFile.h"
 
 namespace {
 
@@ -35,12 +35,15 @@ TEST_P(DocumentFileRefusal, NamesThePlaceAndTheFault) {
   EXPECT_EQ(doc, qdoc::DocumentFile{}) << "a refused file leaves nothing behind";
 }
 
-#define QD_CHILDREN8 "/children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0"
-constexpr const char* kDeepNestingMessage = "/spreads/0/items/0" QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8
-    QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8 ": items nest deeper than 64 levels";
+#define QD_CHILDREN8 \
+  "/children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0"
+constexpr const char* kDeepNestingMessage = "/spreads/0/items/0" QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8
+    QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8 QD_CHILDREN8 ": items nest deeper than 64 levels";
 
 const Refusal kRefusals[] = {
-    {"bad-json", "/: not JSON: parse error at line 2, column 1: syntax error while parsing object key - unexpected end of input; expected string literal"},
+    {"bad-json",
+     "/: not JSON: parse error at line 2, column 1: syntax error while parsing object key - unexpected end "
+     "of input; expected string literal"},
     {"not-object", "/: expected an object, got an array"},
     {"wrong-format", "/format: expected \"quill-document\", got \"other\""},
     {"wrong-version", "/version: version 2 is not supported (this host reads 1)"},
@@ -60,17 +63,23 @@ const Refusal kRefusals[] = {
     {"nested-layer", "/spreads/0/items/0/children/0/layer: nested items live on the layer of their parent"},
     {"no-layers", "/layers: a document needs at least one layer"},
     {"item-unknown-key", "/spreads/0/items/0/colour: unknown key"},
-    {"item-bad-kind", "/spreads/0/items/0/kind: expected one of \"rectangle\", \"oval\", \"polygon\", \"line\", \"group\", \"textFrame\", \"graphicFrame\", \"image\", \"pdf\", \"eps\", got \"circle\""},
+    {"item-bad-kind",
+     "/spreads/0/items/0/kind: expected one of \"rectangle\", \"oval\", \"polygon\", \"line\", \"group\", "
+     "\"textFrame\", \"graphicFrame\", \"image\", \"pdf\", \"eps\", got \"circle\""},
     {"bounds-reversed", "/spreads/0/items/0/bounds: left must not exceed right nor top exceed bottom"},
     {"singular-transform", "/spreads/0/items/0/transform: the matrix cannot be inverted"},
     {"empty-group", "/spreads/0/items/0: a group holds at least one item"},
     {"image-outside-frame", "/spreads/0/items/0/kind: a placed graphic sits inside a graphic frame"},
-    {"frame-holds-oval", "/spreads/0/items/0/children/0/kind: a graphic frame holds an image, a PDF or an EPS"},
+    {"frame-holds-oval",
+     "/spreads/0/items/0/children/0/kind: a graphic frame holds an image, a PDF or an EPS"},
     {"dangling-link", "/spreads/0/items/0/children/0/link: no link has the id \"b\""},
-    {"link-placed-twice", "/spreads/0/items/1/children/0/link: link \"a\" is already placed at /spreads/0/items/0/children/0/link"},
+    {"link-placed-twice",
+     "/spreads/0/items/1/children/0/link: link \"a\" is already placed at "
+     "/spreads/0/items/0/children/0/link"},
     {"link-path-and-url", "/links/0: a link names exactly one of \"path\" and \"url\""},
     {"link-parent-cycle", "/links/0/parent: the parents of link \"a\" form a cycle"},
-    {"link-bad-time", "/links/0/modified: expected a UTC time such as \"2026-01-02T03:04:05Z\", got \"2026-02-30T00:00:00Z\""},
+    {"link-bad-time",
+     "/links/0/modified: expected a UTC time such as \"2026-01-02T03:04:05Z\", got \"2026-02-30T00:00:00Z\""},
     {"master-cycle", "/masters/0/basedOn: master spread \"A-Master\" is based on itself"},
     {"page-unknown-master", "/spreads/0/pages/0/master: no master spread is named \"A-Master\""},
     {"page-width-only", "/spreads/0/pages/0: a page gives both \"width\" and \"height\" or neither"},
@@ -79,7 +88,9 @@ const Refusal kRefusals[] = {
     {"story-unknown", "/spreads/0/items/0/story: no story has the id \"s9\""},
     {"plugin-bad-base64", "/pluginObjects/0/implementations/0/data: expected base64 text, got \"AAB\""},
     {"addin-dangling-uid", "/addIns/0/uid: no object of this file has UID 77"},
-    {"link-bad-facts", "/links/0/facts/colorSpace: expected one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\", got \"YCC\""},
+    {"link-bad-facts",
+     "/links/0/facts/colorSpace: expected one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\", got "
+     "\"YCC\""},
     {"ink-unknown", "/spreads/0/items/0/children/0/inks/1: no ink is named \"Gold\""},
     // Item 65 levels down: the top-level item and 64 nested children.
     {"deep-nesting", kDeepNestingMessage},

@@ -1,10 +1,10 @@
 // The .qdoc writer: what it writes reads back to the same document.
-#include "document/DocumentFile.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
+#include "document/DocumentFile.h"
 
 namespace {
 

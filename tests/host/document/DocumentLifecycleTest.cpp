@@ -1,10 +1,11 @@
 // The life of documents: signals and document-list notifications in order, the document list, saves.
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 
+#include "Recording.h"
 #include "database/DataBaseManager.h"
 #include "document/DocumentModel.h"
 #include "host/DocumentIDs.h"
@@ -12,7 +13,6 @@
 #include "host/IDocumentList.h"
 #include "host/ISubject.h"
 #include "host/Session.h"
-#include "Recording.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ TEST_F(DocumentLifecycleTest, SignalsAndNotificationsComeInOrder) {
   ASSERT_TRUE(hostdoc::SaveDocumentAs(doc, QLFile(a)).ok());
   ASSERT_TRUE(hostdoc::SaveDocument(doc).ok());
   ASSERT_TRUE(hostdoc::SaveACopy(doc, QLFile(b)).ok());
-  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3602", "signal:3603", "signal:3600", "signal:3601", "signal:3604"}));
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3602", "signal:3603", "signal:3600", "signal:3601",
+                                               "signal:3604"}));
   doc->GetName(&name);
   EXPECT_EQ(name.GetUTF8String(), "a.qdoc");
   EXPECT_TRUE(std::filesystem::exists(b));
@@ -87,8 +88,8 @@ TEST_F(DocumentLifecycleTest, SignalsAndNotificationsComeInOrder) {
   doc.reset(raw);
   ASSERT_TRUE(hostdoc::OpenDocument(QLFile(b), hostdoc::OpenMode::kInteractive, &raw).ok());
   InterfacePtr<IDocument> other(raw);
-  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3598", "3585:3589", "signal:3596", "signal:3598", "3585:65555",
-                                               "signal:3596"}));
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3598", "3585:3589", "signal:3596", "signal:3598",
+                                               "3585:65555", "signal:3596"}));
 }
 
 TEST_F(DocumentLifecycleTest, DocumentListFollowsOpenAndClose) {
@@ -125,7 +126,8 @@ TEST_F(DocumentLifecycleTest, OpenRefusesABrokenFileWithItsPath) {
   IDocument* raw = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(bad), hostdoc::OpenMode::kNormal, &raw);
   EXPECT_EQ(st.code, kCorruptDataError);
-  EXPECT_EQ(st.message, bad.string() + ": /spreads/0/pages/0: a page gives both \"width\" and \"height\" or neither");
+  EXPECT_EQ(st.message,
+            bad.string() + ": /spreads/0/pages/0: a page gives both \"width\" and \"height\" or neither");
   EXPECT_EQ(raw, nullptr);
   InterfacePtr<IDocumentList> list(List());
   EXPECT_EQ(list->GetDocCount(), 0);

@@ -27,14 +27,15 @@ class DocumentUtilsTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fSession.status().ok());
     IDocument* raw = nullptr;
-    hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/model.qdoc"),
-                                                  hostdoc::OpenMode::kNormal, &raw);
+    hostdoc::DocStatus st = hostdoc::OpenDocument(
+        QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/model.qdoc"), hostdoc::OpenMode::kNormal, &raw);
     ASSERT_TRUE(st.ok()) << st.message;
     fDoc.reset(raw);
     fDB = raw->GetDocDataBase();
     InterfacePtr<ISpreadList> spreads(fDoc, kSpreadListIID);
     fSpread = spreads->GetNthSpreadUID(1);
-    InterfacePtr<IRelatedObjects> spread(static_cast<IRelatedObjects*>(fDB->Instantiate(fSpread, kRelatedObjectsIID)));
+    InterfacePtr<IRelatedObjects> spread(
+        static_cast<IRelatedObjects*>(fDB->Instantiate(fSpread, kRelatedObjectsIID)));
     // Depth first: rect, group, its two children, frame, image (Art); oval (Hidden); rect (Notes).
     fItems = spread->GetDescendants(kGeometryIID, 0);
   }
@@ -89,7 +90,8 @@ TEST_F(DocumentUtilsTest, VisibilityAndNonPrinting) {
   for (const Case& c : cases) {
     EXPECT_EQ(bool(vis->IsItemVisible(Ref(c.item))), c.visible) << c.item;
     EXPECT_EQ(bool(vis->IsItemPrinting(Ref(c.item))), c.printing) << c.item;
-    InterfacePtr<IItemAttributes> attrs(static_cast<IItemAttributes*>(fDB->Instantiate(fItems[c.item], kItemAttributesIID)));
+    InterfacePtr<IItemAttributes> attrs(
+        static_cast<IItemAttributes*>(fDB->Instantiate(fItems[c.item], kItemAttributesIID)));
     int32 flag = -1;
     np->TestNonPrinting(&flag, attrs);
     EXPECT_EQ(flag, c.nonPrinting) << c.item;
@@ -117,8 +119,8 @@ TEST_F(DocumentUtilsTest, LengthsInUnits) {
     const char* text;
   };
   const Case cases[] = {
-      {36, IUnitPrefs::kPoints, "36 pt"},     {18, IUnitPrefs::kPicas, "1p6"},
-      {72, IUnitPrefs::kInches, "1 in"},      {8.50394, IUnitPrefs::kMillimeters, "3 mm"},
+      {36, IUnitPrefs::kPoints, "36 pt"},          {18, IUnitPrefs::kPicas, "1p6"},
+      {72, IUnitPrefs::kInches, "1 in"},           {8.50394, IUnitPrefs::kMillimeters, "3 mm"},
       {28.3465, IUnitPrefs::kCentimeters, "1 cm"}, {9.5, IUnitPrefs::kPoints, "9.5 pt"},
   };
   for (const Case& c : cases) {
@@ -136,8 +138,10 @@ TEST_F(DocumentUtilsTest, PageSizeDescriptionsAndBoundsKinds) {
     QRPageSize size;
     const char* text;
   };
-  const Case cases[] = {{QRPageSize(612, 792), "Letter"}, {QRPageSize(792, 612), "Letter"},
-                        {QRPageSize(595.28, 841.89), "A4"}, {QRPageSize(500, 500), "500 x 500 pt"},
+  const Case cases[] = {{QRPageSize(612, 792), "Letter"},
+                        {QRPageSize(792, 612), "Letter"},
+                        {QRPageSize(595.28, 841.89), "A4"},
+                        {QRPageSize(500, 500), "500 x 500 pt"},
                         {QRPageSize(300, 400, 2, 2), "600 x 800 pt"}};
   for (const Case& c : cases) {
     QRString s;

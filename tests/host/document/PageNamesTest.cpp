@@ -1,7 +1,7 @@
 // Page names in both naming styles and page-range parsing.
-#include "document/PageNames.h"
-
 #include <gtest/gtest.h>
+
+#include "document/PageNames.h"
 
 namespace {
 
@@ -9,12 +9,20 @@ using qdoc::NumberStyle;
 
 TEST(PageNames, NumbersInEveryStyle) {
   // Page numbers are written in the section's style.
-  struct Case { int n; NumberStyle style; const char* text; };
+  struct Case {
+    int n;
+    NumberStyle style;
+    const char* text;
+  };
   const Case cases[] = {
-      {4, NumberStyle::kArabic, "4"},       {4, NumberStyle::kUpperRoman, "IV"},
-      {1994, NumberStyle::kUpperRoman, "MCMXCIV"}, {9, NumberStyle::kLowerRoman, "ix"},
-      {4000, NumberStyle::kUpperRoman, "4000"},    {1, NumberStyle::kUpperLetters, "A"},
-      {26, NumberStyle::kUpperLetters, "Z"},  {27, NumberStyle::kUpperLetters, "AA"},
+      {4, NumberStyle::kArabic, "4"},
+      {4, NumberStyle::kUpperRoman, "IV"},
+      {1994, NumberStyle::kUpperRoman, "MCMXCIV"},
+      {9, NumberStyle::kLowerRoman, "ix"},
+      {4000, NumberStyle::kUpperRoman, "4000"},
+      {1, NumberStyle::kUpperLetters, "A"},
+      {26, NumberStyle::kUpperLetters, "Z"},
+      {27, NumberStyle::kUpperLetters, "AA"},
       {28, NumberStyle::kLowerLetters, "ab"},
   };
   for (const Case& c : cases) EXPECT_EQ(qdoc::FormatPageNumber(c.n, c.style), c.text) << c.n;

@@ -8,16 +8,17 @@
 #include "host/CObserver.h"
 #include "host/CResponder.h"
 #include "host/ICommand.h"
-#include "host/ISignalMgr.h"
-#include "host/IServiceRegistry.h"
 #include "host/IDocumentSignalData.h"
+#include "host/IServiceRegistry.h"
+#include "host/ISignalMgr.h"
+#include "host/InterfacePtr.h"
 #include "kernel/Kernel.h"
 
 namespace doctest {
 
 struct Heard {
   std::string what;
-  UIDList items;  // the item list of the command that was `changedBy`, when there was one
+  UIDList items;    // the item list of the command that was `changedBy`, when there was one
   UIDRef document;  // for signals: the document of the signal data
 };
 inline std::vector<Heard>& Log() {
@@ -79,11 +80,17 @@ class RecordingResponder : public CResponder {
 inline hostkernel::Status DefineRecorders() {
   hostkernel::DefinitionSet set;
   set.source = "document tests";
-  set.implementations.push_back(hostkernel::MakeHostImplementation<RecordingObserver>(kRecordingObserverImpl, "kRecordingObserverImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<RecordingResponder>(kRecordingResponderImpl, "kRecordingResponderImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<RecordingProvider>(kRecordingProviderImpl, "kRecordingProviderImpl"));
-  set.classes.push_back({kRecordingObserverBoss, "kRecordingObserverBoss", {}, {{kObserverIID, kRecordingObserverImpl}}});
-  set.classes.push_back({kRecordingResponderBoss, "kRecordingResponderBoss", {},
+  set.implementations.push_back(hostkernel::MakeHostImplementation<RecordingObserver>(
+      kRecordingObserverImpl, "kRecordingObserverImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<RecordingResponder>(
+      kRecordingResponderImpl, "kRecordingResponderImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<RecordingProvider>(
+      kRecordingProviderImpl, "kRecordingProviderImpl"));
+  set.classes.push_back(
+      {kRecordingObserverBoss, "kRecordingObserverBoss", {}, {{kObserverIID, kRecordingObserverImpl}}});
+  set.classes.push_back({kRecordingResponderBoss,
+                         "kRecordingResponderBoss",
+                         {},
                          {{IZorpServiceProvider::kDefaultIID, kRecordingProviderImpl},
                           {kResponderIID, kRecordingResponderImpl}}});
   return hostkernel::ApplyDefinitions(std::move(set));
