@@ -108,3 +108,31 @@ TEST_F(BookModelTest, SavingElsewhereKeepsEntriesPointingAtTheirFiles) {
 
 }  // namespace
 }  // namespace booktest
+
+#include "database/DataBaseManager.h"
+
+namespace booktest {
+namespace {
+
+TEST(BookSessionTest, BooksStillOpenCloseWithTheSession) {
+  // A book left open when the session ends is closed with it: its database does not outlive it.
+  std::random_device rd;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quill-book-session-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "b.qbook") << R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc"}]})";
+  size_t outside = hostdb::DataBaseManager::Get().GetOpenDataBases().size();
+  {
+    hostkernel::ScopedSession session;
+    ASSERT_TRUE(session.status().ok()) << session.status().message;
+    size_t before = hostdb::DataBaseManager::Get().GetOpenDataBases().size();
+    IBookContent* book = nullptr;
+    ASSERT_TRUE(hostbook::OpenBook(QLFile(dir / "b.qbook"), &book).ok());
+    InterfacePtr<IBookContent> hold(book);
+    EXPECT_EQ(hostdb::DataBaseManager::Get().GetOpenDataBases().size(), before + 1);
+  }
+  EXPECT_EQ(hostdb::DataBaseManager::Get().GetOpenDataBases().size(), outside);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace booktest
