@@ -97,6 +97,7 @@ class Builder {
     for (const auto& s : fFile.stories) Reserve(s.uid, kStoryBoss);
     for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
     for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
+    for (const auto& [name, uid] : fFile.inkUids) Reserve(uid, kInkBoss);
     for (const auto& b : fFile.foreign) {
       IDataBase::Snapshot snap{ClassID(b.cls), {}};
       for (const auto& img : b.images) snap.images.push_back({ImplementationID(img.impl), img.data});
@@ -152,7 +153,7 @@ class Builder {
     for (const auto& m : fFile.masters) fMasters[m.name] = Make(m.uid, kMasterSpreadBoss);
     for (const auto& m : fFile.masters) {
       UID uid = fMasters[m.name];
-      BuildSpread(uid, m.pages, m.items);
+      BuildSpread(uid, m.pages, m.items, m.layerUids);
       auto& f = PeekData<SpreadData>(fDB, uid, kSpreadDataIID)->Init();
       f.masterName = m.name, f.masterPrefix = m.prefix;
       f.basedOn = m.basedOn.empty() ? kInvalidUID : fMasters[m.basedOn];
@@ -160,7 +161,7 @@ class Builder {
     }
     for (const auto& s : fFile.spreads) {
       UID uid = Make(s.uid, kSpreadBoss);
-      BuildSpread(uid, s.pages, s.items);
+      BuildSpread(uid, s.pages, s.items, s.layerUids);
       doc.spreads.push_back(uid);
     }
 
@@ -211,6 +212,7 @@ class Builder {
   template <class S>
   void ReserveSpread(const S& s, ClassID cls) {
     Reserve(s.uid, cls);
+    for (uint32 uid : s.layerUids) Reserve(uid, kSpreadLayerBoss);
     for (const auto& p : s.pages) Reserve(p.uid, kPageBoss);
     for (const auto& it : s.items) ReserveItem(it);
   }
@@ -220,14 +222,16 @@ class Builder {
   }
   UID Make(uint32 fileUid, ClassID cls) { return fileUid ? UID(fileUid) : fDB->NewUID(cls); }
   UID MakeInk(const std::string& name, IInk::Kind kind) {
-    UID uid = fDB->NewUID(kInkBoss);
+    auto kept = fFile.inkUids.find(name);
+    UID uid = Make(kept == fFile.inkUids.end() ? 0 : kept->second, kInkBoss);
     auto& f = PeekData<InkData>(fDB, uid, kInkDataIID)->Init();
     f.name = name, f.kind = kind;
     fInks[name] = uid;
     return uid;
   }
 
-  void BuildSpread(UID spread, const std::vector<qdoc::Page>& pages, const std::vector<qdoc::Item>& items) {
+  void BuildSpread(UID spread, const std::vector<qdoc::Page>& pages, const std::vector<qdoc::Item>& items,
+                   const std::vector<uint32>& layerUids) {
     auto* sd = PeekData<SpreadData>(fDB, spread, kSpreadDataIID);
     auto& s = sd->Init();
     double x = 0;
@@ -247,8 +251,9 @@ class Builder {
       s.pages.push_back(uid);
     }
     std::map<UID, UID> layerOf;  // document layer -> spread layer
-    for (UID docLayer : fLayerOrder) {
-      UID uid = fDB->NewUID(kSpreadLayerBoss);
+    for (size_t i = 0; i < fLayerOrder.size(); ++i) {
+      const UID docLayer = fLayerOrder[i];
+      UID uid = Make(i < layerUids.size() ? layerUids[i] : 0, kSpreadLayerBoss);
       auto& f = PeekData<SpreadLayerData>(fDB, uid, kSpreadLayerDataIID)->Init();
       f.spread = spread, f.docLayer = docLayer;
       layerOf[docLayer] = uid;
@@ -324,8 +329,8 @@ class Describer {
       if (f.spot) swatchInks.insert(f.ink);
     }
     for (UID ink : ws.inks) {
-      fHost.insert(ink);
       const InkFields& f = PeekData<InkData>(fDB, ink, kInkDataIID)->Read();
+      out.inkUids[f.name] = Keep(ink);
       fNames[ink] = f.name;
       if (f.kind == IInk::kSpot && !swatchInks.count(ink)) out.inks.push_back(f.name);
     }
@@ -348,13 +353,13 @@ class Describer {
       qdoc::MasterSpread ms;
       ms.uid = Keep(m), ms.name = f.masterName, ms.prefix = f.masterPrefix;
       ms.basedOn = f.basedOn.IsValid() ? fNames[f.basedOn] : std::string();
-      DescribeSpread(m, &ms.pages, &ms.items);
+      DescribeSpread(m, &ms.pages, &ms.items, &ms.layerUids);
       out.masters.push_back(std::move(ms));
     }
     for (UID s : doc.spreads) {
       qdoc::Spread sp;
       sp.uid = Keep(s);
-      DescribeSpread(s, &sp.pages, &sp.items);
+      DescribeSpread(s, &sp.pages, &sp.items, &sp.layerUids);
       out.spreads.push_back(std::move(sp));
     }
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
@@ -433,7 +438,8 @@ class Describer {
     for (UID k : kids.UIDs()) DescribeLinkTree(k, id, out);
   }
 
-  void DescribeSpread(UID spread, std::vector<qdoc::Page>* pages, std::vector<qdoc::Item>* items) {
+  void DescribeSpread(UID spread, std::vector<qdoc::Page>* pages, std::vector<qdoc::Item>* items,
+                      std::vector<uint32>* layerUids) {
     const SpreadFields& s = PeekData<SpreadData>(fDB, spread, kSpreadDataIID)->Read();
     for (UID p : s.pages) {
       const PageFields& f = PeekData<PageData>(fDB, p, kPageDataIID)->Read();
@@ -446,7 +452,7 @@ class Describer {
       pages->push_back(pg);
     }
     for (UID sl : s.layers) {
-      fHost.insert(sl);
+      layerUids->push_back(Keep(sl));
       const SpreadLayerFields& f = PeekData<SpreadLayerData>(fDB, sl, kSpreadLayerDataIID)->Read();
       for (UID item : f.items) {
         qdoc::Item it = DescribeItem(item);
@@ -514,6 +520,7 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
         if (uid == a.uid) cls = c;
       };
       note(file.workspaceUid, kDocWorkspaceBoss);
+      for (const auto& [name, uid] : file.inkUids) note(uid, kInkBoss);
       for (const auto& s : file.swatches) note(s.uid, kSwatchBoss);
       for (const auto& l : file.layers) note(l.uid, kDocumentLayerBoss);
       for (const auto& s : file.stories) note(s.uid, kStoryBoss);
@@ -523,6 +530,7 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
       };
       auto spread = [&](uint32 uid, ClassID c, const auto& s) {
         note(uid, c);
+        for (uint32 l : s.layerUids) note(l, kSpreadLayerBoss);
         for (const auto& p : s.pages) note(p.uid, kPageBoss);
         for (const auto& it : s.items) item(it);
       };

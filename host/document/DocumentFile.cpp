@@ -120,7 +120,8 @@ class ObjectReader {
     if (!j) return dflt;
     return IntegerValue(*j, PathOf(key), lo, hi);
   }
-  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, 1, 0xFFFFFFFFll)); }
+  // UID 1 is the document itself.
+  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, 2, 0xFFFFFFFFll)); }
   template <class E, size_t N>
   E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
     const Json* j = Find(key);
@@ -237,7 +238,8 @@ class Reader {
     ObjectReader top(
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
-         "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns"});
+         "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
+                      "inkUids"});
     const Json& format = top.Require("format");
     if (!format.is_string() || format.get<std::string>() != kFormatName) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -254,6 +256,7 @@ class Reader {
     if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
     ReadSwatches(top);
     ReadInks(top);
+    ReadInkUids(top);
     ReadLayers(top);
     ReadLinks(top);
     ReadStories(top);
@@ -368,6 +371,39 @@ class Reader {
       if (!fInks.insert(name).second) Refuse(path, "ink \"" + name + "\" is already defined");
       fDoc.inks.push_back(name);
     }
+  }
+
+  void ReadInkUids(const ObjectReader& top) {
+    const Json* j = top.Find("inkUids");
+    if (!j) return;
+    std::string path = top.PathOf("inkUids");
+    if (!j->is_object()) Expected(path, "an object", *j);
+    for (const auto& [name, value] : j->items()) {
+      std::string p = Child(path, name);
+      if (!fInks.count(name)) Refuse(p, "no ink is named \"" + name + "\"");
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, 2, 0xFFFFFFFFll));
+      auto [it, inserted] = fUids.emplace(uid, p);
+      if (!inserted) Refuse(p, "UID " + std::to_string(uid) + " is already used at " + it->second);
+      fDoc.inkUids[name] = uid;
+    }
+  }
+
+  std::vector<uint32_t> ReadLayerUids(const ObjectReader& o) {
+    std::vector<uint32_t> out;
+    const Json* arr = o.Array("layerUids");
+    if (!arr) return out;
+    if (arr->size() != fDoc.layers.size()) {
+      Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
+                                        std::to_string(arr->size()));
+    }
+    for (size_t i = 0; i < arr->size(); ++i) {
+      std::string p = Child(o.PathOf("layerUids"), i);
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, 2, 0xFFFFFFFFll));
+      auto [it, inserted] = fUids.emplace(uid, p);
+      if (!inserted) Refuse(p, "UID " + std::to_string(uid) + " is already used at " + it->second);
+      out.push_back(uid);
+    }
+    return out;
   }
 
   void ReadLayers(const ObjectReader& top) {
@@ -710,14 +746,14 @@ class Reader {
     // Names first, so that pages and "basedOn" may name masters listed later.
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("masters"), i);
-      ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items"});
+      ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       std::string name = o.RequiredString("name", "a master spread name");
       if (!fMasters.emplace(name, i).second)
         Refuse(o.PathOf("name"), "master spread \"" + name + "\" is defined twice");
       paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items"});
+      ObjectReader o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       MasterSpread m;
       m.name = o.RequiredString("name", "a master spread name");
       m.uid = NoteUid(o);
@@ -726,6 +762,7 @@ class Reader {
       if (!m.basedOn.empty() && !fMasters.count(m.basedOn)) {
         Refuse(o.PathOf("basedOn"), "no master spread is named \"" + m.basedOn + "\"");
       }
+      m.layerUids = ReadLayerUids(o);
       m.pages = ReadPages(o, true);
       m.items = ReadItems(o);
       fDoc.masters.push_back(std::move(m));
@@ -746,9 +783,10 @@ class Reader {
     if (!arr.is_array()) Expected(top.PathOf("spreads"), "an array", arr);
     if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
     for (size_t i = 0; i < arr.size(); ++i) {
-      ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "pages", "items"});
+      ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
       Spread s;
       s.uid = NoteUid(o);
+      s.layerUids = ReadLayerUids(o);
       s.pages = ReadPages(o, false);
       s.items = ReadItems(o);
       fDoc.spreads.push_back(std::move(s));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,8 @@ struct Spread {
   uint32_t uid = 0;
   std::vector<Page> pages;
   std::vector<Item> items;
+  // The UIDs of the spread's layers, one per document layer in layer order; empty when not kept.
+  std::vector<uint32_t> layerUids;
   friend bool operator==(const Spread&, const Spread&) = default;
 };
 
@@ -157,6 +160,7 @@ struct MasterSpread {
   std::string basedOn;  // another master's name, or empty
   std::vector<Page> pages;
   std::vector<Item> items;
+  std::vector<uint32_t> layerUids;
   friend bool operator==(const MasterSpread&, const MasterSpread&) = default;
 };
 
@@ -234,6 +238,7 @@ struct DocumentFile {
   Preferences preferences;
   Units units;
   std::vector<std::string> inks;  // spot inks besides those of spot swatches
+  std::map<std::string, uint32_t> inkUids;  // UIDs of inks by name, when kept
   std::vector<Swatch> swatches;
   std::vector<Layer> layers;
   std::vector<MasterSpread> masters;

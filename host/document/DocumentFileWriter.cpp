@@ -68,6 +68,7 @@ OrderedJson WritePage(const Page& p) {
 
 template <class S>
 void WritePagesAndItems(OrderedJson& j, const S& s) {
+  if (!s.layerUids.empty()) j["layerUids"] = s.layerUids;
   OrderedJson pages = OrderedJson::array();
   for (const auto& p : s.pages) pages.push_back(WritePage(p));
   j["pages"] = std::move(pages);
@@ -102,6 +103,11 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)},
                 {"vertical", kUnits.Name(doc.units.vertical)}};
   if (!doc.inks.empty()) j["inks"] = doc.inks;
+  if (!doc.inkUids.empty()) {
+    OrderedJson u = OrderedJson::object();
+    for (const auto& [name, uid] : doc.inkUids) u[name] = uid;
+    j["inkUids"] = std::move(u);
+  }
   OrderedJson swatches = OrderedJson::array();
   for (const auto& s : doc.swatches) {
     OrderedJson sj{{"name", s.name}};

@@ -91,6 +91,8 @@ const Refusal kRefusals[] = {
     {"link-bad-facts",
      "/links/0/facts/colorSpace: expected one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\", got "
      "\"YCC\""},
+    {"layer-uids-count", "/spreads/0/layerUids: expected one UID per layer (2), got 1"},
+    {"ink-uid-unknown", "/inkUids/Gold: no ink is named \"Gold\""},
     {"ink-unknown", "/spreads/0/items/0/children/0/inks/1: no ink is named \"Gold\""},
     // Item 65 levels down: the top-level item and 64 nested children.
     {"deep-nesting", kDeepNestingMessage},
