@@ -3,11 +3,18 @@
 // tracked changes. On the host's utilities boss.
 #pragma once
 
+#include <vector>
+
+#include "host/Geometry.h"
 #include "host/GridArea.h"
 #include "host/IDs.h"
 #include "host/IQRUnknown.h"
 #include "host/PreflightObjectID.h"
 #include "host/UID.h"
+
+class IDataBase;
+class IPreflightOptions;
+class ISpread;
 
 // Each builder fills `out` and returns it. The document number is the preflight manager's number of
 // the object's database (made on first sight); 0 when there is no manager. An object that cannot be
@@ -45,4 +52,21 @@ namespace preflight::objectmodel {
 PreflightObjectID& MakeObjectIDFromRef(PreflightObjectID& out, ClassID type, const UIDRef& ref);
 // The same from any interface of the object's boss.
 PreflightObjectID& MakeObjectIDFromObject(PreflightObjectID& out, ClassID type, const IQRUnknown* object);
+
+// What a process's options (IPreflightOptions::GetTransientID and GetTransientText) put in scope. With
+// a page range selected, a range the document cannot parse puts no page in scope; nil options mean
+// every page.
+// The document's pages: the range's pages in range order, or every page in document order.
+UIDList GetPagesInScope(const IPreflightOptions* options, IDataBase* db);
+// The spreads of those pages, each once at its first page; or every spread in order.
+UIDList GetSpreadsInScope(const IPreflightOptions* options, IDataBase* db);
+// Every page of the spread in its own order.
+UIDList GetSpreadPages(const ISpread* spread);
+// The spread's pages that are in scope, in the spread's order.
+UIDList GetSpreadPagesInScope(const IPreflightOptions* options, const ISpread* spread);
+// The bounds of each page of the spread in scope (grown by the document's bleed when asked) with the
+// page's transform, entry i of both lists for the same page. Both lists stay empty when every page is
+// in scope and the pasteboard counts: the spread is then drawn whole.
+void GetPageAreasOfSpread(const IPreflightOptions* options, const ISpread* spread, bool growByBleed,
+                          std::vector<QRRect>* areas, std::vector<QRMatrix>* matrices);
 }  // namespace preflight::objectmodel

@@ -2,7 +2,16 @@
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
 
 #include "engine/IPreflightManager.h"
+#include "engine/IPreflightOptions.h"
 #include "host/IDataBase.h"
+#include "host/IDocItemList.h"
+#include "host/IDocument.h"
+#include "host/IDocumentPrefs.h"
+#include "host/IGeometry.h"
+#include "host/IRelatedObjects.h"
+#include "host/ISpread.h"
+#include "host/ISpreadList.h"
+#include "host/ITransform.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "objectmodel/native/ObjectInstanceData.h"
@@ -120,6 +129,106 @@ PreflightObjectID& MakeObjectIDFromRef(PreflightObjectID& out, ClassID type, con
 
 PreflightObjectID& MakeObjectIDFromObject(PreflightObjectID& out, ClassID type, const IQRUnknown* object) {
   return MakeObjectIDFromRef(out, type, UIDRef(::GetDataBase(object), ::GetUID(object)));
+}
+
+namespace {
+
+bool IsPageRange(const IPreflightOptions* options) {
+  return options && PreflightPageScope(options->GetTransientID()) != PreflightPageScope::kAllPages;
+}
+
+InterfacePtr<IQRUnknown> Root(IDataBase* db, IID iid) {
+  return InterfacePtr<IQRUnknown>(db ? db->Instantiate(db->GetRootUID(), iid) : nullptr);
+}
+
+// The document's bleed; none when the document has no preferences.
+DocumentMargins BleedOf(IDataBase* db) {
+  InterfacePtr<IDocument> document(static_cast<IDocument*>(Root(db, kDocumentIID).forget()));
+  if (!document) return {};
+  const UIDRef workspace = document->GetDocWorkSpace();
+  InterfacePtr<IDocumentPrefs> prefs(static_cast<IDocumentPrefs*>(workspace.Instantiate(kDocumentPrefsIID)));
+  return prefs ? prefs->GetBleed() : DocumentMargins{};
+}
+
+// The page's bounds of the kind the host prefers for pages; empty for a kind it does not resolve.
+QRRect PageBounds(const IGeometry* geometry) {
+  if (!geometry) return {};
+  switch (Geometry::ResolvePreferredBounds(1)) {
+    case 1:
+      return geometry->GetPathBoundingBox();
+    case 2:
+      return geometry->GetStrokeBoundingBox();
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+UIDList GetPagesInScope(const IPreflightOptions* options, IDataBase* db) {
+  UIDList pages(db);
+  InterfacePtr<IDocItemList> list(static_cast<IDocItemList*>(Root(db, kDocItemListIID).forget()));
+  if (!list) return pages;
+  if (!IsPageRange(options)) return list->GetPages();
+  UIDList parsed(db);
+  if (!list->ParsePageRange(options->GetTransientText(), &parsed, 0)) return pages;
+  parsed.SetDataBase(db);
+  return parsed;
+}
+
+UIDList GetSpreadsInScope(const IPreflightOptions* options, IDataBase* db) {
+  UIDList spreads(db);
+  if (!IsPageRange(options)) {
+    InterfacePtr<ISpreadList> list(static_cast<ISpreadList*>(Root(db, kSpreadListIID).forget()));
+    if (list) spreads = list->GetSpreads();
+    spreads.SetDataBase(db);
+    return spreads;
+  }
+  for (UID page : GetPagesInScope(options, db).UIDs()) {
+    InterfacePtr<IRelatedObjects> hierarchy(static_cast<IRelatedObjects*>(db->Instantiate(page, kRelatedObjectsIID)));
+    const UID spread = hierarchy ? hierarchy->GetSpreadUID() : kInvalidUID;
+    if (spread.IsValid() && !spreads.Contains(spread)) spreads.Append(spread);
+  }
+  return spreads;
+}
+
+UIDList GetSpreadPages(const ISpread* spread) {
+  UIDList pages(::GetDataBase(spread));
+  if (!spread) return pages;
+  for (int32 i = 0; i < spread->GetNumPages(); ++i) pages.Append(spread->GetNthPageUID(i));
+  return pages;
+}
+
+UIDList GetSpreadPagesInScope(const IPreflightOptions* options, const ISpread* spread) {
+  UIDList onSpread = GetSpreadPages(spread);
+  if (!IsPageRange(options)) return onSpread;
+  const UIDList range = GetPagesInScope(options, ::GetDataBase(spread));
+  UIDList pages(onSpread.GetDataBase());
+  for (UID page : onSpread.UIDs())
+    if (range.Contains(page)) pages.Append(page);
+  return pages;
+}
+
+void GetPageAreasOfSpread(const IPreflightOptions* options, const ISpread* spread, bool growByBleed,
+                          std::vector<QRRect>* areas, std::vector<QRMatrix>* matrices) {
+  if (areas) areas->clear();
+  if (matrices) matrices->clear();
+  if (!spread || !areas || !matrices) return;
+  IDataBase* db = ::GetDataBase(spread);
+  const DocumentMargins bleed = growByBleed ? BleedOf(db) : DocumentMargins{};
+  const UIDList pages = GetSpreadPagesInScope(options, spread);
+  // Every page in scope with the pasteboard counting: the spread is drawn whole, unclipped.
+  if (pages.Length() == spread->GetNumPages() && options && options->GetOptionPB()) return;
+  for (UID page : pages.UIDs()) {
+    InterfacePtr<IGeometry> geometry(static_cast<IGeometry*>(db->Instantiate(page, kGeometryIID)));
+    InterfacePtr<ITransform> transform(static_cast<ITransform*>(db->Instantiate(page, kTransformIID)));
+    QRRect bounds = PageBounds(geometry);
+    if (growByBleed && !bounds.IsEmpty())
+      bounds = QRRect(bounds.Left() - bleed.inside, bounds.Top() - bleed.top, bounds.Right() + bleed.outside,
+                      bounds.Bottom() + bleed.bottom);
+    areas->push_back(bounds);
+    matrices->push_back(transform ? transform->GetInnerToParentMatrix() : QRMatrix());
+  }
 }
 
 }  // namespace preflight::objectmodel
