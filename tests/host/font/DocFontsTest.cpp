@@ -92,3 +92,34 @@ TEST_F(DocFontsTest, FontListFindsFamiliesOfFonts) {
 
 }  // namespace
 }  // namespace fonttest
+
+#include "document/DocumentModel.h"
+#include "host/IDocument.h"
+
+namespace fonttest {
+namespace {
+
+TEST_F(DocFontsTest, ARealDocumentCarriesTheFontInterfaces) {
+  // An opened document answers its missing fonts, and its workspace its font families.
+  IDocument* opened = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(
+      QLFile(std::filesystem::path(QUILL_SOURCE_DIR) / "examples/brochure/brochure.qdoc"),
+      hostdoc::OpenMode::kNormal, &opened);
+  ASSERT_TRUE(st.ok()) << st.message;
+  InterfacePtr<IDocument> doc(opened);
+  IDataBase* db = doc->GetDocDataBase();
+  InterfacePtr<IMissingFontList> missing = Root<IMissingFontList>(db);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->GetMissingFontCount(0), 1);
+  InterfacePtr<IDocFontList> list(
+      static_cast<IDocFontList*>(doc->GetDocWorkSpace().Instantiate(IDocFontList::kDefaultIID)));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->GetFamilyCount(), 2);
+  EXPECT_TRUE(list->FindFamilyUID(QRString("Brochure Script")).IsValid());
+  EXPECT_TRUE(Root<IDocFontUsage>(db));
+  doc.reset();
+  hostdoc::CloseAllDocuments();
+}
+
+}  // namespace
+}  // namespace fonttest

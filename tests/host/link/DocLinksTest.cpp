@@ -137,3 +137,46 @@ TEST_F(DocLinksTest, RelinkTakesFileURIsAndURLs) {
 
 }  // namespace
 }  // namespace linktest
+
+#include "document/DocumentModel.h"
+#include "host/IDocument.h"
+#include "host/ILinkUtils.h"
+#include "host/Session.h"
+
+namespace linktest {
+namespace {
+
+TEST_F(DocLinksTest, ARealDocumentCarriesTheLinkInterfaces) {
+  // The example brochure, opened, lists its five links with their states, and the link utilities
+  // find the link of the item that places the PNG.
+  IDocument* opened = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(
+      QLFile(std::filesystem::path(QUILL_SOURCE_DIR) / "examples/brochure/brochure.qdoc"),
+      hostdoc::OpenMode::kNormal, &opened);
+  ASSERT_TRUE(st.ok()) << st.message;
+  InterfacePtr<IDocument> doc(opened);
+  IDataBase* db = doc->GetDocDataBase();
+  InterfacePtr<IDocLinkQuery> query(
+      static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), IDocLinkQuery::kDefaultIID)));
+  ASSERT_TRUE(query);
+  std::vector<UID> links;
+  ASSERT_EQ(query->QueryLinks(LinkQuery{}, &links, IDocLinkQuery::kInDocumentOrder), 5);
+  std::vector<ILink::Status> statuses;
+  for (UID uid : links) {
+    InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(uid, ILink::kDefaultIID)));
+    statuses.push_back(link->GetStatus());
+  }
+  EXPECT_EQ(statuses, (std::vector<ILink::Status>{ILink::kLinkNormal, ILink::kLinkNormal, ILink::kLinkNormal,
+                                                  ILink::kLinkMissing, ILink::kLinkMissing}));
+  InterfacePtr<ILink> cover(static_cast<ILink*>(db->Instantiate(links[0], ILink::kDefaultIID)));
+  InterfacePtr<ILinkUtils> utils(UtilsBoss::QueryUtils<ILinkUtils>());
+  EXPECT_EQ(utils->FindLink(UIDRef(db, cover->GetObject())), UIDRef(db, links[0]));
+  InterfacePtr<IDocLinkManager> mgr(
+      static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), IDocLinkManager::kDefaultIID)));
+  EXPECT_TRUE(mgr);
+  doc.reset();
+  hostdoc::CloseAllDocuments();
+}
+
+}  // namespace
+}  // namespace linktest
