@@ -141,7 +141,9 @@ class DocLinkManager final : public CQRUnknown<IDocLinkManager> {
         if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec))
           return kFileWriteError;
         // The copy stands for the original: the same time, so a link's state does not change by moving.
-        std::filesystem::last_write_time(target, std::filesystem::last_write_time(file, ec), ec);
+        std::filesystem::file_time_type time = std::filesystem::last_write_time(file, ec);
+        if (!ec) std::filesystem::last_write_time(target, time, ec);
+        if (ec) return kFileWriteError;
       }
       copies[resource] = std::filesystem::absolute(target, ec).lexically_normal();
     }
