@@ -38,6 +38,19 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 
 bool IsDocumentDataImpl(ImplementationID id) { return id.Get() >= 3700 && id.Get() <= 3709; }
 
+// Classes whose objects the file describes in its own sections, never as plug-in objects.
+bool IsHostDescribedClass(ClassID cls) {
+  static const ClassID kClasses[] = {kDocBoss,       kDocWorkspaceBoss, kSpreadBoss,        kMasterSpreadBoss,
+                                     kPageBoss,      kSpreadLayerBoss,  kDocumentLayerBoss, kSplineItemBoss,
+                                     kGroupItemBoss, kTextFrameBoss,    kImageItemBoss,     kPDFItemBoss,
+                                     kEPSItemBoss,   kSwatchBoss,       kInkBoss,           kStoryBoss,
+                                     kLinkBoss,      kLinkResourceBoss, ClassID(15875)};
+  for (ClassID c : kClasses) {
+    if (c == cls) return true;
+  }
+  return false;
+}
+
 hostlink::URLState ToLinkState(qdoc::UrlState s) { return hostlink::URLState(int(s)); }
 qdoc::UrlState FromLinkState(hostlink::URLState s) { return qdoc::UrlState(int(s)); }
 
@@ -370,6 +383,8 @@ class Describer {
     for (UID uid : fDB->GetAllUIDs()) {
       const ClassID cls = fDB->GetClass(uid);
       if (IsOtherHostClass(cls)) continue;
+      // An object of the model that nothing reaches any more has nothing to say in the file.
+      if (!fHost.count(uid) && IsHostDescribedClass(cls)) continue;
       IDataBase::Snapshot snap = fDB->CaptureSnapshot(uid);
       if (fHost.count(uid)) {
         // Plug-in data on host objects the file does not name by UID (spread layers, inks) cannot be
@@ -498,6 +513,10 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   for (size_t i = 0; i < file.foreign.size(); ++i) {
     const qdoc::ForeignBoss& b = file.foreign[i];
     const std::string at = "/pluginObjects/" + std::to_string(i);
+    if (IsHostDescribedClass(ClassID(b.cls))) {
+      return {kCorruptDataError,
+              at + "/class: class " + std::to_string(b.cls) + " is described by the file's own sections"};
+    }
     if (!hostkernel::IsClassDefined(ClassID(b.cls))) {
       return {kCorruptDataError,
               at + "/class: class " + std::to_string(b.cls) + " is not defined (is its plug-in loaded?)"};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
 #include "host/IDocItemList.h"
