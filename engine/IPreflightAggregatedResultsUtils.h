@@ -58,14 +58,17 @@ class IPreflightAggregatedResultsUtils : public IQRUnknown {
                                                               uint32 flags) = 0;
   // Records on drawn artwork onto the page item, text run or table cell that drew them.
   virtual IPreflightResultRecordTable* GroupResultsStage1(IPreflightProcess* source,
-                                                          const IPreflightResultRecordTable* table, uint32 flags) = 0;
-  // Records on touching or overlapping text ranges of one story onto the whole range.
-  virtual IPreflightResultRecordTable* GroupResultsStage2(const IPreflightResultRecordTable* table, uint32 flags) = 0;
-  // Records on adjacent table cells onto the joined area, along rows or along columns.
-  virtual IPreflightResultRecordTable* GroupResultsStage3(const IPreflightResultRecordTable* table, bool byRows,
+                                                          const IPreflightResultRecordTable* table,
                                                           uint32 flags) = 0;
+  // Records on touching or overlapping text ranges of one story onto the whole range.
+  virtual IPreflightResultRecordTable* GroupResultsStage2(const IPreflightResultRecordTable* table,
+                                                          uint32 flags) = 0;
+  // Records on adjacent table cells onto the joined area, along rows or along columns.
+  virtual IPreflightResultRecordTable* GroupResultsStage3(const IPreflightResultRecordTable* table,
+                                                          bool byRows, uint32 flags) = 0;
   // The table itself, with a new reference.
-  virtual IPreflightResultRecordTable* GroupResultsStage4(const IPreflightResultRecordTable* table, uint32 flags) = 0;
+  virtual IPreflightResultRecordTable* GroupResultsStage4(const IPreflightResultRecordTable* table,
+                                                          uint32 flags) = 0;
 
   // A new table of the records at the positions, in list order; nil for an empty list. Positions
   // outside the table are skipped.
@@ -76,7 +79,8 @@ class IPreflightAggregatedResultsUtils : public IQRUnknown {
   virtual IPreflightResultRecordTable* FilterResultsByValue(const IPreflightResultRecordTable* table,
                                                             const ClassID& code, bool exclude) = 0;
   // `out` is replaced by one table per key, in ascending key order, each in table order.
-  virtual void GroupRecordsBySubpart(const IPreflightResultRecordTable* table, PreflightRecordGroups& out) = 0;
+  virtual void GroupRecordsBySubpart(const IPreflightResultRecordTable* table,
+                                     PreflightRecordGroups& out) = 0;
   virtual void GroupRecordsByDetail(const IPreflightResultRecordTable* table, PreflightRecordGroups& out) = 0;
   virtual void GroupRecordsByObject(const IPreflightResultRecordTable* table, PreflightRecordGroups& out) = 0;
   // Whether the record lies on placed content (an image, PDF, EPS or drawing file, or a page item
@@ -86,7 +90,8 @@ class IPreflightAggregatedResultsUtils : public IQRUnknown {
   // Lengths in the units of the source's document (the session's when it has none): the first and
   // second measurement units, the text-size unit and the stroke unit.
   virtual QRString& FormatMeasurement(QRString& out, IPreflightProcess* source, const QRReal& points) = 0;
-  virtual QRString& FormatSecondMeasurement(QRString& out, IPreflightProcess* source, const QRReal& points) = 0;
+  virtual QRString& FormatSecondMeasurement(QRString& out, IPreflightProcess* source,
+                                            const QRReal& points) = 0;
   virtual QRString& FormatStrokeWeight(QRString& out, IPreflightProcess* source, const QRReal& points) = 0;
   virtual QRString& FormatTextSize(QRString& out, IPreflightProcess* source, const QRReal& points) = 0;
   // The number rounded to a whole one, followed by " ppi"; not translatable.
@@ -108,7 +113,8 @@ class IPreflightAggregatedResultsUtils : public IQRUnknown {
   // A named node (kind 1); not attached.
   virtual IPreflightResultNodeInfo* CreateNamedNode(const QRString& name, const WideString& ruleID) = 0;
   // IPreflightAggregatedResults::AddNode; 0 when the parent is not valid.
-  virtual uint32 AttachNode(IPreflightAggregatedResults* tree, uint32 parent, IPreflightResultNodeInfo* node) = 0;
+  virtual uint32 AttachNode(IPreflightAggregatedResults* tree, uint32 parent,
+                            IPreflightResultNodeInfo* node) = 0;
   // A criteria node for a rule that could not analyse objects because their links are missing or
   // modified, with one object node (problem and fix) per object of the table.
   virtual void MakeMissingLinkProblem(IPreflightAggregatedResults* tree, uint32 parent,

@@ -46,9 +46,11 @@ class IPreflightObjectModel : public IQRUnknown {
   virtual bool IsParentType(ClassID parent, ClassID type) const = 0;
   // `inOut` becomes the union of its content and the ancestors of the given types, ascending: in
   // the type hierarchy, and (the B forms) in the visit hierarchy.
-  virtual void GetAncestorTypesOfList(const std::vector<ClassID>& types, std::vector<ClassID>* inOut) const = 0;
+  virtual void GetAncestorTypesOfList(const std::vector<ClassID>& types,
+                                      std::vector<ClassID>* inOut) const = 0;
   virtual void GetAncestorTypes(ClassID type, std::vector<ClassID>* inOut) const = 0;
-  virtual void GetAncestorTypesOfListB(const std::vector<ClassID>& types, std::vector<ClassID>* inOut) const = 0;
+  virtual void GetAncestorTypesOfListB(const std::vector<ClassID>& types,
+                                       std::vector<ClassID>* inOut) const = 0;
   virtual void GetAncestorTypesB(ClassID type, std::vector<ClassID>* inOut) const = 0;
   // Lets every visiting service of the expanded object's type expand it.
   virtual void IterateChildren(IPreflightExpansionHelper* helper) = 0;

@@ -71,7 +71,8 @@ class PreflightAggregatedResults : public CQRUnknown<IPreflightAggregatedResults
     fNodes.clear();
     fBase = kBaseID;
     InterfacePtr<IPreflightResultNodeInfo> root;
-    if (InterfacePtr<IPreflightAggregatedResultsUtils> utils(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+    if (InterfacePtr<IPreflightAggregatedResultsUtils> utils(
+            UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
         utils)
       root.reset(utils->CreateNamedNode(QRString(), WideString()));
     fNodes.push_back(Node{std::move(root)});
@@ -171,7 +172,9 @@ class PreflightAggregatedResults : public CQRUnknown<IPreflightAggregatedResults
     // Read the whole source subtree first: a copy into the same tree (even into the subtree itself)
     // then never walks what it adds.
     std::vector<CopyEntry> entries;
-    if (includeNode) entries.push_back(CopyEntry{InterfacePtr<IPreflightResultNodeInfo>(source->QueryNodeObject(sourceNode)), -1});
+    if (includeNode)
+      entries.push_back(
+          CopyEntry{InterfacePtr<IPreflightResultNodeInfo>(source->QueryNodeObject(sourceNode)), -1});
     ReadSubtree(source, sourceNode, includeNode ? 0 : -1, entries);
     std::vector<uint32> added(entries.size(), 0);
     uint32 count = 0;
@@ -207,7 +210,8 @@ class PreflightAggregatedResults : public CQRUnknown<IPreflightAggregatedResults
   static void ReadSubtree(IPreflightAggregatedResults* source, uint32 node, int32 parentEntry,
                           std::vector<CopyEntry>& entries) {
     for (uint32 c = source->GetFirstChild(node); c != 0; c = source->GetNextSibling(c)) {
-      entries.push_back(CopyEntry{InterfacePtr<IPreflightResultNodeInfo>(source->QueryNodeObject(c)), parentEntry});
+      entries.push_back(
+          CopyEntry{InterfacePtr<IPreflightResultNodeInfo>(source->QueryNodeObject(c)), parentEntry});
       ReadSubtree(source, c, int32(entries.size() - 1), entries);
     }
   }

@@ -1,11 +1,10 @@
 // The aggregated-results utilities: containers, copies, filters and groups of record tables, the
 // result-node makers, and numbers and lengths written as display texts.
-#include "engine/IPreflightAggregatedResultsUtils.h"
-
 #include <map>
 #include <vector>
 
 #include "engine/IPreflightAggregatedResults.h"
+#include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightProcess.h"
@@ -39,7 +38,9 @@ constexpr int32 kLengthDecimals = 3;
 // Which of the document's unit settings a length formatter writes in.
 enum class LengthUse { kMeasurement, kSecondMeasurement, kTextSize, kStrokeWeight };
 
-InterfacePtr<IPreflightUtils> QueryHub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> QueryHub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 InterfacePtr<IPreflightObjectModel> QueryObjectModel() {
   auto hub = QueryHub();
@@ -47,9 +48,9 @@ InterfacePtr<IPreflightObjectModel> QueryObjectModel() {
 }
 
 InterfacePtr<IPreflightResultNodeData> DataOf(const IPreflightResultNodeInfo* node) {
-  return InterfacePtr<IPreflightResultNodeData>(node ? static_cast<IPreflightResultNodeData*>(
-                                                           node->QueryInterface(kPreflightResultNodeDataIID))
-                                                     : nullptr);
+  return InterfacePtr<IPreflightResultNodeData>(
+      node ? static_cast<IPreflightResultNodeData*>(node->QueryInterface(kPreflightResultNodeDataIID))
+           : nullptr);
 }
 
 template <class Key, class KeyOf>
@@ -76,14 +77,16 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
         CreateObject(kPreflightAggregatedResultsBoss, kPreflightAggregatedResultsIID));
   }
   IPreflightResultRecord* CreateResultRecord() override {
-    return static_cast<IPreflightResultRecord*>(CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID));
+    return static_cast<IPreflightResultRecord*>(
+        CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID));
   }
   IPreflightResultRecordTable* CreateResultRecordTable() override {
     return static_cast<IPreflightResultRecordTable*>(
         CreateObject(kPreflightResultRecordTableBoss, kPreflightResultRecordTableIID));
   }
   IPreflightResultNodeInfo* CreateResultNode() override {
-    return static_cast<IPreflightResultNodeInfo*>(CreateObject(kPreflightResultNodeBoss, kPreflightResultNodeInfoIID));
+    return static_cast<IPreflightResultNodeInfo*>(
+        CreateObject(kPreflightResultNodeBoss, kPreflightResultNodeInfoIID));
   }
 
   IPreflightResultRecordTable* CopySelectedResults(IPreflightProcess* source,
@@ -97,22 +100,26 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
     return out.forget();
   }
 
-  IPreflightResultRecordTable* BuildAggregatedResults(IPreflightProcess* source, const IPreflightResultRecordTable* table,
+  IPreflightResultRecordTable* BuildAggregatedResults(IPreflightProcess* source,
+                                                      const IPreflightResultRecordTable* table,
                                                       uint32 flags) override {
     return preflight::merging::BuildAggregatedResults(source, table, flags);
   }
-  IPreflightResultRecordTable* GroupResultsStage1(IPreflightProcess* source, const IPreflightResultRecordTable* table,
+  IPreflightResultRecordTable* GroupResultsStage1(IPreflightProcess* source,
+                                                  const IPreflightResultRecordTable* table,
                                                   uint32 flags) override {
     return preflight::merging::GroupArtworkRecords(source, table, flags);
   }
-  IPreflightResultRecordTable* GroupResultsStage2(const IPreflightResultRecordTable* table, uint32 flags) override {
+  IPreflightResultRecordTable* GroupResultsStage2(const IPreflightResultRecordTable* table,
+                                                  uint32 flags) override {
     return preflight::merging::GroupTextRangeRecords(table, flags);
   }
   IPreflightResultRecordTable* GroupResultsStage3(const IPreflightResultRecordTable* table, bool byRows,
                                                   uint32 flags) override {
     return preflight::merging::GroupTableCellRecords(table, byRows, flags);
   }
-  IPreflightResultRecordTable* GroupResultsStage4(const IPreflightResultRecordTable* table, uint32 flags) override {
+  IPreflightResultRecordTable* GroupResultsStage4(const IPreflightResultRecordTable* table,
+                                                  uint32 flags) override {
     return preflight::merging::FinishRecords(table, flags);
   }
 
@@ -129,8 +136,8 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
     return out.forget();
   }
 
-  IPreflightResultRecordTable* FilterResultsByValue(const IPreflightResultRecordTable* table, const ClassID& code,
-                                                    bool exclude) override {
+  IPreflightResultRecordTable* FilterResultsByValue(const IPreflightResultRecordTable* table,
+                                                    const ClassID& code, bool exclude) override {
     if (!table) return nullptr;
     InterfacePtr<IPreflightResultRecordTable> out;
     for (int32 p = 0; p < table->GetCount(); ++p) {
@@ -144,7 +151,8 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
   }
 
   void GroupRecordsBySubpart(const IPreflightResultRecordTable* table, PreflightRecordGroups& out) override {
-    GroupRecords<uint32>(this, table, out, [](const IPreflightResultRecord* r) { return r->GetSubpart().Get(); });
+    GroupRecords<uint32>(this, table, out,
+                         [](const IPreflightResultRecord* r) { return r->GetSubpart().Get(); });
   }
   void GroupRecordsByDetail(const IPreflightResultRecordTable* table, PreflightRecordGroups& out) override {
     GroupRecords<QRString>(this, table, out, [](const IPreflightResultRecord* r) { return r->GetDetail(); });
@@ -277,12 +285,14 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
     return node.forget();
   }
 
-  uint32 AttachNode(IPreflightAggregatedResults* tree, uint32 parent, IPreflightResultNodeInfo* node) override {
+  uint32 AttachNode(IPreflightAggregatedResults* tree, uint32 parent,
+                    IPreflightResultNodeInfo* node) override {
     return tree ? tree->AddNode(parent, node) : 0;
   }
 
-  void MakeMissingLinkProblem(IPreflightAggregatedResults* tree, uint32 parent, const IPreflightResultRecordTable* table,
-                              const QRString& criteria, const WideString& ruleID) override {
+  void MakeMissingLinkProblem(IPreflightAggregatedResults* tree, uint32 parent,
+                              const IPreflightResultRecordTable* table, const QRString& criteria,
+                              const WideString& ruleID) override {
     const uint32 criteriaNode = AddCriteriaNode(tree, parent, criteria, ruleID);
     if (criteriaNode == 0) return;
     PreflightRecordGroups groups;
@@ -295,7 +305,8 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
       if (!data) continue;
       data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem),
                            QRString(kMissingLinkProblemKey, QRString::TranslateDuringCall::kNo));
-      data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), QRString(kMissingLinkFixKey, QRString::TranslateDuringCall::kNo));
+      data->AddLabeledInfo(int32(PreflightInfoLabel::kFix),
+                           QRString(kMissingLinkFixKey, QRString::TranslateDuringCall::kNo));
       AttachNode(tree, criteriaNode, node);
     }
   }
@@ -316,9 +327,11 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
     if (source && source->GetDocumentID() != 0) {
       auto hub = QueryHub();
       InterfacePtr<IPreflightManager> manager(hub ? hub->QueryPreflightManager() : nullptr);
-      InterfacePtr<IDocument> document(manager ? manager->QueryDocument(source->GetDocumentID(), kFalse) : nullptr);
+      InterfacePtr<IDocument> document(manager ? manager->QueryDocument(source->GetDocumentID(), kFalse)
+                                               : nullptr);
       if (document) {
-        InterfacePtr<IUnitPrefs> prefs(static_cast<IUnitPrefs*>(document->GetDocWorkSpace().Instantiate(kUnitPrefsIID)));
+        InterfacePtr<IUnitPrefs> prefs(
+            static_cast<IUnitPrefs*>(document->GetDocWorkSpace().Instantiate(kUnitPrefsIID)));
         if (prefs) return prefs;
       }
     }

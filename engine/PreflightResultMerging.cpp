@@ -43,11 +43,12 @@ struct Replacement {
 };
 
 RecordPtr NewRecord() {
-  return RecordPtr(static_cast<IPreflightResultRecord*>(CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID)));
+  return RecordPtr(static_cast<IPreflightResultRecord*>(
+      CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID)));
 }
 TablePtr NewTable() {
-  return TablePtr(
-      static_cast<IPreflightResultRecordTable*>(CreateObject(kPreflightResultRecordTableBoss, kPreflightResultRecordTableIID)));
+  return TablePtr(static_cast<IPreflightResultRecordTable*>(
+      CreateObject(kPreflightResultRecordTableBoss, kPreflightResultRecordTableIID)));
 }
 
 IPreflightResultRecordTable* SameTable(const IPreflightResultRecordTable* table) {
@@ -57,7 +58,8 @@ IPreflightResultRecordTable* SameTable(const IPreflightResultRecordTable* table)
 }
 
 // The merged records first, then every input record that none of them replaces, in input order.
-IPreflightResultRecordTable* Replace(const IPreflightResultRecordTable* table, const std::vector<Replacement>& merged) {
+IPreflightResultRecordTable* Replace(const IPreflightResultRecordTable* table,
+                                     const std::vector<Replacement>& merged) {
   if (merged.empty()) return SameTable(table);
   TablePtr out = NewTable();
   // Without a table to answer in, nothing can be merged: the input stands.
@@ -101,7 +103,9 @@ RecordPtr MergedRecord(const PreflightObjectID& object, const std::vector<Record
 
 // ---- Stage 1 ---------------------------------------------------------------------------------------
 
-bool IsArtworkType(ClassID type) { return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext; }
+bool IsArtworkType(ClassID type) {
+  return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext;
+}
 
 // The subpart a mark drawn inside a text run lies on, by the run's adornment class.
 ClassID SubpartOfAdornment(ClassID adornment) {
@@ -299,11 +303,12 @@ struct CellEntry {
 
 // The smallest area that holds both.
 GridArea Join(const GridArea& a, const GridArea& b) {
-  return GridArea{std::min(a.topRow, b.topRow), std::min(a.leftCol, b.leftCol), std::max(a.bottomRow, b.bottomRow),
-                  std::max(a.rightCol, b.rightCol)};
+  return GridArea{std::min(a.topRow, b.topRow), std::min(a.leftCol, b.leftCol),
+                  std::max(a.bottomRow, b.bottomRow), std::max(a.rightCol, b.rightCol)};
 }
 
-std::vector<RecordPtr> RecordsAt(const IPreflightResultRecordTable* table, const std::vector<int32>& positions) {
+std::vector<RecordPtr> RecordsAt(const IPreflightResultRecordTable* table,
+                                 const std::vector<int32>& positions) {
   std::vector<RecordPtr> records;
   for (int32 p : positions) records.emplace_back(table->QueryRecord(p));
   return records;
@@ -311,13 +316,14 @@ std::vector<RecordPtr> RecordsAt(const IPreflightResultRecordTable* table, const
 
 bool IsTextType(ClassID type) { return type == kOTWaxRun || type == kOTTextRange; }
 bool IsCellType(ClassID type) {
-  return type == kOTTableFrameCell || type == kOTTableCell || type == kOTTableFrameArea || type == kOTTableArea;
+  return type == kOTTableFrameCell || type == kOTTableCell || type == kOTTableFrameArea ||
+         type == kOTTableArea;
 }
 
 }  // namespace
 
-IPreflightResultRecordTable* GroupArtworkRecords(IPreflightProcess* source, const IPreflightResultRecordTable* table,
-                                                 uint32 flags) {
+IPreflightResultRecordTable* GroupArtworkRecords(IPreflightProcess* source,
+                                                 const IPreflightResultRecordTable* table, uint32 flags) {
   if (!table) return nullptr;
   if (!source) return SameTable(table);
   auto model = QueryObjectModel();
@@ -345,7 +351,8 @@ IPreflightResultRecordTable* GroupArtworkRecords(IPreflightProcess* source, cons
     std::map<GroupKey, std::vector<Filed>> groups;
     for (const Filed& f : entries) {
       RecordPtr record(table->QueryRecord(f.position));
-      groups[GroupKey{record->GetSubpart().Get(), ignoreFound ? 0u : f.found.Get(), record->GetDetail()}].push_back(f);
+      groups[GroupKey{record->GetSubpart().Get(), ignoreFound ? 0u : f.found.Get(), record->GetDetail()}]
+          .push_back(f);
     }
     for (const auto& [key, group] : groups) {
       RecordPtr record = NewRecord();
@@ -380,8 +387,8 @@ IPreflightResultRecordTable* GroupTextRangeRecords(const IPreflightResultRecordT
     InterfacePtr<IPreflightTextRangeInfo> info(object, kPreflightTextRangeInfoIID);
     if (!info) continue;
     const UIDRef story = info->GetStoryRef();
-    TextKey key{story.GetUID().Get(), info->GetThreadOwnerUID().Get(), info->GetThreadKey(), info->GetParcelKey(),
-                RecordKey::Of(record, ignoreReal)};
+    TextKey key{story.GetUID().Get(), info->GetThreadOwnerUID().Get(), info->GetThreadKey(),
+                info->GetParcelKey(), RecordKey::Of(record, ignoreReal)};
     byKey[key].push_back(TextEntry{info->GetStartIndex(), int32(info->GetLength()), p, story});
   }
 
@@ -403,7 +410,8 @@ IPreflightResultRecordTable* GroupTextRangeRecords(const IPreflightResultRecordT
       PreflightObjectID range;
       utils->MakeTextRangeObjectID(range, *runStory, runStart, int32(runEnd - runStart));
       if (range.IsNil()) return;
-      if (RecordPtr record = MergedRecord(range, RecordsAt(table, run))) merged.push_back(Replacement{record, run});
+      if (RecordPtr record = MergedRecord(range, RecordsAt(table, run)))
+        merged.push_back(Replacement{record, run});
     };
     for (size_t i = 1; i < entries.size(); ++i) {
       const TextEntry& next = entries[i];
@@ -441,8 +449,9 @@ IPreflightResultRecordTable* GroupTableCellRecords(const IPreflightResultRecordT
     const UIDRef tableRef = info->GetTableRef();
     const UIDRef frameRef = info->GetFrameRef();
     // The coordinates that vary along a run take no part in the key.
-    CellKey key{tableRef.GetUID().Get(), frameRef.GetUID().Get(), area.topRow, area.leftCol, area.bottomRow,
-                area.rightCol, RecordKey::Of(record, ignoreReal)};
+    CellKey key{
+        tableRef.GetUID().Get(), frameRef.GetUID().Get(),          area.topRow, area.leftCol, area.bottomRow,
+        area.rightCol,           RecordKey::Of(record, ignoreReal)};
     if (byRows) {
       key.c2 = 0;
       key.c4 = 0;
@@ -471,7 +480,8 @@ IPreflightResultRecordTable* GroupTableCellRecords(const IPreflightResultRecordT
       PreflightObjectID cells;
       utils->MakeTableCellObjectID(cells, first->table, first->frame, joined);
       if (cells.IsNil()) return;
-      if (RecordPtr record = MergedRecord(cells, RecordsAt(table, run))) merged.push_back(Replacement{record, run});
+      if (RecordPtr record = MergedRecord(cells, RecordsAt(table, run)))
+        merged.push_back(Replacement{record, run});
     };
     for (size_t i = 1; i < entries.size(); ++i) {
       const CellEntry& next = entries[i];
@@ -491,10 +501,12 @@ IPreflightResultRecordTable* GroupTableCellRecords(const IPreflightResultRecordT
   return Replace(table, merged);
 }
 
-IPreflightResultRecordTable* FinishRecords(const IPreflightResultRecordTable* table, uint32) { return SameTable(table); }
+IPreflightResultRecordTable* FinishRecords(const IPreflightResultRecordTable* table, uint32) {
+  return SameTable(table);
+}
 
-IPreflightResultRecordTable* BuildAggregatedResults(IPreflightProcess* source, const IPreflightResultRecordTable* table,
-                                                    uint32 flags) {
+IPreflightResultRecordTable* BuildAggregatedResults(IPreflightProcess* source,
+                                                    const IPreflightResultRecordTable* table, uint32 flags) {
   if (!table) return nullptr;
   TablePtr result(GroupArtworkRecords(source, table, flags));
   result.reset(GroupTextRangeRecords(result, flags));

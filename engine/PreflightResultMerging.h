@@ -18,8 +18,8 @@ namespace preflight::merging {
 // Stage 1: every record on an artwork mark, group or context moves to its owner, found by climbing
 // the source's database from the record's object node. The records of one owner with equal
 // (subpart, found subpart, detail) become one record whose integer values are the found subparts.
-IPreflightResultRecordTable* GroupArtworkRecords(IPreflightProcess* source, const IPreflightResultRecordTable* table,
-                                                 uint32 flags);
+IPreflightResultRecordTable* GroupArtworkRecords(IPreflightProcess* source,
+                                                 const IPreflightResultRecordTable* table, uint32 flags);
 // Stage 2: records with equal keys on touching or overlapping text ranges (runs and ranges) of one
 // story and parcel become one record on an OTTextRange from the run's start to its furthest end.
 IPreflightResultRecordTable* GroupTextRangeRecords(const IPreflightResultRecordTable* table, uint32 flags);
@@ -30,7 +30,7 @@ IPreflightResultRecordTable* GroupTableCellRecords(const IPreflightResultRecordT
 // Stage 4: the input table itself.
 IPreflightResultRecordTable* FinishRecords(const IPreflightResultRecordTable* table, uint32 flags);
 // Stages 1, 2, 3 by rows, 3 by columns and, unless AggregationFlags::kSkipStage4, 4.
-IPreflightResultRecordTable* BuildAggregatedResults(IPreflightProcess* source, const IPreflightResultRecordTable* table,
-                                                    uint32 flags);
+IPreflightResultRecordTable* BuildAggregatedResults(IPreflightProcess* source,
+                                                    const IPreflightResultRecordTable* table, uint32 flags);
 
 }  // namespace preflight::merging

@@ -1,9 +1,8 @@
 // The fields of one result node and the texts made from them: display name, kind key, info text.
-#include "engine/IPreflightResultNodeData.h"
-
 #include <string>
 
 #include "engine/IPreflightObjectModel.h"
+#include "engine/IPreflightResultNodeData.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
@@ -80,10 +79,17 @@ class PreflightResultNodeData : public CQRUnknown<IPreflightResultNodeData> {
   void AddLabeledInfo(int32 label, const QRString& value) override {
     std::string_view key;
     switch (PreflightInfoLabel(label)) {
-      case PreflightInfoLabel::kRequired: key = kRequiredLabelKey; break;
-      case PreflightInfoLabel::kProblem: key = kProblemLabelKey; break;
-      case PreflightInfoLabel::kFix: key = kFixLabelKey; break;
-      default: return;
+      case PreflightInfoLabel::kRequired:
+        key = kRequiredLabelKey;
+        break;
+      case PreflightInfoLabel::kProblem:
+        key = kProblemLabelKey;
+        break;
+      case PreflightInfoLabel::kFix:
+        key = kFixLabelKey;
+        break;
+      default:
+        return;
     }
     AddInfo(QRString(key, QRString::TranslateDuringCall::kYes), value);
   }
@@ -122,6 +128,7 @@ class PreflightResultNodeData : public CQRUnknown<IPreflightResultNodeData> {
   QRString fObjectIDString;
 };
 
-const preflight::FactoryRecord<PreflightResultNodeData> gPreflightResultNodeDataRecord{kPreflightResultNodeDataImpl};
+const preflight::FactoryRecord<PreflightResultNodeData> gPreflightResultNodeDataRecord{
+    kPreflightResultNodeDataImpl};
 
 }  // namespace

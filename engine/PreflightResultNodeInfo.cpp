@@ -1,8 +1,7 @@
 // The read-only face of a result node: every answer is its own boss's node data, or the neutral value.
-#include "engine/IPreflightResultNodeInfo.h"
-
 #include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightResultNodeData.h"
+#include "engine/IPreflightResultNodeInfo.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
@@ -64,6 +63,7 @@ class PreflightResultNodeInfo : public CQRUnknown<IPreflightResultNodeInfo> {
   InterfacePtr<IPreflightResultNodeData> Data() const { return InterfacePtr<IPreflightResultNodeData>(this); }
 };
 
-const preflight::FactoryRecord<PreflightResultNodeInfo> gPreflightResultNodeInfoRecord{kPreflightResultNodeInfoImpl};
+const preflight::FactoryRecord<PreflightResultNodeInfo> gPreflightResultNodeInfoRecord{
+    kPreflightResultNodeInfoImpl};
 
 }  // namespace

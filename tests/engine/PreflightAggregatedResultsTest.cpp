@@ -23,15 +23,27 @@ TEST(NaturalCompareTest, TableOfPairs) {
     const char16_t* b;
     int32 expected;
   } cases[] = {
-      {u"Page 2", u"Page 10", -1}, {u"Page 10", u"Page 2", 1}, {u"RC:9:x", u"RC:10:x", -1},
-      {u"007", u"7", 1},           {u"7", u"007", -1},         {u"RA:9", u"RA:y", -1},
-      {u"RA:y", u"RA:9", 1},       {u"abc", u"abc", 0},        {u"ab", u"abc", -1},
-      {u"B", u"a", -1},            {u"x12", u"x13", -1},       {u"x100", u"x12", 1},
-      {u"a1b", u"a10", -1},        {u"19", u"110", -1},        {u"2x", u"10", -1},
-      {u"", u"", 0},               {u"", u"a", -1},
+      {u"Page 2", u"Page 10", -1},
+      {u"Page 10", u"Page 2", 1},
+      {u"RC:9:x", u"RC:10:x", -1},
+      {u"007", u"7", 1},
+      {u"7", u"007", -1},
+      {u"RA:9", u"RA:y", -1},
+      {u"RA:y", u"RA:9", 1},
+      {u"abc", u"abc", 0},
+      {u"ab", u"abc", -1},
+      {u"B", u"a", -1},
+      {u"x12", u"x13", -1},
+      {u"x100", u"x12", 1},
+      {u"a1b", u"a10", -1},
+      {u"19", u"110", -1},
+      {u"2x", u"10", -1},
+      {u"", u"", 0},
+      {u"", u"a", -1},
   };
   int index = 0;
-  for (const auto& c : cases) EXPECT_EQ(preflight::NaturalCompare(c.a, c.b), c.expected) << "case " << index++;
+  for (const auto& c : cases)
+    EXPECT_EQ(preflight::NaturalCompare(c.a, c.b), c.expected) << "case " << index++;
 }
 
 class PreflightAggregatedResultsTest : public ::testing::Test {
@@ -42,7 +54,8 @@ class PreflightAggregatedResultsTest : public ::testing::Test {
     ASSERT_TRUE(tree);
   }
   // A node whose display name is `location` ":" `name`.
-  InterfacePtr<IPreflightResultNodeInfo> Named(const std::string& location, const std::string& name, uint32 kind = 1) {
+  InterfacePtr<IPreflightResultNodeInfo> Named(const std::string& location, const std::string& name,
+                                               uint32 kind = 1) {
     InterfacePtr<IPreflightResultNodeInfo> n(ResultsTestSession::Utils()->CreateResultNode());
     InterfacePtr<IPreflightResultNodeData> d(n, kPreflightResultNodeDataIID);
     d->SetLocationText(QRString(location));

@@ -31,7 +31,8 @@ class PreflightAggregatedResultsUtilsTest : public ::testing::Test {
     auto& facts = session.fakes().model.facts;
     facts[item1] = {QRString("OCL80390:1"), QRString("Rectangle"), QRString("2"), true, {}, {}};
     facts[item2] = {QRString("OCL80390:2"), QRString("Image"), QRString("10"), true, {}, {}};
-    session.fakes().model.subpartNames = {{kSubpartStroke.Get(), "kSubpartStroke"}, {kSubpartFill.Get(), "kSubpartFill"}};
+    session.fakes().model.subpartNames = {{kSubpartStroke.Get(), "kSubpartStroke"},
+                                          {kSubpartFill.Get(), "kSubpartFill"}};
     // The object model owns the subpart names; the test gives them texts of its own.
     StringTable::AddEntry("kSubpartStroke", "Stroke");
     StringTable::AddEntry("kSubpartFill", "Fill");
@@ -69,7 +70,8 @@ TEST_F(PreflightAggregatedResultsUtilsTest, GroupRecordsByDetailKeepsTableOrder)
 
 TEST_F(PreflightAggregatedResultsUtilsTest, GroupRecordsBySubpartAndObject) {
   // Subparts group in ascending code order, objects in identifier order.
-  RecordPtr fill = Record(item2, kSubpartFill), stroke = Record(item1, kSubpartStroke), fill2 = Record(item1, kSubpartFill);
+  RecordPtr fill = Record(item2, kSubpartFill), stroke = Record(item1, kSubpartStroke),
+            fill2 = Record(item1, kSubpartFill);
   TablePtr table = ResultsTestSession::NewTable({fill, stroke, fill2});
   PreflightRecordGroups groups;
   utils->GroupRecordsBySubpart(table, groups);
@@ -85,7 +87,8 @@ TEST_F(PreflightAggregatedResultsUtilsTest, GroupRecordsBySubpartAndObject) {
 TEST_F(PreflightAggregatedResultsUtilsTest, FilterAndCollectAnswerNilForNothing) {
   // Filtering keeps the matching (or, excluding, the other) records in order and answers nil when
   // none is left; collecting answers nil for an empty list and skips positions outside the table.
-  RecordPtr fill = Record(item1, kSubpartFill), stroke = Record(item1, kSubpartStroke), fill2 = Record(item2, kSubpartFill);
+  RecordPtr fill = Record(item1, kSubpartFill), stroke = Record(item1, kSubpartStroke),
+            fill2 = Record(item2, kSubpartFill);
   TablePtr table = ResultsTestSession::NewTable({fill, stroke, fill2});
   TablePtr fills(utils->FilterResultsByValue(table, kSubpartFill, false));
   ASSERT_TRUE(fills);
@@ -125,7 +128,8 @@ TEST_F(PreflightAggregatedResultsUtilsTest, CopySelectedResults) {
 TEST_F(PreflightAggregatedResultsUtilsTest, NodeMakers) {
   // Named nodes take the rule's sort key; record nodes have no location and sort by page and
   // identifier; rule nodes add the rule's sort key; criteria nodes are kind 2 under their parent.
-  InterfacePtr<IPreflightResultNodeInfo> named(utils->CreateNamedNode(QRString("links"), WideString("RULE_A")));
+  InterfacePtr<IPreflightResultNodeInfo> named(
+      utils->CreateNamedNode(QRString("links"), WideString("RULE_A")));
   EXPECT_EQ(named->GetKind(), 1u);
   EXPECT_EQ(named->GetDisplayName().GetUTF8String(), "RA:links");
 
@@ -135,12 +139,14 @@ TEST_F(PreflightAggregatedResultsUtilsTest, NodeMakers) {
   EXPECT_EQ(record->GetDetail().GetUTF8String(), "10");
   EXPECT_EQ(record->GetDisplayName().GetUTF8String(), ":10:OCL80390:2");
 
-  InterfacePtr<IPreflightResultNodeInfo> rule(utils->CreateRuleNode(item1, QRString("Frame"), WideString("RULE_A")));
+  InterfacePtr<IPreflightResultNodeInfo> rule(
+      utils->CreateRuleNode(item1, QRString("Frame"), WideString("RULE_A")));
   EXPECT_EQ(rule->GetName().GetUTF8String(), "Frame");
   EXPECT_EQ(rule->GetDisplayName().GetUTF8String(), "RA:2:OCL80390:1");
 
   InterfacePtr<IPreflightAggregatedResults> tree(utils->CreateAggregatedResults());
-  const uint32 crit = utils->AddCriteriaNode(tree, tree->GetRootNode(), QRString("Small text"), WideString("RULE_A"));
+  const uint32 crit =
+      utils->AddCriteriaNode(tree, tree->GetRootNode(), QRString("Small text"), WideString("RULE_A"));
   ASSERT_NE(crit, 0u);
   InterfacePtr<IPreflightResultNodeInfo> critNode(tree->QueryNodeObject(crit));
   EXPECT_EQ(critNode->GetKind(), 2u);
@@ -178,7 +184,8 @@ TEST_F(PreflightAggregatedResultsUtilsTest, NumbersAreWholeAndNotTranslatable) {
     double value;
     const char* number;
     const char* ppi;
-  } cases[] = {{300.0, "300", "300 ppi"}, {71.6, "72", "72 ppi"}, {0.4, "0", "0 ppi"}, {-2.5, "-3", "-3 ppi"}};
+  } cases[] = {
+      {300.0, "300", "300 ppi"}, {71.6, "72", "72 ppi"}, {0.4, "0", "0 ppi"}, {-2.5, "-3", "-3 ppi"}};
   for (const auto& c : cases) {
     QRString out("old");
     EXPECT_EQ(utils->FormatNumber(out, c.value).GetUTF8String(), c.number);

@@ -32,18 +32,21 @@ class PreflightResultMergingTest : public ::testing::Test {
     utils = ResultsTestSession::Utils();
     ASSERT_TRUE(utils);
   }
-  static RecordPtr Record(const PreflightObjectID& o, std::vector<uint32> ints = {}, std::vector<double> reals = {},
-                          const std::string& detail = "", ClassID subpart = kSubpartNone) {
+  static RecordPtr Record(const PreflightObjectID& o, std::vector<uint32> ints = {},
+                          std::vector<double> reals = {}, const std::string& detail = "",
+                          ClassID subpart = kSubpartNone) {
     RecordPtr r = ResultsTestSession::NewRecord(o, subpart, detail);
     for (uint32 v : ints) r->AddIntValue(v);
     for (double v : reals) r->AddRealValue(v);
     return r;
   }
-  static RecordPtr Range(int32 start, int32 length, std::vector<uint32> ints = {}, const std::string& detail = "") {
+  static RecordPtr Range(int32 start, int32 length, std::vector<uint32> ints = {},
+                         const std::string& detail = "") {
     return Record(TextRangeID(kOTTextRange, kStory, start, length), std::move(ints), {}, detail);
   }
   static RecordPtr Cell(int32 row, int32 col, std::vector<uint32> ints = {}) {
-    return Record(TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{row, col, row + 1, col + 1}), std::move(ints));
+    return Record(TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{row, col, row + 1, col + 1}),
+                  std::move(ints));
   }
   static std::vector<IPreflightResultRecord*> Records(const IPreflightResultRecordTable* t) {
     std::vector<IPreflightResultRecord*> out;
@@ -165,8 +168,8 @@ TEST_F(PreflightResultMergingTest, WaxRunsJoinWithRanges) {
 TEST_F(PreflightResultMergingTest, FourCellsBecomeStripsThenOneArea) {
   // Cells (0,0), (0,1), (1,0), (1,1) become two row strips by rows and one 2 by 2 area by columns.
   // Row 1's cells hold two values each, so they share a key (no single value) and their union is kept.
-  TablePtr table =
-      ResultsTestSession::NewTable({Cell(1, 1, {8, 10}), Cell(0, 0, {7}), Cell(1, 0, {8, 9}), Cell(0, 1, {7})});
+  TablePtr table = ResultsTestSession::NewTable(
+      {Cell(1, 1, {8, 10}), Cell(0, 0, {7}), Cell(1, 0, {8, 9}), Cell(0, 1, {7})});
   TablePtr rows(utils->GroupResultsStage3(table, true, 0));
   ASSERT_EQ(rows->GetCount(), 2);
   EXPECT_EQ(At(rows, 0)->GetObjectID(), TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{0, 0, 1, 2}));
@@ -180,11 +183,11 @@ TEST_F(PreflightResultMergingTest, FourCellsBecomeStripsThenOneArea) {
   ASSERT_EQ(area->GetCount(), 1);
   EXPECT_EQ(At(area, 0)->GetObjectID(), TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{0, 0, 2, 2}));
 
-  TablePtr whole(utils->BuildAggregatedResults(nullptr, ResultsTestSession::NewTable(
-                                                            {Cell(0, 0), Cell(0, 1), Cell(1, 0), Cell(1, 1)}),
-                                               0));
+  TablePtr whole(utils->BuildAggregatedResults(
+      nullptr, ResultsTestSession::NewTable({Cell(0, 0), Cell(0, 1), Cell(1, 0), Cell(1, 1)}), 0));
   ASSERT_EQ(whole->GetCount(), 1);
-  EXPECT_EQ(At(whole, 0)->GetObjectID(), TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{0, 0, 2, 2}));
+  EXPECT_EQ(At(whole, 0)->GetObjectID(),
+            TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{0, 0, 2, 2}));
 }
 
 TEST_F(PreflightResultMergingTest, CellsJoinAgainstTheJoinedArea) {
@@ -209,13 +212,15 @@ class PreflightResultMergingArtworkTest : public PreflightResultMergingTest {
     ASSERT_TRUE(db);
   }
   // A context object the fake object model knows, at `node` of the process, above `parents`.
-  PreflightObjectID Context(uint32 node, const resultstest::ContextFacts& facts, std::vector<uint32> parents = {}) {
+  PreflightObjectID Context(uint32 node, const resultstest::ContextFacts& facts,
+                            std::vector<uint32> parents = {}) {
     const PreflightObjectID id = resultstest::UIDObjectID(kOTArtworkContext, 1000 + node);
     session.fakes().model.facts[id].context = facts;
     process.AddObjectNode(node, id, std::move(parents));
     return id;
   }
-  RecordPtr Mark(uint32 node, std::vector<uint32> parents, ClassID subpart = kSubpartNone, std::vector<uint32> ints = {}) {
+  RecordPtr Mark(uint32 node, std::vector<uint32> parents, ClassID subpart = kSubpartNone,
+                 std::vector<uint32> ints = {}) {
     const PreflightObjectID id = resultstest::UIDObjectID(kOTArtworkMark, 2000 + node);
     process.AddObjectNode(node, id, std::move(parents));
     RecordPtr r = Record(id, std::move(ints), {}, "", subpart);

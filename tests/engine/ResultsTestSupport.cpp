@@ -71,8 +71,10 @@ class FakeObject final : public IPreflightObject,
     const ClassID t = fID.GetClassID();
     using K = ContextFacts::Kind;
     if (iid == kPreflightObjectIID) answer = static_cast<IPreflightObject*>(self);
-    if (iid == kPreflightTextRangeInfoIID && IsTextType(t)) answer = static_cast<IPreflightTextRangeInfo*>(self);
-    if (iid == kPreflightTableCellInfoIID && IsCellType(t)) answer = static_cast<IPreflightTableCellInfo*>(self);
+    if (iid == kPreflightTextRangeInfoIID && IsTextType(t))
+      answer = static_cast<IPreflightTextRangeInfo*>(self);
+    if (iid == kPreflightTableCellInfoIID && IsCellType(t))
+      answer = static_cast<IPreflightTableCellInfo*>(self);
     if (iid == kPreflightArtworkShapeContextIID && fFacts.context.kind == K::kShape)
       answer = static_cast<IPreflightArtworkShapeContext*>(self);
     if (iid == kPreflightArtworkTextContextIID && fFacts.context.kind == K::kText)
@@ -171,9 +173,12 @@ class FakeHub : public CQRUnknown<IPreflightUtils> {
   bool16 ScrollItemIntoView(const UIDRef&) override { return kFalse; }
   QRString GetPageName(IQRUnknown*) override { return QRString(); }
   QRString GetPageListName(IQRUnknown*) override { return QRString(); }
-  ErrorCode CreateNewProfile(IDataBase*, const QRString&, const QRString&, bool16, UID*) override { return kFailure; }
+  ErrorCode CreateNewProfile(IDataBase*, const QRString&, const QRString&, bool16, UID*) override {
+    return kFailure;
+  }
   ErrorCode UpdateProfileFrom(const UIDRef&, IPreflightProfile*) override { return kFailure; }
-  ErrorCode SetProfileNameAndDescription(const UIDRef&, bool16, const QRString&, bool16, const QRString&) override {
+  ErrorCode SetProfileNameAndDescription(const UIDRef&, bool16, const QRString&, bool16,
+                                         const QRString&) override {
     return kFailure;
   }
   IPreflightBookOptions* QueryBookOptions(IDataBase*) override { return nullptr; }
@@ -190,8 +195,12 @@ class FakeHub : public CQRUnknown<IPreflightUtils> {
 class FakeObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
  public:
   explicit FakeObjectModelUtils(IQRBoss* boss) : CQRUnknown(boss) {}
-  PreflightObjectID& MakeDocumentObjectID(PreflightObjectID& out, const IQRUnknown*) override { return Nil(out); }
-  PreflightObjectID& MakeSpreadObjectID(PreflightObjectID& out, const IQRUnknown*) override { return Nil(out); }
+  PreflightObjectID& MakeDocumentObjectID(PreflightObjectID& out, const IQRUnknown*) override {
+    return Nil(out);
+  }
+  PreflightObjectID& MakeSpreadObjectID(PreflightObjectID& out, const IQRUnknown*) override {
+    return Nil(out);
+  }
   PreflightObjectID& MakePageItemObjectID(PreflightObjectID& out, const IQRUnknown* item) override {
     return out = UIDObjectID(kOTPageItem, ::GetUID(item).Get());
   }
@@ -206,14 +215,20 @@ class FakeObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
                                                  ClassID adornment) override {
     return out = TextRangeID(kOTWaxRunAdornment, story.GetUID().Get(), index, int32(adornment.Get()));
   }
-  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef&, int32) override { return Nil(out); }
+  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef&, int32) override {
+    return Nil(out);
+  }
   PreflightObjectID& MakeTableCellObjectID(PreflightObjectID& out, const UIDRef& table, const UIDRef& frame,
                                            const GridArea& area) override {
-    return out = TableAreaID(frame.GetUID().IsValid() ? kOTTableFrameArea : kOTTableArea, table.GetUID().Get(),
-                             frame.GetUID().Get(), area);
+    return out = TableAreaID(frame.GetUID().IsValid() ? kOTTableFrameArea : kOTTableArea,
+                             table.GetUID().Get(), frame.GetUID().Get(), area);
   }
-  PreflightObjectID& MakeSpellingObjectID(PreflightObjectID& out, const IQRUnknown*) override { return Nil(out); }
-  PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out, const IQRUnknown*) override { return Nil(out); }
+  PreflightObjectID& MakeSpellingObjectID(PreflightObjectID& out, const IQRUnknown*) override {
+    return Nil(out);
+  }
+  PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out, const IQRUnknown*) override {
+    return Nil(out);
+  }
 
  private:
   static PreflightObjectID& Nil(PreflightObjectID& out) { return out = PreflightObjectID(); }
@@ -248,7 +263,9 @@ PreflightObjectID TableAreaID(ClassID type, uint32 table, uint32 frame, const Gr
   const CellBlock block{table, frame, area};
   return PreflightObjectID(type, 1, sizeof block, &block);
 }
-PreflightObjectID UIDObjectID(ClassID type, uint32 uid) { return PreflightObjectID(type, 1, sizeof uid, &uid); }
+PreflightObjectID UIDObjectID(ClassID type, uint32 uid) {
+  return PreflightObjectID(type, 1, sizeof uid, &uid);
+}
 
 IPreflightObject* FakeObjectModel::CreatePreflightObject(const PreflightObjectID& o) const {
   if (o.IsNil()) return nullptr;
@@ -336,7 +353,8 @@ ResultsTestSession::ResultsTestSession() {
   }
   hostkernel::DefinitionSet results;
   const std::filesystem::path root(QUILL_SOURCE_DIR);
-  if (auto s = hostkernel::ReadBossDefinitionsFile(root / "resources/bosses/results.json", &results); !s.ok()) {
+  if (auto s = hostkernel::ReadBossDefinitionsFile(root / "resources/bosses/results.json", &results);
+      !s.ok()) {
     fProblem = s.message;
     return;
   }
@@ -363,15 +381,17 @@ ResultsTestSession::ResultsTestSession() {
   hostkernel::DefinitionSet fakes;
   fakes.source = "aggregated-results tests";
   fakes.implementations.push_back(hostkernel::MakeHostImplementation<FakeHub>(kFakeHubImpl, "FakeHub"));
+  fakes.implementations.push_back(hostkernel::MakeHostImplementation<FakeObjectModelUtils>(
+      kFakeObjectModelUtilsImpl, "FakeObjectModelUtils"));
   fakes.implementations.push_back(
-      hostkernel::MakeHostImplementation<FakeObjectModelUtils>(kFakeObjectModelUtilsImpl, "FakeObjectModelUtils"));
-  fakes.implementations.push_back(hostkernel::MakeHostImplementation<FakePageItem>(kFakePageItemImpl, "FakePageItem"));
-  fakes.classes.push_back(hostkernel::ClassDefinition{kTestPageItemBoss, "kTestPageItemBoss", {},
-                                                      {{kPageItemIID, kFakePageItemImpl}}});
+      hostkernel::MakeHostImplementation<FakePageItem>(kFakePageItemImpl, "FakePageItem"));
+  fakes.classes.push_back(hostkernel::ClassDefinition{
+      kTestPageItemBoss, "kTestPageItemBoss", {}, {{kPageItemIID, kFakePageItemImpl}}});
   fakes.addIns.push_back(hostkernel::AddInDefinition{
       hostkernel::ClassRef(kUtilsBoss),
       {{kPreflightUtilsIID, kFakeHubImpl}, {kPreflightObjectModelUtilsIID, kFakeObjectModelUtilsImpl}}});
-  if (auto s = hostkernel::ApplyDefinitions(std::vector<hostkernel::DefinitionSet>{std::move(results), std::move(fakes)});
+  if (auto s = hostkernel::ApplyDefinitions(
+          std::vector<hostkernel::DefinitionSet>{std::move(results), std::move(fakes)});
       !s.ok()) {
     fProblem = s.message;
     return;
@@ -396,10 +416,12 @@ IDataBase* ResultsTestSession::PageItemDataBase() {
 }
 
 InterfacePtr<IPreflightAggregatedResultsUtils> ResultsTestSession::Utils() {
-  return InterfacePtr<IPreflightAggregatedResultsUtils>(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+  return InterfacePtr<IPreflightAggregatedResultsUtils>(
+      UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
 }
 
-InterfacePtr<IPreflightResultRecord> ResultsTestSession::NewRecord(const PreflightObjectID& object, ClassID subpart,
+InterfacePtr<IPreflightResultRecord> ResultsTestSession::NewRecord(const PreflightObjectID& object,
+                                                                   ClassID subpart,
                                                                    const std::string& detail) {
   InterfacePtr<IPreflightResultRecord> r(Utils()->CreateResultRecord());
   r->SetObjectID(object);
@@ -408,7 +430,8 @@ InterfacePtr<IPreflightResultRecord> ResultsTestSession::NewRecord(const Preflig
   return r;
 }
 
-InterfacePtr<IPreflightResultRecordTable> ResultsTestSession::NewTable(const std::vector<IPreflightResultRecord*>& records) {
+InterfacePtr<IPreflightResultRecordTable> ResultsTestSession::NewTable(
+    const std::vector<IPreflightResultRecord*>& records) {
   InterfacePtr<IPreflightResultRecordTable> t(Utils()->CreateResultRecordTable());
   for (IPreflightResultRecord* r : records) t->AddRecord(r);
   return t;

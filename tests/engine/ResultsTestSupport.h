@@ -34,13 +34,13 @@ constexpr ClassID kTestPageItemBoss{0x7E00A001};
 // How a fake preflight object answers, by the kind of its identifier.
 struct ContextFacts {
   enum class Kind { kNone, kShape, kText, kTable } kind = Kind::kNone;
-  UIDRef pageItem;          // shape
-  ClassID subpart;          // shape
-  UIDRef story;             // text
-  uint32 textIndex = 0;     // text
-  ClassID adornment;        // text
-  UIDRef table, frame;      // table
-  GridArea area;            // table
+  UIDRef pageItem;       // shape
+  ClassID subpart;       // shape
+  UIDRef story;          // text
+  uint32 textIndex = 0;  // text
+  ClassID adornment;     // text
+  UIDRef table, frame;   // table
+  GridArea area;         // table
 };
 
 // What the fake object model knows of one identifier.
@@ -216,7 +216,8 @@ class ResultsTestSession {
   static InterfacePtr<IPreflightAggregatedResultsUtils> Utils();
   static InterfacePtr<IPreflightResultRecord> NewRecord(const PreflightObjectID& object, ClassID subpart = {},
                                                         const std::string& detail = "");
-  static InterfacePtr<IPreflightResultRecordTable> NewTable(const std::vector<IPreflightResultRecord*>& records = {});
+  static InterfacePtr<IPreflightResultRecordTable> NewTable(
+      const std::vector<IPreflightResultRecord*>& records = {});
 
  private:
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
