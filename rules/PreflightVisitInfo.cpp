@@ -1,0 +1,51 @@
+// The visit information: the object, its node, the options, the object looked up on demand and the
+// record table made with the first record.
+#include "rules/PreflightVisitInfo.h"
+
+#include "engine/IPreflightAggregatedResultsUtils.h"
+#include "engine/IPreflightObjectModel.h"
+#include "engine/IPreflightOptions.h"
+#include "engine/IPreflightResultRecord.h"
+#include "engine/IPreflightResultRecordTable.h"
+#include "host/Session.h"
+#include "objectmodel/native/IPreflightObject.h"
+#include "plugin/IPreflightUtils.h"
+
+PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options)
+    : fObject(object), fNode(node), fOptions(InterfacePtr<IPreflightOptions>::Share(options)) {}
+
+PreflightVisitInfo::~PreflightVisitInfo() {
+  if (fVisited) fVisited->Release();
+}
+
+IPreflightOptions* PreflightVisitInfo::QueryProcessOptions() const {
+  return InterfacePtr<IPreflightOptions>(fOptions).forget();
+}
+
+IPreflightObject* PreflightVisitInfo::QueryObject() {
+  if (!fLookedUp) {
+    fLookedUp = true;
+    InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+    InterfacePtr<IPreflightObjectModel> model(hub ? hub->QueryObjectModel() : nullptr);
+    if (model) fVisited = model->CreatePreflightObject(fObject);
+  }
+  if (fVisited) fVisited->AddRef();
+  return fVisited;
+}
+
+IPreflightResultRecord* PreflightVisitInfo::CreateResultRecord() {
+  InterfacePtr<IPreflightAggregatedResultsUtils> utils(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+  if (!utils) return nullptr;
+  InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
+  if (!record) return nullptr;
+  record->SetObjectID(fObject);
+  record->SetObjectNode(fNode);
+  if (!fTable) fTable.reset(utils->CreateResultRecordTable());
+  if (!fTable) return nullptr;
+  fTable->AddRecord(record);
+  return record.forget();
+}
+
+IPreflightResultRecordTable* PreflightVisitInfo::QueryRecordTable() const {
+  return InterfacePtr<IPreflightResultRecordTable>(fTable).forget();
+}
