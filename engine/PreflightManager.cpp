@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/IPreflightManager.h"
+#include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcess.h"
 #include "engine/IPreflightProcessManager.h"
@@ -40,7 +41,6 @@ constexpr IID kPreflightGlobalObserverIID{80439};
 constexpr IID kPreflightAppSettingsObserverIID{80463};
 constexpr IID kPreflightEventWatcherIID{80470};
 constexpr IID kPreflightSpellWatchIdleTaskIID{80482};
-constexpr IID kPreflightObjectModelIID{80420};
 constexpr uint32 kSpellWatchIntervalMs = 1000;
 
 // The sender of the start-up signal.
@@ -71,7 +71,7 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
   void Startup() override {
     ISession* session = GetExecutionContextSession();
     // The object model first: the process manager's processes and the rule manager ask it for types.
-    if (InterfacePtr<IQRUnknown> objectModel(this, kPreflightObjectModelIID); objectModel) StartObjectModel(objectModel);
+    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel) objectModel->Startup();
     if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes) processes->Startup();
     // The rule manager seeds the first profile, so the default profile must exist before it starts.
     if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManagerForDataBase(nullptr)); profiles)
@@ -98,7 +98,7 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     }
     if (InterfacePtr<IPreflightRuleManager> rules(QueryRuleManager()); rules) rules->Shutdown();
     if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes) processes->Shutdown();
-    if (InterfacePtr<IQRUnknown> objectModel(this, kPreflightObjectModelIID); objectModel) StopObjectModel(objectModel);
+    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel) objectModel->Shutdown();
   }
 
   IPreflightProfileManager* QueryProfileManagerForDataBase(IDataBase* db) override {
@@ -124,8 +124,7 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
   }
 
   IPreflightObjectModel* QueryObjectModel() override {
-    // The registry derives from IQRUnknown alone, so its interface pointer is that of its root.
-    return static_cast<IPreflightObjectModel*>(static_cast<void*>(QueryInterface(kPreflightObjectModelIID)));
+    return static_cast<IPreflightObjectModel*>(QueryInterface(kPreflightObjectModelIID));
   }
   IPreflightProcessManager* QueryProcessManager() override {
     return static_cast<IPreflightProcessManager*>(QueryInterface(kPreflightProcessManagerIID));
@@ -230,8 +229,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
 
   void HandleDocumentClosed(IDocument* document) override {
     if (!document) return;
-    if (InterfacePtr<IQRUnknown> objectModel(this, kPreflightObjectModelIID); objectModel)
-      ObjectModelDocumentClosed(objectModel, document);
+    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel)
+      objectModel->HandleDocumentClosed(document);
     if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes)
       processes->HandleDocumentClosed(document);
     if (IDataBase* db = ::GetDataBase(document)) {
@@ -343,11 +342,6 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
   // Bringing every profile's rule data up to date runs the facade's update command, which is not part
   // of the plug-in yet; until it is, profiles keep the rule data they were stored with.
   void UpdateSessionProfilesRuleData() {}
-
-  // The object-model registry's own interface; it is reached by number until its declaration exists.
-  static void StartObjectModel(IQRUnknown*) {}
-  static void StopObjectModel(IQRUnknown*) {}
-  static void ObjectModelDocumentClosed(IQRUnknown*, IDocument*) {}
 
   std::vector<std::unique_ptr<DocumentRecord>> fRecords;  // in the order of creation
   std::map<uint32, DocumentRecord*> fByID;

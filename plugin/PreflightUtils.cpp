@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/IPreflightManager.h"
+#include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcess.h"
 #include "engine/IPreflightProcessManager.h"
@@ -76,11 +77,9 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
   IPreflightObjectModel* QueryObjectModel() override {
     if (!fObjectModel) {
       InterfacePtr<IPreflightManager> manager(QueryPreflightManager());
-      if (manager) fObjectModel = static_cast<IQRUnknown*>(static_cast<void*>(manager->QueryObjectModel()));
+      if (manager) fObjectModel = manager->QueryObjectModel();
     }
-    if (fObjectModel) fObjectModel->AddRef();
-    // The registry derives from IQRUnknown alone, so its interface pointer is that of its root.
-    return static_cast<IPreflightObjectModel*>(static_cast<void*>(fObjectModel));
+    return Shared(fObjectModel);
   }
 
   IPreflightRuleManager* QueryRuleManager() override {
@@ -333,7 +332,7 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
   }
 
   IPreflightManager* fManager = nullptr;
-  IQRUnknown* fObjectModel = nullptr;  // the object-model registry
+  IPreflightObjectModel* fObjectModel = nullptr;
   IPreflightRuleManager* fRuleManager = nullptr;
   IPreflightProcessManager* fProcessManager = nullptr;
 };

@@ -184,7 +184,8 @@ UIDList GetSpreadsInScope(const IPreflightOptions* options, IDataBase* db) {
     spreads.SetDataBase(db);
     return spreads;
   }
-  for (UID page : GetPagesInScope(options, db).UIDs()) {
+  const UIDList pages = GetPagesInScope(options, db);
+  for (UID page : pages.UIDs()) {
     InterfacePtr<IRelatedObjects> hierarchy(static_cast<IRelatedObjects*>(db->Instantiate(page, kRelatedObjectsIID)));
     const UID spread = hierarchy ? hierarchy->GetSpreadUID() : kInvalidUID;
     if (spread.IsValid() && !spreads.Contains(spread)) spreads.Append(spread);

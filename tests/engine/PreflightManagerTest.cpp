@@ -8,6 +8,7 @@
 #include "ManagersTestSession.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightManager.h"
+#include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcessManager.h"
 #include "host/HostIDs.h"
@@ -262,6 +263,7 @@ constexpr ImplementationID kRecAppSettingsObserverImpl{0x7F000304};
 constexpr ImplementationID kRecEventWatcherImpl{0x7F000305};
 constexpr ImplementationID kRecSpellWatchImpl{0x7F000306};
 constexpr ImplementationID kRecProcessManagerImpl{0x7F000307};
+constexpr ImplementationID kRecObjectModelImpl{0x7F000308};
 
 void Record(const std::string& what) { ProcessLog().push_back(what); }
 
@@ -356,6 +358,32 @@ class RecProcessManager : public CQRUnknown<IPreflightProcessManager> {
   uint32 NewJobNumber() override { return 0; }
 };
 
+class RecObjectModel : public CQRUnknown<IPreflightObjectModel> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void Startup() override { Record("objectModel.Startup"); }
+  void Shutdown() override { Record("objectModel.Shutdown"); }
+  void HandleDocumentClosed(IDocument*) override { Record("objectModel.HandleDocumentClosed"); }
+  void InvalidateObject(const PreflightObjectID&) override {}
+  bool IsObjectValid(const PreflightObjectID&) const override { return false; }
+  IPreflightObject* CreatePreflightObject(const PreflightObjectID&) const override { return nullptr; }
+  void GetObjectTypeName(WideString*, ClassID) const override {}
+  void GetObjectTypeFromName(ClassID*, const WideString&) const override {}
+  void GetObjectDescription(QRString*, const PreflightObjectID&) const override {}
+  void GetObjectIDString(QRString*, const PreflightObjectID&) const override {}
+  bool CanShowObject(const PreflightObjectID&) const override { return false; }
+  bool ShowObject(const PreflightObjectID&) const override { return false; }
+  void GetObjectPageString(QRString*, const PreflightObjectID&) const override {}
+  void GetSubpartName(QRString*, ClassID) const override {}
+  void GetObjectTypes(std::vector<ClassID>*) const override {}
+  bool IsParentType(ClassID, ClassID) const override { return false; }
+  void GetAncestorTypesOfList(const std::vector<ClassID>&, std::vector<ClassID>*) const override {}
+  void GetAncestorTypes(ClassID, std::vector<ClassID>*) const override {}
+  void GetAncestorTypesOfListB(const std::vector<ClassID>&, std::vector<ClassID>*) const override {}
+  void GetAncestorTypesB(ClassID, std::vector<ClassID>*) const override {}
+  void IterateChildren(IPreflightExpansionHelper*) override {}
+};
+
 hostkernel::DefinitionSet RecordingManagers() {
   hostkernel::DefinitionSet set;
   set.implementations = {
@@ -366,9 +394,11 @@ hostkernel::DefinitionSet RecordingManagers() {
       hostkernel::MakeHostImplementation<RecEventWatcher>(kRecEventWatcherImpl, "RecEventWatcher"),
       hostkernel::MakeHostImplementation<RecSpellWatch>(kRecSpellWatchImpl, "RecSpellWatch"),
       hostkernel::MakeHostImplementation<RecProcessManager>(kRecProcessManagerImpl, "RecProcessManager"),
+      hostkernel::MakeHostImplementation<RecObjectModel>(kRecObjectModelImpl, "RecObjectModel"),
   };
   set.addIns.push_back({kSessionBoss,
-                        {{kPreflightProcessManagerIID, kRecProcessManagerImpl},
+                        {{kPreflightObjectModelIID, kRecObjectModelImpl},
+                         {kPreflightProcessManagerIID, kRecProcessManagerImpl},
                          {kPreflightRuleManagerIID, kRecRuleManagerImpl},
                          {IID{80439}, kRecGlobalObserverImpl},
                          {IID{80463}, kRecAppSettingsObserverImpl},
@@ -391,17 +421,18 @@ class PreflightManagerLifecycleTest : public ::testing::Test {
 };
 
 TEST_F(PreflightManagerLifecycleTest, StartsAndStopsTheMachineryInItsOrder) {
-  // Start-up: processes, the default profile, rules, the two observers, the event watcher, the
-  // spell-watch task with 1000 ms. Shut-down: the task, the watcher and the observers first, then
-  // rules and processes.
+  // Start-up: the object model, processes, the default profile, rules, the two observers, the event
+  // watcher, the spell-watch task with 1000 ms. Shut-down: the task, the watcher and the observers
+  // first, then rules, processes and the object model.
   fManager->Startup();
-  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"processes.Startup", "profiles.EnsureDefaultProfile",
+  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"objectModel.Startup", "processes.Startup", "profiles.EnsureDefaultProfile",
                                                     "rules.Startup", "global.attach", "appSettings.attach",
                                                     "events.start", "spell.install(1000)"}));
   ProcessLog().clear();
   fManager->Shutdown();
   EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"spell.uninstall", "events.stop", "global.detach",
-                                                    "appSettings.detach", "rules.Shutdown", "processes.Shutdown"}));
+                                                    "appSettings.detach", "rules.Shutdown", "processes.Shutdown",
+                                                    "objectModel.Shutdown"}));
 }
 
 TEST_F(PreflightManagerLifecycleTest, HandsOutTheManagersOfItsBoss) {
@@ -413,7 +444,19 @@ TEST_F(PreflightManagerLifecycleTest, HandsOutTheManagersOfItsBoss) {
       fManager->QueryProfileManagerForDataBase(GetExecutionContextSession()->GetWorkspaceDataBase()));
   EXPECT_TRUE(processes && rules && profiles);
   EXPECT_EQ(profiles.get(), sessionDB.get());
-  EXPECT_EQ(fManager->QueryObjectModel(), nullptr);
+  EXPECT_TRUE(InterfacePtr<IPreflightObjectModel>(fManager->QueryObjectModel()));
+}
+
+TEST_F(PreflightManagerLifecycleTest, AClosedDocumentIsForgottenByTheObjectModelFirst) {
+  // The close goes to the object model before the processes; a database without a record is only
+  // forwarded, and gets no number.
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  ProcessLog().clear();
+  fManager->HandleDocumentClosed(doc);
+  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"objectModel.HandleDocumentClosed"}));
+  EXPECT_EQ(fManager->GetDataBase(1, kFalse), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/ManagersTestSession.h"
 #include "host/DocumentIDs.h"
 #include "host/IDataBase.h"
+#include "host/IDocItemList.h"
+#include "host/ISpread.h"
 #include "host/IDocument.h"
 #include "host/ISpreadList.h"
 #include "host/IStoryList.h"
@@ -195,6 +197,94 @@ TEST_F(PreflightObjectModelUtilsTest, IdentifiersRoundTripThroughTheirSerialized
     EXPECT_EQ(back, *id);
     EXPECT_EQ(back.GetHashWord(), id->GetHashWord());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The model document: spreads [i], [1, 2], [3] (page names), bleed 9 except inside 0.
+class PreflightScopeTest : public PreflightObjectModelUtilsTest {
+ protected:
+  InterfacePtr<IPreflightOptions> Range(const char* range) {
+    InterfacePtr<IPreflightOptions> o(static_cast<IPreflightOptions*>(CreateObject(kPreflightOptionsBoss, kPreflightOptionsIID)));
+    o->SetTransientID(range ? 1 : 0);
+    if (range) o->SetTransientText(QRString(range));
+    return o;
+  }
+  std::vector<UID> Pages() const {
+    InterfacePtr<IDocItemList> pages(fDoc, kDocItemListIID);
+    return pages->GetPages().UIDs();
+  }
+  std::vector<UID> Spreads() const {
+    InterfacePtr<ISpreadList> spreads(fDoc, kSpreadListIID);
+    return spreads->GetSpreads().UIDs();
+  }
+  InterfacePtr<ISpread> Spread(int32 i) const {
+    return InterfacePtr<ISpread>(static_cast<ISpread*>(fDB->Instantiate(Spreads()[size_t(i)], kSpreadIID)));
+  }
+};
+
+TEST_F(PreflightScopeTest, PagesAndSpreadsInScopeFollowThePageRange) {
+  // Without a range every page and spread in order; with one the range's pages in range order and
+  // their spreads once each; a range that does not parse puts nothing in scope.
+  const std::vector<UID> p = Pages(), s = Spreads();
+  ASSERT_EQ(p.size(), 4u);
+  ASSERT_EQ(s.size(), 3u);
+  struct Case {
+    const char* range;
+    std::vector<UID> pages;
+    std::vector<UID> spreads;
+    std::vector<UID> onSecondSpread;
+  };
+  const Case cases[] = {
+      {nullptr, {p[0], p[1], p[2], p[3]}, {s[0], s[1], s[2]}, {p[1], p[2]}},
+      {"2-3", {p[2], p[3]}, {s[1], s[2]}, {p[2]}},
+      {"3,1,2", {p[3], p[1], p[2]}, {s[2], s[1]}, {p[1], p[2]}},
+      {"no such page", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range ? c.range : "all pages");
+    InterfacePtr<IPreflightOptions> options = Range(c.range);
+    EXPECT_EQ(preflight::objectmodel::GetPagesInScope(options, fDB).UIDs(), c.pages);
+    EXPECT_EQ(preflight::objectmodel::GetSpreadsInScope(options, fDB).UIDs(), c.spreads);
+    EXPECT_EQ(preflight::objectmodel::GetSpreadPagesInScope(options, Spread(1)).UIDs(), c.onSecondSpread);
+  }
+  EXPECT_EQ(preflight::objectmodel::GetSpreadPages(Spread(1)).UIDs(), (std::vector<UID>{p[1], p[2]}));
+  EXPECT_EQ(preflight::objectmodel::GetPagesInScope(nullptr, fDB).UIDs(), p);
+}
+
+TEST_F(PreflightScopeTest, PageAreasAreGivenUnlessTheWholeSpreadIsDrawn) {
+  // All pages with the pasteboard on: no areas (the spread is drawn whole). Pasteboard off, or only
+  // some pages: one area and one matrix per page in scope, grown by the bleed when asked.
+  struct Case {
+    const char* range;
+    bool pasteboard;
+    bool bleed;
+    size_t areas;
+  };
+  const Case cases[] = {
+      {nullptr, true, true, 0}, {nullptr, false, false, 2}, {"2", true, true, 1}, {"3", true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.range ? c.range : "all") + (c.pasteboard ? " pasteboard" : "") + (c.bleed ? " bleed" : ""));
+    InterfacePtr<IPreflightOptions> options = Range(c.range);
+    options->SetOptionPB(c.pasteboard ? kTrue : kFalse);
+    std::vector<QRRect> areas{QRRect(1, 1, 2, 2)};
+    std::vector<QRMatrix> matrices{QRMatrix()};
+    preflight::objectmodel::GetPageAreasOfSpread(options, Spread(1), c.bleed, &areas, &matrices);
+    EXPECT_EQ(areas.size(), c.areas);
+    EXPECT_EQ(matrices.size(), c.areas);
+  }
+  InterfacePtr<IPreflightOptions> options = Range("2");
+  std::vector<QRRect> plain, grown;
+  std::vector<QRMatrix> matrices;
+  preflight::objectmodel::GetPageAreasOfSpread(options, Spread(1), false, &plain, &matrices);
+  preflight::objectmodel::GetPageAreasOfSpread(options, Spread(1), true, &grown, &matrices);
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_EQ(plain[0].Width(), 600);
+  EXPECT_EQ(plain[0].Height(), 800);
+  EXPECT_EQ(grown[0], QRRect(plain[0].Left(), plain[0].Top() - 9, plain[0].Right() + 9, plain[0].Bottom() + 9));
 }
 
 }  // namespace
