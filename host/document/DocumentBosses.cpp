@@ -535,7 +535,9 @@ class ItemInksImpl : public View<IItemInks, ItemData, 3636> {
 class PagePageItemImpl : public View<IPageItem, PageData, 3633> {
  public:
   using View::View;
-  QRRect GetBounds(const QRMatrix& m, int32) const override { return m.Transform(Data()->Read().bounds); }
+  QRRect GetBounds(const QRMatrix& m, int32) const override {
+    return Data()->Read().toSpread.Then(m).Transform(Data()->Read().bounds);
+  }
   void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
     if (cb) DrawSpread(DB(), Data()->Read().spread, toDrawing, cb, flags, Self());
   }

@@ -39,7 +39,10 @@ class QUILL_HOST_API IPageItem : public IQRUnknown {
   // What the item marks on paper: the stroke bounds (the path bounds for an item without stroke).
   static constexpr int32 kVisibleBounds = 3;
 
-  // The item's bounds in the space `innerTo` maps its inner coordinates to (identity: inner).
+  // The item's bounds in the space `innerTo` maps its inner coordinates to (identity: inner). A page
+  // and a spread layer answer in their spread's (pasteboard) coordinates instead, mapped by `innerTo`:
+  // they are drawn as part of their spread, so their bounds compare with what a drawing of the spread
+  // reports under the same matrix.
   virtual QRRect GetBounds(const QRMatrix& innerTo, int32 kind) const = 0;
   // Draws this object's items (for a spread, its spread layers; for a spread layer, its items; for a
   // page, the items of its spread that touch the page; for any other item, itself and what it holds)

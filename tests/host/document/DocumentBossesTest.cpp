@@ -189,6 +189,34 @@ TEST_F(DocumentBossesTest, HostInkResourceListsEachInkOnce) {
   EXPECT_FALSE(res->IsUsed());
 }
 
+TEST_F(DocumentBossesTest, PageBoundsMeetTheirSpreadsDrawing) {
+  // A page's bounds under the identity lie where a drawing of its spread reports items, so a page
+  // is blank exactly when no inked item of the spread's drawing touches it.
+  auto inkedOn = [&](UID page) {
+    InterfacePtr<IPageItem> pi(static_cast<IPageItem*>(fDB->Instantiate(page, kPageItemIID)));
+    const QRRect pageBounds = pi->GetBounds(QRMatrix(), IPageItem::kVisibleBounds);
+    InterfacePtr<IRelatedObjects> rel(pi, kRelatedObjectsIID);
+    InterfacePtr<IPageItem> owner(static_cast<IPageItem*>(rel->QueryDrawingOwner(kPageItemIID)));
+    Recorder r;
+    owner->Draw(QRMatrix(), &r, DrawFlags::kDrawMasterItems | DrawFlags::kSkipMasterItems);
+    int inked = 0;
+    for (size_t i = 0; i < r.uids.size(); ++i) {
+      InkNames inks(fDB);
+      InterfacePtr<IItemInks> ii(static_cast<IItemInks*>(fDB->Instantiate(r.uids[i], kItemInksIID)));
+      ii->ReportInks(&inks);
+      if (inks.used && r.bounds[i].Intersects(pageBounds)) ++inked;
+    }
+    return inked;
+  };
+  InterfacePtr<IPageItem> second(static_cast<IPageItem*>(fDB->Instantiate(Page(2), kPageItemIID)));
+  EXPECT_EQ(second->GetBounds(QRMatrix(), IPageItem::kVisibleBounds), QRRect(600, 0, 1200, 800));
+  // Page 1 holds the black rectangle and the items of the hidden and notes layers; page 2 the group's
+  // black child and the image.
+  EXPECT_EQ(inkedOn(Page(1)), 3);
+  EXPECT_EQ(inkedOn(Page(2)), 2);
+  EXPECT_EQ(inkedOn(Page(3)), 0);
+}
+
 TEST_F(DocumentBossesTest, HierarchyNamesSpreadAndLayer) {
   // Items know their spread and layer; a page's drawing owner is its spread.
   Recorder r = Draw(fSpread, DrawFlags::kNone);
