@@ -21,6 +21,7 @@
 #include "host/ILinkResource.h"
 #include "host/IMissingFontList.h"
 #include "host/InterfacePtr.h"
+#include "kernel/Kernel.h"
 
 namespace quill {
 namespace {
