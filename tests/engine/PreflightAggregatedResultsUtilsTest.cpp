@@ -12,6 +12,7 @@
 #include "engine/IPreflightResultNodeInfo.h"
 #include "engine/IPreflightResultRecord.h"
 #include "engine/IPreflightResultRecordTable.h"
+#include "host/IUnitPrefs.h"
 #include "host/StringTable.h"
 #include "objectmodel/native/ObjectTypes.h"
 
@@ -211,6 +212,26 @@ TEST_F(PreflightAggregatedResultsUtilsTest, LengthsInUnits) {
   QRString out;
   EXPECT_EQ(utils->FormatTextSize(out, nullptr, 6.5).GetUTF8String(), "6.5 pt");
   EXPECT_EQ(utils->FormatStrokeWeight(out, nullptr, 0.25).GetUTF8String(), "0.25 pt");
+}
+
+TEST_F(PreflightAggregatedResultsUtilsTest, LengthsInTheDocumentsUnits) {
+  // The first measurement takes the document's horizontal unit, the second its vertical one; a
+  // source whose document is not open writes in the session's units (points here).
+  session.fakes().documentID = 3;
+  session.fakes().documentWorkspace = UIDRef(session.WorkspaceDataBase(), UID(1));
+  session.fakes().horizontalUnit = IUnitPrefs::kMillimeters;
+  session.fakes().verticalUnit = IUnitPrefs::kInches;
+  resultstest::FakeProcess open;
+  open.documentID = 3;
+  resultstest::FakeProcess closed;
+  closed.documentID = 4;
+  QRString out;
+  EXPECT_EQ(utils->FormatMeasurement(out, &open, 72.0).GetUTF8String(), "25.4 mm");
+  EXPECT_EQ(utils->FormatSecondMeasurement(out, &open, 36.0).GetUTF8String(), "0.5 in");
+  EXPECT_EQ(utils->FormatTextSize(out, &open, 9.0).GetUTF8String(), "9 pt");
+  EXPECT_EQ(utils->FormatStrokeWeight(out, &open, 0.5).GetUTF8String(), "0.5 pt");
+  EXPECT_EQ(utils->FormatMeasurement(out, &closed, 72.0).GetUTF8String(), "72 pt");
+  EXPECT_EQ(utils->FormatMeasurement(out, nullptr, 72.0).GetUTF8String(), "72 pt");
 }
 
 TEST_F(PreflightAggregatedResultsUtilsTest, JoinSubpartNames) {

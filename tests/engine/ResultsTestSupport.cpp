@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "engine/IPreflightAggregatedResultsUtils.h"
+#include "engine/IPreflightManager.h"
 #include "engine/IPreflightResultRecord.h"
 #include "engine/IPreflightResultRecordTable.h"
 #include "host/HostIDs.h"
+#include "host/IDocument.h"
 #include "host/IPageItem.h"
+#include "host/IUnitPrefs.h"
 #include "host/Session.h"
 #include "host/StringTable.h"
 #include "objectmodel/artwork/IPreflightArtworkShapeContext.h"
@@ -31,6 +34,7 @@ Fakes* gFakes = nullptr;
 constexpr ImplementationID kFakeHubImpl{0x7E00A101};
 constexpr ImplementationID kFakeObjectModelUtilsImpl{0x7E00A102};
 constexpr ImplementationID kFakePageItemImpl{0x7E00A103};
+constexpr ImplementationID kFakeUnitPrefsImpl{0x7E00A104};
 
 struct TextBlock {
   uint32 story;
@@ -147,10 +151,62 @@ class FakeObject final : public IPreflightObject,
   CellBlock fCell{0, 0, GridArea{}};
 };
 
+class FakeDocument final : public IDocument {
+ public:
+  IQRUnknown* QueryInterface(IID) const override { return nullptr; }
+  void AddRef() const override {}
+  void Release() const override {}
+  UIDRef GetDocWorkSpace() const override { return gFakes ? gFakes->documentWorkspace : UIDRef(); }
+  void GetName(QRString* name) const override { *name = QRString("Test"); }
+  void SetName(const QRString&) override {}
+  QLFile GetFile() const override { return QLFile(); }
+  IDataBase* GetDocDataBase() const override { return nullptr; }
+};
+FakeDocument gDocument;
+
+class FakeManager final : public IPreflightManager {
+ public:
+  IQRUnknown* QueryInterface(IID) const override { return nullptr; }
+  void AddRef() const override {}
+  void Release() const override {}
+  void Startup() override {}
+  void Shutdown() override {}
+  IPreflightProfileManager* QueryProfileManagerForDataBase(IDataBase*) override { return nullptr; }
+  IPreflightProfileManager* QueryProfileManager(IDocument*) override { return nullptr; }
+  IPreflightObjectModel* QueryObjectModel() override { return nullptr; }
+  IPreflightProcessManager* QueryProcessManager() override { return nullptr; }
+  IPreflightRuleManager* QueryRuleManager() override { return nullptr; }
+  uint32 GetDocumentID(IDataBase*) override { return 0; }
+  uint32 GetDocumentIDOf(const IQRUnknown*) override { return 0; }
+  IDocument* QueryDocument(uint32 documentID, bool16) override {
+    return gFakes && gFakes->documentID != 0 && documentID == gFakes->documentID ? &gDocument : nullptr;
+  }
+  IDataBase* GetDataBase(uint32, bool16) override { return nullptr; }
+  QLFile GetDocumentFile(uint32) override { return QLFile(); }
+  void SetActivityState(uint32) override {}
+  uint32 GetActivityState() const override { return 1; }
+  void HandleDocumentOpened(IDocument*) override {}
+  void HandleDocumentOpenedInteractive(IDocument*) override {}
+  void HandleDocumentCreated(IDocument*) override {}
+  void HandleDocumentSaved(IDocument*) override {}
+  void HandleDocumentSavedAs(IDocument*) override {}
+  void HandleDocumentClosed(IDocument*) override {}
+  void HandleDocumentListChange(IBookContent*) override {}
+  void ForwardDocumentEvent(IPreflightSettingsChangeInfo*) override {}
+};
+FakeManager gManager;
+
+class FakeUnitPrefs : public CQRUnknown<IUnitPrefs> {
+ public:
+  explicit FakeUnitPrefs(IQRBoss* boss) : CQRUnknown(boss) {}
+  Unit GetHorizontalUnit() const override { return Unit(gFakes ? gFakes->horizontalUnit : 0); }
+  Unit GetVerticalUnit() const override { return Unit(gFakes ? gFakes->verticalUnit : 0); }
+};
+
 class FakeHub : public CQRUnknown<IPreflightUtils> {
  public:
   explicit FakeHub(IQRBoss* boss) : CQRUnknown(boss) {}
-  IPreflightManager* QueryPreflightManager() override { return nullptr; }
+  IPreflightManager* QueryPreflightManager() override { return &gManager; }
   IPreflightObjectModel* QueryObjectModel() override {
     return gFakes && gFakes->withObjectModel ? &gFakes->model : nullptr;
   }
@@ -387,6 +443,10 @@ ResultsTestSession::ResultsTestSession() {
       hostkernel::MakeHostImplementation<FakePageItem>(kFakePageItemImpl, "FakePageItem"));
   fakes.classes.push_back(hostkernel::ClassDefinition{
       kTestPageItemBoss, "kTestPageItemBoss", {}, {{kPageItemIID, kFakePageItemImpl}}});
+  fakes.implementations.push_back(
+      hostkernel::MakeHostImplementation<FakeUnitPrefs>(kFakeUnitPrefsImpl, "FakeUnitPrefs"));
+  fakes.classes.push_back(hostkernel::ClassDefinition{
+      kTestWorkspaceBoss, "kTestWorkspaceBoss", {}, {{kUnitPrefsIID, kFakeUnitPrefsImpl}}});
   fakes.addIns.push_back(hostkernel::AddInDefinition{
       hostkernel::ClassRef(kUtilsBoss),
       {{kPreflightUtilsIID, kFakeHubImpl}, {kPreflightObjectModelUtilsIID, kFakeObjectModelUtilsImpl}}});
@@ -407,12 +467,18 @@ ResultsTestSession::ResultsTestSession() {
 
 ResultsTestSession::~ResultsTestSession() {
   fPageItems.reset();
+  fWorkspace.reset();
   gFakes = nullptr;
 }
 
 IDataBase* ResultsTestSession::PageItemDataBase() {
   if (!fPageItems) fPageItems = hostdb::DataBase::Create(kTestPageItemBoss, "page items");
   return fPageItems.get();
+}
+
+IDataBase* ResultsTestSession::WorkspaceDataBase() {
+  if (!fWorkspace) fWorkspace = hostdb::DataBase::Create(kTestWorkspaceBoss, "workspace");
+  return fWorkspace.get();
 }
 
 InterfacePtr<IPreflightAggregatedResultsUtils> ResultsTestSession::Utils() {

@@ -30,6 +30,8 @@ namespace resultstest {
 
 // The class of the test's page items (a database root that answers IPageItem).
 constexpr ClassID kTestPageItemBoss{0x7E00A001};
+// The class of the test document's workspace (a database root that answers IUnitPrefs).
+constexpr ClassID kTestWorkspaceBoss{0x7E00A002};
 
 // How a fake preflight object answers, by the kind of its identifier.
 struct ContextFacts {
@@ -198,6 +200,12 @@ struct Fakes {
   FakeRuleManager rules;
   bool withObjectModel = true;
   bool withRuleManager = true;
+  // The preflight manager's one open document: its number and its workspace (nil: none is open).
+  uint32 documentID = 0;
+  UIDRef documentWorkspace;
+  // The units of the workspace's IUnitPrefs.
+  int32 horizontalUnit = 0;
+  int32 verticalUnit = 0;
 };
 
 class ResultsTestSession {
@@ -212,6 +220,8 @@ class ResultsTestSession {
   Fakes& fakes() { return *fFakes; }
   // A database whose root (UID 1) is a page item; kept until the session ends.
   IDataBase* PageItemDataBase();
+  // A database whose root (UID 1) is a document workspace with the fakes' units.
+  IDataBase* WorkspaceDataBase();
 
   static InterfacePtr<IPreflightAggregatedResultsUtils> Utils();
   static InterfacePtr<IPreflightResultRecord> NewRecord(const PreflightObjectID& object, ClassID subpart = {},
@@ -223,6 +233,7 @@ class ResultsTestSession {
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   std::unique_ptr<Fakes> fFakes = std::make_unique<Fakes>();
   std::unique_ptr<hostdb::DataBase> fPageItems;
+  std::unique_ptr<hostdb::DataBase> fWorkspace;
   std::string fProblem;
 };
 
