@@ -264,13 +264,20 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
 
 int RunOpen(Invocation& call) {
   if (call.args.size() != 1) return UsageError(call, "open", "open takes one document or book file");
+  // Reading a file needs the host's model but not the plug-in: a session of the host alone, with the
+  // workspace in memory, so that a summary works whatever state the plug-in is in.
+  hostkernel::ScopedSession session;
+  if (!session.status().ok()) {
+    std::fprintf(call.err, "quill: the host could not start: %s\n", session.status().message.c_str());
+    return kExitInput;
+  }
   std::filesystem::path path = call.args[0];
   if (path.extension() == ".qbook") return OpenBookFile(call, path);
   return OpenDocumentFile(call, path);
 }
 
 const CommandRegistration gOpen{
-    {"open", "FILE", "open a document (.qdoc) or book (.qbook) and summarise it", NeedsHost::kYes, &RunOpen}};
+    {"open", "FILE", "open a document (.qdoc) or book (.qbook) and summarise it", NeedsHost::kNo, &RunOpen}};
 
 }  // namespace
 }  // namespace quill
