@@ -26,6 +26,7 @@
 #include "plugin/PreflightIDs.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileManager.h"
 
 namespace enginetest {
 
@@ -115,6 +116,73 @@ inline FakeProcess* AsFake(IPreflightProcess* p) { return static_cast<FakeProces
 // The session has the document set-options command (class 80456) as a fake that logs
 // "cmd:SetDocumentOptions" and hands its options to the hub's ApplyDocumentOptions, as the real
 // command ends.
+constexpr ImplementationID kFakeProfileImpl{0x7F000401};
+constexpr ImplementationID kFakeProfileManagerImpl{0x7F000402};
+constexpr ClassID kFakeProfileBoss{0x7F000410};
+
+class FakeProfile : public CQRUnknown<IPreflightProfile> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  QRString GetName() const override { return fName; }
+  void SetName(const QRString& name) override { fName = name; }
+  QRString GetDescription() const override { return {}; }
+  void SetDescription(const QRString&) override {}
+  void CopyFrom(const IPreflightProfile* source) override {
+    if (source) fName = source->GetName();
+  }
+  void ReadWrite(IQRStream*, ImplementationID) override {}
+
+ private:
+  QRString fName;
+};
+
+// A profile list held in memory, on the session's and on each document's workspace.
+class FakeProfileManager : public CQRUnknown<IPreflightProfileManager> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 GetProfileCount() const override { return int32(fProfiles.size()); }
+  IPreflightProfile* QueryNthProfile(int32 i) const override {
+    if (i < 0 || i >= GetProfileCount()) return nullptr;
+    return InterfacePtr<IPreflightProfile>::Share(fProfiles[size_t(i)]).forget();
+  }
+  UID GetNthProfileUID(int32 i) const override {
+    return i < 0 || i >= GetProfileCount() ? kInvalidUID : ::GetUID(fProfiles[size_t(i)]);
+  }
+  void GetProfileUIDList(UIDList*) const override {}
+  int32 FindProfileByName(const QRString& name) const override {
+    for (size_t i = 0; i < fProfiles.size(); ++i)
+      if (fProfiles[i]->GetName() == name) return int32(i);
+    return -1;
+  }
+  int32 GetProfileIndex(const IQRUnknown*) const override { return -1; }
+  int32 GetProfileIndexByUID(UID) const override { return -1; }
+  void AddProfile(const IQRUnknown* profile, int32) override {
+    fProfiles.push_back(InterfacePtr<IPreflightProfile>(profile, kPreflightProfileIID));
+  }
+  void AddCopyOfProfile(const IPreflightProfile*, int32) override {}
+  void RemoveProfile(uint32, bool) override {}
+  void RemoveAllProfiles(bool) override { fProfiles.clear(); }
+  void GetUniqueProfileName(QRString* out, const QRString& base) const override { *out = base; }
+  void EnsureDefaultProfile() override {}
+  void ReadWrite(IQRStream*, ImplementationID) override {}
+
+ private:
+  std::vector<InterfacePtr<IPreflightProfile>> fProfiles;
+};
+
+// Fake profiles and, on the session's and every document's workspace, fake profile lists.
+inline hostkernel::DefinitionSet ProfileLists() {
+  hostkernel::DefinitionSet set;
+  set.implementations = {
+      hostkernel::MakeHostImplementation<FakeProfile>(kFakeProfileImpl, "FakeProfile"),
+      hostkernel::MakeHostImplementation<FakeProfileManager>(kFakeProfileManagerImpl, "FakeProfileManager"),
+  };
+  set.classes.push_back({kFakeProfileBoss, "kFakeProfileBoss", {}, {{kPreflightProfileIID, kFakeProfileImpl}}});
+  set.addIns.push_back({kWorkspaceBoss, {{kPreflightProfileManagerIID, kFakeProfileManagerImpl}}});
+  set.addIns.push_back({kDocWorkspaceBoss, {{kPreflightProfileManagerIID, kFakeProfileManagerImpl}}});
+  return set;
+}
+
 class ManagersTestSession {
  public:
   // `extra` is applied with the managers' own definitions (add-ins, fake managers of a test).

@@ -22,6 +22,7 @@
 #include "host/IdleTimer.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
+#include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightRuleManager.h"
 
@@ -98,9 +99,24 @@ class PreflightManagerDocumentsTest : public ::testing::Test {
     return InterfacePtr<IPreflightProcess>(index < 0 ? nullptr : fProcesses->QueryNthProcess(index));
   }
 
+  // Opens the file without telling the manager, so that a test can prepare the document first.
+  InterfacePtr<IDocument> OpenQuietly(const QLFile& file) {
+    IDocument* raw = nullptr;
+    EXPECT_TRUE(hostdoc::OpenDocument(file, hostdoc::OpenMode::kNormal, &raw).ok());
+    return InterfacePtr<IDocument>(raw);
+  }
+  // Embeds a profile of that name in the document (its list's first profile).
+  void Embed(IDocument* doc, const char* name) {
+    InterfacePtr<IPreflightProfileManager> list(fManager->QueryProfileManager(doc));
+    InterfacePtr<IPreflightProfile> p(static_cast<IPreflightProfile*>(
+        CreateObject(doc->GetDocDataBase(), enginetest::kFakeProfileBoss, kPreflightProfileIID)));
+    p->SetName(QRString(name));
+    list->AddProfile(p, -1);
+  }
+
   ManualClock fClock;
   ScopedClock fClockInstalled{&fClock};
-  enginetest::ManagersTestSession fSession;
+  enginetest::ManagersTestSession fSession{enginetest::ProfileLists()};
   InterfacePtr<IPreflightManager> fManager;
   InterfacePtr<IPreflightProcessManager> fProcesses;
   InterfacePtr<IPreflightUtils> fHub;
@@ -199,6 +215,49 @@ TEST_F(PreflightManagerDocumentsTest, AnOpenedDocumentGetsOptionsAndALiveProcess
   EXPECT_EQ(stored->GetProfileName().GetUTF8String(), "Working");
   EXPECT_FALSE(stored->IsPreflightOff());
   EXPECT_FALSE(stored->GetTransientFlag());
+}
+
+TEST_F(PreflightManagerDocumentsTest, TheProfilePolicyChoosesBetweenEmbeddedAndWorkingProfile) {
+  // Policy 0 with an embedded profile: an opened document keeps its own profile, a created one gets
+  // the working profile embedded; policy 1, or no embedded profile, means the working profile.
+  struct Case {
+    const char* name;
+    int32 policy;
+    bool opened;
+    bool embedded;
+    const char* profile;
+    bool flag;
+  };
+  const Case cases[] = {
+      {"opened, own profile", 0, true, true, "Own", true},
+      {"created, own profile", 0, false, true, "Working", true},
+      {"opened, working policy", 1, true, true, "Working", false},
+      {"opened, nothing embedded", 0, true, false, "Working", false},
+  };
+  InterfacePtr<IPreflightOptions> session(fHub->QueryPreflightOptions(nullptr));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session->SetOptionInt(c.policy);
+    IDocument* raw = nullptr;
+    InterfacePtr<IDocument> doc;
+    if (c.opened) {
+      doc = OpenQuietly(MakeFile(std::string(c.name) + ".qdoc"));
+    } else {
+      ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+      doc.reset(raw);
+    }
+    if (c.embedded) Embed(doc, "Own");
+    if (c.opened)
+      fManager->HandleDocumentOpened(doc);
+    else
+      fManager->HandleDocumentCreated(doc);
+    InterfacePtr<IPreflightOptions> stored(fHub->QueryPreflightOptions(doc->GetDocDataBase()));
+    EXPECT_EQ(stored->GetProfileName().GetUTF8String(), c.profile);
+    EXPECT_EQ(bool(stored->GetTransientFlag()), c.flag);
+    InterfacePtr<IPreflightProfileManager> list(fManager->QueryProfileManager(doc));
+    list->RemoveAllProfiles(false);
+    Close(doc);
+  }
 }
 
 TEST_F(PreflightManagerDocumentsTest, SuspendedOrSwitchedOffMeansNoOptionsAndNoProcess) {

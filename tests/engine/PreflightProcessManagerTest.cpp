@@ -198,6 +198,28 @@ TEST_F(PreflightProcessManagerTest, FindsProcessesByTargetIDAndInterface) {
   EXPECT_EQ(fProcesses->GetActiveProcessCount(), 1);
 }
 
+TEST_F(PreflightProcessManagerTest, FindsEveryProcessOfADocumentAndBroadcastsToAllInOrder) {
+  // HasProcessForDocument stops at the first match without a list and lists every match with one;
+  // invalidations and settings changes reach every process in creation order.
+  InterfacePtr<IDocument> doc = NewDocument();
+  InterfacePtr<IDocument> none = NewDocument();
+  const uint32 id = fManager->GetDocumentIDOf(doc);
+  AddProcess(id);
+  AddProcess(0);
+  AddProcess(id);
+  std::vector<int32> indexes;
+  EXPECT_TRUE(fProcesses->HasProcessForDocument(doc, nullptr));
+  EXPECT_TRUE(fProcesses->HasProcessForDocument(doc, &indexes));
+  EXPECT_EQ(indexes, (std::vector<int32>{0, 2}));
+  EXPECT_FALSE(fProcesses->HasProcessForDocument(none, nullptr));
+  EXPECT_FALSE(fProcesses->HasProcessForDocument(nullptr, nullptr));
+  ProcessLog().clear();
+  fProcesses->BroadcastInvalidateObject(PreflightObjectID(ClassID{80386}, id, 0, nullptr));
+  fProcesses->BroadcastSettingsChange(nullptr);
+  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"1:InvalidateObject", "2:InvalidateObject", "3:InvalidateObject",
+                                                    "1:HandleChange", "2:HandleChange", "3:HandleChange"}));
+}
+
 TEST_F(PreflightProcessManagerTest, CreatingAndRemovingAnnounceAReset) {
   // Each CreateProcess and RemoveProcess sends 80595 on the process protocol of the session subject.
   InterfacePtr<IObserver> observer(static_cast<IObserver*>(CreateObject(enginetest::kAnnouncementObserverBoss, kObserverIID)));
