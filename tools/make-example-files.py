@@ -7,7 +7,9 @@
   advert.pdf       one 200 x 200 pt page of vector art and a line of text (cairo)
 
 Run once from the project root: tools/make-example-files.py. Needs python3-cairo and libtiff-tools;
-the build never runs it. The output is deterministic apart from the PDF's creation date, which is fixed.
+the build never runs it. The example documents record each file's size (the sizes it prints): after
+making the files again, put the new sizes into examples/brochure/brochure.qdoc and
+examples/book/chapter-*.qdoc, or their links show as modified.
 """
 import os
 import struct
