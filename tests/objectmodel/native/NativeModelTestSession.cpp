@@ -1,0 +1,145 @@
+// The native object model's test session and recording expansion helper.
+#include "NativeModelTestSession.h"
+
+#include "document/DocumentModel.h"
+#include "engine/IPreflightManager.h"
+#include "host/Session.h"
+#include "host/StringTable.h"
+#include "objectmodel/native/NativeObjectModelSupport.h"
+#include "objectmodel/native/ObjectInstanceData.h"
+#include "objectmodel/native/ObjectTypes.h"
+#include "plugin/IPreflightUtils.h"
+#include "plugin/MirexClientPlugIn.h"
+#include "plugin/PreflightIDs.h"
+
+namespace nativetest {
+
+namespace {
+
+std::filesystem::path Bosses(const char* file) {
+  return std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / file;
+}
+
+InterfacePtr<IPreflightManager> Manager() {
+  InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+  return InterfacePtr<IPreflightManager>(hub ? hub->QueryPreflightManager() : nullptr);
+}
+
+}  // namespace
+
+NativeModelTestSession::NativeModelTestSession() {
+  if (!fSession.status().ok()) {
+    fProblem = fSession.status().message;
+    return;
+  }
+  PluginID id = kVeluPluginID;
+  ThePlugIn().RegisterImplementations(id);
+  // Only the files whose implementations this binary links: the native model's and the managers'.
+  for (const char* file : {"native-objectmodel.json", "engine-managers.json"}) {
+    hostkernel::DefinitionSet set;
+    hostkernel::Status s = hostkernel::ReadBossDefinitionsFile(Bosses(file), &set);
+    if (s.ok()) s = hostkernel::ApplyDefinitions(std::move(set));
+    if (!s.ok()) {
+      fProblem = s.message;
+      return;
+    }
+  }
+  // Every English table of the tree, so that a key given two texts anywhere is caught here too.
+  std::string error;
+  if (StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en") !=
+      kSuccess) {
+    fProblem = error;
+    return;
+  }
+  if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) {
+    fProblem = s.message;
+    return;
+  }
+  fService.reset(static_cast<IPreflightObjectModelService*>(
+      CreateObject(kPreflightNativeObjectModelServiceBoss, kPreflightObjectModelServiceIID)));
+  if (!fService) fProblem = "the native service boss could not be made";
+}
+
+NativeModelTestSession::~NativeModelTestSession() {
+  fDocuments.clear();
+  fService.reset();
+  hostdoc::CloseAllDocuments();
+}
+
+IDocument* NativeModelTestSession::Open(const std::string& fixture) {
+  IDocument* raw = nullptr;
+  hostdoc::DocStatus st =
+      hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture), hostdoc::OpenMode::kNormal, &raw);
+  if (!st.ok()) {
+    fProblem = st.message;
+    return nullptr;
+  }
+  fDocuments.emplace_back(raw);
+  DocumentNumber(raw);
+  return raw;
+}
+
+uint32 NativeModelTestSession::DocumentNumber(IDocument* document) const {
+  InterfacePtr<IPreflightManager> manager = Manager();
+  return manager && document ? manager->GetDocumentID(document->GetDocDataBase()) : 0;
+}
+
+PreflightObjectID NativeModelTestSession::ID(IDocument* document, ClassID type, uint32 uid) const {
+  return objectinstance::MakeUIDObjectID(type, DocumentNumber(document), UID(uid));
+}
+
+InterfacePtr<IPreflightOptions> NativeModelTestSession::NewOptions() const {
+  return InterfacePtr<IPreflightOptions>(CreateObject2<IPreflightOptions>(kPreflightOptionsBoss));
+}
+
+std::string Describe(const PreflightObjectID& object) {
+  const objecttypes::ObjectTypeInfo* row = objecttypes::FindObjectType(object.GetClassID());
+  std::string text = row ? std::string(row->name) : std::to_string(object.GetClassID().Get());
+  return text + ":" + std::to_string(objectinstance::ReadUID(object).Get());
+}
+
+FakeExpansionHelper::FakeExpansionHelper(IPreflightObjectModelService* service, IPreflightOptions* options)
+    : fService(service), fOptions(options) {}
+
+FakeExpansionHelper::~FakeExpansionHelper() = default;
+
+void FakeExpansionHelper::SetCurrent(const PreflightObjectID& object) {
+  fCurrent = object;
+  fCurrentBoss.reset(fService ? fService->CreatePreflightObject(object) : nullptr);
+}
+
+IPreflightOptions* FakeExpansionHelper::QueryProcessOptions() const {
+  return InterfacePtr<IPreflightOptions>::Share(fOptions).forget();
+}
+
+IDataBase* FakeExpansionHelper::GetTargetDocument() {
+  return nativeobjectmodel::DataBaseOfDocument(fCurrent.GetDocumentID());
+}
+
+bool FakeExpansionHelper::IsClassWanted(ClassID type) const {
+  if (fWanted.empty()) return true;
+  return fWanted.count(type) > 0;
+}
+
+uint32 FakeExpansionHelper::AddChild(const PreflightObjectID& child, bool unlinked) {
+  return Add(child, unlinked ? " unlinked" : "");
+}
+
+uint32 FakeExpansionHelper::AddChildSecondary(const PreflightObjectID& child) { return Add(child, " secondary"); }
+
+uint32 FakeExpansionHelper::Add(const PreflightObjectID& child, const char* mode) {
+  if (!IsClassWanted(child.GetClassID())) {
+    refused.push_back(Describe(child));
+    return ExpansionResult::kNotWanted;
+  }
+  children.push_back(Describe(child) + mode);
+  nodes.insert(child);
+  return ExpansionResult::kNodeCreated | ExpansionResult::kLinked;
+}
+
+bool FakeExpansionHelper::Finish(bool* isLive) {
+  if (isLive) *isLive = true;
+  return false;
+}
+
+}  // namespace nativetest
