@@ -204,6 +204,26 @@ TEST_F(PreflightResultMergingTest, CellsJoinAgainstTheJoinedArea) {
   EXPECT_EQ(At(out, 1).get(), apart.get());
 }
 
+TEST_F(PreflightResultMergingTest, CellRealValuesJoinTheKeyUnlessFlagged) {
+  // Side-by-side cells whose single real values differ stay apart, unless flag bit 2 leaves reals
+  // out of the cells' key; the text flag does not.
+  RecordPtr a = Cell(0, 0), b = Cell(0, 1);
+  a->AddRealValue(1.0);
+  b->AddRealValue(2.0);
+  TablePtr table = ResultsTestSession::NewTable({a, b});
+  for (uint32 flags : {0u, AggregationFlags::kTextIgnoresRealValue}) {
+    TablePtr apart(utils->GroupResultsStage3(table, true, flags));
+    EXPECT_EQ(apart.get(), table.get()) << flags;
+  }
+  TablePtr joined(utils->GroupResultsStage3(table, true, AggregationFlags::kCellsIgnoreRealValue));
+  ASSERT_EQ(joined->GetCount(), 1);
+  EXPECT_EQ(At(joined, 0)->GetObjectID(),
+            TableAreaID(kOTTableFrameArea, kTable, kFrame, GridArea{0, 0, 1, 2}));
+  ZorpVector<double> reals;
+  At(joined, 0)->GetRealValues(reals);
+  EXPECT_EQ(reals, (ZorpVector<double>{1.0, 2.0}));
+}
+
 class PreflightResultMergingArtworkTest : public PreflightResultMergingTest {
  protected:
   void SetUp() override {
