@@ -183,7 +183,7 @@ PreDirtyCounter::PreDirtyCounter(IDataBase* db) : fDataBase(db), fSaved(db->GetC
 }
 PreDirtyCounter::~PreDirtyCounter() { fDataBase->SetChangeRecorder(fSaved); }
 
-hostkernel::Status DefineRulesTestClasses() {
+hostkernel::Status DefineRulesTestClasses(const std::vector<std::string>& extraFiles) {
   PluginID id = kVeluPluginID;
   ThePlugIn().RegisterImplementations(id);
   hostkernel::DefinitionSet rules;
@@ -209,6 +209,13 @@ hostkernel::Status DefineRulesTestClasses() {
   if (!FindRecord(kPreflightOptionsImpl)) return hostkernel::Status::Failure(kFailure, "no options implementation");
   std::vector<hostkernel::DefinitionSet> sets;
   sets.push_back(std::move(rules));
+  for (const std::string& name : extraFiles) {
+    hostkernel::DefinitionSet extra;
+    s = hostkernel::ReadBossDefinitionsFile(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name,
+                                            &extra);
+    if (!s.ok()) return s;
+    sets.push_back(std::move(extra));
+  }
   sets.push_back(std::move(test));
   return hostkernel::ApplyDefinitions(std::move(sets));
 }
@@ -222,7 +229,7 @@ struct RulesTest::Watcher {
 
 void RulesTest::SetUp() {
   ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
-  hostkernel::Status s = DefineRulesTestClasses();
+  hostkernel::Status s = DefineRulesTestClasses(ExtraDefinitionFiles());
   ASSERT_TRUE(s.ok()) << s.message;
   s = hostkernel::FinishStartup();
   ASSERT_TRUE(s.ok()) << s.message;

@@ -61,6 +61,8 @@ class RulesTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // More boss-definition files a fixture needs (names in resources/bosses/).
+  virtual std::vector<std::string> ExtraDefinitionFiles() const { return {}; }
 
   IDataBase* SessionDataBase() const;
   InterfacePtr<IPreflightProfileManager> SessionProfiles() const;
@@ -85,6 +87,7 @@ class RulesTest : public ::testing::Test {
 };
 
 // Sets up the session outside a fixture (the persistence test starts two sessions in a row).
-hostkernel::Status DefineRulesTestClasses();
+// `extraFiles` are more boss-definition files of resources/bosses/ to apply with them.
+hostkernel::Status DefineRulesTestClasses(const std::vector<std::string>& extraFiles = {});
 
 }  // namespace rulestest
