@@ -13,6 +13,7 @@
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcess.h"
 #include "engine/IPreflightProcessManager.h"
+#include "host/CmdUtils.h"
 #include "host/IBookContent.h"
 #include "host/IBookList.h"
 #include "host/IDataBase.h"
@@ -20,6 +21,7 @@
 #include "host/IEventWatcher.h"
 #include "host/IIdleTask.h"
 #include "host/IObserver.h"
+#include "host/IUIDData.h"
 #include "host/ISignalMgr.h"
 #include "host/IWorkspaceOwner.h"
 #include "host/InterfacePtr.h"
@@ -33,6 +35,7 @@
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightRuleManager.h"
+#include "rules/PreflightRuleIDs.h"
 
 namespace {
 
@@ -83,7 +86,15 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
       if (InterfacePtr<IEventWatcher> w(session, kPreflightEventWatcherIID); w) w->StartWatching();
       if (InterfacePtr<IIdleTask> t(session, kPreflightSpellWatchIdleTaskIID); t) t->InstallTask(kSpellWatchIntervalMs);
     }
-    if (QLThreading::IsMainThreadDomain()) UpdateSessionProfilesRuleData();
+    // Rule data stored by an older plug-in gains the keys its rules now know.
+    if (QLThreading::IsMainThreadDomain()) {
+      if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManagerForDataBase(nullptr)); profiles) {
+        UIDList all(SessionDataBase());
+        profiles->GetProfileUIDList(&all);
+        all.SetDataBase(SessionDataBase());
+        UpdateProfilesRuleData(all);
+      }
+    }
     // Responders learn that preflight runs; what they answer does not matter.
     InterfacePtr<ISignalMgr> signal(static_cast<ISignalMgr*>(CreateObject(kPreflightStartupSignalMgrBoss, kSignalMgrIID)));
     if (signal) (void)signal->SendSignal(kPreflightStartupSignal, ISignalMgr::kReachAll);
@@ -311,6 +322,11 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManager(document));
         profiles && profiles->GetProfileCount() > 0)
       embedded.reset(profiles->QueryNthProfile(0));
+    if (kind == OpenKind::kOpened && embedded) {
+      UIDList own(::GetDataBase(embedded));
+      own.Append(::GetUID(embedded));
+      UpdateProfilesRuleData(own);
+    }
 
     if (session->IsPreflightOff()) return;
     QRString name = session->GetProfileName();
@@ -339,9 +355,18 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     return books && InterfacePtr<IBookContent>(books->QueryCurrentBook());
   }
 
-  // Bringing every profile's rule data up to date runs the facade's update command, which is not part
-  // of the plug-in yet; until it is, profiles keep the rule data they were stored with.
-  void UpdateSessionProfilesRuleData() {}
+  // Brings the rule data of the profiles up to date through their update command, not undoable on
+  // its own; the command names the profile list of their database.
+  void UpdateProfilesRuleData(const UIDList& profiles) {
+    if (profiles.IsEmpty()) return;
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kUpdatePreflightProfileAllRulesDataCmdBoss));
+    if (!cmd) return;
+    cmd->SetItemList(profiles);
+    cmd->SetUndoability(ICommand::Undoability::kAutoUndo);
+    InterfacePtr<IPreflightProfileManager> list(QueryProfileManagerForDataBase(profiles.GetDataBase()));
+    if (InterfacePtr<IUIDData> named(cmd, kCommandItemListIID); named && list) named->Set(list);
+    (void)CmdUtils::ProcessCommand(cmd);
+  }
 
   std::vector<std::unique_ptr<DocumentRecord>> fRecords;  // in the order of creation
   std::map<uint32, DocumentRecord*> fByID;

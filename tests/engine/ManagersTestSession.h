@@ -148,7 +148,10 @@ class FakeProfileManager : public CQRUnknown<IPreflightProfileManager> {
   UID GetNthProfileUID(int32 i) const override {
     return i < 0 || i >= GetProfileCount() ? kInvalidUID : ::GetUID(fProfiles[size_t(i)]);
   }
-  void GetProfileUIDList(UIDList*) const override {}
+  void GetProfileUIDList(UIDList* out) const override {
+    if (!out) return;
+    for (const auto& p : fProfiles) out->Append(::GetUID(p));
+  }
   int32 FindProfileByName(const QRString& name) const override {
     for (size_t i = 0; i < fProfiles.size(); ++i)
       if (fProfiles[i]->GetName() == name) return int32(i);

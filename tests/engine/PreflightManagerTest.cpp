@@ -11,7 +11,9 @@
 #include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcessManager.h"
+#include "host/Command.h"
 #include "host/HostIDs.h"
+#include "host/IUIDData.h"
 #include "host/IClock.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
@@ -25,6 +27,7 @@
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightRuleManager.h"
+#include "rules/PreflightRuleIDs.h"
 
 namespace {
 
@@ -33,6 +36,35 @@ using enginetest::FakeProcess;
 using enginetest::ProcessLog;
 
 // ---- Documents ------------------------------------------------------------------------------------
+
+constexpr ImplementationID kFakeUpdateRuleDataCmdImpl{0x7F000501};
+
+// Logs "cmd:UpdateAllRulesData(<profiles>)" with the number of profiles it was given, and whether its
+// data names their profile list.
+class FakeUpdateRuleDataCmd : public Command {
+ public:
+  using Command::Command;
+
+ protected:
+  void Do() override {
+    InterfacePtr<IUIDData> named(this, kCommandItemListIID);
+    InterfacePtr<IPreflightProfileManager> list(
+        named ? static_cast<IPreflightProfileManager*>(named->Instantiate(kPreflightProfileManagerIID)) : nullptr);
+    ProcessLog().push_back("cmd:UpdateAllRulesData(" + std::to_string(GetItemList()->Length()) +
+                           (list ? ", list)" : ")"));
+  }
+};
+
+hostkernel::DefinitionSet ProfileListsAndRuleDataCommand() {
+  hostkernel::DefinitionSet set = enginetest::ProfileLists();
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<FakeUpdateRuleDataCmd>(kFakeUpdateRuleDataCmdImpl, "FakeUpdateRuleDataCmd"));
+  set.classes.push_back({kUpdatePreflightProfileAllRulesDataCmdBoss,
+                         "kUpdatePreflightProfileAllRulesDataCmdBoss",
+                         {},
+                         {{kCommandIID, kFakeUpdateRuleDataCmdImpl}, {kCommandItemListIID, kUIDDataImpl}}});
+  return set;
+}
 
 class PreflightManagerDocumentsTest : public ::testing::Test {
  protected:
@@ -116,7 +148,7 @@ class PreflightManagerDocumentsTest : public ::testing::Test {
 
   ManualClock fClock;
   ScopedClock fClockInstalled{&fClock};
-  enginetest::ManagersTestSession fSession{enginetest::ProfileLists()};
+  enginetest::ManagersTestSession fSession{ProfileListsAndRuleDataCommand()};
   InterfacePtr<IPreflightManager> fManager;
   InterfacePtr<IPreflightProcessManager> fProcesses;
   InterfacePtr<IPreflightUtils> fHub;
@@ -237,6 +269,7 @@ TEST_F(PreflightManagerDocumentsTest, TheProfilePolicyChoosesBetweenEmbeddedAndW
   InterfacePtr<IPreflightOptions> session(fHub->QueryPreflightOptions(nullptr));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ProcessLog().clear();
     session->SetOptionInt(c.policy);
     IDocument* raw = nullptr;
     InterfacePtr<IDocument> doc;
@@ -253,11 +286,36 @@ TEST_F(PreflightManagerDocumentsTest, TheProfilePolicyChoosesBetweenEmbeddedAndW
       fManager->HandleDocumentCreated(doc);
     InterfacePtr<IPreflightOptions> stored(fHub->QueryPreflightOptions(doc->GetDocDataBase()));
     EXPECT_EQ(stored->GetProfileName().GetUTF8String(), c.profile);
+    // An opened document's own profile has its rule data brought up to date first.
+    EXPECT_EQ(std::count(ProcessLog().begin(), ProcessLog().end(), "cmd:UpdateAllRulesData(1, list)"),
+              c.opened && c.embedded ? 1 : 0);
+    ProcessLog().clear();
     EXPECT_EQ(bool(stored->GetTransientFlag()), c.flag);
     InterfacePtr<IPreflightProfileManager> list(fManager->QueryProfileManager(doc));
     list->RemoveAllProfiles(false);
     Close(doc);
   }
+}
+
+TEST_F(PreflightManagerDocumentsTest, StartUpBringsEverySessionProfilesRuleDataUpToDate) {
+  // On the main thread start-up runs the update command once over all session profiles, naming
+  // their list; with no profiles it runs nothing.
+  fManager->Startup();
+  EXPECT_EQ(std::count(ProcessLog().begin(), ProcessLog().end(), "cmd:UpdateAllRulesData(0)"), 0);
+  fManager->Shutdown();
+  IDataBase* sessionDB = GetExecutionContextSession()->GetWorkspaceDataBase();
+  InterfacePtr<IPreflightProfileManager> list(fManager->QueryProfileManager(nullptr));
+  for (const char* name : {"One", "Two"}) {
+    InterfacePtr<IPreflightProfile> p(
+        static_cast<IPreflightProfile*>(CreateObject(sessionDB, enginetest::kFakeProfileBoss, kPreflightProfileIID)));
+    p->SetName(QRString(name));
+    list->AddProfile(p, -1);
+  }
+  ProcessLog().clear();
+  fManager->Startup();
+  EXPECT_EQ(std::count(ProcessLog().begin(), ProcessLog().end(), "cmd:UpdateAllRulesData(2, list)"), 1);
+  fManager->Shutdown();
+  list->RemoveAllProfiles(false);
 }
 
 TEST_F(PreflightManagerDocumentsTest, SuspendedOrSwitchedOffMeansNoOptionsAndNoProcess) {
