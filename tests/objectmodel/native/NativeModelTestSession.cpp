@@ -3,6 +3,9 @@
 
 #include "document/DocumentModel.h"
 #include "engine/IPreflightManager.h"
+#include "engine/IPreflightObjectModel.h"
+#include "host/HostIDs.h"
+#include "plugin/PreflightImplIDs.h"
 #include "host/Session.h"
 #include "host/StringTable.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
@@ -51,10 +54,24 @@ NativeModelTestSession::NativeModelTestSession() {
     fProblem = error;
     return;
   }
+  // The engine's object-model registry on the session, where the preflight manager finds it.
+  hostkernel::DefinitionSet registry;
+  registry.source = "native object model tests";
+  registry.addIns.push_back({kSessionBoss, {{kPreflightObjectModelIID, kPreflightObjectModelImpl}}});
+  if (hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(registry)); !s.ok()) {
+    fProblem = s.message;
+    return;
+  }
   if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) {
     fProblem = s.message;
     return;
   }
+  fModel.reset(static_cast<IPreflightObjectModel*>(GetExecutionContextSession()->QueryInterface(kPreflightObjectModelIID)));
+  if (!fModel) {
+    fProblem = "the session has no object-model registry";
+    return;
+  }
+  fModel->Startup();
   fService.reset(static_cast<IPreflightObjectModelService*>(
       CreateObject(kPreflightNativeObjectModelServiceBoss, kPreflightObjectModelServiceIID)));
   if (!fService) fProblem = "the native service boss could not be made";
@@ -63,6 +80,8 @@ NativeModelTestSession::NativeModelTestSession() {
 NativeModelTestSession::~NativeModelTestSession() {
   fDocuments.clear();
   fService.reset();
+  if (fModel) fModel->Shutdown();
+  fModel.reset();
   hostdoc::CloseAllDocuments();
 }
 
@@ -133,6 +152,7 @@ uint32 FakeExpansionHelper::Add(const PreflightObjectID& child, const char* mode
     return ExpansionResult::kNotWanted;
   }
   children.push_back(Describe(child) + mode);
+  accepted.push_back(child);
   nodes.insert(child);
   return ExpansionResult::kNodeCreated | ExpansionResult::kLinked;
 }

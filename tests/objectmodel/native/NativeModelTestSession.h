@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/IPreflightExpansionHelper.h"
+#include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
@@ -32,6 +33,8 @@ class NativeModelTestSession {
   IDocument* Open(const std::string& fixture);
   // The native service, as the provider of the object-model service makes it.
   IPreflightObjectModelService* Service() const { return fService; }
+  // The engine's object-model registry, started: it has found the native service.
+  IPreflightObjectModel* Model() const { return fModel; }
   // The preflight manager's number of the document's database.
   uint32 DocumentNumber(IDocument* document) const;
   // A UID-kind identifier in the document.
@@ -43,6 +46,7 @@ class NativeModelTestSession {
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   std::string fProblem;
   InterfacePtr<IPreflightObjectModelService> fService;
+  InterfacePtr<IPreflightObjectModel> fModel;
   std::vector<InterfacePtr<IDocument>> fDocuments;
 };
 
@@ -61,6 +65,8 @@ class FakeExpansionHelper : public IPreflightExpansionHelper {
   // Objects that have a node (HasNode).
   std::set<PreflightObjectID> nodes;
   std::vector<std::string> children;
+  // The same children as identifiers.
+  std::vector<PreflightObjectID> accepted;
   std::vector<std::string> refused;
 
   IPreflightProcess* GetProcess() const override { return nullptr; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "NativeModelTestSession.h"
 #include "host/IServiceRegistry.h"
@@ -183,6 +184,78 @@ TEST_F(PreflightNativeObjectModelServiceTest, ProviderDeclaresTheObjectModelServ
   EXPECT_TRUE(provider->IsDefaultServiceProvider());
   EXPECT_EQ(provider->GetInstantiationPolicy(), 2);
   EXPECT_EQ(provider->GetThreadingPolicy(), ThreadingPolicy::kAnyThread);
+}
+
+// Expands the document as the process does, breadth first through the registry: the types the rules
+// visit, their ancestors in the visit hierarchy (expanded) and in the type hierarchy (wanted).
+std::vector<std::string> ExpandForVisitTypes(NativeModelTestSession& session, IDocument* doc,
+                                             IPreflightOptions* options, const std::vector<ClassID>& visitTypes) {
+  IPreflightObjectModel* model = session.Model();
+  std::vector<ClassID> expand;
+  model->GetAncestorTypesOfListB(visitTypes, &expand);
+  std::vector<ClassID> wanted = expand;
+  model->GetAncestorTypesOfList(visitTypes, &wanted);
+  std::set<ClassID> wantedSet(wanted.begin(), wanted.end());
+  wantedSet.insert(visitTypes.begin(), visitTypes.end());
+  const std::set<ClassID> expandSet(expand.begin(), expand.end());
+  const std::set<ClassID> visitSet(visitTypes.begin(), visitTypes.end());
+
+  nativetest::FakeExpansionHelper helper(session.Service(), options);
+  helper.SetWanted(wantedSet);
+  std::vector<PreflightObjectID> queue{session.ID(doc, kOTDocument, 1)};
+  helper.nodes.insert(queue.front());
+  std::vector<std::string> visited;
+  for (size_t next = 0; next < queue.size(); ++next) {
+    helper.SetCurrent(queue[next]);
+    const size_t before = helper.accepted.size();
+    model->IterateChildren(&helper);
+    for (size_t i = before; i < helper.accepted.size(); ++i) {
+      const PreflightObjectID child = helper.accepted[i];
+      const bool seen = std::find(queue.begin(), queue.end(), child) != queue.end();
+      if (!seen && expandSet.count(child.GetClassID())) queue.push_back(child);
+      if (visitSet.count(child.GetClassID()) && std::find(visited.begin(), visited.end(), nativetest::Describe(child)) == visited.end())
+        visited.push_back(nativetest::Describe(child));
+    }
+  }
+  return visited;
+}
+
+TEST_F(PreflightNativeObjectModelServiceTest, ExpansionReachesTheVisitedTypesOnly) {
+  // Driven through the registry, a document expands only along the types that lead to the visited
+  // ones: page items in scope for a page-item rule, pages for a page rule, the layers for a layer rule.
+  IDocument* doc = fSession.Open("scope.qdoc");
+  ASSERT_NE(doc, nullptr) << fSession.problem();
+  InterfacePtr<IPreflightOptions> options = fSession.NewOptions();
+  options->SetScope(int32(PreflightLayers::kVisibleAndPrintable));
+  struct Case {
+    std::vector<ClassID> visit;
+    std::vector<std::string> visited;
+  };
+  const Case cases[] = {
+      {{kOTPageItem},
+       {"OTPageItem:50", "OTPageItem:70", "OTPageItem:75", "OTPageItem:71", "OTPageItem:73"}},
+      {{kOTPage}, {"OTPage:41", "OTPage:61", "OTPage:62", "OTPage:81"}},
+      {{kOTDocumentLayer}, {"OTDocumentLayer:30", "OTDocumentLayer:31", "OTDocumentLayer:32"}},
+      {{kOTSwatchList, kOTSpelling}, {"OTSpelling:1", "OTSwatchList:1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandForVisitTypes(fSession, doc, options, c.visit), c.visited);
+}
+
+TEST_F(PreflightNativeObjectModelServiceTest, DescriptionsGoThroughTheRegistry) {
+  // The registry routes descriptions and identifier strings of native types to the native service.
+  IDocument* doc = fSession.Open("scope.qdoc");
+  ASSERT_NE(doc, nullptr) << fSession.problem();
+  QRString text;
+  fSession.Model()->GetObjectDescription(&text, fSession.ID(doc, kOTSpread, 60));
+  EXPECT_EQ(text.GetUTF8String(), "Spread 2-3");
+  fSession.Model()->GetObjectDescription(&text, fSession.ID(doc, kOTPage, 41));
+  EXPECT_EQ(text.GetUTF8String(), "Page 1");
+  fSession.Model()->GetObjectIDString(&text, fSession.ID(doc, kOTPageItem, 70));
+  EXPECT_EQ(text.GetUTF8String(), "OCL80390:70");
+  fSession.Model()->GetObjectPageString(&text, fSession.ID(doc, kOTPageItem, 71));
+  EXPECT_EQ(text.GetUTF8String(), "3");
+  EXPECT_TRUE(fSession.Model()->IsObjectValid(fSession.ID(doc, kOTPageItem, 70)));
+  EXPECT_FALSE(fSession.Model()->IsObjectValid(fSession.ID(doc, kOTPageItem, 999)));
 }
 
 }  // namespace
