@@ -3,6 +3,7 @@
 // the preflight process. Header only, so that the tests of other folders can use it too.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -189,7 +190,9 @@ inline hostkernel::DefinitionSet ProfileLists() {
 class ManagersTestSession {
  public:
   // `extra` is applied with the managers' own definitions (add-ins, fake managers of a test).
-  explicit ManagersTestSession(hostkernel::DefinitionSet extra = {});
+  // With `boss definitions` files (from resources/bosses), their classes come too; a file that
+  // defines the set-options commands replaces the fake one.
+  explicit ManagersTestSession(hostkernel::DefinitionSet extra = {}, std::vector<std::string> bossFiles = {});
   ManagersTestSession(const ManagersTestSession&) = delete;
   ManagersTestSession& operator=(const ManagersTestSession&) = delete;
   ~ManagersTestSession();
@@ -241,7 +244,7 @@ inline std::vector<std::string>& ProcessLog() {
   return log;
 }
 
-inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra) {
+inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra, std::vector<std::string> bossFiles) {
   ProcessLog().clear();
   if (!fSession.status().ok()) {
     fProblem = fSession.status().message;
@@ -249,20 +252,38 @@ inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra)
   }
   PluginID id = kVeluPluginID;
   ThePlugIn().RegisterImplementations(id);
+  std::vector<hostkernel::DefinitionSet> sets;
+  for (const std::string& name : bossFiles) {
+    hostkernel::DefinitionSet file;
+    const std::filesystem::path path = std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name;
+    if (hostkernel::Status s = hostkernel::ReadBossDefinitionsFile(path, &file); !s.ok()) {
+      fProblem = s.message;
+      return;
+    }
+    sets.push_back(std::move(file));
+  }
+  const auto defined = [&sets](ClassID cls) {
+    for (const auto& file : sets)
+      for (const auto& c : file.classes)
+        if (c.id == cls) return true;
+    return false;
+  };
   hostkernel::DefinitionSet set;
   set.source = "engine manager tests";
   set.implementations.push_back(hostkernel::MakeHostImplementation<FakeProcess>(detail::kFakeProcessImpl, "FakeProcess"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<detail::AnnouncementObserver>(detail::kAnnouncementObserverImpl, "AnnouncementObserver"));
   set.classes.push_back({kAnnouncementObserverBoss, "kAnnouncementObserverBoss", {}, {{kObserverIID, detail::kAnnouncementObserverImpl}}});
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<detail::FakeSetOptionsCmd>(detail::kFakeSetOptionsCmdImpl, "FakeSetOptionsCmd"));
-  set.classes.push_back({kSetDocumentPreflightOptionsCmdBoss,
-                         "kSetDocumentPreflightOptionsCmdBoss",
-                         {},
-                         {{kCommandIID, detail::kFakeSetOptionsCmdImpl},
-                          {kCommandItemListIID, kUIDDataImpl},
-                          {kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  if (!defined(kSetDocumentPreflightOptionsCmdBoss)) {
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<detail::FakeSetOptionsCmd>(detail::kFakeSetOptionsCmdImpl, "FakeSetOptionsCmd"));
+    set.classes.push_back({kSetDocumentPreflightOptionsCmdBoss,
+                           "kSetDocumentPreflightOptionsCmdBoss",
+                           {},
+                           {{kCommandIID, detail::kFakeSetOptionsCmdImpl},
+                            {kCommandItemListIID, kUIDDataImpl},
+                            {kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  }
   set.classes.push_back({kPreflightProcessBoss, "kPreflightProcessBoss", {}, {{kPreflightProcessIID, detail::kFakeProcessImpl}}});
   set.classes.push_back({kPreflightOptionsBoss, "kPreflightOptionsBoss", {}, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
   set.classes.push_back({ClassID{80606}, "kPreflightStartupSignalMgrBoss", {}, {{kSignalMgrIID, kSignalMgrImpl}}});
@@ -283,7 +304,8 @@ inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra)
   for (auto& r : extra.implementations) set.implementations.push_back(std::move(r));
   for (auto& c : extra.classes) set.classes.push_back(std::move(c));
   for (auto& a : extra.addIns) set.addIns.push_back(std::move(a));
-  if (hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(set)); !s.ok()) {
+  sets.push_back(std::move(set));
+  if (hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(sets)); !s.ok()) {
     fProblem = s.message;
     return;
   }

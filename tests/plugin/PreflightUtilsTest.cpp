@@ -235,3 +235,72 @@ TEST_F(PreflightUtilsTest, PageNamesComeFromTheDocumentsPageList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hub with the plug-in's own profile lists and profile and option commands.
+class PreflightUtilsCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(fSession.problem(), "");
+    fHub = InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+    ASSERT_TRUE(fHub);
+    fSessionDB = GetExecutionContextSession()->GetWorkspaceDataBase();
+  }
+  InterfacePtr<IPreflightProfile> Profile(UID uid) {
+    return InterfacePtr<IPreflightProfile>(static_cast<IPreflightProfile*>(fSessionDB->Instantiate(uid, kPreflightProfileIID)));
+  }
+
+  enginetest::ManagersTestSession fSession{{}, {"rules.json"}};
+  InterfacePtr<IPreflightUtils> fHub;
+  IDataBase* fSessionDB = nullptr;
+};
+
+TEST_F(PreflightUtilsCommandsTest, NewProfilesGetUniqueNamesAndTheirUID) {
+  // The new-profile command runs in the session's list; a taken base name gets the list's unique
+  // variant; the new profile's UID comes back.
+  UID first, second;
+  ASSERT_EQ(fHub->CreateNewProfile(nullptr, QRString("Mine"), QRString("mine"), kFalse, &first), kSuccess);
+  ASSERT_EQ(fHub->CreateNewProfile(nullptr, QRString("Mine"), QRString("mine"), kFalse, &second), kSuccess);
+  ASSERT_TRUE(first.IsValid() && second.IsValid());
+  EXPECT_EQ(Profile(first)->GetName().GetUTF8String(), "Mine");
+  EXPECT_EQ(Profile(second)->GetName().GetUTF8String(), "Mine 1");
+  InterfacePtr<IPreflightProfileManager> list(fHub->QueryProfileManager(nullptr));
+  EXPECT_GE(list->FindProfileByName(QRString("Mine 1")), 0);
+}
+
+TEST_F(PreflightUtilsCommandsTest, RenamingAndUpdatingGoThroughTheUpdateCommand) {
+  // Name and description are set on the command's copy; an update takes the source's name.
+  UID uid;
+  ASSERT_EQ(fHub->CreateNewProfile(nullptr, QRString("Before"), QRString("old"), kFalse, &uid), kSuccess);
+  const UIDRef ref(fSessionDB, uid);
+  ASSERT_EQ(fHub->SetProfileNameAndDescription(ref, kTrue, QRString("After"), kTrue, QRString("new")), kSuccess);
+  EXPECT_EQ(Profile(uid)->GetName().GetUTF8String(), "After");
+  EXPECT_EQ(Profile(uid)->GetDescription().GetUTF8String(), "new");
+  UID other;
+  ASSERT_EQ(fHub->CreateNewProfile(nullptr, QRString("Source"), QRString("src"), kFalse, &other), kSuccess);
+  ASSERT_EQ(fHub->UpdateProfileFrom(ref, Profile(other)), kSuccess);
+  EXPECT_EQ(Profile(uid)->GetName().GetUTF8String(), "Source");
+}
+
+TEST_F(PreflightUtilsCommandsTest, SetOptionsTakesTheSessionOrTheDocumentCommand) {
+  // Nil: the session's command stores the options. A document: its command ends in
+  // ApplyDocumentOptions, which makes the live process, and stores them.
+  InterfacePtr<IPreflightOptions> options(fHub->CreateOptionsCopy(nullptr));
+  options->SetPreflightOff(kFalse);
+  options->SetProfileName(QRString("Chosen"));
+  ASSERT_EQ(fHub->SetOptions(nullptr, options), kSuccess);
+  InterfacePtr<IPreflightOptions> session(fHub->QueryOptions(nullptr));
+  EXPECT_EQ(session->GetProfileName().GetUTF8String(), "Chosen");
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  ASSERT_EQ(fHub->SetOptions(doc->GetDocDataBase(), options), kSuccess);
+  InterfacePtr<IPreflightProcess> live(fHub->QueryDocumentProcess(doc->GetDocDataBase()));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(AsFake(live)->optionsProfileName, "Chosen");
+  InterfacePtr<IPreflightOptions> stored(fHub->QueryOptions(doc->GetDocDataBase()));
+  EXPECT_EQ(stored->GetProfileName().GetUTF8String(), "Chosen");
+}
+
+}  // namespace
