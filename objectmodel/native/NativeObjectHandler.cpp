@@ -68,7 +68,8 @@ bool PassesNonPrintingFilter(IPreflightExpansionHelper* helper, IQRUnknown* item
 
 // ---- NativeObjectHandler ---------------------------------------------------------------------------
 
-NativeObjectHandler::NativeObjectHandler(ClassID type, WideString name) : fType(type), fName(std::move(name)) {}
+NativeObjectHandler::NativeObjectHandler(ClassID type, WideString name)
+    : fType(type), fName(std::move(name)) {}
 
 NativeObjectHandler::~NativeObjectHandler() = default;
 
@@ -110,7 +111,9 @@ void NativeObjectHandler::IterateChildren(IPreflightExpansionHelper*) const {}
 
 bool NativeObjectHandler::IsValid(const PreflightObjectID&) const { return true; }
 
-IPreflightObject* NativeObjectHandler::CreatePreflightObject(const PreflightObjectID&) const { return nullptr; }
+IPreflightObject* NativeObjectHandler::CreatePreflightObject(const PreflightObjectID&) const {
+  return nullptr;
+}
 
 void NativeObjectHandler::GetClassString(QRString* out, const PreflightObjectID& object) const {
   if (!out) return;
@@ -163,7 +166,8 @@ void NativeObjectHandler_UIDBased::VisitPageItem(IPreflightExpansionHelper* help
 
 void NativeObjectHandler_UIDBased::VisitHierarchyChildren(IPreflightExpansionHelper* helper) const {
   if (!helper) return;
-  InterfacePtr<IRelatedObjects> hierarchy = Instantiate<IRelatedObjects>(CurrentObjectRef(helper), kRelatedObjectsIID);
+  InterfacePtr<IRelatedObjects> hierarchy =
+      Instantiate<IRelatedObjects>(CurrentObjectRef(helper), kRelatedObjectsIID);
   if (!hierarchy) return;
   const int32 count = hierarchy->GetChildCount();
   for (int32 i = 0; i < count; ++i) {
@@ -187,7 +191,8 @@ void NativeObjectHandler_UIDBased::GetPageStringOfHierarchy(QRString* out, const
     *out = hub->GetPageListName(spread);
     return;
   }
-  if (InterfacePtr<IPageItem> page = Instantiate<IPageItem>(ownerRef, kPageItemIID)) *out = hub->GetPageName(page);
+  if (InterfacePtr<IPageItem> page = Instantiate<IPageItem>(ownerRef, kPageItemIID))
+    *out = hub->GetPageName(page);
 }
 
 bool NativeObjectHandler_UIDBased::ShowPageItem(const UIDRef& item, ShowMode mode) {
@@ -260,7 +265,8 @@ IPreflightObject* NativeObjectHandler_TextBase::CreatePreflightObject(const Pref
 
 // ---- NativeObjectHandler_TableCellBase -------------------------------------------------------------
 
-void NativeObjectHandler_TableCellBase::GetObjectIDString(QRString* out, const PreflightObjectID& object) const {
+void NativeObjectHandler_TableCellBase::GetObjectIDString(QRString* out,
+                                                          const PreflightObjectID& object) const {
   if (!out) return;
   GetClassString(out, object);
   InterfacePtr<IPreflightObject> boss(CreatePreflightObject(object));
@@ -278,7 +284,8 @@ void NativeObjectHandler_TableCellBase::GetObjectPageString(QRString* out, const
   if (out) *out = QRString();
 }
 
-IPreflightObject* NativeObjectHandler_TableCellBase::CreatePreflightObject(const PreflightObjectID& object) const {
+IPreflightObject* NativeObjectHandler_TableCellBase::CreatePreflightObject(
+    const PreflightObjectID& object) const {
   InterfacePtr<IPreflightObject> boss = NewObjectBoss(kPreflightTableCellObjectBoss, object);
   if (!boss) return nullptr;
   InitInfo<IPreflightTableCellInfo>(boss);

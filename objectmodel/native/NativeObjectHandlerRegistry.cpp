@@ -15,20 +15,60 @@ namespace {
 
 // The order in which handlers are made.
 constexpr ClassID kHandlerOrder[] = {
-    kOTBook,          kOTDocument,        kOTSpread,          kOTPage,
-    kOTDocumentLayer, kOTSpreadLayer,     kOTPageItem,        kOTGroup,
-    kOTGraphicFrame,  kOTGraphic,         kOTImage,           kOTPDF,
-    kOTEPS,           kOTQLDD,            kOTMedia,           kOTTextFrame,
-    kOTTOPFrame,      kOTTextContent,     kOTTextColumn,      kOTStoryList,
-    kOTSwatchList,    kOTCharStyleList,   kOTParaStyleList,   kOTObjectStyleList,
-    kOTTableStyleList, kOTTableCellStyleList, kOTStory,       kOTSwatch,
-    kOTCharStyle,     kOTParaStyle,       kOTObjectStyle,     kOTTableStyle,
-    kOTTableCellStyle, kOTWaxRun,         kOTWaxRunAdornment, kOTTextRange,
-    kOTTextParcel,    kOTTableModel,      kOTTableFrame,      kOTTableFrameCell,
-    kOTTableFrameArea, kOTTableCell,      kOTTableArea,       kOTTextFootnote,
-    kOTTextNote,      kOTTextOtherWaxOwner, kOTTextInline,    kOTXRefInText,
-    kOTTextCharacter, kOTSpelling,        kOTTextFrameWithLink, kOTTrackedChange,
-    kOTPageItemWithLink, kOTEPSTextItem,
+    kOTBook,
+    kOTDocument,
+    kOTSpread,
+    kOTPage,
+    kOTDocumentLayer,
+    kOTSpreadLayer,
+    kOTPageItem,
+    kOTGroup,
+    kOTGraphicFrame,
+    kOTGraphic,
+    kOTImage,
+    kOTPDF,
+    kOTEPS,
+    kOTQLDD,
+    kOTMedia,
+    kOTTextFrame,
+    kOTTOPFrame,
+    kOTTextContent,
+    kOTTextColumn,
+    kOTStoryList,
+    kOTSwatchList,
+    kOTCharStyleList,
+    kOTParaStyleList,
+    kOTObjectStyleList,
+    kOTTableStyleList,
+    kOTTableCellStyleList,
+    kOTStory,
+    kOTSwatch,
+    kOTCharStyle,
+    kOTParaStyle,
+    kOTObjectStyle,
+    kOTTableStyle,
+    kOTTableCellStyle,
+    kOTWaxRun,
+    kOTWaxRunAdornment,
+    kOTTextRange,
+    kOTTextParcel,
+    kOTTableModel,
+    kOTTableFrame,
+    kOTTableFrameCell,
+    kOTTableFrameArea,
+    kOTTableCell,
+    kOTTableArea,
+    kOTTextFootnote,
+    kOTTextNote,
+    kOTTextOtherWaxOwner,
+    kOTTextInline,
+    kOTXRefInText,
+    kOTTextCharacter,
+    kOTSpelling,
+    kOTTextFrameWithLink,
+    kOTTrackedChange,
+    kOTPageItemWithLink,
+    kOTEPSTextItem,
 };
 static_assert(std::size(kHandlerOrder) == 54, "one handler for each native type");
 
@@ -60,7 +100,8 @@ std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeIn
     case objecttypes::InstanceKind::kTableArea:
       return Make<NativeObjectHandler_Table<NativeObjectHandler_TableCellBase>>(type, std::move(name));
     case objecttypes::InstanceKind::kUID:
-      if (IsStyleList(type)) return Make<NativeObjectHandler_Table<NativeObjectHandler_StyleListBase>>(type, std::move(name));
+      if (IsStyleList(type))
+        return Make<NativeObjectHandler_Table<NativeObjectHandler_StyleListBase>>(type, std::move(name));
       return Make<NativeObjectHandler_Table<NativeObjectHandler_UIDBased>>(type, std::move(name));
     case objecttypes::InstanceKind::kArtwork:
       break;

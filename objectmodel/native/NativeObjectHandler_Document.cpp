@@ -13,8 +13,9 @@
 namespace {
 
 // The facets of the document that stand for its lists; offered whatever the rules visit.
-constexpr ClassID kListFacets[] = {kOTStoryList,      kOTSwatchList,     kOTCharStyleList,    kOTParaStyleList,
-                                   kOTObjectStyleList, kOTTableStyleList, kOTTableCellStyleList};
+constexpr ClassID kListFacets[] = {kOTStoryList,         kOTSwatchList,      kOTCharStyleList,
+                                   kOTParaStyleList,     kOTObjectStyleList, kOTTableStyleList,
+                                   kOTTableCellStyleList};
 
 void AddUIDChildren(IPreflightExpansionHelper* helper, ClassID type, const UIDList& uids, bool unlinked) {
   for (UID uid : uids.UIDs())
@@ -49,8 +50,8 @@ void NativeObjectHandler_Document::IterateChildren(IPreflightExpansionHelper* he
   }
 
   if (helper->IsClassWanted(kOTPage))
-    AddUIDChildren(helper, kOTPage, preflight::objectmodel::GetPagesInScope(options, helper->GetTargetDocument()),
-                   true);
+    AddUIDChildren(helper, kOTPage,
+                   preflight::objectmodel::GetPagesInScope(options, helper->GetTargetDocument()), true);
 
   const bool spelling = helper->IsClassWanted(kOTSpelling);
   const bool trackedChanges = helper->IsClassWanted(kOTTrackedChange);
@@ -58,7 +59,8 @@ void NativeObjectHandler_Document::IterateChildren(IPreflightExpansionHelper* he
     InterfacePtr<IDocument> root(static_cast<IDocument*>(document.Instantiate(kDocumentIID)));
     InterfacePtr<IPreflightObjectModelUtils> utils(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>());
     PreflightObjectID facet;
-    if (root && utils && spelling && !utils->MakeSpellingObjectID(facet, root).IsNil()) helper->AddChild(facet, false);
+    if (root && utils && spelling && !utils->MakeSpellingObjectID(facet, root).IsNil())
+      helper->AddChild(facet, false);
     if (root && utils && trackedChanges && !utils->MakeTrackedChangeObjectID(facet, root).IsNil())
       helper->AddChild(facet, false);
   }

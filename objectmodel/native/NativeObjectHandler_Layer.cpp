@@ -8,11 +8,11 @@
 #include "engine/IPreflightOptions.h"
 #include "host/ICallback.h"
 #include "host/IDataBase.h"
-#include "host/InterfacePtr.h"
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
 #include "host/ISpread.h"
 #include "host/ISpreadLayer.h"
+#include "host/InterfacePtr.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectTypes.h"
@@ -73,7 +73,8 @@ void NativeObjectHandler_SpreadLayer::IterateChildren(IPreflightExpansionHelper*
   InterfacePtr<IPreflightOptions> options(helper->QueryProcessOptions());
   InterfacePtr<IRelatedObjects> hierarchy(layerItem, kRelatedObjectsIID);
   InterfacePtr<ISpread> spread(
-      hierarchy ? static_cast<ISpread*>(ref.GetDataBase()->Instantiate(hierarchy->GetSpreadUID(), kSpreadIID)) : nullptr);
+      hierarchy ? static_cast<ISpread*>(ref.GetDataBase()->Instantiate(hierarchy->GetSpreadUID(), kSpreadIID))
+                : nullptr);
   if (!spread) return;
 
   std::vector<QRRect> areas;
@@ -96,7 +97,8 @@ void NativeObjectHandler_SpreadLayer::IterateChildren(IPreflightExpansionHelper*
   }
   for (size_t i = 0; i < areas.size() && i < matrices.size(); ++i) {
     // A page whose bounds could not be resolved is drawn unclipped rather than left out.
-    client.SetClip(areas[i].IsEmpty() ? std::nullopt : std::optional<QRRect>(matrices[i].Transform(areas[i])));
+    client.SetClip(areas[i].IsEmpty() ? std::nullopt
+                                      : std::optional<QRRect>(matrices[i].Transform(areas[i])));
     layerItem->Draw(QRMatrix(), &client, flags);
   }
 }

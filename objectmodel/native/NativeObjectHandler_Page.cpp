@@ -1,8 +1,8 @@
 // The page handler.
 #include "objectmodel/native/NativeObjectHandler_Page.h"
 
-#include "host/InterfacePtr.h"
 #include "host/IPageItem.h"
+#include "host/InterfacePtr.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "plugin/IPreflightUtils.h"
@@ -10,7 +10,8 @@
 void NativeObjectHandler_Page::GetObjectDescription(QRString* out, IPreflightObject* object) const {
   if (!out) return;
   *out = QRString("kPreflightOD_Page ^1", QRString::TranslateDuringCall::kYes);
-  InterfacePtr<IPageItem> page(object ? static_cast<IPageItem*>(object->GetUIDRef().Instantiate(kPageItemIID)) : nullptr);
+  InterfacePtr<IPageItem> page(object ? static_cast<IPageItem*>(object->GetUIDRef().Instantiate(kPageItemIID))
+                                      : nullptr);
   InterfacePtr<IPreflightUtils> hub = nativeobjectmodel::QueryHub();
   QRString name = hub && page ? hub->GetPageName(page) : QRString("");
   name.SetTranslatable(false);

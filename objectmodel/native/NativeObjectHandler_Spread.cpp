@@ -6,8 +6,8 @@
 #include "host/IDataBase.h"
 #include "host/IDocumentLayer.h"
 #include "host/ILayerList.h"
-#include "host/InterfacePtr.h"
 #include "host/ISpread.h"
+#include "host/InterfacePtr.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
@@ -21,7 +21,8 @@ namespace {
 bool IsLayerInScope(const IDocumentLayer* layer, const IPreflightOptions* options) {
   const int32 scope = options ? options->GetScope() : int32(PreflightLayers::kAll);
   if (scope == int32(PreflightLayers::kVisible)) return layer->IsVisible();
-  if (scope == int32(PreflightLayers::kVisibleAndPrintable)) return layer->IsVisible() && layer->IsPrintable();
+  if (scope == int32(PreflightLayers::kVisibleAndPrintable))
+    return layer->IsVisible() && layer->IsPrintable();
   return true;
 }
 
@@ -29,7 +30,8 @@ bool IsLayerInScope(const IDocumentLayer* layer, const IPreflightOptions* option
 
 void NativeObjectHandler_Spread::GetObjectDescription(QRString* out, IPreflightObject* object) const {
   if (!out) return;
-  InterfacePtr<ISpread> spread(object ? static_cast<ISpread*>(object->GetUIDRef().Instantiate(kSpreadIID)) : nullptr);
+  InterfacePtr<ISpread> spread(object ? static_cast<ISpread*>(object->GetUIDRef().Instantiate(kSpreadIID))
+                                      : nullptr);
   if (spread && spread->GetNumPages() == 0) {
     *out = QRString("kPreflightOD_Spread", QRString::TranslateDuringCall::kYes);
     return;
@@ -63,7 +65,8 @@ void NativeObjectHandler_Spread::IterateChildren(IPreflightExpansionHelper* help
   if (!helper->IsClassWanted(kOTSpreadLayer)) return;
   IDataBase* target = helper->GetTargetDocument();
   if (!target) return;
-  InterfacePtr<ILayerList> layers(static_cast<ILayerList*>(target->Instantiate(target->GetRootUID(), kLayerListIID)));
+  InterfacePtr<ILayerList> layers(
+      static_cast<ILayerList*>(target->Instantiate(target->GetRootUID(), kLayerListIID)));
   const int32 count = layers ? layers->GetCount() : 0;
   for (int32 i = 0; i < count; ++i) {
     InterfacePtr<IDocumentLayer> layer(static_cast<IDocumentLayer*>(layers->QueryLayer(i)));

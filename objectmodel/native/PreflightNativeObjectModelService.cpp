@@ -1,9 +1,8 @@
 // The native object-model service: the host's own document structure as preflight objects, every
 // question forwarded to the handler of the object's type.
-#include "objectmodel/native/IPreflightObjectModelService.h"
-
 #include "engine/IPreflightExpansionHelper.h"
 #include "objectmodel/native/IPreflightObject.h"
+#include "objectmodel/native/IPreflightObjectModelService.h"
 #include "objectmodel/native/NativeObjectHandler.h"
 #include "objectmodel/native/NativeObjectHandlerRegistry.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"

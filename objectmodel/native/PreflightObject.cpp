@@ -1,8 +1,7 @@
 // The preflight object: keeps an identifier and, for objects located by a UID, the resolved reference.
-#include "objectmodel/native/IPreflightObject.h"
-
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
+#include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"

@@ -24,6 +24,7 @@ class PreflightObjectModelSP : public CServiceProvider {
   ThreadingPolicy GetThreadingPolicy() const override { return ThreadingPolicy::kAnyThread; }
 };
 
-const preflight::FactoryRecord<PreflightObjectModelSP> gPreflightObjectModelSPRecord{kPreflightObjectModelSPImpl};
+const preflight::FactoryRecord<PreflightObjectModelSP> gPreflightObjectModelSPRecord{
+    kPreflightObjectModelSPImpl};
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Where the table area of a preflight object lies, decoded once from its identifier.
 #include "objectmodel/native/IPreflightTableCellInfo.h"
-
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "plugin/ImplementationFactory.h"
@@ -33,6 +32,7 @@ class PreflightTableCellInfo : public CQRUnknown<IPreflightTableCellInfo> {
   GridArea fArea;  // four kBadCoord until decoded
 };
 
-const preflight::FactoryRecord<PreflightTableCellInfo> gPreflightTableCellInfoRecord{kPreflightTableCellInfoImpl};
+const preflight::FactoryRecord<PreflightTableCellInfo> gPreflightTableCellInfoRecord{
+    kPreflightTableCellInfoImpl};
 
 }  // namespace

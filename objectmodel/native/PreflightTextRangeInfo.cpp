@@ -1,7 +1,6 @@
 // Where the text range of a preflight object lies, decoded once from its identifier.
-#include "objectmodel/native/IPreflightTextRangeInfo.h"
-
 #include "host/IDataBase.h"
+#include "objectmodel/native/IPreflightTextRangeInfo.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
@@ -57,6 +56,7 @@ class PreflightTextRangeInfo : public CQRUnknown<IPreflightTextRangeInfo> {
   objectinstance::TextRangeBlock fBlock;  // fresh: kInvalidUID story, owner and holder; zeros
 };
 
-const preflight::FactoryRecord<PreflightTextRangeInfo> gPreflightTextRangeInfoRecord{kPreflightTextRangeInfoImpl};
+const preflight::FactoryRecord<PreflightTextRangeInfo> gPreflightTextRangeInfoRecord{
+    kPreflightTextRangeInfoImpl};
 
 }  // namespace

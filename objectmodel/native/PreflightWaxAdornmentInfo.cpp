@@ -1,6 +1,5 @@
 // The adornment class of a preflight object of a composed run, decoded once from its identifier.
 #include "objectmodel/native/IPreflightWaxAdornmentInfo.h"
-
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "plugin/ImplementationFactory.h"

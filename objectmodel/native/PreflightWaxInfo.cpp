@@ -1,6 +1,5 @@
 // The composed run of a preflight object, decoded once from its identifier.
 #include "objectmodel/native/IPreflightWaxInfo.h"
-
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "plugin/ImplementationFactory.h"
@@ -21,7 +20,8 @@ class PreflightWaxInfo : public CQRUnknown<IPreflightWaxInfo> {
   void InitFromObjectID() override {
     const PreflightObjectID id = nativeobjectmodel::ObjectIDOfBoss(this);
     fDataBase = nativeobjectmodel::DataBaseOfDocument(id.GetDocumentID());
-    if (const std::optional<objectinstance::WaxRunBlock> block = objectinstance::ReadWaxRun(id)) fBlock = *block;
+    if (const std::optional<objectinstance::WaxRunBlock> block = objectinstance::ReadWaxRun(id))
+      fBlock = *block;
   }
 
  private:

@@ -5,7 +5,6 @@
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightObjectModel.h"
 #include "host/HostIDs.h"
-#include "plugin/PreflightImplIDs.h"
 #include "host/Session.h"
 #include "host/StringTable.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
@@ -14,6 +13,7 @@
 #include "plugin/IPreflightUtils.h"
 #include "plugin/MirexClientPlugIn.h"
 #include "plugin/PreflightIDs.h"
+#include "plugin/PreflightImplIDs.h"
 
 namespace nativetest {
 
@@ -49,8 +49,8 @@ NativeModelTestSession::NativeModelTestSession() {
   }
   // Every English table of the tree, so that a key given two texts anywhere is caught here too.
   std::string error;
-  if (StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en") !=
-      kSuccess) {
+  if (StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error,
+                              "en") != kSuccess) {
     fProblem = error;
     return;
   }
@@ -66,7 +66,8 @@ NativeModelTestSession::NativeModelTestSession() {
     fProblem = s.message;
     return;
   }
-  fModel.reset(static_cast<IPreflightObjectModel*>(GetExecutionContextSession()->QueryInterface(kPreflightObjectModelIID)));
+  fModel.reset(static_cast<IPreflightObjectModel*>(
+      GetExecutionContextSession()->QueryInterface(kPreflightObjectModelIID)));
   if (!fModel) {
     fProblem = "the session has no object-model registry";
     return;
@@ -87,8 +88,8 @@ NativeModelTestSession::~NativeModelTestSession() {
 
 IDocument* NativeModelTestSession::Open(const std::string& fixture) {
   IDocument* raw = nullptr;
-  hostdoc::DocStatus st =
-      hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture), hostdoc::OpenMode::kNormal, &raw);
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture),
+                                                hostdoc::OpenMode::kNormal, &raw);
   if (!st.ok()) {
     fProblem = st.message;
     return nullptr;
@@ -144,7 +145,9 @@ uint32 FakeExpansionHelper::AddChild(const PreflightObjectID& child, bool unlink
   return Add(child, unlinked ? " unlinked" : "");
 }
 
-uint32 FakeExpansionHelper::AddChildSecondary(const PreflightObjectID& child) { return Add(child, " secondary"); }
+uint32 FakeExpansionHelper::AddChildSecondary(const PreflightObjectID& child) {
+  return Add(child, " secondary");
+}
 
 uint32 FakeExpansionHelper::Add(const PreflightObjectID& child, const char* mode) {
   if (!IsClassWanted(child.GetClassID())) {

@@ -30,10 +30,14 @@ TEST(NativeObjectHandlerRegistryTest, HandlersKnowTheirNamesAndBases) {
     const char* base;
   };
   const Case cases[] = {
-      {kOTDocument, "OTDocument", "uid"},          {kOTSpreadLayer, "OTSpreadLayer", "uid"},
-      {kOTParaStyleList, "OTParaStyleList", "style list"}, {kOTTextParcel, "OTTextParcel", "text"},
-      {kOTWaxRunAdornment, "OTWaxRunAdornment", "text"},   {kOTTableFrameArea, "OTTableFrameArea", "table"},
-      {kOTSpelling, "OTSpelling", "uid"},          {kOTEPSTextItem, "OTEPSTextItem", "uid"},
+      {kOTDocument, "OTDocument", "uid"},
+      {kOTSpreadLayer, "OTSpreadLayer", "uid"},
+      {kOTParaStyleList, "OTParaStyleList", "style list"},
+      {kOTTextParcel, "OTTextParcel", "text"},
+      {kOTWaxRunAdornment, "OTWaxRunAdornment", "text"},
+      {kOTTableFrameArea, "OTTableFrameArea", "table"},
+      {kOTSpelling, "OTSpelling", "uid"},
+      {kOTEPSTextItem, "OTEPSTextItem", "uid"},
   };
   for (const Case& c : cases) {
     const NativeObjectHandler* handler = registry.FindHandler(c.type);
@@ -41,9 +45,9 @@ TEST(NativeObjectHandlerRegistryTest, HandlersKnowTheirNamesAndBases) {
     WideString name;
     handler->GetTypeName(&name);
     EXPECT_EQ(name.GetUTF8String(), c.name);
-    const char* base = dynamic_cast<const NativeObjectHandler_StyleListBase*>(handler) ? "style list"
-                       : dynamic_cast<const NativeObjectHandler_UIDBased*>(handler)     ? "uid"
-                       : dynamic_cast<const NativeObjectHandler_TextBase*>(handler)     ? "text"
+    const char* base = dynamic_cast<const NativeObjectHandler_StyleListBase*>(handler)   ? "style list"
+                       : dynamic_cast<const NativeObjectHandler_UIDBased*>(handler)      ? "uid"
+                       : dynamic_cast<const NativeObjectHandler_TextBase*>(handler)      ? "text"
                        : dynamic_cast<const NativeObjectHandler_TableCellBase*>(handler) ? "table"
                                                                                          : "none";
     EXPECT_STREQ(base, c.base) << c.name;

@@ -80,7 +80,8 @@ TEST_F(NativeObjectHandlerTest, PreflightObjectsOfUIDKinds) {
   // A live object gets a UID object boss with its reference; a dead UID or an unknown document gets none.
   IDocument* doc = Open("scope.qdoc");
   ASSERT_NE(doc, nullptr);
-  InterfacePtr<IPreflightObject> object(fSession.Service()->CreatePreflightObject(fSession.ID(doc, kOTSpread, 60)));
+  InterfacePtr<IPreflightObject> object(
+      fSession.Service()->CreatePreflightObject(fSession.ID(doc, kOTSpread, 60)));
   ASSERT_TRUE(object);
   EXPECT_EQ(::GetClass(object), ClassID(80470));
   EXPECT_EQ(object->GetUIDRef(), UIDRef(doc->GetDocDataBase(), UID(60)));
@@ -88,7 +89,9 @@ TEST_F(NativeObjectHandlerTest, PreflightObjectsOfUIDKinds) {
   object->GetObjectID(&kept);
   EXPECT_EQ(kept, fSession.ID(doc, kOTSpread, 60));
   EXPECT_EQ(fSession.Service()->CreatePreflightObject(fSession.ID(doc, kOTSpread, 999)), nullptr);
-  EXPECT_EQ(fSession.Service()->CreatePreflightObject(objectinstance::MakeUIDObjectID(kOTSpread, 77, UID(60))), nullptr);
+  EXPECT_EQ(
+      fSession.Service()->CreatePreflightObject(objectinstance::MakeUIDObjectID(kOTSpread, 77, UID(60))),
+      nullptr);
 }
 
 TEST_F(NativeObjectHandlerTest, PageStrings) {
@@ -100,8 +103,8 @@ TEST_F(NativeObjectHandlerTest, PageStrings) {
     uint32 uid;
     const char* text;
   };
-  const Case cases[] = {{kOTPageItem, 70, "2"},  {kOTPageItem, 73, "3"}, {kOTPageItem, 74, "2-3"},
-                        {kOTSpread, 60, "2-3"},  {kOTPage, 41, "1"},     {kOTPageItem, 50, "1"},
+  const Case cases[] = {{kOTPageItem, 70, "2"},    {kOTPageItem, 73, "3"}, {kOTPageItem, 74, "2-3"},
+                        {kOTSpread, 60, "2-3"},    {kOTPage, 41, "1"},     {kOTPageItem, 50, "1"},
                         {kOTDocumentLayer, 30, ""}};
   for (const Case& c : cases) EXPECT_EQ(PageString(fSession.ID(doc, c.type, c.uid)), c.text) << c.uid;
   EXPECT_EQ(PageString(objectinstance::MakeUIDObjectID(kOTPageItem, 77, UID(70))), "");
@@ -133,8 +136,9 @@ TEST_F(NativeObjectHandlerTest, HierarchyChildrenPassTheNonPrintingFilter) {
     FakeExpansionHelper helper(fSession.Service(), options);
     helper.SetCurrent(fSession.ID(doc, kOTGroup, 30));
     handler->VisitHierarchyChildren(&helper);
-    const std::vector<std::string> expected =
-        nonPrinting ? std::vector<std::string>{"OTPageItem:31", "OTPageItem:32"} : std::vector<std::string>{"OTPageItem:32"};
+    const std::vector<std::string> expected = nonPrinting
+                                                  ? std::vector<std::string>{"OTPageItem:31", "OTPageItem:32"}
+                                                  : std::vector<std::string>{"OTPageItem:32"};
     EXPECT_EQ(helper.children, expected);
   }
 }

@@ -12,8 +12,9 @@ using nativetest::FakeExpansionHelper;
 using nativetest::NativeModelTestSession;
 using Children = std::vector<std::string>;
 
-const Children kLists = {"OTStoryList:1",       "OTSwatchList:1",     "OTCharStyleList:1",    "OTParaStyleList:1",
-                         "OTObjectStyleList:1", "OTTableStyleList:1", "OTTableCellStyleList:1"};
+const Children kLists = {"OTStoryList:1",         "OTSwatchList:1",      "OTCharStyleList:1",
+                         "OTParaStyleList:1",     "OTObjectStyleList:1", "OTTableStyleList:1",
+                         "OTTableCellStyleList:1"};
 
 Children Join(Children a, const Children& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -58,7 +59,8 @@ TEST_F(NativeObjectHandler_DocumentTest, PageScopeDecidesSpreadsAndPages) {
     Children pages;
   };
   const Case cases[] = {
-      {nullptr, {"OTSpread:40", "OTSpread:60", "OTSpread:80"},
+      {nullptr,
+       {"OTSpread:40", "OTSpread:60", "OTSpread:80"},
        {"OTPage:41 unlinked", "OTPage:61 unlinked", "OTPage:62 unlinked", "OTPage:81 unlinked"}},
       {"3, 1", {"OTSpread:60", "OTSpread:40"}, {"OTPage:62 unlinked", "OTPage:41 unlinked"}},
       {"2-3", {"OTSpread:60"}, {"OTPage:61 unlinked", "OTPage:62 unlinked"}},
@@ -68,7 +70,8 @@ TEST_F(NativeObjectHandler_DocumentTest, PageScopeDecidesSpreadsAndPages) {
   for (const Case& c : cases) {
     if (c.range) SetRange(c.range);
     const FakeExpansionHelper helper = Expand();
-    EXPECT_EQ(helper.children, Join(Join(Join(c.spreads, layers), c.pages), facets)) << (c.range ? c.range : "all");
+    EXPECT_EQ(helper.children, Join(Join(Join(c.spreads, layers), c.pages), facets))
+        << (c.range ? c.range : "all");
   }
 }
 
@@ -80,7 +83,8 @@ TEST_F(NativeObjectHandler_DocumentTest, OnlyWantedTypesAreAsked) {
   };
   const Case cases[] = {
       {{kOTPage}, {"OTPage:41 unlinked", "OTPage:61 unlinked", "OTPage:62 unlinked", "OTPage:81 unlinked"}},
-      {{kOTDocumentLayer, kOTSpelling}, {"OTDocumentLayer:30", "OTDocumentLayer:31", "OTDocumentLayer:32", "OTSpelling:1"}},
+      {{kOTDocumentLayer, kOTSpelling},
+       {"OTDocumentLayer:30", "OTDocumentLayer:31", "OTDocumentLayer:32", "OTSpelling:1"}},
       {{kOTTrackedChange, kOTSwatchList}, {"OTTrackedChange:1", "OTSwatchList:1"}},
   };
   for (const Case& c : cases) {

@@ -28,7 +28,8 @@ class NativeObjectHandler_LayerTest : public testing::Test {
   uint32 SpreadLayer(uint32 spread, uint32 layer) {
     IDataBase* db = fDoc->GetDocDataBase();
     InterfacePtr<ISpread> s(static_cast<ISpread*>(db->Instantiate(UID(spread), kSpreadIID)));
-    InterfacePtr<IDocumentLayer> l(static_cast<IDocumentLayer*>(db->Instantiate(UID(layer), kDocumentLayerIID)));
+    InterfacePtr<IDocumentLayer> l(
+        static_cast<IDocumentLayer*>(db->Instantiate(UID(layer), kDocumentLayerIID)));
     InterfacePtr<IQRUnknown> sl(s && l ? s->QueryLayer(l) : nullptr);
     return ::GetUID(sl).Get();
   }
@@ -56,24 +57,32 @@ TEST_F(NativeObjectHandler_LayerTest, PageScopePasteboardAndNonPrinting) {
   };
   const Case cases[] = {
       {nullptr, false, false, {"OTPageItem:70", "OTPageItem:75", "OTPageItem:71", "OTPageItem:73 secondary"}},
-      {nullptr, true, false,
+      {nullptr,
+       true,
+       false,
        {"OTPageItem:70", "OTPageItem:71", "OTPageItem:73 secondary", "OTPageItem:74", "OTPageItem:75"}},
-      {nullptr, true, true,
-       {"OTPageItem:70", "OTPageItem:71", "OTPageItem:72 secondary", "OTPageItem:73 secondary", "OTPageItem:74",
-        "OTPageItem:75"}},
-      {nullptr, false, true, {"OTPageItem:70", "OTPageItem:75", "OTPageItem:71", "OTPageItem:72 secondary",
-                              "OTPageItem:73 secondary"}},
+      {nullptr,
+       true,
+       true,
+       {"OTPageItem:70", "OTPageItem:71", "OTPageItem:72 secondary", "OTPageItem:73 secondary",
+        "OTPageItem:74", "OTPageItem:75"}},
+      {nullptr,
+       false,
+       true,
+       {"OTPageItem:70", "OTPageItem:75", "OTPageItem:71", "OTPageItem:72 secondary",
+        "OTPageItem:73 secondary"}},
       {"3", true, false, {"OTPageItem:71", "OTPageItem:73 secondary"}},
       {"2", false, false, {"OTPageItem:70", "OTPageItem:75"}},
       {"1", true, false, {}},
   };
   for (const Case& c : cases) {
-    fOptions->SetTransientID(uint32(c.range ? PreflightPageScope::kPageRange : PreflightPageScope::kAllPages));
+    fOptions->SetTransientID(
+        uint32(c.range ? PreflightPageScope::kPageRange : PreflightPageScope::kAllPages));
     fOptions->SetTransientText(QRString(c.range ? c.range : ""));
     fOptions->SetOptionPB(c.pasteboard);
     fOptions->SetOptionNp(c.nonPrinting);
-    EXPECT_EQ(Expand(60, 30), c.children) << (c.range ? c.range : "all") << " pb " << c.pasteboard << " np "
-                                          << c.nonPrinting;
+    EXPECT_EQ(Expand(60, 30), c.children)
+        << (c.range ? c.range : "all") << " pb " << c.pasteboard << " np " << c.nonPrinting;
   }
 }
 

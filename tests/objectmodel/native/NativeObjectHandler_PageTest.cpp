@@ -22,7 +22,8 @@ TEST(NativeObjectHandler_PageTest, DescribedByItsName) {
     const char* text;
   };
   for (const Case& c : {Case{41, "Page 1"}, Case{62, "Page 3"}, Case{81, "Page 4"}}) {
-    InterfacePtr<IPreflightObject> object(session.Service()->CreatePreflightObject(session.ID(doc, kOTPage, c.page)));
+    InterfacePtr<IPreflightObject> object(
+        session.Service()->CreatePreflightObject(session.ID(doc, kOTPage, c.page)));
     ASSERT_TRUE(object);
     QRString text;
     handler->GetObjectDescription(&text, object);

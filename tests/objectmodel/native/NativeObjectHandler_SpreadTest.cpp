@@ -39,7 +39,8 @@ class NativeObjectHandler_SpreadTest : public testing::Test {
     IDataBase* db = fDoc->GetDocDataBase();
     for (const PreflightObjectID& id : helper.nodes) {
       if (id.GetClassID() != kOTSpreadLayer) continue;
-      InterfacePtr<ISpreadLayer> layer(static_cast<ISpreadLayer*>(db->Instantiate(objectinstance::ReadUID(id), kSpreadLayerIID)));
+      InterfacePtr<ISpreadLayer> layer(
+          static_cast<ISpreadLayer*>(db->Instantiate(objectinstance::ReadUID(id), kSpreadLayerIID)));
       named.push_back("OTSpreadLayer of " + std::to_string(layer ? layer->GetDocLayerUID().Get() : 0));
     }
     return named;
@@ -75,7 +76,8 @@ TEST_F(NativeObjectHandler_SpreadTest, PageScopeDecidesPages) {
     const char* range;
     Children pages;
   };
-  const Case cases[] = {{nullptr, {"OTPage:61", "OTPage:62"}}, {"3", {"OTPage:62"}}, {"1", {}}, {"no such page", {}}};
+  const Case cases[] = {
+      {nullptr, {"OTPage:61", "OTPage:62"}}, {"3", {"OTPage:62"}}, {"1", {}}, {"no such page", {}}};
   for (const Case& c : cases) {
     if (c.range) {
       fOptions->SetTransientID(uint32(PreflightPageScope::kPageRange));
@@ -102,7 +104,8 @@ TEST_F(NativeObjectHandler_SpreadTest, DescribedByItsPages) {
     const char* text;
   };
   for (const Case& c : {Case{60, "Spread 2-3"}, Case{40, "Spread 1"}}) {
-    InterfacePtr<IPreflightObject> object(fSession.Service()->CreatePreflightObject(fSession.ID(fDoc, kOTSpread, c.spread)));
+    InterfacePtr<IPreflightObject> object(
+        fSession.Service()->CreatePreflightObject(fSession.ID(fDoc, kOTSpread, c.spread)));
     ASSERT_TRUE(object);
     QRString text;
     handler->GetObjectDescription(&text, object);

@@ -21,7 +21,9 @@ std::vector<uint32> Codes(const std::vector<ClassID>& types) {
   return codes;
 }
 
-bool Has(const std::vector<uint32>& codes, uint32 code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+bool Has(const std::vector<uint32>& codes, uint32 code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 class PreflightNativeObjectModelServiceTest : public testing::Test {
  protected:
@@ -32,7 +34,8 @@ class PreflightNativeObjectModelServiceTest : public testing::Test {
 };
 
 TEST_F(PreflightNativeObjectModelServiceTest, ServesFiftyFourTypesInAscendingOrder) {
-  // The native model serves 54 types from 80385 to 80444; the artwork types and the unused codes are not among them.
+  // The native model serves 54 types from 80385 to 80444; the artwork types and the unused codes are not
+  // among them.
   std::vector<ClassID> types;
   Service()->GetObjectTypes(&types);
   const std::vector<uint32> codes = Codes(types);
@@ -40,7 +43,8 @@ TEST_F(PreflightNativeObjectModelServiceTest, ServesFiftyFourTypesInAscendingOrd
   EXPECT_EQ(codes.front(), 80385u);
   EXPECT_EQ(codes.back(), 80444u);
   EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
-  for (uint32 absent : {80407u, 80410u, 80411u, 80412u, 80422u, 80425u}) EXPECT_FALSE(Has(codes, absent)) << absent;
+  for (uint32 absent : {80407u, 80410u, 80411u, 80412u, 80422u, 80425u})
+    EXPECT_FALSE(Has(codes, absent)) << absent;
 }
 
 TEST_F(PreflightNativeObjectModelServiceTest, HierarchyAndVisitTypesLeaveOutTheirExceptions) {
@@ -63,7 +67,8 @@ TEST_F(PreflightNativeObjectModelServiceTest, HierarchyAndVisitTypesLeaveOutThei
 }
 
 TEST_F(PreflightNativeObjectModelServiceTest, NamesAndChildTypes) {
-  // Each type answers its name and its children; the spread layer's visit children differ from its type children.
+  // Each type answers its name and its children; the spread layer's visit children differ from its type
+  // children.
   WideString name;
   Service()->GetObjectTypeName(&name, kOTSpreadLayer);
   EXPECT_EQ(name.GetUTF8String(), "OTSpreadLayer");
@@ -78,21 +83,28 @@ TEST_F(PreflightNativeObjectModelServiceTest, NamesAndChildTypes) {
   Service()->GetVisitChildTypes(&types, kOTSpreadLayer);
   EXPECT_EQ(Codes(types), (std::vector<uint32>{80390, 80415, 80418, 80416, 80409, 80413}));
   Service()->GetChildTypes(&types, kOTDocument);
-  EXPECT_EQ(Codes(types), (std::vector<uint32>{80387, 80388, 80389, 80431, 80441, 80433, 80434, 80435, 80436, 80437,
-                                               80438, 80439}));
+  EXPECT_EQ(Codes(types), (std::vector<uint32>{80387, 80388, 80389, 80431, 80441, 80433, 80434, 80435, 80436,
+                                               80437, 80438, 80439}));
   Service()->GetParentTypes(&types, kOTPage);
   EXPECT_TRUE(types.empty());
 }
 
 TEST_F(PreflightNativeObjectModelServiceTest, SubpartNames) {
-  // Subpart codes turn into their untranslated keys; unnamed codes and codes outside 80385..80410 give nothing.
+  // Subpart codes turn into their untranslated keys; unnamed codes and codes outside 80385..80410 give
+  // nothing.
   struct Case {
     uint32 code;
     const char* key;
   };
-  const Case cases[] = {{80385, "kSubpartNone"}, {80392, "kSubpartFill"},          {80400, "kSubpartCellLeftBorder"},
-                        {80408, "Bullets and Numbering"}, {80410, "Ruby"},          {80388, ""},
-                        {80393, ""},             {80384, ""},                      {80411, ""}};
+  const Case cases[] = {{80385, "kSubpartNone"},
+                        {80392, "kSubpartFill"},
+                        {80400, "kSubpartCellLeftBorder"},
+                        {80408, "Bullets and Numbering"},
+                        {80410, "Ruby"},
+                        {80388, ""},
+                        {80393, ""},
+                        {80384, ""},
+                        {80411, ""}};
   for (const Case& c : cases) {
     QRString name("previous");
     Service()->GetSubpartName(&name, ClassID(c.code));
@@ -189,7 +201,8 @@ TEST_F(PreflightNativeObjectModelServiceTest, ProviderDeclaresTheObjectModelServ
 // Expands the document as the process does, breadth first through the registry: the types the rules
 // visit, their ancestors in the visit hierarchy (expanded) and in the type hierarchy (wanted).
 std::vector<std::string> ExpandForVisitTypes(NativeModelTestSession& session, IDocument* doc,
-                                             IPreflightOptions* options, const std::vector<ClassID>& visitTypes) {
+                                             IPreflightOptions* options,
+                                             const std::vector<ClassID>& visitTypes) {
   IPreflightObjectModel* model = session.Model();
   std::vector<ClassID> expand;
   model->GetAncestorTypesOfListB(visitTypes, &expand);
@@ -213,7 +226,8 @@ std::vector<std::string> ExpandForVisitTypes(NativeModelTestSession& session, ID
       const PreflightObjectID child = helper.accepted[i];
       const bool seen = std::find(queue.begin(), queue.end(), child) != queue.end();
       if (!seen && expandSet.count(child.GetClassID())) queue.push_back(child);
-      if (visitSet.count(child.GetClassID()) && std::find(visited.begin(), visited.end(), nativetest::Describe(child)) == visited.end())
+      if (visitSet.count(child.GetClassID()) &&
+          std::find(visited.begin(), visited.end(), nativetest::Describe(child)) == visited.end())
         visited.push_back(nativetest::Describe(child));
     }
   }
@@ -232,8 +246,7 @@ TEST_F(PreflightNativeObjectModelServiceTest, ExpansionReachesTheVisitedTypesOnl
     std::vector<std::string> visited;
   };
   const Case cases[] = {
-      {{kOTPageItem},
-       {"OTPageItem:50", "OTPageItem:70", "OTPageItem:75", "OTPageItem:71", "OTPageItem:73"}},
+      {{kOTPageItem}, {"OTPageItem:50", "OTPageItem:70", "OTPageItem:75", "OTPageItem:71", "OTPageItem:73"}},
       {{kOTPage}, {"OTPage:41", "OTPage:61", "OTPage:62", "OTPage:81"}},
       {{kOTDocumentLayer}, {"OTDocumentLayer:30", "OTDocumentLayer:31", "OTDocumentLayer:32"}},
       {{kOTSwatchList, kOTSpelling}, {"OTSpelling:1", "OTSwatchList:1"}},

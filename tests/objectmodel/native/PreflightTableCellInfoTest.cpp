@@ -37,8 +37,8 @@ TEST(PreflightTableCellInfoTest, AnInfoNeverDecodedNamesNoCells) {
   // Before InitFromObjectID, and for an identifier that is no table area, the area is four kBadCoord.
   nativetest::NativeModelTestSession session;
   ASSERT_EQ(session.problem(), "");
-  InterfacePtr<IPreflightTableCellInfo> fresh(
-      static_cast<IPreflightTableCellInfo*>(CreateObject(kPreflightTableCellObjectBoss, kPreflightTableCellInfoIID)));
+  InterfacePtr<IPreflightTableCellInfo> fresh(static_cast<IPreflightTableCellInfo*>(
+      CreateObject(kPreflightTableCellObjectBoss, kPreflightTableCellInfoIID)));
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->GetCellArea(), (GridArea{kBadCoord, kBadCoord, kBadCoord, kBadCoord}));
   fresh->InitFromObjectID();

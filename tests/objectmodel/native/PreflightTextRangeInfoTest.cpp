@@ -17,7 +17,8 @@ objectinstance::TextRangeBlock Range(uint32 story, uint32 offset, uint32 length)
   return block;
 }
 
-InterfacePtr<IPreflightTextRangeInfo> InfoOf(IPreflightObjectModelService* service, const PreflightObjectID& id) {
+InterfacePtr<IPreflightTextRangeInfo> InfoOf(IPreflightObjectModelService* service,
+                                             const PreflightObjectID& id) {
   InterfacePtr<IPreflightObject> object(service->CreatePreflightObject(id));
   return InterfacePtr<IPreflightTextRangeInfo>(object, kPreflightTextRangeInfoIID);
 }

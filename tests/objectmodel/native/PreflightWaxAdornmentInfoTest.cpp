@@ -17,19 +17,21 @@ TEST(PreflightWaxAdornmentInfoTest, KeepsTheAdornmentClass) {
   objectinstance::WaxRunBlock run;
   run.range.story = UID(812);
   run.adornment = ClassID(6000);
-  InterfacePtr<IPreflightObject> adornment(session.Service()->CreatePreflightObject(objectinstance::MakeWaxRunObjectID(1, run)));
+  InterfacePtr<IPreflightObject> adornment(
+      session.Service()->CreatePreflightObject(objectinstance::MakeWaxRunObjectID(1, run)));
   InterfacePtr<IPreflightWaxAdornmentInfo> info(adornment, kPreflightWaxAdornmentInfoIID);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->GetAdornmentClass(), ClassID(6000));
 
   run.adornment = kInvalidClass;
-  InterfacePtr<IPreflightObject> plain(session.Service()->CreatePreflightObject(objectinstance::MakeWaxRunObjectID(1, run)));
+  InterfacePtr<IPreflightObject> plain(
+      session.Service()->CreatePreflightObject(objectinstance::MakeWaxRunObjectID(1, run)));
   InterfacePtr<IPreflightWaxAdornmentInfo> plainInfo(plain, kPreflightWaxAdornmentInfoIID);
   ASSERT_TRUE(plainInfo);
   EXPECT_EQ(plainInfo->GetAdornmentClass(), kInvalidClass);
 
-  InterfacePtr<IPreflightWaxAdornmentInfo> fresh(
-      static_cast<IPreflightWaxAdornmentInfo*>(CreateObject(kPreflightWaxObjectBoss, kPreflightWaxAdornmentInfoIID)));
+  InterfacePtr<IPreflightWaxAdornmentInfo> fresh(static_cast<IPreflightWaxAdornmentInfo*>(
+      CreateObject(kPreflightWaxObjectBoss, kPreflightWaxAdornmentInfoIID)));
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->GetAdornmentClass(), kInvalidClass);
 }

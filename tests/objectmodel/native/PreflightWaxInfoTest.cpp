@@ -15,7 +15,8 @@ TEST(PreflightWaxInfoTest, KeepsTheRunValue) {
   objectinstance::WaxRunBlock run;
   run.range.story = UID(812);
   run.runValue = 0xCAFE;
-  InterfacePtr<IPreflightObject> object(session.Service()->CreatePreflightObject(objectinstance::MakeWaxRunObjectID(1, run)));
+  InterfacePtr<IPreflightObject> object(
+      session.Service()->CreatePreflightObject(objectinstance::MakeWaxRunObjectID(1, run)));
   InterfacePtr<IPreflightWaxInfo> info(object, kPreflightWaxInfoIID);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->GetRunValue(), 0xCAFEu);
