@@ -53,6 +53,8 @@ constexpr std::array kRows = std::to_array<BuiltInRuleRow>({
     {ClassID{80529}, "TRVO_MultiPageSizes", "kMultiPageSizesRuleDescription", kDocument, "RE"},
 });
 static_assert(kRows.size() == 37);
+// The table is a constant: its columns exist before any constructor of any file runs.
+static_assert(kRows[19].categoryKey == "kTextRuleCategory" && kRows[29].ordering == "Rk");
 
 // Zero before any constructor runs, whatever the order of the files.
 constinit const BuiltInRuleRegistration* gRegistrations = nullptr;

@@ -103,6 +103,13 @@ TEST_F(RuleCommandsTest, RemoveOneRuleOrEveryRule) {
   }
   EXPECT_EQ(Rules()->GetRuleCount(), 0);
   EXPECT_FALSE(SessionDataBase()->IsValidUID(pages));
+  // Undoing the two removals that changed something brings both rules back, owned by the profile;
+  // the removal from an empty profile made no step.
+  for (int step = 0; step < 2; ++step) ASSERT_EQ(CmdUtils::Undo(SessionDataBase()), kSuccess);
+  ASSERT_EQ(Rules()->GetRuleCount(), 2);
+  EXPECT_EQ(InterfacePtr<IPreflightProfile>(Rule(kPageCountRule)->QueryProfile()).get(), fProfile.get());
+  ASSERT_EQ(CmdUtils::Redo(SessionDataBase()), kSuccess);
+  EXPECT_EQ(Rules()->GetRuleCount(), 1);
 }
 
 TEST_F(RuleCommandsTest, ChangeRuleDataSetsOnlyTheGivenKeys) {
@@ -139,6 +146,10 @@ TEST_F(RuleCommandsTest, ChangeRuleInfoTakesTheWholeInformationButKeepsTheOwner)
   EXPECT_EQ(rule->GetName().GetUTF8String(), "kOversetTextRuleDescription");
   EXPECT_EQ(InterfacePtr<IPreflightProfile>(rule->QueryProfile()).get(), fProfile.get());
   EXPECT_EQ(*profile, (Told{{80432, 80405}}));
+  ASSERT_EQ(CmdUtils::Undo(SessionDataBase()), kSuccess);
+  EXPECT_EQ(rule->GetRuleState(), 0);
+  ASSERT_EQ(CmdUtils::Redo(SessionDataBase()), kSuccess);
+  EXPECT_EQ(rule->GetRuleState(), 3);
 }
 
 TEST_F(RuleCommandsTest, ChangeRuleInfoRefusesAnIDThatAnotherRuleHas) {
