@@ -21,8 +21,8 @@
 #include "host/IEventWatcher.h"
 #include "host/IIdleTask.h"
 #include "host/IObserver.h"
-#include "host/IUIDData.h"
 #include "host/ISignalMgr.h"
+#include "host/IUIDData.h"
 #include "host/IWorkspaceOwner.h"
 #include "host/InterfacePtr.h"
 #include "host/Locale.h"
@@ -57,7 +57,9 @@ constexpr double kNewDocumentHoldBackSeconds = 2.0;
 
 enum class OpenKind { kCreated = 0, kOpened = 1 };
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 std::string FileKey(const QLFile& file) { return file.GetPathString(); }
 
@@ -74,8 +76,10 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
   void Startup() override {
     ISession* session = GetExecutionContextSession();
     // The object model first: the process manager's processes and the rule manager ask it for types.
-    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel) objectModel->Startup();
-    if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes) processes->Startup();
+    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel)
+      objectModel->Startup();
+    if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes)
+      processes->Startup();
     // The rule manager seeds the first profile, so the default profile must exist before it starts.
     if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManagerForDataBase(nullptr)); profiles)
       profiles->EnsureDefaultProfile();
@@ -84,11 +88,13 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
       if (InterfacePtr<IObserver> o(session, kPreflightGlobalObserverIID); o) o->AutoAttach();
       if (InterfacePtr<IObserver> o(session, kPreflightAppSettingsObserverIID); o) o->AutoAttach();
       if (InterfacePtr<IEventWatcher> w(session, kPreflightEventWatcherIID); w) w->StartWatching();
-      if (InterfacePtr<IIdleTask> t(session, kPreflightSpellWatchIdleTaskIID); t) t->InstallTask(kSpellWatchIntervalMs);
+      if (InterfacePtr<IIdleTask> t(session, kPreflightSpellWatchIdleTaskIID); t)
+        t->InstallTask(kSpellWatchIntervalMs);
     }
     // Rule data stored by an older plug-in gains the keys its rules now know.
     if (QLThreading::IsMainThreadDomain()) {
-      if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManagerForDataBase(nullptr)); profiles) {
+      if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManagerForDataBase(nullptr));
+          profiles) {
         UIDList all(SessionDataBase());
         profiles->GetProfileUIDList(&all);
         all.SetDataBase(SessionDataBase());
@@ -96,7 +102,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
       }
     }
     // Responders learn that preflight runs; what they answer does not matter.
-    InterfacePtr<ISignalMgr> signal(static_cast<ISignalMgr*>(CreateObject(kPreflightStartupSignalMgrBoss, kSignalMgrIID)));
+    InterfacePtr<ISignalMgr> signal(
+        static_cast<ISignalMgr*>(CreateObject(kPreflightStartupSignalMgrBoss, kSignalMgrIID)));
     if (signal) (void)signal->SendSignal(kPreflightStartupSignal, ISignalMgr::kReachAll);
   }
 
@@ -108,13 +115,16 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
       if (InterfacePtr<IObserver> o(session, kPreflightAppSettingsObserverIID); o) o->AutoDetach();
     }
     if (InterfacePtr<IPreflightRuleManager> rules(QueryRuleManager()); rules) rules->Shutdown();
-    if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes) processes->Shutdown();
-    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel) objectModel->Shutdown();
+    if (InterfacePtr<IPreflightProcessManager> processes(QueryProcessManager()); processes)
+      processes->Shutdown();
+    if (InterfacePtr<IPreflightObjectModel> objectModel(QueryObjectModel()); objectModel)
+      objectModel->Shutdown();
   }
 
   IPreflightProfileManager* QueryProfileManagerForDataBase(IDataBase* db) override {
     if (!db) return QueryProfileManager(nullptr);
-    InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
     // A database that is not a document's (the session's own, a book's) has the session's profiles.
     if (!document) return db == SessionDataBase() ? QueryProfileManager(nullptr) : nullptr;
     return QueryProfileManager(document);
@@ -125,7 +135,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
       ISession* session = GetExecutionContextSession();
       if (!session) return nullptr;
       InterfacePtr<IQRUnknown> workspace(session->QueryWorkspace());
-      return workspace ? static_cast<IPreflightProfileManager*>(workspace->QueryInterface(kPreflightProfileManagerIID))
+      return workspace ? static_cast<IPreflightProfileManager*>(
+                             workspace->QueryInterface(kPreflightProfileManagerIID))
                        : nullptr;
     }
     const UIDRef workspace = document->GetDocWorkSpace();
@@ -230,7 +241,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     const QLFile file = db->GetSysFile();
     if (file.IsEmpty() || r->file == file) return;
     std::vector<DocumentRecord*>& old = fByFile[FileKey(r->file)];
-    if (const auto entry = std::find_if(old.begin(), old.end(), [db](const DocumentRecord* x) { return x->db == db; });
+    if (const auto entry =
+            std::find_if(old.begin(), old.end(), [db](const DocumentRecord* x) { return x->db == db; });
         entry != old.end())
       old.erase(entry);
     if (old.empty()) fByFile.erase(FileKey(r->file));
@@ -290,7 +302,9 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
         if (p) used.insert(p->GetDocumentID());
       }
     }
-    const auto keep = [&used](const std::unique_ptr<DocumentRecord>& r) { return r->db || used.contains(r->id); };
+    const auto keep = [&used](const std::unique_ptr<DocumentRecord>& r) {
+      return r->db || used.contains(r->id);
+    };
     if (std::all_of(fRecords.begin(), fRecords.end(), keep)) return;
     std::vector<std::unique_ptr<DocumentRecord>> kept;
     for (auto& r : fRecords)
@@ -315,7 +329,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     InterfacePtr<IPreflightOptions> session(hub->QueryPreflightOptions(nullptr));
     if (!session) return;
     if (kind == OpenKind::kOpened &&
-        PreflightActivityState(fActivityState) == PreflightActivityState::kOpeningForBook && !HasCurrentBook())
+        PreflightActivityState(fActivityState) == PreflightActivityState::kOpeningForBook &&
+        !HasCurrentBook())
       return;
 
     InterfacePtr<IPreflightProfile> embedded;
@@ -331,7 +346,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     if (session->IsPreflightOff()) return;
     QRString name = session->GetProfileName();
     bool16 embeddedFlag = kFalse;
-    if (PreflightProfilePolicy(session->GetOptionInt()) == PreflightProfilePolicy::kEmbeddedProfile && embedded) {
+    if (PreflightProfilePolicy(session->GetOptionInt()) == PreflightProfilePolicy::kEmbeddedProfile &&
+        embedded) {
       if (kind == OpenKind::kOpened) name = embedded->GetName();
       embeddedFlag = kTrue;
     }

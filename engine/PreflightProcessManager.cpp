@@ -44,7 +44,9 @@ uint32 MillisecondsLeft(double now, double until) {
   return uint32(ms);
 }
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 InterfacePtr<IPreflightManager> PreflightManager() {
   InterfacePtr<IPreflightUtils> hub = Hub();
@@ -133,7 +135,8 @@ class PreflightProcessManager : public CQRUnknown<IPreflightProcessManager> {
     int32 count = 0;
     for (IPreflightProcess* p : fProcesses) {
       const auto state = PreflightProcessState(p->GetState());
-      if (state != PreflightProcessState::kNothingToDo && state != PreflightProcessState::kResultsComplete) ++count;
+      if (state != PreflightProcessState::kNothingToDo && state != PreflightProcessState::kResultsComplete)
+        ++count;
     }
     return count;
   }
@@ -240,7 +243,8 @@ class PreflightProcessManager : public CQRUnknown<IPreflightProcessManager> {
       const IPreflightProcess* p = fProcesses[i];
       if (std::find(heldBack.begin(), heldBack.end(), p) != heldBack.end()) continue;
       const auto phase = PreflightProgressPhase(p->GetProgressPhase());
-      if (phase == PreflightProgressPhase::kWaiting && interval > kWaitingIntervalMs) interval = kWaitingIntervalMs;
+      if (phase == PreflightProgressPhase::kWaiting && interval > kWaitingIntervalMs)
+        interval = kWaitingIntervalMs;
       if (phase == PreflightProgressPhase::kWorking) interval = kWorkReadyIntervalMs;
     }
     *nextInterval = interval;
@@ -287,6 +291,7 @@ class PreflightProcessManager : public CQRUnknown<IPreflightProcessManager> {
   std::map<const void*, double> fNextRunTimes;
 };
 
-const preflight::FactoryRecord<PreflightProcessManager> gPreflightProcessManagerRecord{kPreflightProcessManagerImpl};
+const preflight::FactoryRecord<PreflightProcessManager> gPreflightProcessManagerRecord{
+    kPreflightProcessManagerImpl};
 
 }  // namespace

@@ -33,17 +33,19 @@ class IPreflightObjectModelUtils : public IQRUnknown {
   // The composed run that holds the index; nil when the story has none there.
   virtual PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef& story, int32 index) = 0;
   // The same for one adornment class of the run (kInvalidClass: the run itself).
-  virtual PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef& story, int32 index,
-                                                         ClassID adornment) = 0;
+  virtual PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef& story,
+                                                         int32 index, ClassID adornment) = 0;
   // The text range of one character.
-  virtual PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef& story, int32 index) = 0;
+  virtual PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef& story,
+                                                       int32 index) = 0;
   // An area of a table (in a frame when `frame` is valid); an all-kBadCoord area names the frame, or
   // the table when there is no frame. Nil when neither reference is valid.
-  virtual PreflightObjectID& MakeTableCellObjectID(PreflightObjectID& out, const UIDRef& table, const UIDRef& frame,
-                                                   const GridArea& area) = 0;
+  virtual PreflightObjectID& MakeTableCellObjectID(PreflightObjectID& out, const UIDRef& table,
+                                                   const UIDRef& frame, const GridArea& area) = 0;
   // The document's spelling and tracked changes, under the document's UID.
   virtual PreflightObjectID& MakeSpellingObjectID(PreflightObjectID& out, const IQRUnknown* document) = 0;
-  virtual PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out, const IQRUnknown* document) = 0;
+  virtual PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out,
+                                                       const IQRUnknown* document) = 0;
 };
 constexpr IID kPreflightObjectModelUtilsIID = IPreflightObjectModelUtils::kDefaultIID;
 

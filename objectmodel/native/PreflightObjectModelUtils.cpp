@@ -1,6 +1,4 @@
 // The builders of preflight object identifiers from host objects, on the utilities boss.
-#include "objectmodel/native/IPreflightObjectModelUtils.h"
-
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightOptions.h"
 #include "host/IDataBase.h"
@@ -14,6 +12,7 @@
 #include "host/ITransform.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
+#include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
 #include "plugin/ImplementationFactory.h"
@@ -68,12 +67,14 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
   }
 
   // The host composes no text into runs yet, so no index of any story lies in a run.
-  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32, ClassID) override {
+  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32,
+                                                 ClassID) override {
     out = PreflightObjectID();
     return out;
   }
 
-  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef& story, int32 index) override {
+  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef& story,
+                                               int32 index) override {
     return MakeText(out, kOTTextCharacter, story, index, 1);
   }
 
@@ -186,7 +187,8 @@ UIDList GetSpreadsInScope(const IPreflightOptions* options, IDataBase* db) {
   }
   const UIDList pages = GetPagesInScope(options, db);
   for (UID page : pages.UIDs()) {
-    InterfacePtr<IRelatedObjects> hierarchy(static_cast<IRelatedObjects*>(db->Instantiate(page, kRelatedObjectsIID)));
+    InterfacePtr<IRelatedObjects> hierarchy(
+        static_cast<IRelatedObjects*>(db->Instantiate(page, kRelatedObjectsIID)));
     const UID spread = hierarchy ? hierarchy->GetSpreadUID() : kInvalidUID;
     if (spread.IsValid() && !spreads.Contains(spread)) spreads.Append(spread);
   }

@@ -59,7 +59,9 @@ class FakeProcess : public CQRUnknown<IPreflightProcess> {
     if (options) optionsProfileName = options->GetProfileName().GetUTF8String();
   }
   IPreflightOptions* QueryOptions() const override { return nullptr; }
-  IPreflightProfile* GetProfile() const override { return InterfacePtr<IPreflightProfile>::Share(profile).forget(); }
+  IPreflightProfile* GetProfile() const override {
+    return InterfacePtr<IPreflightProfile>::Share(profile).forget();
+  }
   void SetProfile(IPreflightProfile* p) override {
     Log("SetProfile");
     profile = InterfacePtr<IPreflightProfile>::Share(p);
@@ -181,7 +183,8 @@ inline hostkernel::DefinitionSet ProfileLists() {
       hostkernel::MakeHostImplementation<FakeProfile>(kFakeProfileImpl, "FakeProfile"),
       hostkernel::MakeHostImplementation<FakeProfileManager>(kFakeProfileManagerImpl, "FakeProfileManager"),
   };
-  set.classes.push_back({kFakeProfileBoss, "kFakeProfileBoss", {}, {{kPreflightProfileIID, kFakeProfileImpl}}});
+  set.classes.push_back(
+      {kFakeProfileBoss, "kFakeProfileBoss", {}, {{kPreflightProfileIID, kFakeProfileImpl}}});
   set.addIns.push_back({kWorkspaceBoss, {{kPreflightProfileManagerIID, kFakeProfileManagerImpl}}});
   set.addIns.push_back({kDocWorkspaceBoss, {{kPreflightProfileManagerIID, kFakeProfileManagerImpl}}});
   return set;
@@ -244,7 +247,8 @@ inline std::vector<std::string>& ProcessLog() {
   return log;
 }
 
-inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra, std::vector<std::string> bossFiles) {
+inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra,
+                                                std::vector<std::string> bossFiles) {
   ProcessLog().clear();
   if (!fSession.status().ok()) {
     fProblem = fSession.status().message;
@@ -255,7 +259,8 @@ inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra,
   std::vector<hostkernel::DefinitionSet> sets;
   for (const std::string& name : bossFiles) {
     hostkernel::DefinitionSet file;
-    const std::filesystem::path path = std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name;
+    const std::filesystem::path path =
+        std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name;
     if (hostkernel::Status s = hostkernel::ReadBossDefinitionsFile(path, &file); !s.ok()) {
       fProblem = s.message;
       return;
@@ -270,13 +275,17 @@ inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra,
   };
   hostkernel::DefinitionSet set;
   set.source = "engine manager tests";
-  set.implementations.push_back(hostkernel::MakeHostImplementation<FakeProcess>(detail::kFakeProcessImpl, "FakeProcess"));
   set.implementations.push_back(
-      hostkernel::MakeHostImplementation<detail::AnnouncementObserver>(detail::kAnnouncementObserverImpl, "AnnouncementObserver"));
-  set.classes.push_back({kAnnouncementObserverBoss, "kAnnouncementObserverBoss", {}, {{kObserverIID, detail::kAnnouncementObserverImpl}}});
+      hostkernel::MakeHostImplementation<FakeProcess>(detail::kFakeProcessImpl, "FakeProcess"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<detail::AnnouncementObserver>(
+      detail::kAnnouncementObserverImpl, "AnnouncementObserver"));
+  set.classes.push_back({kAnnouncementObserverBoss,
+                         "kAnnouncementObserverBoss",
+                         {},
+                         {{kObserverIID, detail::kAnnouncementObserverImpl}}});
   if (!defined(kSetDocumentPreflightOptionsCmdBoss)) {
-    set.implementations.push_back(
-        hostkernel::MakeHostImplementation<detail::FakeSetOptionsCmd>(detail::kFakeSetOptionsCmdImpl, "FakeSetOptionsCmd"));
+    set.implementations.push_back(hostkernel::MakeHostImplementation<detail::FakeSetOptionsCmd>(
+        detail::kFakeSetOptionsCmdImpl, "FakeSetOptionsCmd"));
     set.classes.push_back({kSetDocumentPreflightOptionsCmdBoss,
                            "kSetDocumentPreflightOptionsCmdBoss",
                            {},
@@ -284,9 +293,14 @@ inline ManagersTestSession::ManagersTestSession(hostkernel::DefinitionSet extra,
                             {kCommandItemListIID, kUIDDataImpl},
                             {kPreflightOptionsIID, kPreflightOptionsImpl}}});
   }
-  set.classes.push_back({kPreflightProcessBoss, "kPreflightProcessBoss", {}, {{kPreflightProcessIID, detail::kFakeProcessImpl}}});
-  set.classes.push_back({kPreflightOptionsBoss, "kPreflightOptionsBoss", {}, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
-  set.classes.push_back({ClassID{80606}, "kPreflightStartupSignalMgrBoss", {}, {{kSignalMgrIID, kSignalMgrImpl}}});
+  set.classes.push_back({kPreflightProcessBoss,
+                         "kPreflightProcessBoss",
+                         {},
+                         {{kPreflightProcessIID, detail::kFakeProcessImpl}}});
+  set.classes.push_back(
+      {kPreflightOptionsBoss, "kPreflightOptionsBoss", {}, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  set.classes.push_back(
+      {ClassID{80606}, "kPreflightStartupSignalMgrBoss", {}, {{kSignalMgrIID, kSignalMgrImpl}}});
   hostkernel::AddInDefinition session{kSessionBoss,
                                       {{kPreflightManagerIID, kPreflightManagerImpl},
                                        {kPreflightProcessManagerIID, kPreflightProcessManagerImpl},

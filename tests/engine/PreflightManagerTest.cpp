@@ -1,9 +1,9 @@
 // The preflight manager: document numbers across the host's document life cycle, the choice of a
 // document's first options, the hold-back of a new document, and the order of start-up and shut-down.
-#include <filesystem>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <filesystem>
 
 #include "ManagersTestSession.h"
 #include "document/DocumentModel.h"
@@ -13,7 +13,6 @@
 #include "engine/IPreflightProcessManager.h"
 #include "host/Command.h"
 #include "host/HostIDs.h"
-#include "host/IUIDData.h"
 #include "host/IClock.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
@@ -21,6 +20,7 @@
 #include "host/IIdleTask.h"
 #include "host/IIdleTaskMgr.h"
 #include "host/IObserver.h"
+#include "host/IUIDData.h"
 #include "host/IdleTimer.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
@@ -49,7 +49,8 @@ class FakeUpdateRuleDataCmd : public Command {
   void Do() override {
     InterfacePtr<IUIDData> named(this, kCommandItemListIID);
     InterfacePtr<IPreflightProfileManager> list(
-        named ? static_cast<IPreflightProfileManager*>(named->Instantiate(kPreflightProfileManagerIID)) : nullptr);
+        named ? static_cast<IPreflightProfileManager*>(named->Instantiate(kPreflightProfileManagerIID))
+              : nullptr);
     ProcessLog().push_back("cmd:UpdateAllRulesData(" + std::to_string(GetItemList()->Length()) +
                            (list ? ", list)" : ")"));
   }
@@ -57,8 +58,8 @@ class FakeUpdateRuleDataCmd : public Command {
 
 hostkernel::DefinitionSet ProfileListsAndRuleDataCommand() {
   hostkernel::DefinitionSet set = enginetest::ProfileLists();
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<FakeUpdateRuleDataCmd>(kFakeUpdateRuleDataCmdImpl, "FakeUpdateRuleDataCmd"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<FakeUpdateRuleDataCmd>(
+      kFakeUpdateRuleDataCmdImpl, "FakeUpdateRuleDataCmd"));
   set.classes.push_back({kUpdatePreflightProfileAllRulesDataCmdBoss,
                          "kUpdatePreflightProfileAllRulesDataCmdBoss",
                          {},
@@ -306,8 +307,8 @@ TEST_F(PreflightManagerDocumentsTest, StartUpBringsEverySessionProfilesRuleDataU
   IDataBase* sessionDB = GetExecutionContextSession()->GetWorkspaceDataBase();
   InterfacePtr<IPreflightProfileManager> list(fManager->QueryProfileManager(nullptr));
   for (const char* name : {"One", "Two"}) {
-    InterfacePtr<IPreflightProfile> p(
-        static_cast<IPreflightProfile*>(CreateObject(sessionDB, enginetest::kFakeProfileBoss, kPreflightProfileIID)));
+    InterfacePtr<IPreflightProfile> p(static_cast<IPreflightProfile*>(
+        CreateObject(sessionDB, enginetest::kFakeProfileBoss, kPreflightProfileIID)));
     p->SetName(QRString(name));
     list->AddProfile(p, -1);
   }
@@ -336,7 +337,8 @@ TEST_F(PreflightManagerDocumentsTest, SuspendedOrSwitchedOffMeansNoOptionsAndNoP
     InterfacePtr<IDocument> opened = Open(MakeFile(std::string(c.name) + ".qdoc"));
     EXPECT_EQ(bool(LiveProcess(fManager->GetDocumentIDOf(created))), c.expectProcess);
     EXPECT_EQ(bool(LiveProcess(fManager->GetDocumentIDOf(opened))), c.expectProcess);
-    EXPECT_EQ(std::count(ProcessLog().begin(), ProcessLog().end(), "cmd:SetDocumentOptions"), c.expectProcess ? 2 : 0);
+    EXPECT_EQ(std::count(ProcessLog().begin(), ProcessLog().end(), "cmd:SetDocumentOptions"),
+              c.expectProcess ? 2 : 0);
     Close(created);
     Close(opened);
   }
@@ -507,7 +509,8 @@ hostkernel::DefinitionSet RecordingManagers() {
       hostkernel::MakeHostImplementation<RecProfileManager>(kRecProfileManagerImpl, "RecProfileManager"),
       hostkernel::MakeHostImplementation<RecRuleManager>(kRecRuleManagerImpl, "RecRuleManager"),
       hostkernel::MakeHostImplementation<RecObserver<kGlobal>>(kRecGlobalObserverImpl, "RecGlobalObserver"),
-      hostkernel::MakeHostImplementation<RecObserver<kAppSettings>>(kRecAppSettingsObserverImpl, "RecAppObserver"),
+      hostkernel::MakeHostImplementation<RecObserver<kAppSettings>>(kRecAppSettingsObserverImpl,
+                                                                    "RecAppObserver"),
       hostkernel::MakeHostImplementation<RecEventWatcher>(kRecEventWatcherImpl, "RecEventWatcher"),
       hostkernel::MakeHostImplementation<RecSpellWatch>(kRecSpellWatchImpl, "RecSpellWatch"),
       hostkernel::MakeHostImplementation<RecProcessManager>(kRecProcessManagerImpl, "RecProcessManager"),
@@ -542,14 +545,15 @@ TEST_F(PreflightManagerLifecycleTest, StartsAndStopsTheMachineryInItsOrder) {
   // watcher, the spell-watch task with 1000 ms. Shut-down: the task, the watcher and the observers
   // first, then rules, processes and the object model.
   fManager->Startup();
-  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"objectModel.Startup", "processes.Startup", "profiles.EnsureDefaultProfile",
-                                                    "rules.Startup", "global.attach", "appSettings.attach",
-                                                    "events.start", "spell.install(1000)"}));
+  EXPECT_EQ(ProcessLog(),
+            (std::vector<std::string>{"objectModel.Startup", "processes.Startup",
+                                      "profiles.EnsureDefaultProfile", "rules.Startup", "global.attach",
+                                      "appSettings.attach", "events.start", "spell.install(1000)"}));
   ProcessLog().clear();
   fManager->Shutdown();
-  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"spell.uninstall", "events.stop", "global.detach",
-                                                    "appSettings.detach", "rules.Shutdown", "processes.Shutdown",
-                                                    "objectModel.Shutdown"}));
+  EXPECT_EQ(ProcessLog(),
+            (std::vector<std::string>{"spell.uninstall", "events.stop", "global.detach", "appSettings.detach",
+                                      "rules.Shutdown", "processes.Shutdown", "objectModel.Shutdown"}));
 }
 
 TEST_F(PreflightManagerLifecycleTest, HandsOutTheManagersOfItsBoss) {

@@ -25,7 +25,8 @@ class PreflightProcessManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(fSession.problem(), "");
-    fProcesses = InterfacePtr<IPreflightProcessManager>(GetExecutionContextSession(), kPreflightProcessManagerIID);
+    fProcesses =
+        InterfacePtr<IPreflightProcessManager>(GetExecutionContextSession(), kPreflightProcessManagerIID);
     fManager = InterfacePtr<IPreflightManager>(GetExecutionContextSession(), kPreflightManagerIID);
     ASSERT_TRUE(fProcesses && fManager);
   }
@@ -128,11 +129,7 @@ TEST_F(PreflightProcessManagerTest, TheIntervalFollowsTheProcessesPhases) {
     uint32 interval;
   };
   const Case cases[] = {
-      {{{5, 0}}, 500},
-      {{{2, 1}}, 250},
-      {{{3, 2}}, 1},
-      {{{2, 1}, {4, 2}, {0, 0}}, 1},
-      {{{5, 0}, {2, 1}}, 250},
+      {{{5, 0}}, 500}, {{{2, 1}}, 250}, {{{3, 2}}, 1}, {{{2, 1}, {4, 2}, {0, 0}}, 1}, {{{5, 0}, {2, 1}}, 250},
   };
   for (const Case& c : cases) {
     while (fProcesses->GetProcessCount() > 0) fProcesses->RemoveProcess(0);
@@ -216,13 +213,15 @@ TEST_F(PreflightProcessManagerTest, FindsEveryProcessOfADocumentAndBroadcastsToA
   ProcessLog().clear();
   fProcesses->BroadcastInvalidateObject(PreflightObjectID(ClassID{80386}, id, 0, nullptr));
   fProcesses->BroadcastSettingsChange(nullptr);
-  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"1:InvalidateObject", "2:InvalidateObject", "3:InvalidateObject",
-                                                    "1:HandleChange", "2:HandleChange", "3:HandleChange"}));
+  EXPECT_EQ(ProcessLog(),
+            (std::vector<std::string>{"1:InvalidateObject", "2:InvalidateObject", "3:InvalidateObject",
+                                      "1:HandleChange", "2:HandleChange", "3:HandleChange"}));
 }
 
 TEST_F(PreflightProcessManagerTest, CreatingAndRemovingAnnounceAReset) {
   // Each CreateProcess and RemoveProcess sends 80595 on the process protocol of the session subject.
-  InterfacePtr<IObserver> observer(static_cast<IObserver*>(CreateObject(enginetest::kAnnouncementObserverBoss, kObserverIID)));
+  InterfacePtr<IObserver> observer(
+      static_cast<IObserver*>(CreateObject(enginetest::kAnnouncementObserverBoss, kObserverIID)));
   ASSERT_TRUE(observer);
   observer->AutoAttach();
   AddProcess(0);
@@ -298,6 +297,32 @@ TEST_F(PreflightProcessManagerTest, TheIdleTaskAnswersTheManagersInterval) {
   EXPECT_EQ(run(), 300u);
   fClock.AdvanceMilliseconds(300);
   EXPECT_EQ(run(), 1u);
+}
+
+TEST_F(PreflightProcessManagerTest, TheHostsIdleLoopCallsBackWhenTheHoldBackEnds) {
+  // Installed by Startup, the task is run by the host's idle loop; after each run it is next due
+  // after the interval it answered: 500 ms while a document's 2.0 s hold-back has long to go, then
+  // the time left, then 1 ms once the process runs.
+  InterfacePtr<IIdleTaskMgr> tasks(GetExecutionContextSession(), kIdleTaskMgrIID);
+  InterfacePtr<IDocument> doc = NewDocument();
+  AddProcess(fManager->GetDocumentIDOf(doc), 3, 2);
+  fProcesses->SetNextRunTime(2.0, doc);
+  fProcesses->Startup();
+  struct Case {
+    int64 advanceMs;  // before the loop turns
+    int64 nextDueInMs;
+    bool ran;
+  };
+  const Case cases[] = {
+      {0, 500, false}, {500, 500, false}, {500, 500, false}, {700, 300, false}, {300, 1, true}};
+  for (const Case& c : cases) {
+    fClock.AdvanceMilliseconds(c.advanceMs);
+    ProcessLog().clear();
+    EXPECT_EQ(tasks->RunDueTasks(50, IIdleTask::kNoFlags), 1);
+    EXPECT_EQ(tasks->GetNextDueTime() - HostClock::NowMilliseconds(), c.nextDueInMs);
+    EXPECT_EQ(!ProcessLog().empty(), c.ran);
+  }
+  fProcesses->Shutdown();
 }
 
 }  // namespace

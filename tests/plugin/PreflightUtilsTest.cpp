@@ -18,9 +18,9 @@ namespace {
 
 using enginetest::AsFake;
 using enginetest::FakeProcess;
+using enginetest::kFakeProfileBoss;
 using enginetest::ProcessLog;
 using enginetest::ProfileLists;
-using enginetest::kFakeProfileBoss;
 
 class PreflightUtilsTest : public ::testing::Test {
  protected:
@@ -47,8 +47,10 @@ class PreflightUtilsTest : public ::testing::Test {
   }
 
   // A profile of that name in the list's own database.
-  InterfacePtr<IPreflightProfile> AddProfile(IPreflightProfileManager* list, IDataBase* db, const char* name) {
-    InterfacePtr<IPreflightProfile> p(static_cast<IPreflightProfile*>(CreateObject(db, kFakeProfileBoss, kPreflightProfileIID)));
+  InterfacePtr<IPreflightProfile> AddProfile(IPreflightProfileManager* list, IDataBase* db,
+                                             const char* name) {
+    InterfacePtr<IPreflightProfile> p(
+        static_cast<IPreflightProfile*>(CreateObject(db, kFakeProfileBoss, kPreflightProfileIID)));
     p->SetName(QRString(name));
     list->AddProfile(p, -1);
     return p;
@@ -60,8 +62,12 @@ class PreflightUtilsTest : public ::testing::Test {
     o->SetTransientFlag(embedded ? kTrue : kFalse);
     return o;
   }
-  InterfacePtr<IPreflightProcess> Live() { return InterfacePtr<IPreflightProcess>(fHub->QueryDocumentProcess(fDB)); }
-  InterfacePtr<IPreflightOptions> Stored() { return InterfacePtr<IPreflightOptions>(fHub->QueryPreflightOptions(fDB)); }
+  InterfacePtr<IPreflightProcess> Live() {
+    return InterfacePtr<IPreflightProcess>(fHub->QueryDocumentProcess(fDB));
+  }
+  InterfacePtr<IPreflightOptions> Stored() {
+    return InterfacePtr<IPreflightOptions>(fHub->QueryPreflightOptions(fDB));
+  }
 
   enginetest::ManagersTestSession fSession{ProfileLists()};
   InterfacePtr<IPreflightUtils> fHub;
@@ -77,7 +83,8 @@ class PreflightUtilsTest : public ::testing::Test {
 TEST_F(PreflightUtilsTest, OptionsWithPreflightOnCreateTheLiveProcessWithTheNamedProfile) {
   // No live process yet: one is made for the document (target 80604), given the session profile of
   // that name, then the options; the options are stored last.
-  InterfacePtr<IPreflightProfile> working = AddProfile(fSessionProfiles, GetExecutionContextSession()->GetWorkspaceDataBase(), "Working");
+  InterfacePtr<IPreflightProfile> working =
+      AddProfile(fSessionProfiles, GetExecutionContextSession()->GetWorkspaceDataBase(), "Working");
   fHub->ApplyDocumentOptions(fDB, Options(false, "Working", false));
   InterfacePtr<IPreflightProcess> live = Live();
   ASSERT_TRUE(live);
@@ -146,7 +153,8 @@ TEST_F(PreflightUtilsTest, APausedProcessIsResumedAndInvalidatedBeforeItGetsTheO
   AsFake(Live())->paused = kTrue;
   ProcessLog().clear();
   fHub->ApplyDocumentOptions(fDB, Options(false, "Working", false));
-  EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"1:SetPaused(false)", "1:InvalidateAll", "1:SetOptions"}));
+  EXPECT_EQ(ProcessLog(),
+            (std::vector<std::string>{"1:SetPaused(false)", "1:InvalidateAll", "1:SetOptions"}));
 }
 
 TEST_F(PreflightUtilsTest, NilDatabaseOnlyStoresTheSessionOptions) {
@@ -185,7 +193,8 @@ TEST_F(PreflightUtilsTest, FindsOptionsSubjectsAndManagersOfTheSessionAndTheDocu
   EXPECT_NE(sessionSubject.get(), sessionWorkspaceSubject.get());
   EXPECT_EQ(InterfacePtr<IPreflightManager>(fHub->QueryPreflightManager()).get(), fManager.get());
   EXPECT_EQ(InterfacePtr<IPreflightProcessManager>(fHub->QueryProcessManager()).get(), fProcesses.get());
-  EXPECT_EQ(InterfacePtr<IPreflightProfileManager>(fHub->QueryProfileManagerForDocument(fDoc)).get(), fDocProfiles.get());
+  EXPECT_EQ(InterfacePtr<IPreflightProfileManager>(fHub->QueryProfileManagerForDocument(fDoc)).get(),
+            fDocProfiles.get());
 }
 
 TEST_F(PreflightUtilsTest, ProfileQueriesFallBackAsTheyShould) {
@@ -248,7 +257,8 @@ class PreflightUtilsCommandsTest : public ::testing::Test {
     fSessionDB = GetExecutionContextSession()->GetWorkspaceDataBase();
   }
   InterfacePtr<IPreflightProfile> Profile(UID uid) {
-    return InterfacePtr<IPreflightProfile>(static_cast<IPreflightProfile*>(fSessionDB->Instantiate(uid, kPreflightProfileIID)));
+    return InterfacePtr<IPreflightProfile>(
+        static_cast<IPreflightProfile*>(fSessionDB->Instantiate(uid, kPreflightProfileIID)));
   }
 
   enginetest::ManagersTestSession fSession{{}, {"rules.json"}};
@@ -274,7 +284,8 @@ TEST_F(PreflightUtilsCommandsTest, RenamingAndUpdatingGoThroughTheUpdateCommand)
   UID uid;
   ASSERT_EQ(fHub->CreateNewProfile(nullptr, QRString("Before"), QRString("old"), kFalse, &uid), kSuccess);
   const UIDRef ref(fSessionDB, uid);
-  ASSERT_EQ(fHub->SetProfileNameAndDescription(ref, kTrue, QRString("After"), kTrue, QRString("new")), kSuccess);
+  ASSERT_EQ(fHub->SetProfileNameAndDescription(ref, kTrue, QRString("After"), kTrue, QRString("new")),
+            kSuccess);
   EXPECT_EQ(Profile(uid)->GetName().GetUTF8String(), "After");
   EXPECT_EQ(Profile(uid)->GetDescription().GetUTF8String(), "new");
   UID other;

@@ -12,6 +12,8 @@ struct GridArea {
   int32 bottomRow = kBadCoord;
   int32 rightCol = kBadCoord;
 
-  bool IsBad() const { return topRow == kBadCoord && leftCol == kBadCoord && bottomRow == kBadCoord && rightCol == kBadCoord; }
+  bool IsBad() const {
+    return topRow == kBadCoord && leftCol == kBadCoord && bottomRow == kBadCoord && rightCol == kBadCoord;
+  }
   friend bool operator==(const GridArea&, const GridArea&) = default;
 };

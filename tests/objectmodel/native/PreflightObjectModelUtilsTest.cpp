@@ -1,17 +1,17 @@
 // The object-model utilities: the identifiers they build for a document, its spread, page item,
 // story text, composed runs and table areas, byte for byte, with the preflight manager's numbers.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/ManagersTestSession.h"
 #include "host/DocumentIDs.h"
 #include "host/IDataBase.h"
 #include "host/IDocItemList.h"
-#include "host/ISpread.h"
 #include "host/IDocument.h"
+#include "host/ISpread.h"
 #include "host/ISpreadList.h"
 #include "host/IStoryList.h"
 #include "host/Session.h"
@@ -57,7 +57,9 @@ class PreflightObjectModelUtilsTest : public ::testing::Test {
       if (fDB->GetClass(uid) == cls) return uid;
     return kInvalidUID;
   }
-  InterfacePtr<IQRUnknown> Object(UID uid) const { return InterfacePtr<IQRUnknown>(fDB->Instantiate(uid, kBossInfoIID)); }
+  InterfacePtr<IQRUnknown> Object(UID uid) const {
+    return InterfacePtr<IQRUnknown>(fDB->Instantiate(uid, kBossInfoIID));
+  }
   UIDRef Story() const {
     InterfacePtr<IStoryList> stories(fDoc, kStoryListIID);
     return UIDRef(fDB, stories->GetNthStoryUID(0));
@@ -105,7 +107,8 @@ TEST_F(PreflightObjectModelUtilsTest, AnObjectInNoDatabaseGivesTheNilIdentifier)
   // Nil, or a boss that no document holds, names nothing.
   PreflightObjectID id(kOTPage, 9, 0, nullptr);
   EXPECT_TRUE(fUtils->MakePageItemObjectID(id, nullptr).IsNil());
-  InterfacePtr<IPreflightOptions> free(static_cast<IPreflightOptions*>(CreateObject(kPreflightOptionsBoss, kPreflightOptionsIID)));
+  InterfacePtr<IPreflightOptions> free(
+      static_cast<IPreflightOptions*>(CreateObject(kPreflightOptionsBoss, kPreflightOptionsIID)));
   EXPECT_TRUE(fUtils->MakeDocumentObjectID(id, free).IsNil());
 }
 
@@ -179,7 +182,7 @@ TEST_F(PreflightObjectModelUtilsTest, TableAreasFollowWhichReferencesAreValid) {
     fUtils->MakeTableCellObjectID(id, c.table, c.frame, c.area);
     EXPECT_EQ(id.GetClassID(), c.type);
     EXPECT_EQ(Words(id), c.words);
-    if (!id.IsNil()) EXPECT_EQ(id.GetDocumentID(), 2u);
+    EXPECT_EQ(id.GetDocumentID(), id.IsNil() ? 0u : 2u);
   }
 }
 
@@ -207,7 +210,8 @@ namespace {
 class PreflightScopeTest : public PreflightObjectModelUtilsTest {
  protected:
   InterfacePtr<IPreflightOptions> Range(const char* range) {
-    InterfacePtr<IPreflightOptions> o(static_cast<IPreflightOptions*>(CreateObject(kPreflightOptionsBoss, kPreflightOptionsIID)));
+    InterfacePtr<IPreflightOptions> o(
+        static_cast<IPreflightOptions*>(CreateObject(kPreflightOptionsBoss, kPreflightOptionsIID)));
     o->SetTransientID(range ? 1 : 0);
     if (range) o->SetTransientText(QRString(range));
     return o;
@@ -266,7 +270,8 @@ TEST_F(PreflightScopeTest, PageAreasAreGivenUnlessTheWholeSpreadIsDrawn) {
   const Case cases[] = {
       {nullptr, true, true, 0}, {nullptr, false, false, 2}, {"2", true, true, 1}, {"3", true, false, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.range ? c.range : "all") + (c.pasteboard ? " pasteboard" : "") + (c.bleed ? " bleed" : ""));
+    SCOPED_TRACE(std::string(c.range ? c.range : "all") + (c.pasteboard ? " pasteboard" : "") +
+                 (c.bleed ? " bleed" : ""));
     InterfacePtr<IPreflightOptions> options = Range(c.range);
     options->SetOptionPB(c.pasteboard ? kTrue : kFalse);
     std::vector<QRRect> areas{QRRect(1, 1, 2, 2)};
@@ -284,7 +289,8 @@ TEST_F(PreflightScopeTest, PageAreasAreGivenUnlessTheWholeSpreadIsDrawn) {
   ASSERT_EQ(grown.size(), 1u);
   EXPECT_EQ(plain[0].Width(), 600);
   EXPECT_EQ(plain[0].Height(), 800);
-  EXPECT_EQ(grown[0], QRRect(plain[0].Left(), plain[0].Top() - 9, plain[0].Right() + 9, plain[0].Bottom() + 9));
+  EXPECT_EQ(grown[0],
+            QRRect(plain[0].Left(), plain[0].Top() - 9, plain[0].Right() + 9, plain[0].Bottom() + 9));
 }
 
 }  // namespace
