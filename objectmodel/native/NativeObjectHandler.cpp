@@ -292,10 +292,10 @@ IPreflightObject* NativeObjectHandler_TableCellBase::CreatePreflightObject(
   return boss.forget();
 }
 
-// ---- NativeObjectHandler_Table ---------------------------------------------------------------------
+// ---- NativeObjectHandler_FromTypeTable ------------------------------------------------------------
 
 template <class Base>
-void NativeObjectHandler_Table<Base>::GetObjectDescription(QRString* out, IPreflightObject*) const {
+void NativeObjectHandler_FromTypeTable<Base>::GetObjectDescription(QRString* out, IPreflightObject*) const {
   if (!out) return;
   const objecttypes::ObjectTypeInfo* row = objecttypes::FindObjectType(this->GetType());
   if (row && !row->descriptionKey.empty()) {
@@ -305,7 +305,7 @@ void NativeObjectHandler_Table<Base>::GetObjectDescription(QRString* out, IPrefl
   *out = QRString(this->Name());
 }
 
-template class NativeObjectHandler_Table<NativeObjectHandler_UIDBased>;
-template class NativeObjectHandler_Table<NativeObjectHandler_StyleListBase>;
-template class NativeObjectHandler_Table<NativeObjectHandler_TextBase>;
-template class NativeObjectHandler_Table<NativeObjectHandler_TableCellBase>;
+template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_UIDBased>;
+template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_StyleListBase>;
+template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_TextBase>;
+template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_TableCellBase>;

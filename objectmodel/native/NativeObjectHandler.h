@@ -136,7 +136,7 @@ class NativeObjectHandler_TableCellBase : public NativeObjectHandler {
 // The handlers of types whose behaviour beyond their base is not their own yet: a fixed description
 // key from the type table when it has one, else the type's name.
 template <class Base>
-class NativeObjectHandler_Table : public Base {
+class NativeObjectHandler_FromTypeTable : public Base {
  public:
   using Base::Base;
   void GetObjectDescription(QRString* out, IPreflightObject* object) const override;

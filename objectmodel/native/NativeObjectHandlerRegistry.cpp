@@ -96,13 +96,15 @@ std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeIn
   switch (row.kind) {
     case objecttypes::InstanceKind::kTextRange:
     case objecttypes::InstanceKind::kWaxRun:
-      return Make<NativeObjectHandler_Table<NativeObjectHandler_TextBase>>(type, std::move(name));
+      return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_TextBase>>(type, std::move(name));
     case objecttypes::InstanceKind::kTableArea:
-      return Make<NativeObjectHandler_Table<NativeObjectHandler_TableCellBase>>(type, std::move(name));
+      return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_TableCellBase>>(type,
+                                                                                        std::move(name));
     case objecttypes::InstanceKind::kUID:
       if (IsStyleList(type))
-        return Make<NativeObjectHandler_Table<NativeObjectHandler_StyleListBase>>(type, std::move(name));
-      return Make<NativeObjectHandler_Table<NativeObjectHandler_UIDBased>>(type, std::move(name));
+        return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_StyleListBase>>(type,
+                                                                                          std::move(name));
+      return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_UIDBased>>(type, std::move(name));
     case objecttypes::InstanceKind::kArtwork:
       break;
   }

@@ -55,3 +55,23 @@ TEST(NativeObjectHandlerRegistryTest, HandlersKnowTheirNamesAndBases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NativeObjectHandlerRegistryTest, TypesWithoutTheirOwnHandlerAreDescribedFromTheTypeTable) {
+  // Until a type has a handler of its own it reads its fixed description key, else its type name.
+  NativeObjectHandlerRegistry registry;
+  struct Case {
+    ClassID type;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kOTGroup, "kPreflightOD_Group"}, {kOTStoryList, "Story List"}, {kOTPageItem, "OTPageItem"}};
+  for (const Case& c : cases) {
+    QRString text;
+    registry.FindHandler(c.type)->GetObjectDescription(&text, nullptr);
+    EXPECT_EQ(text.GetUTF8String(), c.text);
+  }
+}
+
+}  // namespace

@@ -35,3 +35,22 @@ TEST(NativeObjectHandler_PageTest, DescribedByItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NativeObjectHandler_PageTest, APageOffersNoChildren) {
+  // A page's items are reached through the spread layers, never through the page.
+  nativetest::NativeModelTestSession session;
+  ASSERT_EQ(session.problem(), "");
+  IDocument* doc = session.Open("scope.qdoc");
+  ASSERT_NE(doc, nullptr) << session.problem();
+  InterfacePtr<IPreflightOptions> options = session.NewOptions();
+  options->SetOptionPB(kTrue);
+  nativetest::FakeExpansionHelper helper(session.Service(), options);
+  helper.SetCurrent(session.ID(doc, kOTPage, 61));
+  session.Service()->IterateChildren(&helper);
+  EXPECT_TRUE(helper.children.empty());
+  EXPECT_TRUE(helper.refused.empty());
+}
+
+}  // namespace
