@@ -71,10 +71,10 @@ class EmbedPreflightProfileCmdData final : public CQRUnknown<IEmbedPreflightProf
   void SetDataBase(IDataBase* db) override { fDataBase = db; }
   IDataBase* GetDataBase() const override { return fDataBase; }
   void SetProfile(const IPreflightProfile* profile) override {
-    fProfile.reset();
-    if (!profile) return;
+    // The copy is made before the held one goes: the profile given may be that one.
     InterfacePtr<IPreflightProfileUtils> utils(preflight::rules::QueryProfileUtils());
-    if (utils) fProfile.reset(utils->CreateProfileCopy(profile, nullptr));
+    InterfacePtr<IPreflightProfile> copy(profile && utils ? utils->CreateProfileCopy(profile, nullptr) : nullptr);
+    fProfile = copy;
   }
   IPreflightProfile* QueryProfile() const override { return InterfacePtr<IPreflightProfile>(fProfile).forget(); }
   void SetPreviousProfileUID(UID uid) override { fPreviousUID = uid; }
@@ -122,7 +122,8 @@ class UpdatePreflightProfileCmdData final : public CQRUnknown<IUpdatePreflightPr
  private:
   // The working copies live in no database, made on first use.
   void CopyInto(InterfacePtr<IPreflightProfile>& copy, const IPreflightProfile* profile) {
-    if (!profile) return;
+    // The held copy given back is already what it should be.
+    if (!profile || copy.get() == profile) return;
     if (!copy) copy.reset(CreateObject2<IPreflightProfile>(kMemoryPreflightProfileBoss));
     if (!copy) return;
     copy->CopyFrom(profile);

@@ -85,7 +85,7 @@ class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
       k.ReadWrite(s);
       // An object value goes as its class and UID; one in no database fails the stream rather than
       // writing something that could not be read back.
-      const_cast<ScriptData&>(value).ReadWrite(s, 0, fDataBase);
+      value.ReadWrite(s, 0, fDataBase);
     }
   }
 

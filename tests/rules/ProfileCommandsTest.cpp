@@ -192,6 +192,23 @@ TEST_F(ProfileCommandsTest, EmbeddingReplacesTheDocumentsProfileAndRecordsThePre
   EXPECT_EQ(Names(doc), (std::vector<std::string>{"Second"}));
 }
 
+TEST_F(ProfileCommandsTest, CommandDataTakeTheirOwnCopiesBackSafely) {
+  // Handing the embed data its own held copy, or the update data its own source copy, keeps an
+  // equal copy with its rules instead of reading one that is gone or emptying it.
+  InterfacePtr<IPreflightProfile> profile = MakeProfile(nullptr, "Held", {kOversetRule, kPageCountRule});
+  auto embed = Make<IEmbedPreflightProfileCmdData>(kEmbedPreflightProfileCmdBoss);
+  embed.data->SetProfile(profile);
+  embed.data->SetProfile(InterfacePtr<IPreflightProfile>(embed.data->QueryProfile()));
+  InterfacePtr<IPreflightProfile> held(embed.data->QueryProfile());
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->GetName().GetUTF8String(), "Held");
+  EXPECT_EQ(RuleCount(held), 2);
+  auto update = Make<IUpdatePreflightProfileCmdData>(kUpdatePreflightProfileCmdBoss);
+  update.data->SetSourceProfile(profile, false);
+  update.data->SetSourceProfile(InterfacePtr<IPreflightProfile>(update.data->QuerySourceProfile()), false);
+  EXPECT_EQ(RuleCount(InterfacePtr<IPreflightProfile>(update.data->QuerySourceProfile())), 2);
+}
+
 TEST_F(ProfileCommandsTest, UnembeddingADocumentWithoutProfileAndEmbeddingIntoNoDocument) {
   // Unembedding an empty document records no previous profile; a database that is not a document's
   // fails with 1 and changes nothing.
