@@ -310,7 +310,9 @@ class Builder {
 
 class Describer {
  public:
-  explicit Describer(IDataBase* db) : fDB(db) {}
+  // `writtenFor`: the file the description is for, so that relative link paths still reach their
+  // files from its folder (save as, save a copy); nil to keep them as they are.
+  Describer(IDataBase* db, const std::filesystem::path* writtenFor) : fDB(db), fWrittenFor(writtenFor) {}
 
   qdoc::DocumentFile Describe() {
     qdoc::DocumentFile out;
@@ -420,7 +422,8 @@ class Describer {
   }
 
   void DescribeLinkTree(UID link, const std::string& parentId, qdoc::DocumentFile* out) {
-    std::optional<hostlink::LinkSpec> spec = hostlink::DescribeLink(fDB, link);
+    std::optional<hostlink::LinkSpec> spec =
+        fWrittenFor ? hostlink::DescribeLink(fDB, link, *fWrittenFor) : hostlink::DescribeLink(fDB, link);
     if (!spec) return;
     std::string id = fLinkIds.count(link) ? fLinkIds[link] : "link-" + std::to_string(link.Get());
     while (fUsedLinkIds.count(id)) id += "+";
@@ -498,6 +501,7 @@ class Describer {
   }
 
   IDataBase* fDB;
+  const std::filesystem::path* fWrittenFor;
   std::set<UID> fHost, fKept;
   std::map<UID, std::string> fNames, fStoryIds, fLinkIds, fItemLinks;
   std::set<std::string> fUsedLinkIds;
@@ -594,12 +598,14 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   return {};
 }
 
-qdoc::DocumentFile DescribeDocument(IDataBase* db) { return Describer(db).Describe(); }
+qdoc::DocumentFile DescribeDocument(IDataBase* db, const std::filesystem::path* writtenFor) {
+  return Describer(db, writtenFor).Describe();
+}
 
 DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file) {
   if (!db || db->GetRootClass() != kDocBoss)
     return {kInvalidParameterError, file.string() + ": not a document"};
-  const std::string text = qdoc::WriteDocumentFile(DescribeDocument(db));
+  const std::string text = qdoc::WriteDocumentFile(DescribeDocument(db, &file));
   // A fresh temporary name beside the file, made exclusively so that nothing already there (a
   // stale file, a link placed by someone else) is written through.
   static unsigned counter = 0;

@@ -371,7 +371,14 @@ ErrorCode Relink(const UIDRef& link, const URI& uri) {
   return Run(kRelinkCmdBoss, One(link), nullptr, "Relink", {{false, kLinkResourceProtocol}}, [=] {
     InterfacePtr<IDocLinkManager> mgr(
         static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), IDocLinkManager::kDefaultIID)));
-    return mgr ? mgr->RelinkResource(resource, uri) : kFailure;
+    if (!mgr) return kFailure;
+    if (ErrorCode e = mgr->RelinkResource(resource, uri); e != kSuccess) return e;
+    // A user's relink accepts the new file as it is now: without this the link would still compare
+    // the new file with the old one's time and size and show as modified.
+    UIDList relinked(db);
+    relinked.Append(link.GetUID());
+    mgr->UpdateLinkList(relinked, kTrue);
+    return kSuccess;
   });
 }
 

@@ -54,7 +54,8 @@ struct [[nodiscard]] DocStatus {
 // and builds a new database of the document. Nothing is left behind on failure.
 DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out);
 // The document as file data: host objects with their UIDs, plug-in objects and add-ins as their streams.
-qdoc::DocumentFile DescribeDocument(IDataBase* db);
+// With `writtenFor`, relative link paths are re-expressed for a file written there.
+qdoc::DocumentFile DescribeDocument(IDataBase* db, const std::filesystem::path* writtenFor = nullptr);
 // Writes the description to `file` through a temporary file beside it.
 DocStatus WriteDocumentFileTo(IDataBase* db, const std::filesystem::path& file);
 

@@ -188,7 +188,9 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   EXPECT_EQ(a.preferences, c.preferences);
   EXPECT_EQ(a.swatches.size(), c.swatches.size());
   EXPECT_EQ(a.masters[0].items.size(), 1u);
-  EXPECT_EQ(a.links[0].path, "no-such-photo.png");
+  // Saved into another folder, the relative link is re-expressed so that it names the same file.
+  EXPECT_EQ((first.parent_path() / a.links[0].path).lexically_normal(),
+            std::filesystem::path(Fixture("no-such-photo.png")).lexically_normal());
   // The link kept what the document recorded and stated of its file.
   const std::vector<UID> links = hostlink::ListTopLevelLinks(db);
   ASSERT_EQ(links.size(), 1u);

@@ -7,12 +7,16 @@
 
 #include "Recording.h"
 #include "database/DataBaseManager.h"
+#include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
 #include "host/DocumentIDs.h"
 #include "host/IDocument.h"
 #include "host/IDocumentList.h"
+#include "host/ILink.h"
 #include "host/ISubject.h"
 #include "host/Session.h"
+#include "host/URI.h"
+#include "link/LinkModel.h"
 
 namespace {
 
@@ -132,6 +136,58 @@ TEST_F(DocumentLifecycleTest, OpenRefusesABrokenFileWithItsPath) {
   InterfacePtr<IDocumentList> list(List());
   EXPECT_EQ(list->GetDocCount(), 0);
   EXPECT_TRUE(Log().empty());
+}
+
+// A document in `folder` whose one placed image links "art/photo.png", recorded with `size` bytes.
+void WriteLinkedDocument(const std::filesystem::path& folder, int size) {
+  std::filesystem::create_directories(folder / "art");
+  std::ofstream(folder / "art" / "photo.png") << std::string(10, 'x');
+  std::ofstream(folder / "doc.qdoc") << R"({"format":"quill-document","version":1,)"
+                                     << R"("links":[{"id":"photo","path":"art/photo.png","size":)" << size
+                                     << R"(}],"spreads":[{"pages":[{}],"items":[{"kind":"graphicFrame",)"
+                                     << R"("bounds":[0,0,100,100],"children":[{"kind":"image",)"
+                                     << R"("bounds":[0,0,100,100],"link":"photo"}]}]}]})";
+}
+
+ILink::Status StatusOfOnlyLink(IDocument* doc) {
+  IDataBase* db = doc->GetDocDataBase();
+  const std::vector<UID> links = hostlink::ListTopLevelLinks(db);
+  EXPECT_EQ(links.size(), 1u);
+  if (links.empty()) return ILink::kLinkMissing;
+  InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(links[0], ILink::kDefaultIID)));
+  return link->GetStatus();
+}
+
+TEST_F(DocumentLifecycleTest, SaveAsElsewhereKeepsRelativeLinksReachingTheirFiles) {
+  // A copy saved into another folder still finds the files its relative links named.
+  WriteLinkedDocument(fDir / "orig", 10);
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(fDir / "orig" / "doc.qdoc"), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  ASSERT_EQ(StatusOfOnlyLink(doc), ILink::kLinkNormal);
+  const std::filesystem::path copy = fDir / "elsewhere" / "deeper" / "copy.qdoc";
+  std::filesystem::create_directories(copy.parent_path());
+  ASSERT_TRUE(hostdoc::SaveDocumentAs(doc, QLFile(copy)).ok());
+  ASSERT_TRUE(hostdoc::CloseDocument(doc).ok());
+  doc.reset();
+
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(copy), hostdoc::OpenMode::kNormal, &raw).ok());
+  doc.reset(raw);
+  EXPECT_EQ(StatusOfOnlyLink(doc), ILink::kLinkNormal);
+}
+
+TEST_F(DocumentLifecycleTest, RelinkingAcceptsTheNewFileAsItIs) {
+  // After the user relinks to another file, the link is normal, not modified against the old file.
+  WriteLinkedDocument(fDir / "orig", 10);
+  std::ofstream(fDir / "other.png") << std::string(25, 'y');
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(fDir / "orig" / "doc.qdoc"), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  IDataBase* db = doc->GetDocDataBase();
+  const std::vector<UID> links = hostlink::ListTopLevelLinks(db);
+  ASSERT_EQ(links.size(), 1u);
+  ASSERT_EQ(hostdoc::Relink(UIDRef(db, links[0]), URI::FromFile(fDir / "other.png")), kSuccess);
+  EXPECT_EQ(StatusOfOnlyLink(doc), ILink::kLinkNormal);
 }
 
 TEST(DocumentLifecycleSession, DocumentsLeftOpenCloseWithTheSession) {
