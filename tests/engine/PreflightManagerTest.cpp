@@ -22,6 +22,7 @@
 #include "host/IObserver.h"
 #include "host/IUIDData.h"
 #include "host/IdleTimer.h"
+#include "host/Locale.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
 #include "rules/IPreflightProfile.h"
@@ -343,6 +344,19 @@ TEST_F(PreflightManagerDocumentsTest, SuspendedOrSwitchedOffMeansNoOptionsAndNoP
     Close(opened);
   }
   EXPECT_EQ(fManager->GetActivityState(), 1u);
+}
+
+TEST_F(PreflightManagerDocumentsTest, TheNoLivePreflightProductStartsNothing) {
+  // Under the product feature set 512 documents are numbered but get no options and no process.
+  LocaleSettings settings = WLocaleSetting::GetCurrent();
+  settings.id = QRLocaleId(0x0200, kRomanScript, 0);
+  ScopedLocale locale(settings);
+  InterfacePtr<IDocument> opened = Open(MakeFile("product.qdoc"));
+  InterfacePtr<IDocument> created = Create();
+  EXPECT_EQ(fManager->GetDocumentIDOf(opened), 1u);
+  EXPECT_EQ(fManager->GetDocumentIDOf(created), 2u);
+  EXPECT_EQ(std::count(ProcessLog().begin(), ProcessLog().end(), "cmd:SetDocumentOptions"), 0);
+  EXPECT_EQ(fProcesses->GetProcessCount(), 0);
 }
 
 TEST_F(PreflightManagerDocumentsTest, ANewDocumentIsHeldBackTwoSeconds) {
