@@ -49,6 +49,31 @@ class IPreflightObjectModelUtils : public IQRUnknown {
 };
 constexpr IID kPreflightObjectModelUtilsIID = IPreflightObjectModelUtils::kDefaultIID;
 
+// The reference-counted base of the group records the drawing pass attaches to drawing groups (shape,
+// text-run and table group infos). A record starts with one use; the drawing's retain and release
+// functions are GraphicsRefCountedObjectAddRef and GraphicsRefCountedObjectRelease. Main thread only:
+// the count is a plain integer.
+class GraphicsRefCountedObject {
+ public:
+  GraphicsRefCountedObject() = default;
+  GraphicsRefCountedObject(const GraphicsRefCountedObject&) = delete;
+  GraphicsRefCountedObject& operator=(const GraphicsRefCountedObject&) = delete;
+  virtual ~GraphicsRefCountedObject() = default;
+
+  uint32 GetUseCount() const { return fUseCount; }
+
+ private:
+  friend void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object);
+  friend void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder);
+  uint32 fUseCount = 1;
+};
+
+// One more use; nil is ignored.
+void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object);
+// One use less for the object the holder points to; at the last use the object is destroyed and the
+// holder cleared. A nil holder or object is ignored.
+void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder);
+
 namespace preflight::objectmodel {
 // A UID-kind identifier of `type` for the object at `ref`; the document number from its database.
 PreflightObjectID& MakeObjectIDFromRef(PreflightObjectID& out, ClassID type, const UIDRef& ref);

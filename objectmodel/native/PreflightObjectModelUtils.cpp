@@ -119,6 +119,21 @@ const preflight::FactoryRecord<PreflightObjectModelUtils> gPreflightObjectModelU
 
 }  // namespace
 
+void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
+  if (object) ++object->fUseCount;
+}
+
+void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
+  if (!holder || !*holder) return;
+  GraphicsRefCountedObject* object = *holder;
+  if (object->fUseCount > 1) {
+    --object->fUseCount;
+    return;
+  }
+  *holder = nullptr;
+  delete object;
+}
+
 namespace preflight::objectmodel {
 
 PreflightObjectID& MakeObjectIDFromRef(PreflightObjectID& out, ClassID type, const UIDRef& ref) {

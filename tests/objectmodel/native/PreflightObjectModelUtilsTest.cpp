@@ -294,3 +294,35 @@ TEST_F(PreflightScopeTest, PageAreasAreGivenUnlessTheWholeSpreadIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the records destroyed, so the test sees when the last use goes.
+struct CountedRecord : GraphicsRefCountedObject {
+  explicit CountedRecord(int* destroyed) : fDestroyed(destroyed) {}
+  ~CountedRecord() override { ++*fDestroyed; }
+  int* fDestroyed;
+};
+
+TEST(GraphicsRefCountedObjectTest, TheLastReleaseDestroysTheRecordAndClearsTheHolder) {
+  // A record starts with one use; each add-ref is one more; the release of the last use destroys it
+  // through its virtual destructor and clears the holder; nil is ignored both ways.
+  int destroyed = 0;
+  GraphicsRefCountedObject* record = new CountedRecord(&destroyed);
+  EXPECT_EQ(record->GetUseCount(), 1u);
+  GraphicsRefCountedObjectAddRef(record);
+  GraphicsRefCountedObjectAddRef(nullptr);
+  EXPECT_EQ(record->GetUseCount(), 2u);
+  GraphicsRefCountedObjectRelease(&record);
+  EXPECT_EQ(destroyed, 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetUseCount(), 1u);
+  GraphicsRefCountedObjectRelease(&record);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(record, nullptr);
+  GraphicsRefCountedObjectRelease(&record);
+  GraphicsRefCountedObjectRelease(nullptr);
+  EXPECT_EQ(destroyed, 1);
+}
+
+}  // namespace
