@@ -13,6 +13,7 @@
 #include "engine/IPreflightResultRecord.h"
 #include "host/IDocItemList.h"
 #include "host/Session.h"
+#include "host/StringTable.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
@@ -27,10 +28,13 @@ namespace builtintest {
 
 namespace {
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
-  return InterfacePtr<IPreflightAggregatedResultsUtils>(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+  return InterfacePtr<IPreflightAggregatedResultsUtils>(
+      UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
 }
 
 // The definition files whose implementations this binary links.
@@ -50,7 +54,8 @@ void WriteNode(IPreflightAggregatedResults* tree, uint32 node, int depth, std::s
       out->append(Text(info->GetName()));
       ZorpVector<QRStringPair> lines;
       info->GetInfoList(lines);
-      for (const QRStringPair& line : lines) out->append(" | " + Text(line.Key()) + ": " + Text(line.Value()));
+      for (const QRStringPair& line : lines)
+        out->append(" | " + Text(line.Key()) + ": " + Text(line.Value()));
     }
     out->append("\n");
     WriteNode(tree, child, depth + 1, out);
@@ -134,10 +139,23 @@ void RuleTest::SetUp() {
   ASSERT_TRUE(applied.ok()) << applied.message;
   hostkernel::Status started = hostkernel::FinishStartup();
   ASSERT_TRUE(started.ok()) << started.message;
+  std::string error;
+  ASSERT_EQ(StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error,
+                                    "en"),
+            kSuccess)
+      << error;
+  // The object-model registry collects the native service, as the preflight manager's start-up does.
+  InterfacePtr<IPreflightUtils> hub = Hub();
+  InterfacePtr<IPreflightObjectModel> model(hub ? hub->QueryObjectModel() : nullptr);
+  ASSERT_TRUE(model) << "no object model on the hub";
+  model->Startup();
 }
 
 void RuleTest::TearDown() {
   fDocuments.clear();
+  InterfacePtr<IPreflightUtils> hub = Hub();
+  InterfacePtr<IPreflightObjectModel> model(hub ? hub->QueryObjectModel() : nullptr);
+  if (model) model->Shutdown();
   hostdoc::CloseAllDocuments();
 }
 
@@ -169,13 +187,14 @@ std::vector<PreflightObjectID> RuleTest::PageIDs(IDocument* document) const {
   std::vector<PreflightObjectID> ids;
   InterfacePtr<IDocItemList> pages(document, kDocItemListIID);
   if (!pages) return ids;
-  for (int32 i = 0; i < pages->GetPageCount(); ++i) ids.push_back(ID(document, kOTPage, pages->GetNthPageUID(i).Get()));
+  for (int32 i = 0; i < pages->GetPageCount(); ++i)
+    ids.push_back(ID(document, kOTPage, pages->GetNthPageUID(i).Get()));
   return ids;
 }
 
 InterfacePtr<IPreflightRuleInfo> RuleTest::MakeRule(const char* ruleID) const {
-  InterfacePtr<IPreflightRuleService> service(
-      static_cast<IPreflightRuleService*>(CreateObject(kPreflightNativeRuleServiceBoss, kPreflightRuleServiceIID)));
+  InterfacePtr<IPreflightRuleService> service(static_cast<IPreflightRuleService*>(
+      CreateObject(kPreflightNativeRuleServiceBoss, kPreflightRuleServiceIID)));
   EXPECT_TRUE(service) << "no native rule service";
   if (!service) return {};
   InterfacePtr<IPreflightRuleInfo> rule(service->CreateRule(WideString(ruleID), nullptr));
@@ -199,7 +218,8 @@ InterfacePtr<IPreflightOptions> RuleTest::Options(int32 scope) const {
   return options;
 }
 
-std::vector<RecordFacts> RuleTest::VisitAll(IPreflightRuleInfo* rule, const std::vector<PreflightObjectID>& objects,
+std::vector<RecordFacts> RuleTest::VisitAll(IPreflightRuleInfo* rule,
+                                            const std::vector<PreflightObjectID>& objects,
                                             RecordSource* source, IPreflightOptions* options) {
   std::vector<RecordFacts> facts;
   InterfacePtr<IPreflightRuleVisitor> visitor = Visitor(rule);

@@ -5,11 +5,11 @@
 // records from a results source that hands them out by result node.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcess.h"
@@ -19,6 +19,8 @@
 #include "host/PreflightObjectID.h"
 #include "host/ScriptData.h"
 #include "kernel/Kernel.h"
+#include "objectmodel/native/ObjectTypes.h"
+#include "rules/IPreflightRuleData.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleVisitor.h"
 #include "rules/IPreflightVisitInfo.h"
@@ -149,8 +151,8 @@ class RuleTest : public ::testing::Test {
                                     RecordSource* source = nullptr, IPreflightOptions* options = nullptr);
   // Visits, aggregates under the root of a new tree and writes the tree out: one line per node below
   // the root, indented by depth, "name" then " | label: value" for each information line, translated.
-  std::string Aggregate(IPreflightRuleInfo* rule, IDocument* document, const std::vector<PreflightObjectID>& objects,
-                        IPreflightOptions* options = nullptr);
+  std::string Aggregate(IPreflightRuleInfo* rule, IDocument* document,
+                        const std::vector<PreflightObjectID>& objects, IPreflightOptions* options = nullptr);
 
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   std::vector<InterfacePtr<IDocument>> fDocuments;
