@@ -94,10 +94,18 @@ uint32 PreflightExpansionHelper::AddChildSecondary(const PreflightObjectID& chil
   return Add(child, LinkMode::kSecondary);
 }
 
+bool PreflightExpansionHelper::CurrentNodeHolds() const {
+  if (!fDB || !fHasCurrentObject || fDB->GetStoredKind(fCurrentNode) != ProcessDatabase::kObjectNode) return false;
+  PreflightObjectID held;
+  return fDB->ReadObjectNode(fCurrentNode, held) == kSuccess && held == fCurrentObject;
+}
+
 uint32 PreflightExpansionHelper::Add(const PreflightObjectID& child, LinkMode mode) {
   using namespace ExpansionResult;
   if (!IsClassWanted(child.GetClassID())) return kNotWanted;
-  if (!fDB) return kNodeNotCreated;
+  // An invalidation during the service's call may have removed the current node, and its id may
+  // already name another node: nothing is added under it, and the next pass expands afresh.
+  if (!CurrentNodeHolds()) return kNodeNotCreated;
   if (const uint32 node = fDB->FindObjectNode(child)) return Link(node, mode);
   const uint32 node = fDB->FindOrAddObjectNode(child);
   if (node == 0) return kNodeNotCreated;
@@ -148,7 +156,7 @@ uint32 PreflightExpansionHelper::Link(uint32 child, LinkMode mode) {
 
 void PreflightExpansionHelper::Postpone(const IQRUnknown* serviceBoss, uint32 milliseconds) {
   // A forced pass never waits.
-  if (fForce || !fDB || !serviceBoss) return;
+  if (fForce || !serviceBoss || !CurrentNodeHolds()) return;
   const double due = PreflightClock::NowSeconds() + double(milliseconds) / 1000.0;
   const uint32 entry = fDB->AddTimedNode(::GetClass(serviceBoss), due);
   if (entry == 0) return;
@@ -157,6 +165,6 @@ void PreflightExpansionHelper::Postpone(const IQRUnknown* serviceBoss, uint32 mi
 }
 
 bool PreflightExpansionHelper::Finish(bool* isLive) {
-  if (isLive) *isLive = fDB && fDB->IsLiveNode(fCurrentNode);
+  if (isLive) *isLive = CurrentNodeHolds();
   return fStop && *fStop;
 }

@@ -45,6 +45,8 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
 
  private:
   enum class LinkMode { kPrimary, kNone, kSecondary };
+  // The current node still lives and still holds the object it held when it became current.
+  bool CurrentNodeHolds() const;
   uint32 Add(const PreflightObjectID& child, LinkMode mode);
   uint32 Link(uint32 child, LinkMode mode);
 

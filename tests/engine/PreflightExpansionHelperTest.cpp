@@ -118,6 +118,25 @@ TEST_F(PreflightExpansionHelperTest, AnUnlinkedChildLivesOnlyWhileAWorkListHolds
   EXPECT_EQ(fDB.FindObjectNode(Object(kVisitedType, 40)), 0u);
 }
 
+TEST_F(PreflightExpansionHelperTest, NothingIsAddedUnderACurrentNodeThatWasRemoved) {
+  // An invalidation removed the current node while its service ran, and a new node took its id:
+  // children are refused, nothing links to the new node or to itself, and Finish reports the node
+  // dead.
+  PreflightExpansionHelper helper = MakeHelper();
+  helper.SetCurrentNode(fParent);
+  fDB.DeleteNode(fParent, ProcessDatabase::Cascade::kYes);
+  const uint32 reused = NewParent(Object(kDocumentType, 3));
+  const uint32 links = fDB.GetLinkCount();
+  EXPECT_EQ(helper.AddChild(Object(kVisitedType, 50), false), kNodeNotCreated);
+  EXPECT_EQ(helper.AddChildSecondary(Object(kVisitedType, 51)), kNodeNotCreated);
+  EXPECT_FALSE(helper.HasNode(Object(kVisitedType, 50)));
+  EXPECT_EQ(fDB.GetLinkCount(), links);
+  EXPECT_FALSE(fDB.HasLink(reused, reused));
+  bool live = true;
+  helper.Finish(&live);
+  EXPECT_FALSE(live);
+}
+
 TEST_F(PreflightExpansionHelperTest, PostponingRecordsATimedEntryForTheService) {
   // 1000 ms: an entry naming the service's class, due one second after the call, kept by Pending
   // and pointing at the current node.
