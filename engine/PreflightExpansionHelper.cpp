@@ -106,7 +106,11 @@ uint32 PreflightExpansionHelper::Add(const PreflightObjectID& child, LinkMode mo
   // An invalidation during the service's call may have removed the current node, and its id may
   // already name another node: nothing is added under it, and the next pass expands afresh.
   if (!CurrentNodeHolds()) return kNodeNotCreated;
-  if (const uint32 node = fDB->FindObjectNode(child)) return Link(node, mode);
+  if (const uint32 node = fDB->FindObjectNode(child)) {
+    // An object reported as its own child would make the tree a cycle.
+    if (node == fCurrentNode) return 0;
+    return Link(node, mode);
+  }
   const uint32 node = fDB->FindOrAddObjectNode(child);
   if (node == 0) return kNodeNotCreated;
   uint32 result = kNodeCreated;

@@ -73,6 +73,16 @@ TEST_F(PreflightExpansionHelperTest, AddingAChildTwiceLinksItOnce) {
                                                                      {Kind::kParentLink, fParent}}));
 }
 
+TEST_F(PreflightExpansionHelperTest, AnObjectIsNeverItsOwnChild) {
+  // A service that reports the expanded object itself gets 0 and no link.
+  PreflightExpansionHelper helper = MakeHelper();
+  helper.SetCurrentNode(fParent);
+  const uint32 links = fDB.GetLinkCount();
+  EXPECT_EQ(helper.AddChild(Object(kDocumentType, 1), false), 0u);
+  EXPECT_EQ(helper.AddChildSecondary(Object(kDocumentType, 1)), 0u);
+  EXPECT_EQ(fDB.GetLinkCount(), links);
+}
+
 TEST_F(PreflightExpansionHelperTest, AnUnwantedTypeIsRefusedAndLeavesNoNode) {
   // Result 4 and no node.
   PreflightExpansionHelper helper = MakeHelper();
