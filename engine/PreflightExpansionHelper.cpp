@@ -21,8 +21,8 @@ bool Contains(const std::vector<ClassID>& sorted, ClassID type) {
 
 }  // namespace
 
-PreflightExpansionHelper::PreflightExpansionHelper(IPreflightProcess* process, ProcessDatabase* db, uint32 expandNow,
-                                                   uint32 pending, uint32 visit,
+PreflightExpansionHelper::PreflightExpansionHelper(IPreflightProcess* process, ProcessDatabase* db,
+                                                   uint32 expandNow, uint32 pending, uint32 visit,
                                                    const std::vector<ClassID>& expandTypes,
                                                    const std::vector<ClassID>& wantedTypes,
                                                    const std::vector<ClassID>& visitTypes, bool force,
@@ -95,7 +95,8 @@ uint32 PreflightExpansionHelper::AddChildSecondary(const PreflightObjectID& chil
 }
 
 bool PreflightExpansionHelper::CurrentNodeHolds() const {
-  if (!fDB || !fHasCurrentObject || fDB->GetStoredKind(fCurrentNode) != ProcessDatabase::kObjectNode) return false;
+  if (!fDB || !fHasCurrentObject || fDB->GetStoredKind(fCurrentNode) != ProcessDatabase::kObjectNode)
+    return false;
   PreflightObjectID held;
   return fDB->ReadObjectNode(fCurrentNode, held) == kSuccess && held == fCurrentObject;
 }
@@ -114,7 +115,8 @@ uint32 PreflightExpansionHelper::Add(const PreflightObjectID& child, LinkMode mo
   const uint32 node = fDB->FindOrAddObjectNode(child);
   if (node == 0) return kNodeNotCreated;
   uint32 result = kNodeCreated;
-  if (Contains(fExpandTypes, child.GetClassID()) && fDB->AddLink(fExpandNow, node, ProcessDatabase::kListLink))
+  if (Contains(fExpandTypes, child.GetClassID()) &&
+      fDB->AddLink(fExpandNow, node, ProcessDatabase::kListLink))
     result |= kQueuedToExpand;
   if (Contains(fVisitTypes, child.GetClassID()) && fDB->AddLink(fVisit, node, ProcessDatabase::kListLink))
     result |= kQueuedToVisit;

@@ -20,8 +20,8 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
   // process and outlive the helper. `force` is set for a pass without an interrupter.
   PreflightExpansionHelper(IPreflightProcess* process, ProcessDatabase* db, uint32 expandNow, uint32 pending,
                            uint32 visit, const std::vector<ClassID>& expandTypes,
-                           const std::vector<ClassID>& wantedTypes, const std::vector<ClassID>& visitTypes, bool force,
-                           const bool* stopFlag);
+                           const std::vector<ClassID>& wantedTypes, const std::vector<ClassID>& visitTypes,
+                           bool force, const bool* stopFlag);
   ~PreflightExpansionHelper() override;
   PreflightExpansionHelper(const PreflightExpansionHelper&) = delete;
   PreflightExpansionHelper& operator=(const PreflightExpansionHelper&) = delete;

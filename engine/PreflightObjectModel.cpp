@@ -1,12 +1,11 @@
 // The object-model registry: the object-model services found at start-up, the owner of each object
 // type, the type names, and the two type hierarchies with their ancestor closures.
-#include "engine/IPreflightObjectModel.h"
-
 #include <map>
 #include <set>
 #include <vector>
 
 #include "engine/IPreflightExpansionHelper.h"
+#include "engine/IPreflightObjectModel.h"
 #include "host/IServiceRegistry.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
@@ -37,7 +36,8 @@ Hierarchy Closure(const Hierarchy& parents) {
   return ancestors;
 }
 
-void AddAncestors(const Hierarchy& ancestors, const std::vector<ClassID>& types, std::vector<ClassID>* inOut) {
+void AddAncestors(const Hierarchy& ancestors, const std::vector<ClassID>& types,
+                  std::vector<ClassID>* inOut) {
   if (!inOut) return;
   TypeSet all(inOut->begin(), inOut->end());
   for (ClassID t : types) {
@@ -59,8 +59,9 @@ class PreflightObjectModel final : public CQRUnknown<IPreflightObjectModel> {
     if (!registry) return;
     const int32 count = registry->GetServiceProviderCount(kPreflightObjectModelService);
     for (int32 i = 0; i < count; ++i) {
-      InterfacePtr<IPreflightObjectModelService> service(static_cast<IPreflightObjectModelService*>(
-          registry->QueryNthServiceProvider(kPreflightObjectModelService, i, kPreflightObjectModelServiceIID)));
+      InterfacePtr<IPreflightObjectModelService> service(
+          static_cast<IPreflightObjectModelService*>(registry->QueryNthServiceProvider(
+              kPreflightObjectModelService, i, kPreflightObjectModelServiceIID)));
       if (service) Add(service);
     }
     fAncestorsA = Closure(fParentsA);
@@ -145,7 +146,8 @@ class PreflightObjectModel final : public CQRUnknown<IPreflightObjectModel> {
   void GetAncestorTypes(ClassID type, std::vector<ClassID>* inOut) const override {
     AddAncestors(fAncestorsA, {type}, inOut);
   }
-  void GetAncestorTypesOfListB(const std::vector<ClassID>& types, std::vector<ClassID>* inOut) const override {
+  void GetAncestorTypesOfListB(const std::vector<ClassID>& types,
+                               std::vector<ClassID>* inOut) const override {
     AddAncestors(fAncestorsB, types, inOut);
   }
   void GetAncestorTypesB(ClassID type, std::vector<ClassID>* inOut) const override {

@@ -78,7 +78,8 @@ const BuiltInRuleRow* FindBuiltInRuleRow(const WideString& ruleID) {
   return nullptr;
 }
 
-BuiltInRuleRegistration::BuiltInRuleRegistration(std::string_view ruleID) : fRuleID(ruleID), fNext(gRegistrations) {
+BuiltInRuleRegistration::BuiltInRuleRegistration(std::string_view ruleID)
+    : fRuleID(ruleID), fNext(gRegistrations) {
   gRegistrations = this;
 }
 

@@ -21,7 +21,8 @@ class IPreflightRuleData : public IQRUnknown {
   virtual int32 GetDataType(const QRString& key) const = 0;
   // `out` receives the stored value, or `defaultValue` when the key is absent; `found` (may be nil)
   // whether it was present.
-  virtual void GetData(const QRString& key, const ScriptData& defaultValue, ScriptData* out, bool* found) const = 0;
+  virtual void GetData(const QRString& key, const ScriptData& defaultValue, ScriptData* out,
+                       bool* found) const = 0;
   // Empties `keys`, then appends every key in order.
   virtual void GetDataKeys(std::vector<QRString>& keys) const = 0;
   // The smallest key; an empty string for an empty map.

@@ -21,7 +21,8 @@ class PreflightNativeRuleService final : public CQRUnknown<IPreflightRuleService
 
   std::vector<WideString> GetRuleIDs() const override {
     std::vector<WideString> ids;
-    for (const BuiltInRuleRow* row : preflight::rules::RegisteredBuiltInRules()) ids.emplace_back(row->ruleID);
+    for (const BuiltInRuleRow* row : preflight::rules::RegisteredBuiltInRules())
+      ids.emplace_back(row->ruleID);
     return ids;
   }
   QRString GetRuleCategory(const WideString& ruleID) const override {
@@ -51,7 +52,8 @@ class PreflightNativeRuleService final : public CQRUnknown<IPreflightRuleService
  private:
   // Only rules that are built belong to the service.
   static const BuiltInRuleRow* Find(const WideString& ruleID) {
-    return preflight::rules::IsBuiltInRuleRegistered(ruleID) ? preflight::rules::FindBuiltInRuleRow(ruleID) : nullptr;
+    return preflight::rules::IsBuiltInRuleRegistered(ruleID) ? preflight::rules::FindBuiltInRuleRow(ruleID)
+                                                             : nullptr;
   }
 };
 

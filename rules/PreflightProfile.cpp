@@ -1,9 +1,8 @@
 // A profile's name and description, streamed in that order.
-#include "rules/IPreflightProfile.h"
-
 #include "host/IQRStream.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
+#include "rules/IPreflightProfile.h"
 
 namespace {
 

@@ -73,10 +73,13 @@ class EmbedPreflightProfileCmdData final : public CQRUnknown<IEmbedPreflightProf
   void SetProfile(const IPreflightProfile* profile) override {
     // The copy is made before the held one goes: the profile given may be that one.
     InterfacePtr<IPreflightProfileUtils> utils(preflight::rules::QueryProfileUtils());
-    InterfacePtr<IPreflightProfile> copy(profile && utils ? utils->CreateProfileCopy(profile, nullptr) : nullptr);
+    InterfacePtr<IPreflightProfile> copy(profile && utils ? utils->CreateProfileCopy(profile, nullptr)
+                                                          : nullptr);
     fProfile = copy;
   }
-  IPreflightProfile* QueryProfile() const override { return InterfacePtr<IPreflightProfile>(fProfile).forget(); }
+  IPreflightProfile* QueryProfile() const override {
+    return InterfacePtr<IPreflightProfile>(fProfile).forget();
+  }
   void SetPreviousProfileUID(UID uid) override { fPreviousUID = uid; }
   UID GetPreviousProfileUID() const override { return fPreviousUID; }
   void SetPreviousProfileName(const QRString& name) override { fPreviousName = name; }
@@ -111,7 +114,9 @@ class UpdatePreflightProfileCmdData final : public CQRUnknown<IUpdatePreflightPr
     CopyInto(fSource, profile);
   }
   bool IsNameAndDescriptionOnly() const override { return fNameAndDescriptionOnly; }
-  IPreflightProfile* QuerySourceProfile() const override { return InterfacePtr<IPreflightProfile>(fSource).forget(); }
+  IPreflightProfile* QuerySourceProfile() const override {
+    return InterfacePtr<IPreflightProfile>(fSource).forget();
+  }
   void SetPreviousProfile(const IPreflightProfile* profile) override { CopyInto(fPrevious, profile); }
   IPreflightProfile* QueryPreviousProfile() const override {
     return InterfacePtr<IPreflightProfile>(fPrevious).forget();

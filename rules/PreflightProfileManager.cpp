@@ -1,6 +1,4 @@
 // The ordered profile list of one workspace, streamed as its UID list.
-#include "rules/IPreflightProfileManager.h"
-
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "host/InterfacePtr.h"
@@ -10,6 +8,7 @@
 #include "plugin/PreflightGlobals.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightProfileUtils.h"
 #include "rules/RulesAccess.h"
 

@@ -1,7 +1,5 @@
 // A profile's rule list: UIDs of rule bosses for a profile in a database, references for a profile
 // in none.
-#include "rules/IPreflightProfileRules.h"
-
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "host/InterfacePtr.h"
@@ -9,6 +7,7 @@
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileRules.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleUtilities.h"
 #include "rules/IPreflightRuleVisitor.h"
@@ -33,7 +32,8 @@ class PreflightProfileRules final : public CQRUnknown<IPreflightProfileRules> {
 
   IPreflightRuleInfo* QueryRule(int32 index) const override {
     if (index < 0 || index >= GetRuleCount()) return nullptr;
-    if (fDataBase) return static_cast<IPreflightRuleInfo*>(fDataBase->Instantiate(fUIDs.At(index), kPreflightRuleInfoIID));
+    if (fDataBase)
+      return static_cast<IPreflightRuleInfo*>(fDataBase->Instantiate(fUIDs.At(index), kPreflightRuleInfoIID));
     IPreflightRuleInfo* rule = fRules[size_t(index)];
     rule->AddRef();
     return rule;
@@ -151,7 +151,7 @@ class PreflightProfileRules final : public CQRUnknown<IPreflightProfileRules> {
   const IPreflightProfile* fSelf = nullptr;
 };
 
-const preflight::FactoryRecord<PreflightProfileRules, preflight::Persistence::kPersistent> gPreflightProfileRulesRecord{
-    kPreflightProfileRulesImpl};
+const preflight::FactoryRecord<PreflightProfileRules, preflight::Persistence::kPersistent>
+    gPreflightProfileRulesRecord{kPreflightProfileRulesImpl};
 
 }  // namespace

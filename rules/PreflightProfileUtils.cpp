@@ -1,6 +1,4 @@
 // Creating, copying and deleting profiles.
-#include "rules/IPreflightProfileUtils.h"
-
 #include "host/IDataBase.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
@@ -8,6 +6,7 @@
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileRules.h"
+#include "rules/IPreflightProfileUtils.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
 #include "rules/PreflightRuleIDs.h"
@@ -83,6 +82,7 @@ class PreflightProfileUtils final : public CQRUnknown<IPreflightProfileUtils> {
   }
 };
 
-const preflight::FactoryRecord<PreflightProfileUtils> gPreflightProfileUtilsRecord{kPreflightProfileUtilsImpl};
+const preflight::FactoryRecord<PreflightProfileUtils> gPreflightProfileUtilsRecord{
+    kPreflightProfileUtilsImpl};
 
 }  // namespace

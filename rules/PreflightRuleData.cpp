@@ -1,18 +1,18 @@
 // A rule's parameters: an ordered map from key to typed value, streamed as a count and the pairs in
 // key order.
-#include "rules/IPreflightRuleData.h"
-
 #include <map>
 
 #include "host/IQRStream.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
+#include "rules/IPreflightRuleData.h"
 
 namespace {
 
 class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
  public:
-  explicit PreflightRuleData(IQRBoss* boss) : CQRUnknown(boss), fDataBase(boss ? boss->GetDataBase() : nullptr) {}
+  explicit PreflightRuleData(IQRBoss* boss)
+      : CQRUnknown(boss), fDataBase(boss ? boss->GetDataBase() : nullptr) {}
 
   QRString GetTypeName() const override { return QRString(std::u16string()); }
   bool HasData(const QRString& key) const override { return fData.contains(key); }
@@ -20,7 +20,8 @@ class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
     auto it = fData.find(key);
     return it == fData.end() ? 0 : int32(it->second.GetType());
   }
-  void GetData(const QRString& key, const ScriptData& defaultValue, ScriptData* out, bool* found) const override {
+  void GetData(const QRString& key, const ScriptData& defaultValue, ScriptData* out,
+               bool* found) const override {
     auto it = fData.find(key);
     if (found) *found = it != fData.end();
     if (out) *out = it == fData.end() ? defaultValue : it->second;
@@ -111,7 +112,7 @@ class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
   std::map<QRString, ScriptData> fData;
 };
 
-const preflight::FactoryRecord<PreflightRuleData, preflight::Persistence::kPersistent> gPreflightRuleDataRecord{
-    kPreflightRuleDataImpl};
+const preflight::FactoryRecord<PreflightRuleData, preflight::Persistence::kPersistent>
+    gPreflightRuleDataRecord{kPreflightRuleDataImpl};
 
 }  // namespace

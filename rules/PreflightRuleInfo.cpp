@@ -1,19 +1,19 @@
 // A rule's identity and switch: rule ID, flag, name, description, state and owning profile, streamed
 // in that order.
-#include "rules/IPreflightRuleInfo.h"
-
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "host/InterfacePtr.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
+#include "rules/IPreflightRuleInfo.h"
 
 namespace {
 
 class PreflightRuleInfo final : public CQRUnknown<IPreflightRuleInfo> {
  public:
-  explicit PreflightRuleInfo(IQRBoss* boss) : CQRUnknown(boss), fDataBase(boss ? boss->GetDataBase() : nullptr) {}
+  explicit PreflightRuleInfo(IQRBoss* boss)
+      : CQRUnknown(boss), fDataBase(boss ? boss->GetDataBase() : nullptr) {}
 
   void SetProfile(const IQRUnknown* profile) override {
     if (fDataBase) {
@@ -100,7 +100,7 @@ class PreflightRuleInfo final : public CQRUnknown<IPreflightRuleInfo> {
   const IPreflightProfile* fProfile = nullptr;
 };
 
-const preflight::FactoryRecord<PreflightRuleInfo, preflight::Persistence::kPersistent> gPreflightRuleInfoRecord{
-    kPreflightRuleInfoImpl};
+const preflight::FactoryRecord<PreflightRuleInfo, preflight::Persistence::kPersistent>
+    gPreflightRuleInfoRecord{kPreflightRuleInfoImpl};
 
 }  // namespace

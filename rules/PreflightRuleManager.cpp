@@ -1,7 +1,5 @@
 // Every known rule by ID with its service and category, and the seeding of the first session
 // profile with the default rules.
-#include "rules/IPreflightRuleManager.h"
-
 #include <map>
 #include <set>
 
@@ -19,6 +17,7 @@
 #include "rules/IPreflightProfileRules.h"
 #include "rules/IPreflightProfileUtils.h"
 #include "rules/IPreflightRuleInfo.h"
+#include "rules/IPreflightRuleManager.h"
 #include "rules/IPreflightRuleService.h"
 #include "rules/IUpdatePreflightProfileCmdData.h"
 #include "rules/PreflightRuleIDs.h"
@@ -28,7 +27,8 @@ namespace {
 
 // The rules a new session's first profile has on.
 constexpr std::string_view kSeededRules[] = {"TRVO_MissingModifiedGraphics", "TRVO_InaccessibleUrlLinks",
-                                             "TRVO_OversetText", "TRVO_MissingFonts", "TRVO_UnresolvedCaption"};
+                                             "TRVO_OversetText", "TRVO_MissingFonts",
+                                             "TRVO_UnresolvedCaption"};
 
 IServiceRegistry* QueryServiceRegistry() {
   ISession* session = GetExecutionContextSession();
@@ -60,10 +60,12 @@ class PreflightRuleManager final : public CQRUnknown<IPreflightRuleManager> {
   bool RegisterRuleService(ClassID providerClass, const WideString& ruleID) override {
     InterfacePtr<IServiceRegistry> registry{QueryServiceRegistry()};
     if (!registry) return false;
-    InterfacePtr<IPreflightRuleService> service(static_cast<IPreflightRuleService*>(
-        registry->QueryServiceProviderByClassID(kPreflightRuleService, providerClass, kPreflightRuleServiceIID)));
+    InterfacePtr<IPreflightRuleService> service(
+        static_cast<IPreflightRuleService*>(registry->QueryServiceProviderByClassID(
+            kPreflightRuleService, providerClass, kPreflightRuleServiceIID)));
     if (!service) return false;
-    const std::vector<WideString> ids = ruleID.empty() ? service->GetRuleIDs() : std::vector<WideString>{ruleID};
+    const std::vector<WideString> ids =
+        ruleID.empty() ? service->GetRuleIDs() : std::vector<WideString>{ruleID};
     for (const WideString& id : ids) Register(service, id);
     RebuildRuleIDs();
     return !ids.empty();

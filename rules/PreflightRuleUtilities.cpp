@@ -1,6 +1,4 @@
 // Duplicating and comparing a built-in rule.
-#include "rules/IPreflightRuleUtilities.h"
-
 #include "host/IDataBase.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
@@ -8,6 +6,7 @@
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightRuleData.h"
 #include "rules/IPreflightRuleInfo.h"
+#include "rules/IPreflightRuleUtilities.h"
 
 namespace {
 
@@ -41,6 +40,7 @@ class PreflightRuleUtilities final : public CQRUnknown<IPreflightRuleUtilities> 
   }
 };
 
-const preflight::FactoryRecord<PreflightRuleUtilities> gPreflightRuleUtilitiesRecord{kPreflightRuleUtilitiesImpl};
+const preflight::FactoryRecord<PreflightRuleUtilities> gPreflightRuleUtilitiesRecord{
+    kPreflightRuleUtilitiesImpl};
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "objectmodel/native/IPreflightObject.h"
 #include "plugin/IPreflightUtils.h"
 
-PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options)
+PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node,
+                                       IPreflightOptions* options)
     : fObject(object), fNode(node), fOptions(InterfacePtr<IPreflightOptions>::Share(options)) {}
 
 PreflightVisitInfo::~PreflightVisitInfo() {
@@ -34,7 +35,8 @@ IPreflightObject* PreflightVisitInfo::QueryObject() {
 }
 
 IPreflightResultRecord* PreflightVisitInfo::CreateResultRecord() {
-  InterfacePtr<IPreflightAggregatedResultsUtils> utils(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+  InterfacePtr<IPreflightAggregatedResultsUtils> utils(
+      UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
   if (!utils) return nullptr;
   InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
   if (!record) return nullptr;

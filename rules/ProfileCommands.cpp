@@ -67,7 +67,9 @@ class NewPreflightProfileCmd : public Command {
   }
   virtual void NotifyProfileList(ChangeID change) {
     InterfacePtr<INewPreflightProfileCmdData> data(this, kNewPreflightProfileCmdDataIID);
-    if (data) preflight::rules::NotifyProfileList(data->GetDataBase(), change, kPreflightProfileManagerProtocol, this);
+    if (data)
+      preflight::rules::NotifyProfileList(data->GetDataBase(), change, kPreflightProfileManagerProtocol,
+                                          this);
   }
 };
 
@@ -108,7 +110,8 @@ class DuplicatePreflightProfileCmd : public Command {
   virtual void NotifyProfileList(ChangeID change) {
     InterfacePtr<IDuplicatePreflightProfileCmdData> data(this, kDuplicatePreflightProfileCmdDataIID);
     if (data)
-      preflight::rules::NotifyProfileList(data->GetTargetDataBase(), change, kPreflightProfileManagerProtocol, this);
+      preflight::rules::NotifyProfileList(data->GetTargetDataBase(), change, kPreflightProfileManagerProtocol,
+                                          this);
   }
 };
 
@@ -210,7 +213,8 @@ class EmbedPreflightProfileCmd : public Command {
   }
   void DoNotify() override {
     InterfacePtr<IEmbedPreflightProfileCmdData> data(this, kEmbedPreflightProfileCmdDataIID);
-    if (data) NotifyProfileList(data->GetDataBase(), kEmbedProfileChange, kPreflightProfileManagerProtocol, this);
+    if (data)
+      NotifyProfileList(data->GetDataBase(), kEmbedProfileChange, kPreflightProfileManagerProtocol, this);
   }
   QRString* CreateName() override {
     InterfacePtr<IEmbedPreflightProfileCmdData> data(this, kEmbedPreflightProfileCmdDataIID);
@@ -278,7 +282,8 @@ class UpdatePreflightProfileCmd : public Command {
     if (!data) return;
     InterfacePtr<IPreflightProfile> target = Instantiate<IPreflightProfile>(data->GetTargetProfile());
     NotifySubjectOf(target, kUpdateProfileChange, kPreflightProfileProtocol, this);
-    NotifyProfileList(data->GetTargetProfile().GetDataBase(), kUpdateProfileChange, kPreflightProfileProtocol, this);
+    NotifyProfileList(data->GetTargetProfile().GetDataBase(), kUpdateProfileChange, kPreflightProfileProtocol,
+                      this);
   }
   QRString* CreateName() override { return NewName("kUpdatePreflightProfileCmd"); }
   void SetUpTarget() override {
@@ -311,20 +316,24 @@ class UpdatePreflightProfileAllRulesDataCmd : public Command {
   QRString* CreateName() override { return NewName("kUpdatePreflightProfileAllRulesDataCmd"); }
   void SetUpTarget() override {
     InterfacePtr<IUIDData> named(this, kCommandItemListIID);
-    if (named && named->GetDataBase()) SetTarget(named->GetDataBase());
-    else Command::SetUpTarget();
+    if (named && named->GetDataBase())
+      SetTarget(named->GetDataBase());
+    else
+      Command::SetUpTarget();
   }
 };
 
-const preflight::FactoryRecord<NewPreflightProfileCmd> gNewPreflightProfileCmdRecord{kNewPreflightProfileCmdImpl};
+const preflight::FactoryRecord<NewPreflightProfileCmd> gNewPreflightProfileCmdRecord{
+    kNewPreflightProfileCmdImpl};
 const preflight::FactoryRecord<DuplicatePreflightProfileCmd> gDuplicatePreflightProfileCmdRecord{
     kDuplicatePreflightProfileCmdImpl};
 const preflight::FactoryRecord<DeletePreflightProfileCmd> gDeletePreflightProfileCmdRecord{
     kDeletePreflightProfileCmdImpl};
-const preflight::FactoryRecord<EmbedPreflightProfileCmd> gEmbedPreflightProfileCmdRecord{kEmbedPreflightProfileCmdImpl};
+const preflight::FactoryRecord<EmbedPreflightProfileCmd> gEmbedPreflightProfileCmdRecord{
+    kEmbedPreflightProfileCmdImpl};
 const preflight::FactoryRecord<UpdatePreflightProfileCmd> gUpdatePreflightProfileCmdRecord{
     kUpdatePreflightProfileCmdImpl};
-const preflight::FactoryRecord<UpdatePreflightProfileAllRulesDataCmd> gUpdatePreflightProfileAllRulesDataCmdRecord{
-    kUpdatePreflightProfileAllRulesDataCmdImpl};
+const preflight::FactoryRecord<UpdatePreflightProfileAllRulesDataCmd>
+    gUpdatePreflightProfileAllRulesDataCmdRecord{kUpdatePreflightProfileAllRulesDataCmdImpl};
 
 }  // namespace

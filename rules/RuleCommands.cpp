@@ -127,9 +127,7 @@ class ChangeProfileRuleDataCmd : public ProfileRuleCommand {
   using ProfileRuleCommand::ProfileRuleCommand;
 
  protected:
-  void Do() override {
-    ErrorUtils::QRSetGlobalErrorCode(Change());
-  }
+  void Do() override { ErrorUtils::QRSetGlobalErrorCode(Change()); }
   void DoNotify() override { NotifyBoth(kChangeProfileRuleDataChange, kPreflightRuleDataProtocol); }
   QRString* CreateName() override { return NewName("kChangeProfileRuleDataCmd"); }
 
@@ -222,8 +220,11 @@ class SetPreflightOptionsCmd : public Command {
 
 const preflight::FactoryRecord<AddProfileRuleCmd> gAddProfileRuleCmdRecord{kAddProfileRuleCmdImpl};
 const preflight::FactoryRecord<RemoveProfileRuleCmd> gRemoveProfileRuleCmdRecord{kRemoveProfileRuleCmdImpl};
-const preflight::FactoryRecord<ChangeProfileRuleDataCmd> gChangeProfileRuleDataCmdRecord{kChangeProfileRuleDataCmdImpl};
-const preflight::FactoryRecord<ChangeProfileRuleInfoCmd> gChangeProfileRuleInfoCmdRecord{kChangeProfileRuleInfoCmdImpl};
-const preflight::FactoryRecord<SetPreflightOptionsCmd> gSetPreflightOptionsCmdRecord{kSetPreflightOptionsCmdImpl};
+const preflight::FactoryRecord<ChangeProfileRuleDataCmd> gChangeProfileRuleDataCmdRecord{
+    kChangeProfileRuleDataCmdImpl};
+const preflight::FactoryRecord<ChangeProfileRuleInfoCmd> gChangeProfileRuleInfoCmdRecord{
+    kChangeProfileRuleInfoCmdImpl};
+const preflight::FactoryRecord<SetPreflightOptionsCmd> gSetPreflightOptionsCmdRecord{
+    kSetPreflightOptionsCmdImpl};
 
 }  // namespace

@@ -26,9 +26,11 @@ void UpdateRuleDataKeys(IPreflightRuleData* data, std::span<const RuleDataKey> k
   }
 }
 
-ErrorCode ValidateRuleDataType(std::span<const RuleDataKey> keys, const QRString& key, const ScriptData& value) {
+ErrorCode ValidateRuleDataType(std::span<const RuleDataKey> keys, const QRString& key,
+                               const ScriptData& value) {
   for (const RuleDataKey& k : keys)
-    if (KeyText(k.key) == key) return value.GetType() == k.defaultValue.GetType() ? kSuccess : kInvalidScriptValueError;
+    if (KeyText(k.key) == key)
+      return value.GetType() == k.defaultValue.GetType() ? kSuccess : kInvalidScriptValueError;
   return kInvalidScriptValueError;
 }
 

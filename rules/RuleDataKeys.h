@@ -25,6 +25,7 @@ void UpdateRuleDataKeys(IPreflightRuleData* data, std::span<const RuleDataKey> k
                         std::span<const std::string_view> obsoleteKeys = {});
 
 // 0 when `key` is declared and `value` has its type; kInvalidScriptValueError otherwise.
-ErrorCode ValidateRuleDataType(std::span<const RuleDataKey> keys, const QRString& key, const ScriptData& value);
+ErrorCode ValidateRuleDataType(std::span<const RuleDataKey> keys, const QRString& key,
+                               const ScriptData& value);
 
 }  // namespace preflight::rules

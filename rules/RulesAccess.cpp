@@ -12,7 +12,9 @@
 namespace preflight::rules {
 namespace {
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 // The hub names the session by nil; the session workspace's own database means the same.
 IDataBase* HubDataBase(IDataBase* db) {

@@ -1,9 +1,8 @@
 // Tests of the expansion helper over a real process database: wanted types, the result bits of the
 // three ways of adding a child, work-list entries, and postponed expansions.
-#include "engine/PreflightExpansionHelper.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/PreflightExpansionHelper.h"
 #include "engine/ProcessDatabase.h"
 #include "host/HostIDs.h"
 #include "host/InterfacePtr.h"
@@ -70,7 +69,7 @@ TEST_F(PreflightExpansionHelperTest, AddingAChildTwiceLinksItOnce) {
   EXPECT_TRUE(helper.HasNode(Object(kVisitedType, 11)));
   const uint32 child = fDB.FindObjectNode(Object(kExpandedType, 10));
   EXPECT_EQ(InLinks(child), (std::vector<std::pair<uint32, uint32>>{{Kind::kListLink, fExpandNow},
-                                                                     {Kind::kParentLink, fParent}}));
+                                                                    {Kind::kParentLink, fParent}}));
 }
 
 TEST_F(PreflightExpansionHelperTest, AnObjectIsNeverItsOwnChild) {
@@ -103,7 +102,7 @@ TEST_F(PreflightExpansionHelperTest, APrimaryParentReplacesASecondaryOne) {
   EXPECT_EQ(helper.AddChild(Object(kVisitedType, 20), false), kLinked | kSecondaryReplaced);
   const uint32 child = fDB.FindObjectNode(Object(kVisitedType, 20));
   EXPECT_EQ(InLinks(child), (std::vector<std::pair<uint32, uint32>>{{Kind::kListLink, fVisit},
-                                                                     {Kind::kParentLink, fParent}}));
+                                                                    {Kind::kParentLink, fParent}}));
 }
 
 TEST_F(PreflightExpansionHelperTest, ASecondaryLinkIsNotAddedToAChildThatHasAParent) {

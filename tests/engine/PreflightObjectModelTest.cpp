@@ -63,8 +63,12 @@ class FakeService : public CQRUnknown<IPreflightObjectModelService> {
     *out = WideString(it == F().names.end() ? "" : it->second);
   }
   void GetHierarchyTypes(std::vector<ClassID>* out) const override { *out = F().hierarchy; }
-  void GetChildTypes(std::vector<ClassID>* out, ClassID type) const override { *out = Find(F().children, type); }
-  void GetParentTypes(std::vector<ClassID>* out, ClassID type) const override { *out = Find(F().parents, type); }
+  void GetChildTypes(std::vector<ClassID>* out, ClassID type) const override {
+    *out = Find(F().children, type);
+  }
+  void GetParentTypes(std::vector<ClassID>* out, ClassID type) const override {
+    *out = Find(F().parents, type);
+  }
   void GetVisitTypes(std::vector<ClassID>* out) const override { *out = F().visits; }
   void GetVisitChildTypes(std::vector<ClassID>* out, ClassID type) const override {
     *out = Find(F().visitChildren, type);
@@ -72,7 +76,9 @@ class FakeService : public CQRUnknown<IPreflightObjectModelService> {
   void IterateChildren(IPreflightExpansionHelper*) override { Expanded().push_back(::GetClass(this)); }
   void HandleDocumentClosed(IDocument*) override {}
   void InvalidateObject(const PreflightObjectID&) override {}
-  void GetObjectDescription(QRString* out, const PreflightObjectID&) const override { *out = QRString(F().description); }
+  void GetObjectDescription(QRString* out, const PreflightObjectID&) const override {
+    *out = QRString(F().description);
+  }
   void GetObjectIDString(QRString* out, const PreflightObjectID&) const override { *out = QRString("id"); }
   bool CanShowObject(const PreflightObjectID&) const override { return true; }
   bool ShowObject(const PreflightObjectID&) const override { return true; }
@@ -138,12 +144,16 @@ class PreflightObjectModelTest : public ::testing::Test {
     model.size = r->size;
     model.plugin = kVeluPluginID;
     set.implementations.push_back(model);
-    set.implementations.push_back(hostkernel::MakeHostImplementation<FakeService>(kFakeServiceImpl, "FakeService"));
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FakeService>(kFakeServiceImpl, "FakeService"));
     set.implementations.push_back(
         hostkernel::MakeHostImplementation<FakeServiceSP>(kFakeServiceSPImpl, "FakeServiceSP"));
-    set.classes.push_back({kRegistryBoss, "RegistryBoss", {}, {{kPreflightObjectModelIID, kPreflightObjectModelImpl}}});
+    set.classes.push_back(
+        {kRegistryBoss, "RegistryBoss", {}, {{kPreflightObjectModelIID, kPreflightObjectModelImpl}}});
     for (ClassID s : services)
-      set.classes.push_back({s, "Service" + std::to_string(s.Get()), {},
+      set.classes.push_back({s,
+                             "Service" + std::to_string(s.Get()),
+                             {},
                              {{IZorpServiceProvider::kDefaultIID, kFakeServiceSPImpl},
                               {kPreflightObjectModelServiceIID, kFakeServiceImpl}}});
     hostkernel::Status st = hostkernel::ApplyDefinitions(std::move(set));

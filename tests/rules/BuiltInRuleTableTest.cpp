@@ -1,6 +1,4 @@
 // Tests of the built-in rule table and of the registration of built rules.
-#include "rules/BuiltInRuleTable.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "RulesTestSession.h"
+#include "rules/BuiltInRuleTable.h"
 
 namespace {
 
@@ -46,7 +45,8 @@ TEST(BuiltInRuleTableTest, RowsCarryTheirOwnTexts) {
     const char* ordering;
   };
   const Case cases[] = {
-      {"TRVO_MissingModifiedGraphics", 80487, "kMissingModifiedGraphicsRuleDescription", "kLinksRuleCategory", "RA"},
+      {"TRVO_MissingModifiedGraphics", 80487, "kMissingModifiedGraphicsRuleDescription", "kLinksRuleCategory",
+       "RA"},
       {"TRVO_UnresolvedCaption", 80528, "kUnresolvedCaptionVariableDesc", "kTextRuleCategory", "RL"},
       {"TRVO_TrackedChange", 80526, "kTrackedChangeRuleDescription", "kTextRuleCategory", "Rk"},
       {"TRVO_MultiPageSizes", 80529, "kMultiPageSizesRuleDescription", "kDocumentRuleCategory", "RE"},

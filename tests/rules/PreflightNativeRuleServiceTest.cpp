@@ -18,9 +18,9 @@ class PreflightNativeRuleServiceTest : public RulesTest {
  protected:
   InterfacePtr<IPreflightRuleService> Service() {
     InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
-    return InterfacePtr<IPreflightRuleService>(static_cast<IPreflightRuleService*>(
-        registry->QueryServiceProviderByClassID(kPreflightRuleService, kPreflightNativeRuleServiceBoss,
-                                                kPreflightRuleServiceIID)));
+    return InterfacePtr<IPreflightRuleService>(
+        static_cast<IPreflightRuleService*>(registry->QueryServiceProviderByClassID(
+            kPreflightRuleService, kPreflightNativeRuleServiceBoss, kPreflightRuleServiceIID)));
   }
 };
 

@@ -1,9 +1,9 @@
 // Tests of the profile list: positions, look-ups by name, checked indexes, unique names, the default
 // profile, and a session workspace that is saved and opened again.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "RulesTestSession.h"
 #include "database/DataBaseManager.h"
@@ -160,8 +160,8 @@ TEST(ProfilePersistenceTest, ProfilesRulesStatesAndTypedDataSurviveSavingTheSess
     InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
     InterfacePtr<IPreflightProfileManager> profiles(ws, kPreflightProfileManagerIID);
     profiles->EnsureDefaultProfile();
-    InterfacePtr<IPreflightRuleManager> rules(
-        static_cast<IPreflightRuleManager*>(GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
+    InterfacePtr<IPreflightRuleManager> rules(static_cast<IPreflightRuleManager*>(
+        GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
     rules->Startup();
     InterfacePtr<IPreflightProfile> first(profiles->QueryNthProfile(0));
     InterfacePtr<IPreflightProfileRules> list(first.get(), kPreflightProfileRulesIID);

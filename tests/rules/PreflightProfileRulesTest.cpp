@@ -79,7 +79,8 @@ TEST_F(PreflightProfileRulesTest, RemoveWithoutDeletingLeavesTheRuleBossWithoutO
   EXPECT_EQ(rules->GetRuleCount(), 0);
   EXPECT_TRUE(db->IsValidUID(kept));
   EXPECT_FALSE(db->IsValidUID(deleted));
-  InterfacePtr<IPreflightRuleInfo> orphan(static_cast<IPreflightRuleInfo*>(db->Instantiate(kept, kPreflightRuleInfoIID)));
+  InterfacePtr<IPreflightRuleInfo> orphan(
+      static_cast<IPreflightRuleInfo*>(db->Instantiate(kept, kPreflightRuleInfoIID)));
   EXPECT_FALSE(InterfacePtr<IPreflightProfile>(orphan->QueryProfile()));
 }
 
@@ -123,7 +124,8 @@ TEST_F(PreflightProfileRulesTest, EqualityIgnoresOrderButNotContent) {
   InterfacePtr<IPreflightRuleData> data(Rule(Rules(b), 1).get(), kPreflightRuleDataIID);
   data->SetData(QRString("max_count"), ScriptData::Int32(4));
   EXPECT_FALSE(Rules(a)->IsEqual(Rules(b)));
-  InterfacePtr<IPreflightProfile> c = MakeProfile(nullptr, "C", {kOversetRule, kPageCountRule, kMissingFontsRule});
+  InterfacePtr<IPreflightProfile> c =
+      MakeProfile(nullptr, "C", {kOversetRule, kPageCountRule, kMissingFontsRule});
   EXPECT_FALSE(Rules(a)->IsEqual(Rules(c)));
 }
 
@@ -153,7 +155,8 @@ TEST_F(PreflightProfileRulesTest, OnlyTheDatabaseFormStreams) {
   MemoryWriteStream w;
   Rules(memory)->ReadWrite(&w, ImplementationID{80412});
   EXPECT_TRUE(w.GetBytes().empty());
-  InterfacePtr<IPreflightProfile> stored = MakeProfile(SessionDataBase(), "S", {kOversetRule, kPageCountRule});
+  InterfacePtr<IPreflightProfile> stored =
+      MakeProfile(SessionDataBase(), "S", {kOversetRule, kPageCountRule});
   MemoryWriteStream w2;
   Rules(stored)->ReadWrite(&w2, ImplementationID{80412});
   EXPECT_EQ(w2.GetBytes().size(), size_t(4 + 2 * 4));

@@ -159,7 +159,8 @@ TEST_F(PreflightRuleDataTest, AnObjectValueIsNeverWrittenAsAPointer) {
   data->ReadWrite(&w, ImplementationID{80454});
   EXPECT_FALSE(w.IsOk());
 
-  InterfacePtr<IPreflightRuleInfo> stored(RuleManager()->CreateRule(WideString(kPageCountRule), SessionDataBase()));
+  InterfacePtr<IPreflightRuleInfo> stored(
+      RuleManager()->CreateRule(WideString(kPageCountRule), SessionDataBase()));
   InterfacePtr<IPreflightRuleData> persistent = NewData(SessionDataBase());
   persistent->SetData(QRString("obj"), ScriptData::Object(stored));
   MemoryWriteStream w2;

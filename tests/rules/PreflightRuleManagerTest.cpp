@@ -63,14 +63,16 @@ TEST_F(PreflightRuleManagerTest, CategoriesListOnlyNonEmptyKeysInOrder) {
 
 TEST_F(PreflightRuleManagerTest, CreatesRulesThroughTheirServiceWithDefaultData) {
   // A known ID gives a rule with its default data; an unknown one gives nil and no service.
-  InterfacePtr<IPreflightRuleInfo> rule(RuleManager()->CreateRule(WideString(kOversetRule), SessionDataBase()));
+  InterfacePtr<IPreflightRuleInfo> rule(
+      RuleManager()->CreateRule(WideString(kOversetRule), SessionDataBase()));
   ASSERT_TRUE(rule);
   EXPECT_EQ(::GetDataBase(rule), SessionDataBase());
   EXPECT_EQ(::GetClass(rule), ClassID{80486});
   InterfacePtr<IPreflightRuleData> data(rule.get(), kPreflightRuleDataIID);
   EXPECT_EQ(data->GetDataType(QRString("max_count")), ScriptData::kInt32);
   EXPECT_FALSE(RuleManager()->CreateRule(WideString("TRVO_BleedSlug"), nullptr));
-  EXPECT_FALSE(InterfacePtr<IPreflightRuleService>(RuleManager()->QueryRuleService(WideString("TRVO_BleedSlug"))));
+  EXPECT_FALSE(
+      InterfacePtr<IPreflightRuleService>(RuleManager()->QueryRuleService(WideString("TRVO_BleedSlug"))));
   InterfacePtr<IPreflightRuleService> service(RuleManager()->QueryRuleService(WideString(kOversetRule)));
   ASSERT_TRUE(service);
   EXPECT_EQ(service->GetRuleSortKey(WideString(kOversetRule)).GetUTF8String(), "RA");
@@ -81,14 +83,17 @@ TEST_F(PreflightRuleManagerTest, RegisteringAServiceAgainAddsItsRules) {
   // After a shut-down the services are gone; registering the native service's class brings them
   // back; an unknown class registers nothing.
   RuleManager()->Shutdown();
-  EXPECT_FALSE(InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kOversetRule), nullptr)));
+  EXPECT_FALSE(
+      InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kOversetRule), nullptr)));
   EXPECT_EQ(RuleManager()->GetRuleIDs().size(), 3u);
   EXPECT_FALSE(RuleManager()->RegisterRuleService(ClassID{0x7F000099}, WideString()));
   EXPECT_TRUE(RuleManager()->RegisterRuleService(kPreflightNativeRuleServiceBoss, WideString(kOversetRule)));
   EXPECT_TRUE(InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kOversetRule), nullptr)));
-  EXPECT_FALSE(InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kPageCountRule), nullptr)));
+  EXPECT_FALSE(
+      InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kPageCountRule), nullptr)));
   EXPECT_TRUE(RuleManager()->RegisterRuleService(kPreflightNativeRuleServiceBoss, WideString()));
-  EXPECT_TRUE(InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kPageCountRule), nullptr)));
+  EXPECT_TRUE(
+      InterfacePtr<IPreflightRuleInfo>(RuleManager()->CreateRule(WideString(kPageCountRule), nullptr)));
 }
 
 class RuleManagerSeedingTest : public RulesTest {};
@@ -110,7 +115,8 @@ TEST_F(RuleManagerSeedingTest, AFirstProfileWithoutRulesGetsEveryRuleWithTheDefa
     const char* id;
     int32 state;
   };
-  for (const Expect& e : {Expect{"TRVO_MissingFonts", 3}, Expect{"TRVO_OversetText", 3}, Expect{"TRVO_PageCount", 0}}) {
+  for (const Expect& e :
+       {Expect{"TRVO_MissingFonts", 3}, Expect{"TRVO_OversetText", 3}, Expect{"TRVO_PageCount", 0}}) {
     InterfacePtr<IPreflightRuleInfo> rule(rules->QueryRuleByID(WideString(e.id)));
     ASSERT_TRUE(rule) << e.id;
     EXPECT_EQ(rule->GetRuleState(), e.state) << e.id;

@@ -19,10 +19,12 @@ TEST_F(PreflightRuleUtilitiesTest, ADuplicateOfADocumentRuleInNoDatabaseIsEqualA
   // Same class, ID, name, description, state, flag and data; no owning profile; in no database.
   IDataBase* doc = NewDocumentDataBase();
   InterfacePtr<IPreflightProfile> p = MakeProfile(doc, "P", {kOversetRule});
-  InterfacePtr<IPreflightRuleInfo> rule(InterfacePtr<IPreflightProfileRules>(p.get(), kPreflightProfileRulesIID)->QueryRule(0));
+  InterfacePtr<IPreflightRuleInfo> rule(
+      InterfacePtr<IPreflightProfileRules>(p.get(), kPreflightProfileRulesIID)->QueryRule(0));
   rule->SetRuleState(2);
   rule->SetEnabled(true);
-  InterfacePtr<IPreflightRuleData>(rule.get(), kPreflightRuleDataIID)->SetData(QRString("tolerance"), ScriptData::Real(7.5));
+  InterfacePtr<IPreflightRuleData>(rule.get(), kPreflightRuleDataIID)
+      ->SetData(QRString("tolerance"), ScriptData::Real(7.5));
   InterfacePtr<IPreflightRuleUtilities> utils(rule.get(), kPreflightRuleUtilitiesIID);
   InterfacePtr<IPreflightRuleInfo> copy(utils->DuplicateRule(nullptr));
   ASSERT_TRUE(copy);
@@ -39,7 +41,8 @@ TEST_F(PreflightRuleUtilitiesTest, OneDifferentDataValueMakesRulesUnequal) {
   InterfacePtr<IPreflightRuleInfo> b(RuleManager()->CreateRule(WideString(kOversetRule), nullptr));
   InterfacePtr<IPreflightRuleUtilities> utils(a.get(), kPreflightRuleUtilitiesIID);
   EXPECT_TRUE(utils->IsEqualRule(b));
-  InterfacePtr<IPreflightRuleData>(b.get(), kPreflightRuleDataIID)->SetData(QRString("max_count"), ScriptData::Int32(4));
+  InterfacePtr<IPreflightRuleData>(b.get(), kPreflightRuleDataIID)
+      ->SetData(QRString("max_count"), ScriptData::Int32(4));
   EXPECT_FALSE(utils->IsEqualRule(b));
   EXPECT_FALSE(utils->IsEqualRule(nullptr));
 }

@@ -1,13 +1,12 @@
 // Tests of the visit information: the options it hands on, the records it creates for the visited
 // object and node, and the record table that exists only once a record was made.
-#include "rules/PreflightVisitInfo.h"
-
 #include <gtest/gtest.h>
 
 #include "RulesTestSession.h"
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightResultRecord.h"
 #include "engine/IPreflightResultRecordTable.h"
+#include "rules/PreflightVisitInfo.h"
 
 namespace {
 

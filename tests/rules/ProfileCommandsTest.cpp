@@ -51,20 +51,21 @@ class ProfileCommandsTest : public RulesTest {
   InterfacePtr<IPreflightProfileManager> Manager(IDataBase* db) {
     if (!db) return SessionProfiles();
     InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
-    return InterfacePtr<IPreflightProfileManager>(
-        static_cast<IPreflightProfileManager*>(doc->GetDocWorkSpace().Instantiate(kPreflightProfileManagerIID)));
+    return InterfacePtr<IPreflightProfileManager>(static_cast<IPreflightProfileManager*>(
+        doc->GetDocWorkSpace().Instantiate(kPreflightProfileManagerIID)));
   }
   UID NewProfile(const char* name, bool allRules = false, IDataBase* db = nullptr) {
     auto c = Make<INewPreflightProfileCmdData>(kNewPreflightProfileCmdBoss);
     c.data->SetDataBase(db ? db : SessionDataBase());
-    c.data->SetName(name == std::string("kDefaultProfileName") ? preflight::DefaultProfileNameKey() : QRString(name));
+    c.data->SetName(name == std::string("kDefaultProfileName") ? preflight::DefaultProfileNameKey()
+                                                               : QRString(name));
     c.data->SetWithAllRules(allRules);
     EXPECT_EQ(CmdUtils::ProcessCommand(c.cmd), kSuccess);
     return c.data->GetNewProfile().GetUID();
   }
   InterfacePtr<IPreflightProfile> Profile(UID uid, IDataBase* db = nullptr) {
-    return InterfacePtr<IPreflightProfile>(
-        static_cast<IPreflightProfile*>((db ? db : SessionDataBase())->Instantiate(uid, kPreflightProfileIID)));
+    return InterfacePtr<IPreflightProfile>(static_cast<IPreflightProfile*>(
+        (db ? db : SessionDataBase())->Instantiate(uid, kPreflightProfileIID)));
   }
   static int32 RuleCount(IQRUnknown* profile) {
     return InterfacePtr<IPreflightProfileRules>(profile, kPreflightProfileRulesIID)->GetRuleCount();
@@ -117,7 +118,8 @@ TEST_F(ProfileCommandsTest, DeleteRemovesProfilesWithTheirRulesAndIgnoresRepeats
   const UID a = NewProfile("A", true);
   const UID b = NewProfile("B");
   const UID keep = NewProfile("Keep", true);
-  InterfacePtr<IPreflightRuleInfo> rule(InterfacePtr<IPreflightProfileRules>(Profile(keep).get(), kPreflightProfileRulesIID)->QueryRule(0));
+  InterfacePtr<IPreflightRuleInfo> rule(
+      InterfacePtr<IPreflightProfileRules>(Profile(keep).get(), kPreflightProfileRulesIID)->QueryRule(0));
   const UID ruleOfA = ::GetUID(InterfacePtr<IPreflightRuleInfo>(
       InterfacePtr<IPreflightProfileRules>(Profile(a).get(), kPreflightProfileRulesIID)->QueryRule(0)));
   Told* list = WatchProfileList(SessionDataBase(), IID{kList});
@@ -186,7 +188,9 @@ TEST_F(ProfileCommandsTest, EmbeddingReplacesTheDocumentsProfileAndRecordsThePre
   ASSERT_EQ(CmdUtils::ProcessCommand(un.cmd), kSuccess);
   EXPECT_TRUE(Names(doc).empty());
   EXPECT_EQ(CmdUtils::GetUndoName(doc).GetUTF8String(), "kUnembedPreflightProfileCmd");
-  EXPECT_EQ(*list, (Told{{80554, kList}, {80442, kList}, {80554, kList}, {80442, kList}, {80554, kList}, {80442, kList}}));
+  EXPECT_EQ(
+      *list,
+      (Told{{80554, kList}, {80442, kList}, {80554, kList}, {80442, kList}, {80554, kList}, {80442, kList}}));
 
   ASSERT_EQ(CmdUtils::Undo(doc), kSuccess);
   EXPECT_EQ(Names(doc), (std::vector<std::string>{"Second"}));
@@ -249,7 +253,8 @@ TEST_F(ProfileCommandsTest, UpdateCopiesIntoTheTargetAndReportsWhatChanged) {
   EXPECT_EQ(*profileTold, (Told{{80441, kProfile}}));
   EXPECT_EQ(*listTold, (Told{{80441, kProfile}}));
 
-  InterfacePtr<IPreflightProfile> renamed = MakeProfile(nullptr, "Renamed", {kOversetRule, kMissingFontsRule});
+  InterfacePtr<IPreflightProfile> renamed =
+      MakeProfile(nullptr, "Renamed", {kOversetRule, kMissingFontsRule});
   auto names = Make<IUpdatePreflightProfileCmdData>(kUpdatePreflightProfileCmdBoss);
   names.data->SetTargetProfile(UIDRef(SessionDataBase(), target));
   names.data->SetSourceProfile(renamed, true);

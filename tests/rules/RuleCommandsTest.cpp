@@ -71,8 +71,10 @@ TEST_F(RuleCommandsTest, CommandsRefuseWithTheirErrorCodes) {
     ErrorCode code;
   };
   const Case cases[] = {
-      {kAddProfileRuleCmdBoss, kOversetRule, 80387},           {kAddProfileRuleCmdBoss, "TRVO_BleedSlug", 80386},
-      {kRemoveProfileRuleCmdBoss, kPageCountRule, 80388},      {kChangeProfileRuleDataCmdBoss, kPageCountRule, 80388},
+      {kAddProfileRuleCmdBoss, kOversetRule, 80387},
+      {kAddProfileRuleCmdBoss, "TRVO_BleedSlug", 80386},
+      {kRemoveProfileRuleCmdBoss, kPageCountRule, 80388},
+      {kChangeProfileRuleDataCmdBoss, kPageCountRule, 80388},
       {kChangeProfileRuleInfoCmdBoss, kPageCountRule, 80388},
   };
   for (const Case& c : cases) {
@@ -118,7 +120,8 @@ TEST_F(RuleCommandsTest, ChangeRuleDataSetsOnlyTheGivenKeys) {
   data->SetData(QRString("tolerance"), ScriptData::Real(1.5));
   Told* profile = WatchProfile(fProfile, IID{80427});
   InterfacePtr<ICommand> cmd = RuleCommand(kChangeProfileRuleDataCmdBoss, kOversetRule);
-  InterfacePtr<IPreflightRuleData>(cmd.get(), kPreflightRuleDataIID)->SetData(QRString("max_count"), ScriptData::Int32(8));
+  InterfacePtr<IPreflightRuleData>(cmd.get(), kPreflightRuleDataIID)
+      ->SetData(QRString("max_count"), ScriptData::Int32(8));
   ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
   ScriptData count;
   ScriptData tolerance;

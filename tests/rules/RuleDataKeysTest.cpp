@@ -1,12 +1,11 @@
 // Tests of bringing rule data to a rule's declared keys, and of the type check of a value.
-#include "rules/RuleDataKeys.h"
-
 #include <gtest/gtest.h>
 
 #include "RulesTestSession.h"
 #include "rules/IPreflightRuleData.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
+#include "rules/RuleDataKeys.h"
 
 namespace {
 
@@ -28,8 +27,12 @@ TEST_F(RuleDataKeysTest, StoredDataIsBroughtToTheDeclaredKeys) {
        {},
        {{"on", ScriptData::Boolean(true)}, {"size", ScriptData::Int32(3)}, {"width", ScriptData::Real(0.5)}}},
       {"a right type keeps its value",
-       {{"size", ScriptData::Int32(9)}, {"width", ScriptData::Real(2.25)}, {"on", ScriptData::Boolean(false)}},
-       {{"on", ScriptData::Boolean(false)}, {"size", ScriptData::Int32(9)}, {"width", ScriptData::Real(2.25)}}},
+       {{"size", ScriptData::Int32(9)},
+        {"width", ScriptData::Real(2.25)},
+        {"on", ScriptData::Boolean(false)}},
+       {{"on", ScriptData::Boolean(false)},
+        {"size", ScriptData::Int32(9)},
+        {"width", ScriptData::Real(2.25)}}},
       {"a wrong type is replaced: real where an integer belongs, integer where a real belongs",
        {{"size", ScriptData::Real(9)}, {"width", ScriptData::Int32(2)}, {"on", ScriptData::Int32(1)}},
        {{"on", ScriptData::Boolean(true)}, {"size", ScriptData::Int32(3)}, {"width", ScriptData::Real(0.5)}}},

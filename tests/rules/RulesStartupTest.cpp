@@ -36,8 +36,8 @@ TEST(RulesStartupTest, TheSessionStartsWithItsDefaultProfile) {
     InterfacePtr<IPreflightProfile> first(profiles->QueryNthProfile(0));
     EXPECT_EQ(first->GetName().GetUTF8String(), "kDefaultProfileName");
     EXPECT_EQ(first->GetDescription().GetUTF8String(), "kDefaultProfileDescription");
-    InterfacePtr<IPreflightRuleManager> rules(
-        static_cast<IPreflightRuleManager*>(GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
+    InterfacePtr<IPreflightRuleManager> rules(static_cast<IPreflightRuleManager*>(
+        GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
     ASSERT_TRUE(rules);
     InterfacePtr<IPreflightProfileRules> list(first.get(), kPreflightProfileRulesIID);
     EXPECT_EQ(list->GetRuleCount(), int32(rules->GetRuleIDs().size()));

@@ -50,7 +50,8 @@ class TestRuleVisitor : public CQRUnknown<IPreflightRuleVisitor> {
   using CQRUnknown::CQRUnknown;
   ZorpVector<ClassID> GetObjectTypesToVisit() override { return {ClassID{80388}}; }
   void Visit(IPreflightVisitInfo*) override {}
-  void AggregateResults(IPreflightProcess*, const ZorpVector<uint32>&, IPreflightAggregatedResults*, uint32) override {}
+  void AggregateResults(IPreflightProcess*, const ZorpVector<uint32>&, IPreflightAggregatedResults*,
+                        uint32) override {}
   void UpdateRuleData() override {
     InterfacePtr<IPreflightRuleData> data(this, kPreflightRuleDataIID);
     const preflight::rules::RuleDataKey keys[] = {{"max_count", ScriptData::Int32(3)},
@@ -86,7 +87,8 @@ class FakeHub : public CQRUnknown<IPreflightUtils> {
   IPreflightManager* QueryPreflightManager() override { return nullptr; }
   IPreflightObjectModel* QueryObjectModel() override { return nullptr; }
   IPreflightRuleManager* QueryRuleManager() override {
-    return static_cast<IPreflightRuleManager*>(GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID));
+    return static_cast<IPreflightRuleManager*>(
+        GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID));
   }
   IPreflightProcessManager* QueryProcessManager() override { return nullptr; }
   IPreflightProfileManager* QueryProfileManager(IDataBase* db) override {
@@ -97,7 +99,9 @@ class FakeHub : public CQRUnknown<IPreflightUtils> {
   }
   ISubject* QuerySessionSubject() override { return nullptr; }
   ISubject* QueryWorkspaceSubject(IDataBase* db) override { return OnWorkspace<ISubject>(db); }
-  IPreflightOptions* QueryPreflightOptions(IDataBase* db) override { return OnWorkspace<IPreflightOptions>(db); }
+  IPreflightOptions* QueryPreflightOptions(IDataBase* db) override {
+    return OnWorkspace<IPreflightOptions>(db);
+  }
   IPreflightProcess* QueryDocumentProcess(IDataBase*) override { return nullptr; }
   void ApplyDocumentOptions(IDataBase* db, const IPreflightOptions* options) override {
     AppliedDocumentOptions().push_back({db, options ? options->GetProfileName().Units() : u""});
@@ -122,8 +126,8 @@ class FakeHub : public CQRUnknown<IPreflightUtils> {
   bool16 ScrollItemIntoView(const UIDRef&) override { return kFalse; }
   QRString GetPageName(IQRUnknown*) override { return QRString(); }
   QRString GetPageListName(IQRUnknown*) override { return QRString(); }
-  ErrorCode CreateNewProfile(IDataBase* db, const QRString& baseName, const QRString& description, bool16 allRules,
-                             UID* outUID) override {
+  ErrorCode CreateNewProfile(IDataBase* db, const QRString& baseName, const QRString& description,
+                             bool16 allRules, UID* outUID) override {
     IDataBase* target = db ? db : GetExecutionContextSession()->GetWorkspaceDataBase();
     InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManager(db));
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kNewPreflightProfileCmdBoss));
@@ -138,7 +142,8 @@ class FakeHub : public CQRUnknown<IPreflightUtils> {
     return result;
   }
   ErrorCode UpdateProfileFrom(const UIDRef&, IPreflightProfile*) override { return kFailure; }
-  ErrorCode SetProfileNameAndDescription(const UIDRef&, bool16, const QRString&, bool16, const QRString&) override {
+  ErrorCode SetProfileNameAndDescription(const UIDRef&, bool16, const QRString&, bool16,
+                                         const QRString&) override {
     return kFailure;
   }
   IPreflightBookOptions* QueryBookOptions(IDataBase*) override { return nullptr; }
@@ -196,23 +201,28 @@ hostkernel::Status DefineRulesTestClasses(const std::vector<std::string>& extraF
   test.implementations.push_back(hostkernel::MakeHostImplementation<FakeHub>(kFakeHubImpl, "FakeHub"));
   test.implementations.push_back(
       hostkernel::MakeHostImplementation<RecordingObserver>(kRecordingObserverImpl, "RecordingObserver"));
-  test.classes.push_back({kRecordingObserverBoss, "RecordingObserverBoss", {}, {{kObserverIID, kRecordingObserverImpl}}});
+  test.classes.push_back(
+      {kRecordingObserverBoss, "RecordingObserverBoss", {}, {{kObserverIID, kRecordingObserverImpl}}});
   for (const char* rule : {kOversetRule, kMissingFontsRule, kPageCountRule}) {
     const preflight::rules::BuiltInRuleRow* row = preflight::rules::FindBuiltInRuleRow(WideString(rule));
-    test.classes.push_back({row->bossClass, std::string(rule) + "Boss",
+    test.classes.push_back({row->bossClass,
+                            std::string(rule) + "Boss",
                             hostkernel::ClassRef(kPreflightBuiltInRuleBaseBoss),
                             {{kPreflightRuleVisitorIID, kTestRuleVisitorImpl}}});
   }
   test.addIns.push_back({hostkernel::ClassRef(kUtilsBoss), {{kPreflightUtilsIID, kFakeHubImpl}}});
-  test.addIns.push_back({hostkernel::ClassRef(kWorkspaceBoss), {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
-  test.addIns.push_back({hostkernel::ClassRef(kDocWorkspaceBoss), {{kPreflightOptionsIID, kDocPreflightOptionsImpl}}});
-  if (!FindRecord(kPreflightOptionsImpl)) return hostkernel::Status::Failure(kFailure, "no options implementation");
+  test.addIns.push_back(
+      {hostkernel::ClassRef(kWorkspaceBoss), {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
+  test.addIns.push_back(
+      {hostkernel::ClassRef(kDocWorkspaceBoss), {{kPreflightOptionsIID, kDocPreflightOptionsImpl}}});
+  if (!FindRecord(kPreflightOptionsImpl))
+    return hostkernel::Status::Failure(kFailure, "no options implementation");
   std::vector<hostkernel::DefinitionSet> sets;
   sets.push_back(std::move(rules));
   for (const std::string& name : extraFiles) {
     hostkernel::DefinitionSet extra;
-    s = hostkernel::ReadBossDefinitionsFile(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name,
-                                            &extra);
+    s = hostkernel::ReadBossDefinitionsFile(
+        std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name, &extra);
     if (!s.ok()) return s;
     sets.push_back(std::move(extra));
   }
@@ -234,7 +244,8 @@ void RulesTest::SetUp() {
   s = hostkernel::FinishStartup();
   ASSERT_TRUE(s.ok()) << s.message;
   std::string error;
-  ASSERT_EQ(StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en"),
+  ASSERT_EQ(StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error,
+                                    "en"),
             kSuccess)
       << error;
   AppliedDocumentOptions().clear();
@@ -259,8 +270,8 @@ InterfacePtr<IPreflightProfileManager> RulesTest::SessionProfiles() const {
 }
 
 InterfacePtr<IPreflightRuleManager> RulesTest::RuleManager() const {
-  return InterfacePtr<IPreflightRuleManager>(
-      static_cast<IPreflightRuleManager*>(GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
+  return InterfacePtr<IPreflightRuleManager>(static_cast<IPreflightRuleManager*>(
+      GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
 }
 
 InterfacePtr<IPreflightOptions> RulesTest::SessionOptions() const {

@@ -3,11 +3,11 @@
 // utilities hub, the options of the workspaces, and three small test rules in place of built-in ones.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
