@@ -11,12 +11,12 @@
 enum class PreflightSettingsChangeKind : uint32 {
   kProfileRenamed = 1,
   kProfileRulesChanged = 2,
-  kProfileAddedRunning = 4,      // undone as kProfileRemovedDone
-  kProfileAddedDone = 5,         // undone as kProfileRemovingBefore
-  kProfileRemovingBefore = 6,    // undone as kProfileAddedDone
-  kProfileRemovedDone = 7,       // undone as kProfileAddedRunning
-  kProfileEmbedded = 8,          // undone as kEmbeddedProfileRemoved
-  kEmbeddedProfileRemoved = 9,   // undone as kProfileEmbedded
+  kProfileAddedRunning = 4,     // undone as kProfileRemovedDone
+  kProfileAddedDone = 5,        // undone as kProfileRemovingBefore
+  kProfileRemovingBefore = 6,   // undone as kProfileAddedDone
+  kProfileRemovedDone = 7,      // undone as kProfileAddedRunning
+  kProfileEmbedded = 8,         // undone as kEmbeddedProfileRemoved
+  kEmbeddedProfileRemoved = 9,  // undone as kProfileEmbedded
   kProfileEmbeddedReplacing = 10,
   kReplacedProfileRemoved = 11,
 };

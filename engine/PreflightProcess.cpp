@@ -68,23 +68,31 @@ struct CategoryRow {
   std::string_view code;
 };
 constexpr CategoryRow kCategoryCodes[] = {
-    {"kLinksRuleCategory", "CA"},  {"kColorRuleCategory", "CB"},    {"kObjectsRuleCategory", "CC"},
-    {"kTextRuleCategory", "CD"},   {"kDocumentRuleCategory", "CE"},
+    {"kLinksRuleCategory", "CA"}, {"kColorRuleCategory", "CB"},    {"kObjectsRuleCategory", "CC"},
+    {"kTextRuleCategory", "CD"},  {"kDocumentRuleCategory", "CE"},
 };
 
 std::string_view StateText(uint32 state) {
   switch (State(state)) {
-    case State::kNothingToDo: return "Nothing to do";
-    case State::kInitializing: return "Initializing";
-    case State::kWaitingForTextComposition: return "Waiting for text composition";
-    case State::kExpanding: return "Expanding the database tree";
-    case State::kVisiting: return "Visiting the tree";
-    case State::kResultsComplete: return "Results complete";
+    case State::kNothingToDo:
+      return "Nothing to do";
+    case State::kInitializing:
+      return "Initializing";
+    case State::kWaitingForTextComposition:
+      return "Waiting for text composition";
+    case State::kExpanding:
+      return "Expanding the database tree";
+    case State::kVisiting:
+      return "Visiting the tree";
+    case State::kResultsComplete:
+      return "Results complete";
   }
   return "Something's rotten in Denmark";
 }
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 InterfacePtr<IPreflightObjectModel> ObjectModel() {
   InterfacePtr<IPreflightUtils> hub = Hub();
@@ -170,10 +178,10 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     if (!options) return;
     InterfacePtr<IPreflightOptions> own(QueryOptions());
     if (!own) return;
-    const bool differs = own->GetScope() != options->GetScope() || own->GetOptionPB() != options->GetOptionPB() ||
-                         own->GetOptionNp() != options->GetOptionNp() ||
-                         own->GetTransientID() != options->GetTransientID() ||
-                         own->GetTransientText() != options->GetTransientText();
+    const bool differs =
+        own->GetScope() != options->GetScope() || own->GetOptionPB() != options->GetOptionPB() ||
+        own->GetOptionNp() != options->GetOptionNp() || own->GetTransientID() != options->GetTransientID() ||
+        own->GetTransientText() != options->GetTransientText();
     own->CopyFrom(options);
     if (differs) Restart();
   }
@@ -182,7 +190,9 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     return static_cast<IPreflightOptions*>(QueryInterface(kPreflightOptionsIID));
   }
 
-  IPreflightProfile* GetProfile() const override { return InterfacePtr<IPreflightProfile>::Share(fProfile.get()).forget(); }
+  IPreflightProfile* GetProfile() const override {
+    return InterfacePtr<IPreflightProfile>::Share(fProfile.get()).forget();
+  }
 
   void SetProfile(IPreflightProfile* profile) override {
     if (profile == fProfile.get() && fProfileUID.IsValid()) return;
@@ -192,7 +202,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     } else {
       fProfileUID = ::GetUID(profile);
       InterfacePtr<IPreflightUtils> hub = Hub();
-      InterfacePtr<IPreflightProfileManager> sessionProfiles(hub ? hub->QueryProfileManager(nullptr) : nullptr);
+      InterfacePtr<IPreflightProfileManager> sessionProfiles(hub ? hub->QueryProfileManager(nullptr)
+                                                                 : nullptr);
       if (::GetDataBase(profile) != ::GetDataBase(sessionProfiles.get())) {
         // A profile of a document may change or go with its document; the run keeps its own copy.
         InterfacePtr<IPreflightProfileUtils> profileUtils(UtilsBoss::QueryUtils<IPreflightProfileUtils>());
@@ -221,7 +232,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   uint32 GetProgressPhase() const override {
     if (!IsActive()) return uint32(PreflightProgressPhase::kInactive);
     if (fState == State::kWaitingForTextComposition) return uint32(PreflightProgressPhase::kWaiting);
-    if (fState == State::kExpanding && fDB.GetFirstOutLink(fExpandNow) == 0 && fDB.GetFirstOutLink(fPending) != 0)
+    if (fState == State::kExpanding && fDB.GetFirstOutLink(fExpandNow) == 0 &&
+        fDB.GetFirstOutLink(fPending) != 0)
       return uint32(PreflightProgressPhase::kWaiting);
     return uint32(PreflightProgressPhase::kWorking);
   }
@@ -255,7 +267,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   }
 
   IPreflightAggregatedResults* CreateAggregatedResults() override {
-    InterfacePtr<IPreflightAggregatedResultsUtils> utils(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+    InterfacePtr<IPreflightAggregatedResultsUtils> utils(
+        UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
     InterfacePtr<IPreflightAggregatedResults> tree(utils ? utils->CreateAggregatedResults() : nullptr);
     if (!tree) return nullptr;
     InterfacePtr<IPreflightUtils> hub = Hub();
@@ -295,10 +308,14 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
 
   uint32 GetNodeKind(uint32 node) const override {
     switch (fDB.GetStoredKind(node)) {
-      case NodeKind::kRootNode: return kReaderRootNode;
-      case NodeKind::kObjectNode: return kReaderObjectNode;
-      case NodeKind::kRuleResultNode: return kReaderRuleResultNode;
-      default: return 0;
+      case NodeKind::kRootNode:
+        return kReaderRootNode;
+      case NodeKind::kObjectNode:
+        return kReaderObjectNode;
+      case NodeKind::kRuleResultNode:
+        return kReaderRuleResultNode;
+      default:
+        return 0;
     }
   }
 
@@ -309,11 +326,13 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
 
   void GetLinkSources(uint32 node, ZorpVector<uint32>* out) const override {
     if (!out) return;
-    for (uint32 l = fDB.GetFirstInLink(node); l; l = fDB.GetNextInLink(l)) out->push_back(fDB.GetLinkSource(l));
+    for (uint32 l = fDB.GetFirstInLink(node); l; l = fDB.GetNextInLink(l))
+      out->push_back(fDB.GetLinkSource(l));
   }
   void GetLinkTargets(uint32 node, ZorpVector<uint32>* out) const override {
     if (!out) return;
-    for (uint32 l = fDB.GetFirstOutLink(node); l; l = fDB.GetNextOutLink(l)) out->push_back(fDB.GetLinkTarget(l));
+    for (uint32 l = fDB.GetFirstOutLink(node); l; l = fDB.GetNextOutLink(l))
+      out->push_back(fDB.GetLinkTarget(l));
   }
   uint32 GetFirstInLink(uint32 node) const override { return fDB.GetFirstInLink(node); }
   uint32 GetNextInLink(uint32 link) const override { return fDB.GetNextInLink(link); }
@@ -374,7 +393,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     fDB.RemoveAllOutLinks(again, Cascade::kYes);
     if (!fDB.HasLink(fExpandNow, again)) fDB.AddLink(fExpandNow, again, LinkKind::kListLink);
     if (!fDB.HasLink(fVisit, again)) fDB.AddLink(fVisit, again, LinkKind::kListLink);
-    if (fState == State::kVisiting || fState == State::kResultsComplete) SetState(State::kWaitingForTextComposition);
+    if (fState == State::kVisiting || fState == State::kResultsComplete)
+      SetState(State::kWaitingForTextComposition);
     BroadcastChange(kPreflightProcessStateChangedMessage, Counting::kYes);
   }
 
@@ -391,8 +411,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
         if (!IsOwnProfile(ref)) return;
         if (IsPrivateCopy()) {
           if (!fProfileUID.IsValid() || !ref.GetDataBase()) return;
-          InterfacePtr<IPreflightProfile> stored(
-              static_cast<IPreflightProfile*>(ref.GetDataBase()->Instantiate(ref.GetUID(), kPreflightProfileIID)));
+          InterfacePtr<IPreflightProfile> stored(static_cast<IPreflightProfile*>(
+              ref.GetDataBase()->Instantiate(ref.GetUID(), kPreflightProfileIID)));
           if (stored) SetProfile(stored);
           return;
         }
@@ -402,7 +422,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       case PreflightSettingsChangeKind::kProfileRemovedDone:
         if (IsOwnProfile(ref)) SwitchToWorkingProfile();
         return;
-      default: return;
+      default:
+        return;
     }
   }
 
@@ -426,12 +447,9 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       int timer;
       std::string_view label;
     } kTimerLines[] = {
-        {kSettingUp, " ms setting up; "},
-        {kExpandingTimer, " ms expanding nodes; "},
-        {kVisitingTimer, " ms visiting nodes; "},
-        {kInvalidating, " ms invalidating due to changes; "},
-        {kCompacting, " ms compacting database; "},
-        {kTotal, " ms total (includes misc). "},
+        {kSettingUp, " ms setting up; "},           {kExpandingTimer, " ms expanding nodes; "},
+        {kVisitingTimer, " ms visiting nodes; "},   {kInvalidating, " ms invalidating due to changes; "},
+        {kCompacting, " ms compacting database; "}, {kTotal, " ms total (includes misc). "},
     };
     for (const auto& line : kTimerLines) {
       text.AppendNumber(fTimers[line.timer] * 1000.0, 1, kTrue, kFalse);
@@ -476,7 +494,15 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
 
  private:
   enum class Counting { kNo, kYes };
-  enum TimerIndex { kTotal, kSettingUp, kExpandingTimer, kVisitingTimer, kInvalidating, kCompacting, kTimerCount };
+  enum TimerIndex {
+    kTotal,
+    kSettingUp,
+    kExpandingTimer,
+    kVisitingTimer,
+    kInvalidating,
+    kCompacting,
+    kTimerCount
+  };
 
   using VisitorList = std::vector<InterfacePtr<IPreflightRuleVisitor>>;
 
@@ -488,7 +514,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
         Initialize();
         return true;
       }
-      case State::kWaitingForTextComposition: return WaitForComposition(forced);
+      case State::kWaitingForTextComposition:
+        return WaitForComposition(forced);
       case State::kExpanding: {
         PhaseTimer timer(&fTimers[kExpandingTimer]);
         if (!ExpandStep(interrupter, forced)) {
@@ -509,7 +536,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
         return true;
       }
       case State::kNothingToDo:
-      case State::kResultsComplete: return false;
+      case State::kResultsComplete:
+        return false;
     }
     return false;
   }
@@ -598,7 +626,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     fRoot = fDB.AddListHead(NodeKind::kRootList);
     fResult = fDB.AddListHead(NodeKind::kResultList);
     if (fRootObject.IsNil()) return;
-    if (const uint32 node = fDB.FindOrAddObjectNode(fRootObject)) fDB.AddLink(fRoot, node, LinkKind::kParentLink);
+    if (const uint32 node = fDB.FindOrAddObjectNode(fRootObject))
+      fDB.AddLink(fRoot, node, LinkKind::kParentLink);
   }
 
   void BuildRuleMap() {
@@ -829,7 +858,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       PreflightObjectID object;
       (void)fDB.ReadObjectNode(node, object);
       QRString description;
-      if (InterfacePtr<IPreflightObjectModel> model = ObjectModel()) model->GetObjectDescription(&description, object);
+      if (InterfacePtr<IPreflightObjectModel> model = ObjectModel())
+        model->GetObjectDescription(&description, object);
       description.Translate();
       out.Append(description);
       if (const auto found = fRuleMap.find(object.GetClassID()); found != fRuleMap.end()) {
@@ -846,7 +876,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   void DescribeTree(QRString& out, uint32 node, const std::string& indent) const {
     DescribeNode(out, node, indent);
     const std::string deeper = indent + std::string(kIndentStep);
-    for (uint32 l = fDB.GetFirstOutLink(node); l; l = fDB.GetNextOutLink(l)) DescribeTree(out, fDB.GetLinkTarget(l), deeper);
+    for (uint32 l = fDB.GetFirstOutLink(node); l; l = fDB.GetNextOutLink(l))
+      DescribeTree(out, fDB.GetLinkTarget(l), deeper);
   }
 
   uint32 DescribeResults(QRString& out, const std::string& indent) const {

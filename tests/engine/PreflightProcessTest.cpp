@@ -2,13 +2,13 @@
 // expansion by wanted types and the visit order, invalidation, and re-entry from rules and object
 // models while a slice runs. A small fake object model serves a fixed tree and fake rules report the
 // objects they are told to.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/DocumentModel.h"
 #include "engine/IPreflightAggregatedResults.h"
@@ -153,11 +153,16 @@ class FakeObjectModel : public CQRUnknown<IPreflightObjectModel> {
   void GetAncestorTypesOfList(const std::vector<ClassID>& types, std::vector<ClassID>* inOut) const override {
     AddAncestors(types, inOut);
   }
-  void GetAncestorTypes(ClassID type, std::vector<ClassID>* inOut) const override { AddAncestors({type}, inOut); }
-  void GetAncestorTypesOfListB(const std::vector<ClassID>& types, std::vector<ClassID>* inOut) const override {
+  void GetAncestorTypes(ClassID type, std::vector<ClassID>* inOut) const override {
+    AddAncestors({type}, inOut);
+  }
+  void GetAncestorTypesOfListB(const std::vector<ClassID>& types,
+                               std::vector<ClassID>* inOut) const override {
     AddAncestors(types, inOut);
   }
-  void GetAncestorTypesB(ClassID type, std::vector<ClassID>* inOut) const override { AddAncestors({type}, inOut); }
+  void GetAncestorTypesB(ClassID type, std::vector<ClassID>* inOut) const override {
+    AddAncestors({type}, inOut);
+  }
   void IterateChildren(IPreflightExpansionHelper* helper) override {
     const std::string name = W().NameOf(*helper->GetCurrentObjectID());
     W().log.push_back("expand:" + name);
@@ -198,18 +203,25 @@ class FakeModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
   }
   PreflightObjectID& MakeSpreadObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
   PreflightObjectID& MakePageItemObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
-  PreflightObjectID& MakeTextRangeObjectID(PreflightObjectID& out, const UIDRef&, int32, int32) override { return out; }
-  PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef&, int32) override { return out; }
-  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32, ClassID) override {
+  PreflightObjectID& MakeTextRangeObjectID(PreflightObjectID& out, const UIDRef&, int32, int32) override {
     return out;
   }
-  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef&, int32) override { return out; }
+  PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef&, int32) override { return out; }
+  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32,
+                                                 ClassID) override {
+    return out;
+  }
+  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef&, int32) override {
+    return out;
+  }
   PreflightObjectID& MakeTableCellObjectID(PreflightObjectID& out, const UIDRef&, const UIDRef&,
                                            const GridArea&) override {
     return out;
   }
   PreflightObjectID& MakeSpellingObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
-  PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
+  PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out, const IQRUnknown*) override {
+    return out;
+  }
 };
 
 // A rule that reads what to do from the world under its rule ID.
@@ -234,7 +246,8 @@ class FakeVisitor : public CQRUnknown<IPreflightRuleVisitor> {
   }
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,
                         IPreflightAggregatedResults* results, uint32 categoryNode) override {
-    InterfacePtr<IPreflightAggregatedResultsUtils> utils(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+    InterfacePtr<IPreflightAggregatedResultsUtils> utils(
+        UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
     const uint32 criteria = utils->AddCriteriaNode(results, categoryNode, QRString(Id()), WideString(Id()));
     for (uint32 node : ruleNodes) {
       ZorpVector<uint32> owners;
@@ -323,14 +336,20 @@ class PreflightProcessTest : public ::testing::Test {
     ASSERT_TRUE(ReadPlugInDefinitions("results.json", &sets).ok());
     hostkernel::DefinitionSet set;
     set.source = "process tests";
-    set.implementations.push_back(hostkernel::MakeHostImplementation<FakeObjectModel>(kFakeModelImpl, "FakeObjectModel"));
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FakeObjectModel>(kFakeModelImpl, "FakeObjectModel"));
     set.implementations.push_back(
         hostkernel::MakeHostImplementation<FakeRuleManager>(kFakeRuleManagerImpl, "FakeRuleManager"));
-    set.implementations.push_back(hostkernel::MakeHostImplementation<FakeModelUtils>(kFakeModelUtilsImpl, "FakeModelUtils"));
-    set.implementations.push_back(hostkernel::MakeHostImplementation<FakeVisitor>(kFakeVisitorImpl, "FakeVisitor"));
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FakeModelUtils>(kFakeModelUtilsImpl, "FakeModelUtils"));
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FakeVisitor>(kFakeVisitorImpl, "FakeVisitor"));
     set.implementations.push_back(hostkernel::MakeHostImplementation<Recorder>(kRecorderImpl, "Recorder"));
     set.classes.push_back({kRecorderBoss, "RecorderBoss", {}, {{kObserverIID, kRecorderImpl}}});
-    set.classes.push_back({kPreflightOptionsBoss, "kPreflightOptionsBoss", {}, {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
+    set.classes.push_back({kPreflightOptionsBoss,
+                           "kPreflightOptionsBoss",
+                           {},
+                           {{kPreflightOptionsIID, kPreflightOptionsImpl}}});
     set.classes.push_back({kPreflightProfileBoss,
                            "kPreflightProfileBoss",
                            {},
@@ -408,8 +427,9 @@ class PreflightProcessTest : public ::testing::Test {
   InterfacePtr<IPreflightRuleInfo> MakeRule(const std::string& id, RuleConfig config, int32 state = 3,
                                             IDataBase* db = nullptr) {
     W().rules[id] = std::move(config);
-    InterfacePtr<IPreflightRuleInfo> rule(static_cast<IPreflightRuleInfo*>(
-        db ? CreateObject(db, kTestRuleBoss, kPreflightRuleInfoIID) : CreateObject(kTestRuleBoss, kPreflightRuleInfoIID)));
+    InterfacePtr<IPreflightRuleInfo> rule(
+        static_cast<IPreflightRuleInfo*>(db ? CreateObject(db, kTestRuleBoss, kPreflightRuleInfoIID)
+                                            : CreateObject(kTestRuleBoss, kPreflightRuleInfoIID)));
     rule->SetRuleID(WideString(id));
     rule->SetRuleState(state);
     return rule;
@@ -418,9 +438,9 @@ class PreflightProcessTest : public ::testing::Test {
   // A profile in no database with the rules, in order.
   InterfacePtr<IPreflightProfile> MakeProfile(const std::vector<InterfacePtr<IPreflightRuleInfo>>& rules,
                                               IDataBase* db = nullptr) {
-    InterfacePtr<IPreflightProfile> profile(static_cast<IPreflightProfile*>(
-        db ? CreateObject(db, kPreflightProfileBoss, kPreflightProfileIID)
-           : CreateObject(kPreflightProfileBoss, kPreflightProfileIID)));
+    InterfacePtr<IPreflightProfile> profile(
+        static_cast<IPreflightProfile*>(db ? CreateObject(db, kPreflightProfileBoss, kPreflightProfileIID)
+                                           : CreateObject(kPreflightProfileBoss, kPreflightProfileIID)));
     profile->SetName(QRString("Test profile"));
     InterfacePtr<IPreflightProfileRules> list(profile.get(), kPreflightProfileRulesIID);
     for (const auto& r : rules) list->AddRule(r);
@@ -601,14 +621,15 @@ TEST_F(PreflightProcessTest, ResetDropsEveryNodeAndKeepsTheState) {
 TEST_F(PreflightProcessTest, TheRuleMapTakesOnlyEnabledRulesAndVisitsInProfileOrder) {
   // Rules that are off are never asked for their types; each object is visited by the rules of its
   // type in the profile's order, and objects in the order they were queued.
-  StartProcess(MakeProfile({MakeRule("R_B", {{kOTPage, kOTPageItem}, {}}), MakeRule("R_Off", {{kOTPage}, {}}, 0),
-                            MakeRule("R_A", {{kOTPage}, {}})}));
+  StartProcess(MakeProfile({MakeRule("R_B", {{kOTPage, kOTPageItem}, {}}),
+                            MakeRule("R_Off", {{kOTPage}, {}}, 0), MakeRule("R_A", {{kOTPage}, {}})}));
   RunToEnd();
   EXPECT_EQ(LogOf("types:"), (Strings{"types:R_B", "types:R_A"}));
   EXPECT_EQ(LogOf("visit:"), (Strings{"visit:R_B:p1", "visit:R_A:p1", "visit:R_B:p2", "visit:R_A:p2",
                                       "visit:R_B:i1", "visit:R_B:i2", "visit:R_B:i3"}));
-  EXPECT_EQ(TreeText(), "doc\r\n   s1\r\n      p1 (R=2)\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
-                        "      p2 (R=2)\r\n         i3 (R=1)\r\n");
+  EXPECT_EQ(TreeText(),
+            "doc\r\n   s1\r\n      p1 (R=2)\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
+            "      p2 (R=2)\r\n         i3 (R=1)\r\n");
 }
 
 TEST_F(PreflightProcessTest, ExpansionKeepsOnlyWantedTypesAndExpandsOnlyAncestorsOfVisitedTypes) {
@@ -717,8 +738,9 @@ TEST_F(PreflightProcessTest, AVisitThatInvalidatesItsOwnObjectLeavesNoStaleResul
   EXPECT_EQ(reentries, 2);
   EXPECT_EQ(Results(), (Strings{"R_Items:p1"}));
   // p1 keeps its place under the spread; its result node comes after its new children.
-  EXPECT_EQ(TreeText(), "doc\r\n   s1\r\n      p1 (R=1)\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
-                        "         \r\n      p2 (R=1)\r\n         i3 (R=1)\r\n");
+  EXPECT_EQ(TreeText(),
+            "doc\r\n   s1\r\n      p1 (R=1)\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
+            "         \r\n      p2 (R=1)\r\n         i3 (R=1)\r\n");
 }
 
 TEST_F(PreflightProcessTest, AVisitThatInvalidatesAnAncestorLinksNothingToTheDeadNode) {
@@ -753,8 +775,9 @@ TEST_F(PreflightProcessTest, AnExpansionThatInvalidatesItsParentStopsTheSliceSaf
   fProcess->Process(nullptr, kTrue);
   RunToEnd();
   EXPECT_EQ(Results(), (Strings{"R_Items:i3"}));
-  EXPECT_EQ(TreeText(), "doc\r\n   s1\r\n      p1\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
-                        "      p2\r\n         i3 (R=1)\r\n            \r\n");
+  EXPECT_EQ(TreeText(),
+            "doc\r\n   s1\r\n      p1\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
+            "      p2\r\n         i3 (R=1)\r\n            \r\n");
 }
 
 TEST_F(PreflightProcessTest, ARestartAskedForDuringASliceWaitsForItsEnd) {

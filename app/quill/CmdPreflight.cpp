@@ -1,0 +1,222 @@
+// `quill preflight FILE [--profile NAME]`: opens a document, lets the plug-in's idle task check it
+// until its results are complete, and prints the aggregated results as an indented tree: category,
+// rule, object with its page, and the problem and fix of each object.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Command.h"
+#include "ExitStatus.h"
+#include "Host.h"
+#include "document/DocumentModel.h"
+#include "engine/IPreflightAggregatedResults.h"
+#include "engine/IPreflightManager.h"
+#include "engine/IPreflightObjectModel.h"
+#include "engine/IPreflightOptions.h"
+#include "engine/IPreflightProcess.h"
+#include "engine/IPreflightResultNodeData.h"
+#include "engine/IPreflightResultNodeInfo.h"
+#include "host/IDataBase.h"
+#include "host/IDocument.h"
+#include "host/InterfacePtr.h"
+#include "host/Session.h"
+#include "plugin/IPreflightUtils.h"
+#include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileManager.h"
+
+namespace quill {
+namespace {
+
+// How long the idle loop may take to complete a document's results before quill gives up.
+constexpr uint32 kPreflightTimeoutMs = 120000;
+constexpr std::string_view kIndentStep = "  ";
+
+// The text as a user reads it: keys through the string tables, everything else as it is.
+std::string Shown(QRString text) {
+  if (text.IsTranslatable() && !text.HasTranslated()) text.Translate();
+  return text.GetUTF8String();
+}
+
+struct Preflight {
+  InterfacePtr<IPreflightUtils> hub;
+  InterfacePtr<IPreflightProcess> process;
+};
+
+bool IsSettled(const IPreflightProcess* p) {
+  const auto state = PreflightProcessState(p->GetState());
+  return state == PreflightProcessState::kResultsComplete || state == PreflightProcessState::kNothingToDo;
+}
+
+// The stored name of the list's profile that the user named, by its stored name or as it is shown
+// (a key such as the default profile's shows as its text); the null string when there is none.
+QRString FindProfileName(IPreflightProfileManager* profiles, const std::string& name) {
+  if (!profiles) return QRString();
+  for (int32 i = 0; i < profiles->GetProfileCount(); ++i) {
+    InterfacePtr<IPreflightProfile> p(profiles->QueryNthProfile(i));
+    if (!p) continue;
+    const QRString stored = p->GetName();
+    if (stored.GetUTF8String() == name || Shown(stored) == name) return stored;
+  }
+  return QRString();
+}
+
+// Points the document's options at the named profile, a profile embedded in the document first, else
+// a session profile; the set-options command then re-profiles the document's process.
+bool ChooseProfile(IPreflightUtils* hub, IDataBase* db, const std::string& name, std::string* problem) {
+  bool embedded = true;
+  InterfacePtr<IPreflightProfileManager> own(hub->QueryProfileManager(db));
+  QRString stored = FindProfileName(own, name);
+  if (stored.IsNull()) {
+    embedded = false;
+    InterfacePtr<IPreflightProfileManager> session(hub->QueryProfileManager(nullptr));
+    stored = FindProfileName(session, name);
+  }
+  if (stored.IsNull()) {
+    *problem = "no profile named \"" + name + "\" in the document or the session";
+    return false;
+  }
+  InterfacePtr<IPreflightOptions> current(hub->QueryPreflightOptions(db));
+  InterfacePtr<IPreflightOptions> options(hub->CreateOptionsCopy(current));
+  if (!options) {
+    *problem = "the document's preflight options cannot be changed";
+    return false;
+  }
+  options->SetPreflightOff(kFalse);
+  options->SetProfileName(stored);
+  options->SetTransientFlag(embedded ? kTrue : kFalse);
+  if (hub->SetDocumentOptions(db, options) != kSuccess) {
+    *problem = "the document's preflight options could not be set";
+    return false;
+  }
+  return true;
+}
+
+// The document's live process, started the way an opened document starts it.
+InterfacePtr<IPreflightProcess> DocumentProcess(IPreflightUtils* hub, IDocument* document) {
+  IDataBase* db = ::GetDataBase(document);
+  InterfacePtr<IPreflightProcess> process(hub->QueryDocumentProcess(db));
+  if (process) return process;
+  // The plug-in's document observer starts preflight when it sees the document open; where it does
+  // not, the preflight manager is told here as that observer would tell it.
+  InterfacePtr<IPreflightManager> manager(hub->QueryPreflightManager());
+  if (manager) manager->HandleDocumentOpened(document);
+  return InterfacePtr<IPreflightProcess>(hub->QueryDocumentProcess(db));
+}
+
+// One line per node, children indented below their parent; counts the object nodes.
+void PrintNode(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObjectModel* model, uint32 node,
+               const std::string& indent, int* problems) {
+  InterfacePtr<IPreflightResultNodeInfo> info(tree->QueryNodeObject(node));
+  InterfacePtr<IPreflightResultNodeData> data(info.get(), kPreflightResultNodeDataIID);
+  std::string deeper = indent;
+  if (info && node != tree->GetRootNode()) {
+    std::string line = Shown(info->GetName());
+    if (info->GetKind() == uint32(PreflightResultNodeKind::kObject)) {
+      ++*problems;
+      QRString page;
+      if (model && data) model->GetObjectPageString(&page, data->GetObjectID());
+      // A page's own node already names it ("Page 2"); other objects say where they lie.
+      const std::string where = Shown(page);
+      const bool named = line.size() > where.size() &&
+                         line.compare(line.size() - where.size(), where.size(), where) == 0 &&
+                         line[line.size() - where.size() - 1] == ' ';
+      if (!where.empty() && !named) line += " (page " + where + ")";
+    }
+    std::fprintf(out, "%s%s\n", indent.c_str(), line.c_str());
+    deeper += kIndentStep;
+    ZorpVector<QRStringPair> lines;
+    info->GetInfoList(lines);
+    for (const QRStringPair& pair : lines)
+      std::fprintf(out, "%s%s: %s\n", deeper.c_str(), Shown(pair.Key()).c_str(), Shown(pair.Value()).c_str());
+  }
+  for (uint32 child = tree->GetFirstChild(node); child != 0; child = tree->GetNextSibling(child))
+    PrintNode(out, tree, model, child, deeper, problems);
+}
+
+int RunPreflight(Invocation& call) {
+  std::string file;
+  std::string profile;
+  bool haveProfile = false;
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    const std::string& a = call.args[i];
+    if (a == "--profile") {
+      if (i + 1 >= call.args.size()) return UsageError(call, "preflight", "--profile needs a profile name");
+      profile = call.args[++i];
+      haveProfile = true;
+    } else if (a.rfind("--profile=", 0) == 0) {
+      profile = a.substr(10);
+      haveProfile = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return UsageError(call, "preflight", "unknown option " + a);
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return UsageError(call, "preflight", "preflight takes one document file");
+    }
+  }
+  if (file.empty()) return UsageError(call, "preflight", "preflight needs a document file");
+  if (haveProfile && profile.empty()) return UsageError(call, "preflight", "--profile needs a profile name");
+
+  const std::filesystem::path path = file;
+  IDocument* opened = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
+  InterfacePtr<IDocument> document(opened);
+  if (!st.ok() || !document) {
+    std::fprintf(call.err, "quill: %s\n", st.message.c_str());
+    return kExitInput;
+  }
+  // The document closes on every way out, before the host shuts down.
+  struct Closer {
+    IDocument* doc;
+    ~Closer() { (void)hostdoc::CloseDocument(doc); }
+  } closer{document.get()};
+
+  InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+  if (!hub) {
+    std::fprintf(call.err, "quill: the preflight plug-in is not loaded\n");
+    return kExitInput;
+  }
+  IDataBase* db = ::GetDataBase(document.get());
+  InterfacePtr<IPreflightProcess> process = DocumentProcess(hub, document);
+  if (haveProfile) {
+    std::string problem;
+    if (!ChooseProfile(hub, db, profile, &problem)) return UsageError(call, "preflight", problem);
+    process.reset(hub->QueryDocumentProcess(db));
+  }
+  if (!process) {
+    std::fprintf(call.err, "quill: %s: preflight is off for this document\n", file.c_str());
+    return kExitInput;
+  }
+
+  const bool settled = call.host->RunIdleUntil([&] { return IsSettled(process.get()); }, kPreflightTimeoutMs);
+  if (PreflightProcessState(process->GetState()) == PreflightProcessState::kNothingToDo) {
+    std::fprintf(call.err, "quill: %s: no preflight profile to check the document with\n", file.c_str());
+    return kExitInput;
+  }
+
+  InterfacePtr<IPreflightProfile> used(process->GetProfile());
+  QRString documentName;
+  document->GetName(&documentName);
+  std::fprintf(call.out, "%s: profile %s\n", Shown(documentName).c_str(),
+               used ? ("\"" + Shown(used->GetName()) + "\"").c_str() : "(none)");
+  int problems = 0;
+  InterfacePtr<IPreflightAggregatedResults> tree(process->CreateAggregatedResults());
+  InterfacePtr<IPreflightObjectModel> model(hub->QueryObjectModel());
+  if (tree) PrintNode(call.out, tree, model, tree->GetRootNode(), std::string(), &problems);
+  if (!settled) {
+    std::fprintf(call.err,
+                 "quill: %s: preflight did not complete within %u s; the results above are partial\n",
+                 file.c_str(), unsigned(kPreflightTimeoutMs / 1000));
+    // An unfinished check never counts as a clean one.
+    return kExitProblems;
+  }
+  std::fprintf(call.out, "%d problem%s found\n", problems, problems == 1 ? "" : "s");
+  return problems > 0 ? kExitProblems : kExitOk;
+}
+
+const CommandRegistration gPreflight{{"preflight", "FILE [--profile NAME]",
+                                      "check a document against its preflight profile and list the problems",
+                                      NeedsHost::kYes, &RunPreflight}};
+
+}  // namespace
+}  // namespace quill
