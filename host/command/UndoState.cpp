@@ -85,6 +85,25 @@ void WithoutRecorder(IDataBase* db, Fn fn) {
   db->SetChangeRecorder(saved);
 }
 
+// Asks every handler attached after the step (it holds no cookie of the step) to invalidate all. A
+// handler may detach others or drop the database meanwhile, so each is looked up again by its serial.
+void InvalidateLateHandlers(UndoState& state, IDataBase* db, uint64 stepSerial,
+                            void (IInvalHandler::*invalidateAll)()) {
+  std::vector<uint64> late;
+  if (DataBaseUndo* dbu = state.Find(db))
+    for (const HandlerSlot& h : dbu->handlers)
+      if (h.serial > stepSerial) late.push_back(h.serial);
+  for (uint64 serial : late) {
+    DataBaseUndo* dbu = state.Find(db);
+    if (!dbu) break;
+    for (HandlerSlot& h : dbu->handlers)
+      if (h.serial == serial) {
+        (h.handler.get()->*invalidateAll)();
+        break;
+      }
+  }
+}
+
 }  // namespace
 
 // ---- Records --------------------------------------------------------------------------------------
@@ -324,18 +343,7 @@ ErrorCode UndoState::Undo(IDataBase* db) {
   for (auto c = cookies.rbegin(); c != cookies.rend(); ++c) c->cookie->PrepareUndo();
   WithoutRecorder(db, [&] { RevertEntries(db, step.record.entries, true); });
   for (auto c = cookies.rbegin(); c != cookies.rend(); ++c) c->cookie->Undo();
-  std::vector<uint64> late;
-  if ((dbu = Find(db)))
-    for (const HandlerSlot& h : dbu->handlers)
-      if (h.serial > step.handlerSerial) late.push_back(h.serial);
-  for (uint64 serial : late) {
-    if (!(dbu = Find(db))) break;
-    for (HandlerSlot& h : dbu->handlers)
-      if (h.serial == serial) {
-        h.handler->InvalidateAllForUndo();
-        break;
-      }
-  }
+  InvalidateLateHandlers(*this, db, step.handlerSerial, &IInvalHandler::InvalidateAllForUndo);
   // A command processed by a listener during the replay made the step stale: it is dropped.
   if ((dbu = Find(db)) && dbu->generation == generation) dbu->redo.push_back(std::move(step));
   NotificationUtils::FlushLazyNotifications();
@@ -353,18 +361,7 @@ ErrorCode UndoState::Redo(IDataBase* db) {
   for (CookieSlot& c : step.record.cookies) c.cookie->PrepareRedo();
   WithoutRecorder(db, [&] { ReapplyEntries(db, step.record.entries); });
   for (CookieSlot& c : step.record.cookies) c.cookie->Redo();
-  std::vector<uint64> late;
-  if ((dbu = Find(db)))
-    for (const HandlerSlot& h : dbu->handlers)
-      if (h.serial > step.handlerSerial) late.push_back(h.serial);
-  for (uint64 serial : late) {
-    if (!(dbu = Find(db))) break;
-    for (HandlerSlot& h : dbu->handlers)
-      if (h.serial == serial) {
-        h.handler->InvalidateAllForRedo();
-        break;
-      }
-  }
+  InvalidateLateHandlers(*this, db, step.handlerSerial, &IInvalHandler::InvalidateAllForRedo);
   if ((dbu = Find(db)) && dbu->generation == generation) dbu->undo.push_back(std::move(step));
   NotificationUtils::FlushLazyNotifications();
   return kSuccess;
