@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "database/DataBaseManager.h"
+#include "database/StreamVersion.h"
 #include "host/CmdUtils.h"
 #include "host/IDocument.h"
 #include "host/IDocumentList.h"
@@ -18,14 +19,6 @@ namespace hostbook {
 
 namespace {
 constexpr uint8 kStreamVersion = 1;
-
-bool XferVersion(IQRStream* s, const char* what) {
-  uint8 version = kStreamVersion;
-  s->XferByte(version);
-  if (s->IsOk() && version != kStreamVersion)
-    s->SetFailure(StreamState::kCorrupt, std::string(what) + " stream version 1");
-  return s->IsOk();
-}
 
 InterfacePtr<IBookContent> BookOf(IDataBase* db) {
   if (!db) return nullptr;
@@ -85,7 +78,7 @@ void BookContent::Set(UIDList entries, IBookPaginationOptions::Pagination pagina
 }
 
 void BookContent::ReadWrite(IQRStream* s, ImplementationID) {
-  if (!XferVersion(s, "book")) return;
+  if (!hostdb::XferStreamVersion(s, kStreamVersion, "book")) return;
   UIDList entries = fEntries;
   int32 pagination = fPagination;
   bool blank = fInsertBlankPage, repaginate = fAutoRepaginate;
@@ -146,7 +139,7 @@ void BookEntry::Set(std::string path, int64 recordedTime, int64 recordedSize) {
 }
 
 void BookEntry::ReadWrite(IQRStream* s, ImplementationID) {
-  if (!XferVersion(s, "book entry")) return;
+  if (!hostdb::XferStreamVersion(s, kStreamVersion, "book entry")) return;
   std::string path = fPath;
   int64 time = fRecordedTime, size = fRecordedSize;
   hostlink::XferString(s, path);

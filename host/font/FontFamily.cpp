@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "database/StreamVersion.h"
 #include "font/Font.h"
 #include "font/FontModel.h"
 #include "host/IQRStream.h"
@@ -78,10 +79,7 @@ void FontFamily::Set(std::string family, std::vector<Style> styles) {
 }
 
 void FontFamily::ReadWrite(IQRStream* s, ImplementationID) {
-  uint8 version = kStreamVersion;
-  s->XferByte(version);
-  if (s->IsOk() && version != kStreamVersion)
-    s->SetFailure(StreamState::kCorrupt, "font family stream version 1");
+  if (!hostdb::XferStreamVersion(s, kStreamVersion, "font family")) return;
   std::string family = fFamily;
   std::vector<Style> styles = fStyles;
   XferName(s, family);

@@ -2,6 +2,7 @@
 // is deleted or touched shows at once; nothing is cached.
 #include "link/Link.h"
 
+#include "database/StreamVersion.h"
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "link/LinkFile.h"
@@ -13,16 +14,6 @@ namespace hostlink {
 namespace {
 // First byte of each stream: lets a later version read what this one wrote.
 constexpr uint8 kStreamVersion = 1;
-
-bool XferVersion(IQRStream* s, const char* what) {
-  uint8 version = kStreamVersion;
-  s->XferByte(version);
-  if (s->IsOk() && version != kStreamVersion) {
-    s->SetFailure(StreamState::kCorrupt, std::string(what) + " stream version 1");
-    return false;
-  }
-  return s->IsOk();
-}
 
 void XferFacts(IQRStream* s, LinkResourceFacts& f) {
   XferOptional(s, f.pixelWidth);
@@ -118,7 +109,7 @@ void LinkResource::SetAddress(AccessKind access, std::string path, State urlStat
 }
 
 void LinkResource::ReadWrite(IQRStream* s, ImplementationID) {
-  if (!XferVersion(s, "link resource")) return;
+  if (!hostdb::XferStreamVersion(s, kStreamVersion, "link resource")) return;
   int32 access = fAccess;
   int32 urlState = fURLState;
   std::string path = fPath;
@@ -209,7 +200,7 @@ void Link::SetRecorded(int64 time, int64 size, bool urlModified) {
 }
 
 void Link::ReadWrite(IQRStream* s, ImplementationID) {
-  if (!XferVersion(s, "link")) return;
+  if (!hostdb::XferStreamVersion(s, kStreamVersion, "link")) return;
   int32 type = fType;
   UID resource = fResource, object = fObject, parent = fParent;
   UIDList children = fChildren;
