@@ -272,10 +272,13 @@ class Reader {
   uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
-    auto [it, inserted] = fUids.emplace(uid, obj.PathOf(key));
-    if (!inserted)
-      Refuse(obj.PathOf(key), "UID " + std::to_string(uid) + " is already used at " + it->second);
+    ClaimUid(uid, obj.PathOf(key));
     return uid;
+  }
+  // Each UID names one object of the file: the first place that gives it keeps it.
+  void ClaimUid(uint32_t uid, const std::string& path) {
+    auto [it, inserted] = fUids.emplace(uid, path);
+    if (!inserted) Refuse(path, "UID " + std::to_string(uid) + " is already used at " + it->second);
   }
 
   Sides ReadSides(const Json& j, const std::string& path) {
@@ -382,8 +385,7 @@ class Reader {
       std::string p = Child(path, name);
       if (!fInks.count(name)) Refuse(p, "no ink is named \"" + name + "\"");
       uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, 2, 0xFFFFFFFFll));
-      auto [it, inserted] = fUids.emplace(uid, p);
-      if (!inserted) Refuse(p, "UID " + std::to_string(uid) + " is already used at " + it->second);
+      ClaimUid(uid, p);
       fDoc.inkUids[name] = uid;
     }
   }
@@ -399,8 +401,7 @@ class Reader {
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string p = Child(o.PathOf("layerUids"), i);
       uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, 2, 0xFFFFFFFFll));
-      auto [it, inserted] = fUids.emplace(uid, p);
-      if (!inserted) Refuse(p, "UID " + std::to_string(uid) + " is already used at " + it->second);
+      ClaimUid(uid, p);
       out.push_back(uid);
     }
     return out;
