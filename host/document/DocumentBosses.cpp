@@ -73,7 +73,7 @@ class View : public CQRUnknown<I> {
 
 // ---- document boss --------------------------------------------------------------------------------
 
-class DocumentImpl : public View<IDocument, DocData, 3630> {
+class DocumentImpl : public View<IDocument, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   UIDRef GetDocWorkSpace() const override { return UIDRef(DB(), Data()->Read().workspace); }
@@ -87,7 +87,7 @@ class DocumentImpl : public View<IDocument, DocData, 3630> {
   IDataBase* GetDocDataBase() const override { return DB(); }
 };
 
-class SpreadListImpl : public View<ISpreadList, DocData, 3630> {
+class SpreadListImpl : public View<ISpreadList, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   int32 GetSpreadCount() const override { return int32(Data()->Read().spreads.size()); }
@@ -96,7 +96,7 @@ class SpreadListImpl : public View<ISpreadList, DocData, 3630> {
   UIDList GetSpreads() const override { return ListOf(DB(), Data()->Read().spreads); }
 };
 
-class MasterSpreadListImpl : public View<IMasterSpreadList, DocData, 3630> {
+class MasterSpreadListImpl : public View<IMasterSpreadList, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   int32 GetMasterSpreadCount() const override { return int32(Data()->Read().masters.size()); }
@@ -115,7 +115,7 @@ PageNaming StyleOf(bool16 absolute, int32 style) {
   return style == IDocItemList::kSectionNaming ? PageNaming::kSection : PageNaming::kDocument;
 }
 
-class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
+class DocItemListImpl : public View<IDocItemList, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   int32 GetPageCount() const override { return int32(AllPages(DB()).size()); }
@@ -159,7 +159,7 @@ class DocItemListImpl : public View<IDocItemList, DocData, 3630> {
   }
 };
 
-class LayerListImpl : public View<ILayerList, DocData, 3630> {
+class LayerListImpl : public View<ILayerList, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   int32 GetCount() const override { return int32(Data()->Read().layers.size()); }
@@ -178,7 +178,7 @@ class LayerListImpl : public View<ILayerList, DocData, 3630> {
   }
 };
 
-class StoryListImpl : public View<IStoryList, DocData, 3630> {
+class StoryListImpl : public View<IStoryList, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   int32 GetStoryCount() const override { return int32(Data()->Read().stories.size()); }
@@ -186,7 +186,7 @@ class StoryListImpl : public View<IStoryList, DocData, 3630> {
 };
 
 template <std::vector<std::string> DocFields::*kList>
-class StyleListImpl : public View<IStyleNameList, DocData, 3630> {
+class StyleListImpl : public View<IStyleNameList, DocData, kDocDataIID.Get()> {
  public:
   using View::View;
   int32 GetStyleCount() const override { return int32((Data()->Read().*kList).size()); }
@@ -198,7 +198,7 @@ class StyleListImpl : public View<IStyleNameList, DocData, 3630> {
 
 // ---- document workspace ---------------------------------------------------------------------------
 
-class WorkspaceOwnerImpl : public View<IWorkspaceOwner, WorkspaceData, 3631> {
+class WorkspaceOwnerImpl : public View<IWorkspaceOwner, WorkspaceData, kWorkspaceDataIID.Get()> {
  public:
   using View::View;
   UIDRef GetOwnerDocument() const override { return UIDRef(DB(), DB() ? DB()->GetRootUID() : kInvalidUID); }
@@ -209,7 +209,7 @@ void SetMargins(double (&m)[4], const DocumentMargins& v) {
   m[0] = v.top, m[1] = v.bottom, m[2] = v.inside, m[3] = v.outside;
 }
 
-class DocumentPrefsImpl : public View<IDocumentPrefs, WorkspaceData, 3631> {
+class DocumentPrefsImpl : public View<IDocumentPrefs, WorkspaceData, kWorkspaceDataIID.Get()> {
  public:
   using View::View;
   QRPageSize GetPageSize() const override {
@@ -229,14 +229,14 @@ class DocumentPrefsImpl : public View<IDocumentPrefs, WorkspaceData, 3631> {
   int32 GetPageNaming() const override { return Data()->Read().pageNaming; }
 };
 
-class UnitPrefsImpl : public View<IUnitPrefs, WorkspaceData, 3631> {
+class UnitPrefsImpl : public View<IUnitPrefs, WorkspaceData, kWorkspaceDataIID.Get()> {
  public:
   using View::View;
   Unit GetHorizontalUnit() const override { return Unit(Data()->Read().unitH); }
   Unit GetVerticalUnit() const override { return Unit(Data()->Read().unitV); }
 };
 
-class SwatchListImpl : public View<ISwatchList, WorkspaceData, 3631> {
+class SwatchListImpl : public View<ISwatchList, WorkspaceData, kWorkspaceDataIID.Get()> {
  public:
   using View::View;
   int32 GetSwatchCount() const override { return int32(Data()->Read().swatches.size()); }
@@ -250,7 +250,7 @@ class SwatchListImpl : public View<ISwatchList, WorkspaceData, 3631> {
   }
 };
 
-class InkListImpl : public View<IInkList, WorkspaceData, 3631> {
+class InkListImpl : public View<IInkList, WorkspaceData, kWorkspaceDataIID.Get()> {
  public:
   using View::View;
   int32 GetInkCount() const override { return int32(Data()->Read().inks.size()); }
@@ -266,7 +266,7 @@ class InkListImpl : public View<IInkList, WorkspaceData, 3631> {
 
 // ---- swatches, inks, stories, layers --------------------------------------------------------------
 
-class SwatchImpl : public View<ISwatch, SwatchData, 3637> {
+class SwatchImpl : public View<ISwatch, SwatchData, kSwatchDataIID.Get()> {
  public:
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
@@ -276,14 +276,14 @@ class SwatchImpl : public View<ISwatch, SwatchData, 3637> {
   UID GetSpotInk() const override { return Data()->Read().ink; }
 };
 
-class SwatchNameImpl : public View<IObjectName, SwatchData, 3637> {
+class SwatchNameImpl : public View<IObjectName, SwatchData, kSwatchDataIID.Get()> {
  public:
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
 };
 
 // A process colour prints on the plates its values reach; paper white (no coverage) on none.
-class SwatchInksImpl : public View<ISwatchInks, SwatchData, 3637> {
+class SwatchInksImpl : public View<ISwatchInks, SwatchData, kSwatchDataIID.Get()> {
  public:
   using View::View;
   int32 GetInkCount() const override { return int32(Inks().size()); }
@@ -345,20 +345,20 @@ class InkResourceDataImpl : public CQRUnknown<IInkResourceData> {
   bool16 fSeparations = kFalse, fOverprint = kFalse;
 };
 
-class InkImpl : public View<IInk, InkData, 3638> {
+class InkImpl : public View<IInk, InkData, kInkDataIID.Get()> {
  public:
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
   Kind GetKind() const override { return Kind(Data()->Read().kind); }
 };
 
-class StoryTextImpl : public View<IStoryText, StoryData, 3639> {
+class StoryTextImpl : public View<IStoryText, StoryData, kStoryDataIID.Get()> {
  public:
   using View::View;
   WideString GetText() const override { return WideString(std::string_view(Data()->Read().text)); }
 };
 
-class DocumentLayerImpl : public View<IDocumentLayer, LayerData, 3635> {
+class DocumentLayerImpl : public View<IDocumentLayer, LayerData, kLayerDataIID.Get()> {
  public:
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
@@ -370,7 +370,7 @@ class DocumentLayerImpl : public View<IDocumentLayer, LayerData, 3635> {
 
 // ---- spreads and master spreads -------------------------------------------------------------------
 
-class SpreadImpl : public View<ISpread, SpreadData, 3632> {
+class SpreadImpl : public View<ISpread, SpreadData, kSpreadDataIID.Get()> {
  public:
   using View::View;
   int32 GetNumPages() const override { return int32(Data()->Read().pages.size()); }
@@ -392,7 +392,7 @@ class SpreadImpl : public View<ISpread, SpreadData, 3632> {
   }
 };
 
-class MasterSpreadImpl : public View<IMasterSpread, SpreadData, 3632> {
+class MasterSpreadImpl : public View<IMasterSpread, SpreadData, kSpreadDataIID.Get()> {
  public:
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().masterName); }
@@ -426,7 +426,7 @@ QRRect StrokeGrown(const QRRect& r, const ItemFields& f) {
   return g;
 }
 
-class ItemPageItemImpl : public View<IPageItem, ItemData, 3636> {
+class ItemPageItemImpl : public View<IPageItem, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   QRRect GetBounds(const QRMatrix& m, int32 kind) const override {
@@ -441,7 +441,7 @@ class ItemPageItemImpl : public View<IPageItem, ItemData, 3636> {
   }
 };
 
-class ItemRelatedImpl : public View<IRelatedObjects, ItemData, 3636> {
+class ItemRelatedImpl : public View<IRelatedObjects, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   UID GetUID() const override { return Self(); }
@@ -459,7 +459,7 @@ class ItemRelatedImpl : public View<IRelatedObjects, ItemData, 3636> {
   UIDList GetDescendants(IID iid, int32 flags) const override { return Descendants(DB(), this, iid, flags); }
 };
 
-class ItemGeometryImpl : public View<IGeometry, ItemData, 3636> {
+class ItemGeometryImpl : public View<IGeometry, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(Data()->Read().bounds); }
@@ -469,13 +469,13 @@ class ItemGeometryImpl : public View<IGeometry, ItemData, 3636> {
   QRMatrix GetInnerToPasteboardMatrix() const override { return InnerToPasteboard(DB(), Self()); }
 };
 
-class ItemTransformImpl : public View<ITransform, ItemData, 3636> {
+class ItemTransformImpl : public View<ITransform, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   QRMatrix GetInnerToParentMatrix() const override { return Data()->Read().transform; }
 };
 
-class GraphicStyleImpl : public View<IGraphicStyle, ItemData, 3636> {
+class GraphicStyleImpl : public View<IGraphicStyle, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   UID GetFillSwatch() const override { return Data()->Read().fill; }
@@ -489,14 +489,14 @@ class GraphicStyleImpl : public View<IGraphicStyle, ItemData, 3636> {
   BlendMode GetBlendMode() const override { return BlendMode(Data()->Read().blendMode); }
 };
 
-class ItemAttributesImpl : public View<IItemAttributes, ItemData, 3636> {
+class ItemAttributesImpl : public View<IItemAttributes, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   bool16 IsNonPrinting() const override { return Data()->Read().nonPrinting ? kTrue : kFalse; }
   bool16 IsHidden() const override { return Data()->Read().hidden ? kTrue : kFalse; }
 };
 
-class ItemInksImpl : public View<IItemInks, ItemData, 3636> {
+class ItemInksImpl : public View<IItemInks, ItemData, kItemDataIID.Get()> {
  public:
   using View::View;
   void ReportInks(IInkResourceData* res) const override {
@@ -532,7 +532,7 @@ class ItemInksImpl : public View<IItemInks, ItemData, 3636> {
 };
 
 // Pages.
-class PagePageItemImpl : public View<IPageItem, PageData, 3633> {
+class PagePageItemImpl : public View<IPageItem, PageData, kPageDataIID.Get()> {
  public:
   using View::View;
   QRRect GetBounds(const QRMatrix& m, int32) const override {
@@ -542,7 +542,7 @@ class PagePageItemImpl : public View<IPageItem, PageData, 3633> {
     if (cb) DrawSpread(DB(), Data()->Read().spread, toDrawing, cb, flags, Self());
   }
 };
-class PageRelatedImpl : public View<IRelatedObjects, PageData, 3633> {
+class PageRelatedImpl : public View<IRelatedObjects, PageData, kPageDataIID.Get()> {
  public:
   using View::View;
   UID GetUID() const override { return Self(); }
@@ -558,14 +558,14 @@ class PageRelatedImpl : public View<IRelatedObjects, PageData, 3633> {
   }
   UIDList GetDescendants(IID, int32) const override { return UIDList(DB()); }
 };
-class PageGeometryImpl : public View<IGeometry, PageData, 3633> {
+class PageGeometryImpl : public View<IGeometry, PageData, kPageDataIID.Get()> {
  public:
   using View::View;
   QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(Data()->Read().bounds); }
   QRRect GetStrokeBoundingBox(const QRMatrix& m) const override { return m.Transform(Data()->Read().bounds); }
   QRMatrix GetInnerToPasteboardMatrix() const override { return Data()->Read().toSpread; }
 };
-class PageTransformImpl : public View<ITransform, PageData, 3633> {
+class PageTransformImpl : public View<ITransform, PageData, kPageDataIID.Get()> {
  public:
   using View::View;
   QRMatrix GetInnerToParentMatrix() const override { return Data()->Read().toSpread; }
@@ -584,7 +584,7 @@ QRRect SpreadBounds(IDataBase* db, const SpreadFields& s) {
   }
   return r;
 }
-class SpreadPageItemImpl : public View<IPageItem, SpreadData, 3632> {
+class SpreadPageItemImpl : public View<IPageItem, SpreadData, kSpreadDataIID.Get()> {
  public:
   using View::View;
   QRRect GetBounds(const QRMatrix& m, int32) const override {
@@ -594,7 +594,7 @@ class SpreadPageItemImpl : public View<IPageItem, SpreadData, 3632> {
     if (cb) DrawSpread(DB(), Self(), toDrawing, cb, flags, kInvalidUID);
   }
 };
-class SpreadRelatedImpl : public View<IRelatedObjects, SpreadData, 3632> {
+class SpreadRelatedImpl : public View<IRelatedObjects, SpreadData, kSpreadDataIID.Get()> {
  public:
   using View::View;
   UID GetUID() const override { return Self(); }
@@ -611,7 +611,7 @@ class SpreadRelatedImpl : public View<IRelatedObjects, SpreadData, 3632> {
   IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
   UIDList GetDescendants(IID iid, int32 flags) const override { return Descendants(DB(), this, iid, flags); }
 };
-class SpreadGeometryImpl : public View<IGeometry, SpreadData, 3632> {
+class SpreadGeometryImpl : public View<IGeometry, SpreadData, kSpreadDataIID.Get()> {
  public:
   using View::View;
   QRRect GetPathBoundingBox(const QRMatrix& m) const override {
@@ -620,14 +620,14 @@ class SpreadGeometryImpl : public View<IGeometry, SpreadData, 3632> {
   QRRect GetStrokeBoundingBox(const QRMatrix& m) const override { return GetPathBoundingBox(m); }
   QRMatrix GetInnerToPasteboardMatrix() const override { return QRMatrix(); }
 };
-class SpreadTransformImpl : public View<ITransform, SpreadData, 3632> {
+class SpreadTransformImpl : public View<ITransform, SpreadData, kSpreadDataIID.Get()> {
  public:
   using View::View;
   QRMatrix GetInnerToParentMatrix() const override { return QRMatrix(); }
 };
 
 // Spread layers.
-class SpreadLayerPageItemImpl : public View<IPageItem, SpreadLayerData, 3634> {
+class SpreadLayerPageItemImpl : public View<IPageItem, SpreadLayerData, kSpreadLayerDataIID.Get()> {
  public:
   using View::View;
   QRRect GetBounds(const QRMatrix& m, int32) const override {
@@ -638,7 +638,7 @@ class SpreadLayerPageItemImpl : public View<IPageItem, SpreadLayerData, 3634> {
     if (cb) DrawSpreadLayer(DB(), Self(), toDrawing, cb, flags, nullptr);
   }
 };
-class SpreadLayerRelatedImpl : public View<IRelatedObjects, SpreadLayerData, 3634> {
+class SpreadLayerRelatedImpl : public View<IRelatedObjects, SpreadLayerData, kSpreadLayerDataIID.Get()> {
  public:
   using View::View;
   UID GetUID() const override { return Self(); }
@@ -655,7 +655,7 @@ class SpreadLayerRelatedImpl : public View<IRelatedObjects, SpreadLayerData, 363
   IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
   UIDList GetDescendants(IID iid, int32 flags) const override { return Descendants(DB(), this, iid, flags); }
 };
-class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, 3634> {
+class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, kSpreadLayerDataIID.Get()> {
  public:
   using View::View;
   UID GetDocLayerUID() const override { return Data()->Read().docLayer; }
