@@ -160,10 +160,13 @@ void RuleTest::TearDown() {
 }
 
 IDocument* RuleTest::Open(const std::string& fixture) {
+  return OpenFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture);
+}
+
+IDocument* RuleTest::OpenFile(const std::string& path) {
   IDocument* raw = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture),
-                                                hostdoc::OpenMode::kNormal, &raw);
-  EXPECT_TRUE(st.ok()) << fixture << ": " << st.message;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &raw);
+  EXPECT_TRUE(st.ok()) << path << ": " << st.message;
   if (!st.ok()) return nullptr;
   fDocuments.emplace_back(raw);
   return raw;

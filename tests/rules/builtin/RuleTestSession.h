@@ -132,6 +132,8 @@ class RuleTest : public ::testing::Test {
 
   // Opens a fixture of tests/rules/builtin/fixtures; fails the test when it cannot be opened.
   IDocument* Open(const std::string& fixture);
+  // Opens any document file.
+  IDocument* OpenFile(const std::string& path);
   uint32 DocumentNumber(IDocument* document) const;
   PreflightObjectID ID(IDocument* document, ClassID type, uint32 uid) const;
   PreflightObjectID DocumentID(IDocument* document) const;

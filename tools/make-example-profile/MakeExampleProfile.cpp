@@ -1,0 +1,167 @@
+// make-example-profile SOURCE OUTPUT: opens a hand-written document in a session with the plug-in
+// loaded, embeds the "Document pages" profile in it through the plug-in's profile and rule commands
+// (the four document page rules on, with their settings), points the document's options at that
+// embedded profile and saves the document through the host as OUTPUT. The embedded profile and the
+// options are thus the plug-in's own streams, as a user's saved document would hold them.
+//
+//   make-example-profile tools/make-example-profile/brochure-pages.qdoc examples/brochure-pages.qdoc
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Host.h"
+#include "document/DocumentModel.h"
+#include "engine/IPreflightOptions.h"
+#include "host/CmdUtils.h"
+#include "host/ICommand.h"
+#include "host/IDataBase.h"
+#include "host/IDocument.h"
+#include "host/IStringData.h"
+#include "host/IUIDData.h"
+#include "host/InterfacePtr.h"
+#include "host/ScriptData.h"
+#include "host/Session.h"
+#include "plugin/IPreflightUtils.h"
+#include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileRules.h"
+#include "rules/IPreflightRuleData.h"
+#include "rules/IPreflightRuleInfo.h"
+#include "rules/PreflightRuleIDs.h"
+
+namespace {
+
+constexpr const char* kProfileName = "Document pages";
+constexpr const char* kProfileDescription =
+    "A4 pages of one size, a page count that is a multiple of 4, no blank pages.";
+// The options' profile policy that chooses the document's embedded profile.
+constexpr int32 kUseEmbeddedProfile = 0;
+
+struct RuleSetting {
+  const char* key;
+  ScriptData value;
+};
+struct RuleChoice {
+  const char* ruleID;
+  std::vector<RuleSetting> settings;
+};
+
+// The four document page rules and what the profile asks of them.
+std::vector<RuleChoice> Rules() {
+  return {
+      {"TRVO_PageSizeOrientation",
+       {{"width", ScriptData::Real(595.276)},
+        {"height", ScriptData::Real(841.89)},
+        {"tolerance", ScriptData::Real(0.5)}}},
+      {"TRVO_PageCount",
+       {{"comparison_type", ScriptData::Int32(4)}, {"comparison_value", ScriptData::Int32(4)}}},
+      {"TRVO_BlankPages", {}},
+      {"TRVO_MultiPageSizes", {}},
+  };
+}
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "make-example-profile: %s\n", message.c_str());
+  return false;
+}
+
+InterfacePtr<ICommand> RuleCommand(ClassID cls, IPreflightProfile* profile, const char* ruleID) {
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+  if (!cmd) return cmd;
+  InterfacePtr<IUIDData>(cmd.get(), kCommandItemListIID)->Set(profile);
+  InterfacePtr<IStringData>(cmd.get(), kCommandStringDataIID)->Set(QRString(ruleID));
+  return cmd;
+}
+
+bool Process(InterfacePtr<ICommand> cmd, const std::string& what) {
+  if (!cmd) return Fail(what + ": the command cannot be made");
+  if (ErrorCode e = CmdUtils::ProcessCommand(cmd.get()); e != kSuccess)
+    return Fail(what + ": the command failed with error " + std::to_string(e));
+  return true;
+}
+
+bool AddRule(IPreflightProfile* profile, const RuleChoice& choice) {
+  const std::string id = choice.ruleID;
+  if (!Process(RuleCommand(kAddProfileRuleCmdBoss, profile, choice.ruleID), "adding " + id)) return false;
+  InterfacePtr<IPreflightProfileRules> rules(profile, kPreflightProfileRulesIID);
+  InterfacePtr<IPreflightRuleInfo> rule(rules ? rules->QueryRuleByID(WideString(choice.ruleID)) : nullptr);
+  if (!rule) return Fail(id + ": the rule was not added");
+
+  InterfacePtr<ICommand> on = RuleCommand(kChangeProfileRuleInfoCmdBoss, profile, choice.ruleID);
+  InterfacePtr<IPreflightRuleInfo> info(on.get(), kPreflightRuleInfoIID);
+  if (!info) return Fail(id + ": the rule-information command has no rule information");
+  info->CopyFrom(rule.get());
+  info->SetRuleState(kRuleStateOn);
+  if (!Process(on, "switching " + id + " on")) return false;
+
+  if (choice.settings.empty()) return true;
+  InterfacePtr<ICommand> change = RuleCommand(kChangeProfileRuleDataCmdBoss, profile, choice.ruleID);
+  InterfacePtr<IPreflightRuleData> values(change.get(), kPreflightRuleDataIID);
+  if (!values) return Fail(id + ": the rule-data command has no rule data");
+  for (const RuleSetting& s : choice.settings) values->SetData(QRString(s.key), s.value);
+  return Process(change, "setting the data of " + id);
+}
+
+bool EmbedProfile(IPreflightUtils* hub, IDataBase* db) {
+  UID uid;
+  if (ErrorCode e =
+          hub->CreateNewProfile(db, QRString(kProfileName), QRString(kProfileDescription), kFalse, &uid);
+      e != kSuccess)
+    return Fail("the profile cannot be made in the document (error " + std::to_string(e) + ")");
+  InterfacePtr<IPreflightProfile> profile(
+      static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
+  if (!profile) return Fail("the new profile cannot be found in the document");
+  if (profile->GetName().GetUTF8String() != kProfileName)
+    return Fail("the document already holds a profile named \"" + std::string(kProfileName) + "\"");
+  for (const RuleChoice& choice : Rules())
+    if (!AddRule(profile.get(), choice)) return false;
+  return true;
+}
+
+bool ChooseEmbeddedProfile(IPreflightUtils* hub, IDataBase* db) {
+  InterfacePtr<IPreflightOptions> stored(hub->QueryOptions(db));
+  if (!stored) return Fail("the document has no preflight options");
+  InterfacePtr<IPreflightOptions> options(hub->CreateOptionsCopy(stored.get()));
+  if (!options) return Fail("the document's preflight options cannot be copied");
+  options->SetOptionInt(kUseEmbeddedProfile);
+  options->SetProfileName(QRString(kProfileName));
+  options->SetTransientFlag(kTrue);
+  if (ErrorCode e = hub->SetDocumentOptions(db, options.get()); e != kSuccess)
+    return Fail("the document's options cannot be set (error " + std::to_string(e) + ")");
+  return true;
+}
+
+bool Run(const std::filesystem::path& source, const std::filesystem::path& output) {
+  std::string error;
+  std::unique_ptr<quill::Host> host = quill::Host::Start({quill::FindPlugInLibrary(), {}}, &error);
+  if (!host) return Fail(error);
+  IDocument* raw = nullptr;
+  hostdoc::DocStatus opened =
+      hostdoc::OpenDocument(QLFile(source.string()), hostdoc::OpenMode::kNormal, &raw);
+  if (!opened.ok()) return Fail(opened.message);
+  InterfacePtr<IDocument> document(raw);
+  InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+  if (!hub)
+    return Fail("the plug-in's utilities are not there: is " + host->PlugInLibrary().string() + " built?");
+  IDataBase* db = document->GetDocDataBase();
+  if (!EmbedProfile(hub.get(), db) || !ChooseEmbeddedProfile(hub.get(), db)) return false;
+  hostdoc::DocStatus saved = hostdoc::SaveDocumentAs(document.get(), QLFile(output.string()));
+  if (!saved.ok()) return Fail(saved.message);
+  // Nothing of the plug-in may be held when the session shuts down.
+  hub.reset();
+  document.reset();
+  hostdoc::CloseAllDocuments();
+  for (const std::string& problem : host->Shutdown())
+    std::fprintf(stderr, "make-example-profile: %s\n", problem.c_str());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make-example-profile SOURCE OUTPUT\n");
+    return 2;
+  }
+  return Run(argv[1], argv[2]) ? 0 : 1;
+}
