@@ -92,7 +92,8 @@ TEST_F(BlankPagesRuleTest, NodesUnderOneCriteria) {
 }
 
 TEST_F(BlankPagesRuleTest, DefaultsAndValidation) {
-  // Both keys default to true; validation accepts any value under the rule's keys only.
+  // The rule visits pages. Both keys default to true; validation accepts any value under the rule's keys
+  // only.
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
   InterfacePtr<IPreflightRuleData> data(rule.get(), kPreflightRuleDataIID);
@@ -102,6 +103,7 @@ TEST_F(BlankPagesRuleTest, DefaultsAndValidation) {
   data->GetData(QRString("ignore_nonprinting"), ScriptData(), &v, nullptr);
   EXPECT_EQ(v, ScriptData::Boolean(true));
   InterfacePtr<IPreflightRuleVisitor> visitor = Visitor(rule.get());
+  EXPECT_EQ(visitor->GetObjectTypesToVisit(), ZorpVector<ClassID>{ClassID{80388}});
   EXPECT_EQ(visitor->ValidateRuleData(QRString("ignore_master"), ScriptData::Real(3.5)), 0);
   EXPECT_EQ(visitor->ValidateRuleData(QRString("ignore_nonprinting"), ScriptData::String(QRString("x"))), 0);
   EXPECT_EQ(visitor->ValidateRuleData(QRString("ignore_guides"), ScriptData::Boolean(true)), 30477);

@@ -66,13 +66,14 @@ TEST_F(MultiPageSizesRuleTest, NodesNameThePageAndItsSize) {
 }
 
 TEST_F(MultiPageSizesRuleTest, NoRuleData) {
-  // The rule keeps no data and accepts every key and value.
+  // The rule visits pages, keeps no data and accepts every key and value.
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
   InterfacePtr<IPreflightRuleData> data(rule.get(), kPreflightRuleDataIID);
   std::vector<QRString> keys;
   data->GetDataKeys(keys);
   EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(Visitor(rule.get())->GetObjectTypesToVisit(), ZorpVector<ClassID>{ClassID{80388}});
   EXPECT_EQ(Visitor(rule.get())->ValidateRuleData(QRString("anything"), ScriptData::Int32(1)), 0);
 }
 

@@ -116,8 +116,8 @@ TEST_F(PageCountRuleTest, UpdateKeepsUserValuesAndDropsObsoleteKeys) {
 }
 
 TEST_F(PageCountRuleTest, Validation) {
-  // Counts from 1 to 9999, comparison types 1 to 5; only 32-bit integers are checked; keys the data
-  // does not hold are refused.
+  // The rule visits the document. Counts from 1 to 9999, comparison types 1 to 5; only 32-bit integers are
+  // checked; keys the data does not hold are refused.
   struct Case {
     const char* key;
     ScriptData value;
@@ -137,6 +137,7 @@ TEST_F(PageCountRuleTest, Validation) {
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
   InterfacePtr<IPreflightRuleVisitor> visitor = Visitor(rule.get());
+  EXPECT_EQ(visitor->GetObjectTypesToVisit(), ZorpVector<ClassID>{ClassID{80386}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(visitor->ValidateRuleData(QRString(c.key, QRString::TranslateDuringCall::kNo), c.value),

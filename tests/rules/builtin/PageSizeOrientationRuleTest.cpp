@@ -89,8 +89,9 @@ TEST_F(PageSizeOrientationRuleTest, DocumentNodeNamesRequiredAndCurrentValues) {
 }
 
 TEST_F(PageSizeOrientationRuleTest, DefaultsAndValidation) {
-  // The defaults are a letter page within 0.01 pt either way up; width and height must be reals from
-  // 1 to 15552; tolerance and ignore_orientation take anything; other keys are refused.
+  // The rule visits the document. The defaults are a letter page within 0.01 pt either way up; width and
+  // height must be reals from 1 to 15552; tolerance and ignore_orientation take anything; other keys are
+  // refused.
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
   InterfacePtr<IPreflightRuleData> data(rule.get(), kPreflightRuleDataIID);
@@ -124,6 +125,7 @@ TEST_F(PageSizeOrientationRuleTest, DefaultsAndValidation) {
       {"depth", ScriptData::Real(10), 30477},
   };
   InterfacePtr<IPreflightRuleVisitor> visitor = Visitor(rule.get());
+  EXPECT_EQ(visitor->GetObjectTypesToVisit(), ZorpVector<ClassID>{ClassID{80386}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(visitor->ValidateRuleData(QRString(c.key, QRString::TranslateDuringCall::kNo), c.value),
