@@ -6,9 +6,12 @@
 
 #include "objectmodel/native/NativeObjectHandler.h"
 #include "objectmodel/native/NativeObjectHandler_Document.h"
+#include "objectmodel/native/NativeObjectHandler_Graphic.h"
 #include "objectmodel/native/NativeObjectHandler_Layer.h"
 #include "objectmodel/native/NativeObjectHandler_Page.h"
+#include "objectmodel/native/NativeObjectHandler_PageItem.h"
 #include "objectmodel/native/NativeObjectHandler_Spread.h"
+#include "objectmodel/native/NativeObjectHandler_TextFrame.h"
 #include "objectmodel/native/ObjectTypes.h"
 
 namespace {
@@ -82,6 +85,25 @@ std::unique_ptr<NativeObjectHandler> Make(ClassID type, WideString name) {
   return std::unique_ptr<NativeObjectHandler>(new (std::nothrow) Handler(type, std::move(name)));
 }
 
+// The handlers of page items, their facets and the graphics inside frames; nil for other types.
+std::unique_ptr<NativeObjectHandler> MakePageItemHandler(ClassID type, const WideString& name) {
+  if (type == kOTPageItem) return Make<NativeObjectHandler_PageItem>(type, name);
+  if (type == kOTPageItemWithLink) return Make<NativeObjectHandler_PageItemWithLink>(type, name);
+  if (type == kOTGroup) return Make<NativeObjectHandler_Group>(type, name);
+  if (type == kOTGraphicFrame) return Make<NativeObjectHandler_GraphicFrame>(type, name);
+  if (type == kOTGraphic) return Make<NativeObjectHandler_Graphic>(type, name);
+  if (type == kOTImage || type == kOTPDF || type == kOTEPS || type == kOTQLDD || type == kOTMedia)
+    return Make<NativeObjectHandler_GraphicKind>(type, name);
+  if (type == kOTEPSTextItem) return Make<NativeObjectHandler_EPSTextItem>(type, name);
+  if (type == kOTTextFrame) return Make<NativeObjectHandler_TextFrame>(type, name);
+  if (type == kOTTextFrameWithLink) return Make<NativeObjectHandler_TextFrameWithLink>(type, name);
+  if (type == kOTTextColumn) return Make<NativeObjectHandler_TextColumn>(type, name);
+  if (type == kOTTextContent) return Make<NativeObjectHandler_TextContent>(type, name);
+  if (type == kOTTOPFrame) return Make<NativeObjectHandler_TOPFrame>(type, name);
+  if (type == kOTTextInline) return Make<NativeObjectHandler_TextInline>(type, name);
+  return nullptr;
+}
+
 // The handler of one type: the document structure has its own; every other type gets its kind's base
 // until its own handler takes over.
 std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeInfo& row) {
@@ -93,6 +115,7 @@ std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeIn
   if (type == kOTPage) return Make<NativeObjectHandler_Page>(type, std::move(name));
   if (type == kOTDocumentLayer) return Make<NativeObjectHandler_DocumentLayer>(type, std::move(name));
   if (type == kOTSpreadLayer) return Make<NativeObjectHandler_SpreadLayer>(type, std::move(name));
+  if (std::unique_ptr<NativeObjectHandler> pageItem = MakePageItemHandler(type, name)) return pageItem;
   switch (row.kind) {
     case objecttypes::InstanceKind::kTextRange:
     case objecttypes::InstanceKind::kWaxRun:

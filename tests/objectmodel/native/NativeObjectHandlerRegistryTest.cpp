@@ -66,7 +66,7 @@ TEST(NativeObjectHandlerRegistryTest, TypesWithoutTheirOwnHandlerAreDescribedFro
     const char* text;
   };
   const Case cases[] = {
-      {kOTGroup, "kPreflightOD_Group"}, {kOTStoryList, "Story List"}, {kOTPageItem, "OTPageItem"}};
+      {kOTGroup, "kPreflightOD_Group"}, {kOTStoryList, "Story List"}, {kOTTextParcel, "OTTextParcel"}};
   for (const Case& c : cases) {
     QRString text;
     registry.FindHandler(c.type)->GetObjectDescription(&text, nullptr);

@@ -1,0 +1,128 @@
+// The text-frame, linked-text, column, text-content, path-text and inline handlers.
+#include "objectmodel/native/NativeObjectHandler_TextFrame.h"
+
+#include "engine/IPreflightExpansionHelper.h"
+#include "host/ILink.h"
+#include "host/ILinkResource.h"
+#include "host/ILinkResourceUtils.h"
+#include "host/ILinkUtils.h"
+#include "host/ITextOnPath.h"
+#include "host/InterfacePtr.h"
+#include "host/Session.h"
+#include "objectmodel/native/IPreflightObject.h"
+#include "objectmodel/native/NativeObjectModelSupport.h"
+#include "objectmodel/native/ObjectTypes.h"
+
+namespace {
+
+UIDRef RefOf(const IPreflightObject* object) { return object ? object->GetUIDRef() : UIDRef(); }
+
+InterfacePtr<ILinkUtils> LinkUtils() { return InterfacePtr<ILinkUtils>(UtilsBoss::QueryUtils<ILinkUtils>()); }
+
+// The resource of the item's link: its reference (a nil database when the item has no link) and the
+// resource itself (nil when the link names none that can be read).
+struct LinkedResource {
+  UIDRef ref;
+  InterfacePtr<ILinkResource> resource;
+};
+
+LinkedResource ResourceOfItem(const UIDRef& item) {
+  LinkedResource found;
+  InterfacePtr<ILinkUtils> links = LinkUtils();
+  if (!links) return found;
+  const UIDRef link = links->FindLink(item);
+  if (!link.GetDataBase() || link.GetUID() == kInvalidUID) return found;
+  InterfacePtr<ILink> linkFace(static_cast<ILink*>(link.Instantiate(kLinkIID)));
+  found.ref = UIDRef(link.GetDataBase(), linkFace ? linkFace->GetResourceUID() : kInvalidUID);
+  if (found.ref.GetUID() != kInvalidUID)
+    found.resource.reset(static_cast<ILinkResource*>(found.ref.Instantiate(kLinkResourceIID)));
+  return found;
+}
+
+}  // namespace
+
+// ---- text frame -----------------------------------------------------------------------------------
+
+void NativeObjectHandler_TextFrame::GetObjectDescription(QRString* out, IPreflightObject*) const {
+  if (out) out->SetKey("kPreflightOD_TextFrame");
+}
+
+void NativeObjectHandler_TextFrame::IterateChildren(IPreflightExpansionHelper* helper) const {
+  if (!helper) return;
+  VisitHierarchyChildren(helper);
+  const UIDRef frame = CurrentObjectRef(helper);
+  InterfacePtr<ILinkUtils> links = LinkUtils();
+  if (!frame.GetDataBase() || !links) return;
+  const UIDRef link = links->FindLink(frame);
+  if (!link.GetDataBase() || link.GetUID() == kInvalidUID) return;
+  // A frame showing a placed document is the document's item, not linked text; a frame whose
+  // resource cannot be read is linked text all the same, so that its link is checked.
+  const LinkedResource linked = ResourceOfItem(frame);
+  InterfacePtr<ILinkResourceUtils> resources(UtilsBoss::QueryUtils<ILinkResourceUtils>());
+  if (linked.resource && resources && resources->IsDocumentResource(linked.ref)) return;
+  helper->AddChild(MakeChildID(kOTTextFrameWithLink, helper, frame.GetUID()), false);
+}
+
+void NativeObjectHandler_TextFrameWithLink::GetObjectDescription(QRString* out, IPreflightObject* object) const {
+  if (!out) return;
+  *out = QRString();
+  const UIDRef frame = RefOf(object);
+  InterfacePtr<ILinkUtils> links = LinkUtils();
+  if (links && frame.GetDataBase() && links->IsEmbedded(frame)) {
+    out->SetKey("kPreflightOD_EmbeddedGraphic");
+    return;
+  }
+  const LinkedResource linked = ResourceOfItem(frame);
+  if (linked.resource) {
+    *out = QRString(linked.resource->GetName(kTrue));
+    out->SetTranslatable(false);
+  }
+  if (out->IsEmpty()) out->SetKey("kPreflightOD_TextFrame");
+}
+
+// ---- columns and text content ---------------------------------------------------------------------
+
+void NativeObjectHandler_TextColumn::GetObjectDescription(QRString* out, IPreflightObject*) const {
+  if (out) out->SetKey("kPreflightOD_TextFrame");
+}
+
+void NativeObjectHandler_TextContent::GetObjectDescription(QRString* out, IPreflightObject*) const {
+  if (out) out->SetKey("kPreflightOD_TextFrame");
+}
+
+void NativeObjectHandler_TextContent::VisitPageItem(IPreflightExpansionHelper* helper, IQRUnknown* child) const {
+  if (!helper || !child) return;
+  // A frame column (399) offers its text parcel first; the text handlers that make parcel
+  // identifiers are not part of this model yet, and this host has no frame columns to offer.
+  NativeObjectHandler_UIDBased::VisitPageItem(helper, child);
+}
+
+void NativeObjectHandler_TextContent::IterateChildren(IPreflightExpansionHelper* helper) const {
+  VisitHierarchyChildren(helper);
+}
+
+// ---- text on a path and inlines -------------------------------------------------------------------
+
+void NativeObjectHandler_TOPFrame::GetObjectDescription(QRString* out, IPreflightObject*) const {
+  if (out) out->SetKey("kPreflightOD_TextOnPath");
+}
+
+void NativeObjectHandler_TOPFrame::IterateChildren(IPreflightExpansionHelper* helper) const {
+  if (!helper) return;
+  InterfacePtr<ITextOnPath> path(static_cast<ITextOnPath*>(CurrentObjectRef(helper).Instantiate(kTextOnPathIID)));
+  if (!path) return;
+  const UID text = path->GetTextItemUID();
+  if (text == kInvalidUID) return;
+  helper->AddChild(MakeChildID(kOTPageItem, helper, text), false);
+}
+
+void NativeObjectHandler_TextInline::GetObjectDescription(QRString* out, IPreflightObject*) const {
+  if (out) out->SetKey("kPreflightOD_Inline");
+}
+
+void NativeObjectHandler_TextInline::IterateChildren(IPreflightExpansionHelper* helper) const {
+  if (!helper) return;
+  const UIDRef inlineItem = CurrentObjectRef(helper);
+  if (!inlineItem.GetDataBase() || inlineItem.GetUID() == kInvalidUID) return;
+  helper->AddChild(MakeChildID(kOTGroup, helper, inlineItem.GetUID()), false);
+}
