@@ -29,11 +29,13 @@
 #include "host/IClock.h"
 #include "host/IDocument.h"
 #include "host/IObserver.h"
+#include "host/IServiceRegistry.h"
 #include "host/ISubject.h"
 #include "host/IdleTimer.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
+#include "objectmodel/native/IPreflightObjectModelService.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "plugin/IPreflightUtils.h"
 #include "plugin/MirexClientPlugIn.h"
@@ -67,6 +69,9 @@ constexpr ImplementationID kFakeVisitorImpl{0x7F200004};
 constexpr ImplementationID kRecorderImpl{0x7F200005};
 constexpr ClassID kTestRuleBoss{0x7F200100};
 constexpr ClassID kRecorderBoss{0x7F200101};
+constexpr ImplementationID kFakeServiceImpl{0x7F200006};
+constexpr ImplementationID kFakeServiceSPImpl{0x7F200007};
+constexpr ClassID kFakeServiceBoss{0x7F200102};
 constexpr IID kPreflightObjectModelIIDForTest{80420};
 
 // What one rule does in a test.
@@ -84,6 +89,8 @@ struct World {
   std::map<std::string, std::vector<std::string>> children;
   std::map<std::string, RuleConfig> rules;
   std::vector<std::string> log;
+  // Objects whose expansion the fake model leaves to the fake service, one second later.
+  std::set<std::string> postpone;
   // Called after a visit (rule ID, object name) and after each child added (parent, child).
   std::function<void(const std::string&, const std::string&)> afterVisit;
   std::function<void(const std::string&, const std::string&)> afterChild;
@@ -166,12 +173,61 @@ class FakeObjectModel : public CQRUnknown<IPreflightObjectModel> {
   void IterateChildren(IPreflightExpansionHelper* helper) override {
     const std::string name = W().NameOf(*helper->GetCurrentObjectID());
     W().log.push_back("expand:" + name);
+    if (W().postpone.count(name)) {
+      InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
+      InterfacePtr<IQRUnknown> service(registry->QueryServiceProviderByClassID(
+          kPreflightObjectModelService, kFakeServiceBoss, kPreflightObjectModelServiceIID));
+      helper->Postpone(service.get(), 1000);
+      return;
+    }
+    AddChildren(helper, name);
+  }
+
+  static void AddChildren(IPreflightExpansionHelper* helper, const std::string& name) {
     // A copy: a hook may change the tree.
     const std::vector<std::string> kids = W().children[name];
     for (const std::string& child : kids) {
       helper->AddChild(W().Id(child), false);
       if (W().afterChild) W().afterChild(name, child);
     }
+  }
+};
+
+// The service that takes over the expansions the fake model postpones.
+class FakeService : public CQRUnknown<IPreflightObjectModelService> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void GetObjectTypes(std::vector<ClassID>*) const override {}
+  bool IsObjectValid(const PreflightObjectID&) const override { return true; }
+  IPreflightObject* CreatePreflightObject(const PreflightObjectID&) const override { return nullptr; }
+  void GetObjectTypeName(WideString*, ClassID) const override {}
+  void GetHierarchyTypes(std::vector<ClassID>*) const override {}
+  void GetChildTypes(std::vector<ClassID>*, ClassID) const override {}
+  void GetParentTypes(std::vector<ClassID>*, ClassID) const override {}
+  void GetVisitTypes(std::vector<ClassID>*) const override {}
+  void GetVisitChildTypes(std::vector<ClassID>*, ClassID) const override {}
+  void IterateChildren(IPreflightExpansionHelper* helper) override {
+    const std::string name = W().NameOf(*helper->GetCurrentObjectID());
+    W().log.push_back("service-expand:" + name);
+    FakeObjectModel::AddChildren(helper, name);
+  }
+  void HandleDocumentClosed(IDocument*) override {}
+  void InvalidateObject(const PreflightObjectID&) override {}
+  void GetObjectDescription(QRString*, const PreflightObjectID&) const override {}
+  void GetObjectIDString(QRString*, const PreflightObjectID&) const override {}
+  bool CanShowObject(const PreflightObjectID&) const override { return false; }
+  bool ShowObject(const PreflightObjectID&) const override { return false; }
+  void GetObjectPageString(QRString*, const PreflightObjectID&) const override {}
+  void GetSubpartName(QRString*, ClassID) const override {}
+};
+
+class FakeServiceSP : public CServiceProvider {
+ public:
+  using CServiceProvider::CServiceProvider;
+  void GetName(QRString* name) override { *name = QRString("FakeObjectModelService"); }
+  ServiceID GetServiceID(ServiceID* out) override {
+    if (out) *out = kPreflightObjectModelService;
+    return kPreflightObjectModelService;
   }
 };
 
@@ -346,6 +402,15 @@ class PreflightProcessTest : public ::testing::Test {
         hostkernel::MakeHostImplementation<FakeVisitor>(kFakeVisitorImpl, "FakeVisitor"));
     set.implementations.push_back(hostkernel::MakeHostImplementation<Recorder>(kRecorderImpl, "Recorder"));
     set.classes.push_back({kRecorderBoss, "RecorderBoss", {}, {{kObserverIID, kRecorderImpl}}});
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FakeService>(kFakeServiceImpl, "FakeService"));
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<FakeServiceSP>(kFakeServiceSPImpl, "FakeServiceSP"));
+    set.classes.push_back({kFakeServiceBoss,
+                           "FakeServiceBoss",
+                           {},
+                           {{IZorpServiceProvider::kDefaultIID, kFakeServiceSPImpl},
+                            {kPreflightObjectModelServiceIID, kFakeServiceImpl}}});
     set.classes.push_back({kPreflightOptionsBoss,
                            "kPreflightOptionsBoss",
                            {},
@@ -600,6 +665,56 @@ TEST_F(PreflightProcessTest, TheIdleTaskRunsTheProcessUnderTheTestClock) {
   EXPECT_EQ(fProcess->GetState(), 5u);
   EXPECT_EQ(interval, 500u);
   EXPECT_EQ(Results(), (Strings{"R_Pages:p1"}));
+}
+
+TEST_F(PreflightProcessTest, PostponedExpansionsWaitForTheirTimeAndGoToTheirService) {
+  // p1 and p2 ask to be expanded again by the fake service one second later: a timed slice ends as
+  // soon as only that postponed work is left (phase 1, "waiting") and nothing is expanded early;
+  // once the clock passes the due time the service expands both, the first postponed first (equal
+  // due times).
+  W().postpone = {"p1", "p2"};
+  StartProcess(MakeProfile({MakeRule("R_Items", {{kOTPageItem}, {"i3"}})}));
+  for (int i = 0; i < 10 && fProcess->GetProgressPhase() != 1; ++i) {
+    BudgetTimer budget(50);
+    fProcess->Process(&budget, kFalse);
+  }
+  EXPECT_EQ(fProcess->GetState(), 3u);
+  EXPECT_EQ(fProcess->GetProgressPhase(), 1u);
+  BudgetTimer early(50);
+  fProcess->Process(&early, kFalse);
+  EXPECT_TRUE(LogOf("service-expand:").empty());
+  fClock.AdvanceNanoseconds(1'000'000'001);
+  for (int i = 0; i < 10 && fProcess->IsActive(); ++i) {
+    BudgetTimer budget(50);
+    fProcess->Process(&budget, kFalse);
+  }
+  EXPECT_EQ(fProcess->GetState(), 5u);
+  EXPECT_EQ(LogOf("service-expand:"), (Strings{"service-expand:p1", "service-expand:p2"}));
+  EXPECT_EQ(Results(), (Strings{"R_Items:i3"}));
+}
+
+TEST_F(PreflightProcessTest, AForcedRunNeverWaitsForPostponedWork) {
+  // Without an interrupter a postponement is not recorded, so the run ends at once; what only the
+  // service would have added is not there.
+  W().postpone = {"p1", "p2"};
+  StartProcess(MakeProfile({MakeRule("R_Items", {{kOTPageItem}, {"i3"}})}));
+  RunToEnd();
+  EXPECT_TRUE(LogOf("service-expand:").empty());
+  EXPECT_TRUE(Results().empty());
+}
+
+TEST_F(PreflightProcessTest, ASliceWithoutARootObjectLeavesNothingToDo) {
+  // A run that has a profile but no open document goes to state 0 in its next slice, announced once.
+  InterfacePtr<IPreflightProcess> p(fProcesses->CreateProcess());
+  p->SetProfile(MakeProfile({MakeRule("R_Pages", {{kOTPage}, {}})}));
+  ASSERT_EQ(p->GetState(), 1u);
+  Recorder::announcements().clear();
+  p->Process(nullptr, kTrue);
+  EXPECT_EQ(p->GetState(), 0u);
+  EXPECT_EQ(Recorder::announcements(), (Strings{"80594@0"}));
+  QRString tree;
+  p->GetTreeText(&tree);
+  EXPECT_EQ(tree.GetUTF8String(), "");
 }
 
 TEST_F(PreflightProcessTest, ResetDropsEveryNodeAndKeepsTheState) {
