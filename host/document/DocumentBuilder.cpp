@@ -60,6 +60,23 @@ struct LinkPlan {
   std::map<std::string, std::vector<size_t>> kids;  // parent id -> child indexes, in file order
 };
 
+LinkPlan PlanLinks(const qdoc::DocumentFile& f) {
+  LinkPlan plan;
+  for (size_t i = 0; i < f.links.size(); ++i) {
+    if (f.links[i].parent.empty())
+      plan.topLevel.push_back(i);
+    else
+      plan.kids[f.links[i].parent].push_back(i);
+  }
+  return plan;
+}
+
+std::vector<hostfont::DocumentFontSpec> FontSpecsOf(const qdoc::DocumentFile& f) {
+  std::vector<hostfont::DocumentFontSpec> fonts;
+  for (const auto& font : f.fonts) fonts.push_back({font.family, font.style, !font.missing});
+  return fonts;
+}
+
 hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, size_t i) {
   const qdoc::Link& l = f.links[i];
   hostlink::LinkSpec s;
@@ -179,13 +196,7 @@ class Builder {
     }
 
     // Links: each top-level link with its children, naming the item that places it.
-    LinkPlan plan;
-    for (size_t i = 0; i < fFile.links.size(); ++i) {
-      if (fFile.links[i].parent.empty())
-        plan.topLevel.push_back(i);
-      else
-        plan.kids[fFile.links[i].parent].push_back(i);
-    }
+    const LinkPlan plan = PlanLinks(fFile);
     for (size_t i : plan.topLevel) {
       const std::string where = "/links/" + std::to_string(i);
       auto placed = fPlacedBy.find(fFile.links[i].id);
@@ -202,8 +213,7 @@ class Builder {
       }
     }
 
-    std::vector<hostfont::DocumentFontSpec> fonts;
-    for (const auto& f : fFile.fonts) fonts.push_back({f.family, f.style, !f.missing});
+    const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(fFile);
     if (!fonts.empty()) {
       hostfont::FontResult r = hostfont::CreateDocumentFonts(fDB, fonts, "/fonts");
       if (!r.ok()) return {r.code, r.message};
@@ -569,19 +579,12 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
       }
     }
   }
-  LinkPlan plan;
-  for (size_t i = 0; i < file.links.size(); ++i) {
-    if (file.links[i].parent.empty())
-      plan.topLevel.push_back(i);
-    else
-      plan.kids[file.links[i].parent].push_back(i);
-  }
+  const LinkPlan plan = PlanLinks(file);
   for (size_t i : plan.topLevel) {
     std::string m = hostlink::ValidateLinkSpec(SpecOf(file, plan, i), "/links/" + std::to_string(i));
     if (!m.empty()) return {kCorruptDataError, m};
   }
-  std::vector<hostfont::DocumentFontSpec> fonts;
-  for (const auto& f : file.fonts) fonts.push_back({f.family, f.style, !f.missing});
+  const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(file);
   if (std::string m = hostfont::ValidateDocumentFonts(fonts, "/fonts"); !m.empty())
     return {kCorruptDataError, m};
 
