@@ -119,11 +119,15 @@ TEST_F(CmdPreflightTest, AProfileIsNamedAsItIsShown) {
 }
 
 TEST_F(CmdPreflightTest, AnEmbeddedProfileWithPageRulesReportsTheBlankPage) {
-  // The copy's options choose its embedded profile, whose blank-pages rule finds page 2 empty: the
-  // tree names the category, the rule, the page and the problem and fix, and quill exits 1.
+  // The copy's options choose its embedded profile with the four document page rules on; with their
+  // default data only the blank-pages rule finds something, page 2: the tree names the category, the
+  // rule, the page and its fix, and quill exits 1.
   const fs::path doc = fFiles.path() / "embedded.qdoc";
   quilltest::TempFolder maker;
-  ASSERT_EQ(MakeDocumentWithEmbeddedProfile(doc, {"TRVO_BlankPages"}, maker.path()), "");
+  ASSERT_EQ(MakeDocumentWithEmbeddedProfile(
+                doc, {"TRVO_BlankPages", "TRVO_PageCount", "TRVO_PageSizeOrientation", "TRVO_MultiPageSizes"},
+                maker.path()),
+            "");
   const auto r = RunQuill({"preflight", doc.string()}, Env());
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(r.out,
