@@ -41,6 +41,12 @@ enum class PreflightProcessState : uint32 {
 // What GetProgressPhase answers; the process manager chooses its next idle interval from it.
 enum class PreflightProgressPhase : uint32 { kInactive = 0, kWaiting = 1, kWorking = 2 };
 
+// Re-entry: a rule's visit or an object model's expansion may reach back into its process (host
+// changes reach the content observer). While a slice runs, InvalidateObject only sets the stop flag
+// and notes the object, and Reset and the restarts of SetDocumentID, SetProfile, SetOptions and
+// HandleChange only note that they are wanted; all of it is done, in that order, when the slice ends,
+// so no node id that the slice holds is freed or handed to another node meanwhile. A Process call
+// nested in a running slice of the same process returns at once.
 class IPreflightProcess : public IQRUnknown {
  public:
   static constexpr IID kDefaultIID{80413};
@@ -108,11 +114,14 @@ class IPreflightProcess : public IQRUnknown {
   // Decoded afresh, owned by the caller; nil for any node that is not a rule-result node.
   virtual IPreflightResultRecordTable* QueryRecordTable(uint32 node) const = 0;
 
-  // Drops what depended on the object and queues it again.
+  // Drops the object's children and results and queues it again; 0.5 s hold-back for all processes.
+  // Nothing for an object without a node.
   virtual void InvalidateObject(const PreflightObjectID& object) = 0;
   // InvalidateObject of the root object, when there is one.
   virtual void InvalidateAll() = 0;
-  // A change of options or profiles, from the settings protocol.
+  // A change of options or profiles, from the settings protocol: kind 2 on the run's profile restarts
+  // it (with a fresh private copy of an embedded one); kind 7 switches to the working profile, or,
+  // when the session has none, leaves the run without a profile in state 0.
   virtual void HandleChange(IPreflightSettingsChangeInfo* change) = 0;
 
   // Debugging texts, not translatable.
