@@ -12,6 +12,7 @@
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
 #include "font/FontModel.h"
+#include "host/IFontFamily.h"
 #include "host/IInk.h"
 #include "host/ILink.h"
 #include "kernel/BossInternals.h"
@@ -44,7 +45,7 @@ bool IsHostDescribedClass(ClassID cls) {
                                      kPageBoss,      kSpreadLayerBoss,  kDocumentLayerBoss, kSplineItemBoss,
                                      kGroupItemBoss, kTextFrameBoss,    kImageItemBoss,     kPDFItemBoss,
                                      kEPSItemBoss,   kSwatchBoss,       kInkBoss,           kStoryBoss,
-                                     kLinkBoss,      kLinkResourceBoss, ClassID(15875)};
+                                     kLinkBoss,      kLinkResourceBoss, kFontFamilyBoss};
   for (ClassID c : kClasses) {
     if (c == cls) return true;
   }
@@ -422,7 +423,7 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == ClassID(15875);
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss;
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {
