@@ -36,6 +36,7 @@ TEST_F(RuleHelpersTest, ReadingByStoredType) {
   Store("n_pos", ScriptData::Real(4.9));
   Store("n_neg", ScriptData::Real(-4.9));
   Store("n_bool", ScriptData::Boolean(true));
+  Store("n_huge", ScriptData::Real(1e12));
   Store("r_real", ScriptData::Real(5.5));
   Store("r_int", ScriptData::Int32(5));
   EXPECT_TRUE(GetBoolRuleData(fData.get(), "b_bool", false));
@@ -47,6 +48,8 @@ TEST_F(RuleHelpersTest, ReadingByStoredType) {
   EXPECT_EQ(GetNumberRuleData(fData.get(), "n_pos", 0), 4);
   EXPECT_EQ(GetNumberRuleData(fData.get(), "n_neg", 0), -4);
   EXPECT_EQ(GetNumberRuleData(fData.get(), "n_bool", 9), 9);
+  // A real beyond 32 bits has no integer to truncate to.
+  EXPECT_EQ(GetNumberRuleData(fData.get(), "n_huge", 9), 9);
   EXPECT_EQ(GetNumberRuleData(nullptr, "n_int", 3), 3);
   QRReal r = 0;
   EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 2.5), 5.5);
