@@ -57,6 +57,9 @@ constexpr ServiceID kBeforeSaveDocSignal{3600};
 constexpr ServiceID kBeforeSaveAsDocSignal{3602};
 constexpr ServiceID kDocSavedACopySignal{3604};
 constexpr ServiceID kBeforeCloseDocSignal{3609};
+// The host's declaration of the document signals above (IZorpServiceProvider 289), for the boss
+// definitions of responder classes: a class with it and an IResponder hears every one of them.
+constexpr ImplementationID kDocResponderServiceImpl{3790};
 
 // The application's document list and the application itself send these on kDocumentListProtocol;
 // `changedBy` is the command, whose item list holds the document's UID in its database.
