@@ -20,6 +20,13 @@ class DBUtilsTest : public CommandFixture {
     EXPECT_EQ(DBUtils::AttachInvalHandler(fDB, h, id), kSuccess);
     return h;
   }
+  // One undoable command that changes `item` to `value` and records `what` with `h`.
+  ErrorCode ChangeAndRecord(TestHandler* h, UID item, int32 value, const std::string& what) {
+    return Run([&](TestCmd&) {
+      SetValue(item, value);
+      h->Record(what);
+    });
+  }
 };
 
 using Lines = std::vector<std::string>;
@@ -80,16 +87,8 @@ TEST_F(DBUtilsTest, CookiesOfTheCommandsOfASequenceAreMergedAndReplayTogether) {
   TestHandler* h = Attach(kContentID, "A");
   const UID item = NewItem(1);
   ICommandSequence* seq = CmdUtils::BeginCommandSequence();
-  ASSERT_EQ(Run([&](TestCmd&) {
-              SetValue(item, 2);
-              h->Record("spread 1");
-            }),
-            kSuccess);
-  ASSERT_EQ(Run([&](TestCmd&) {
-              SetValue(item, 3);
-              h->Record("spread 2");
-            }),
-            kSuccess);
+  ASSERT_EQ(ChangeAndRecord(h, item, 2, "spread 1"), kSuccess);
+  ASSERT_EQ(ChangeAndRecord(h, item, 3, "spread 2"), kSuccess);
   ASSERT_EQ(CmdUtils::EndCommandSequence(seq), kSuccess);
   EXPECT_EQ(Log(), Lines{"gone cookie A"});  // the merged-in cookie is deleted by the host
   Log().clear();
@@ -136,11 +135,7 @@ TEST_F(DBUtilsTest, TheHostDeletesCookiesWithTheirStepsAndHandlersWithTheDataBas
   // Clearing the stacks deletes the cookies; forgetting the database deletes the handlers.
   TestHandler* h = Attach(kContentID, "A");
   const UID item = NewItem(1);
-  ASSERT_EQ(Run([&](TestCmd&) {
-              SetValue(item, 2);
-              h->Record("x");
-            }),
-            kSuccess);
+  ASSERT_EQ(ChangeAndRecord(h, item, 2, "x"), kSuccess);
   CmdUtils::ClearUndoStacks(fDB);
   EXPECT_EQ(Log(), Lines{"gone cookie A"});
   Log().clear();
@@ -164,11 +159,7 @@ TEST_F(DBUtilsTest, DetachingAHandlerDeletesItAndKeepsItsCookies) {
   // The cookie already handed over still replays after its handler is gone.
   TestHandler* h = Attach(kContentID, "A");
   const UID item = NewItem(1);
-  ASSERT_EQ(Run([&](TestCmd&) {
-              SetValue(item, 2);
-              h->Record("x");
-            }),
-            kSuccess);
+  ASSERT_EQ(ChangeAndRecord(h, item, 2, "x"), kSuccess);
   DBUtils::DetachInvalHandler(fDB, kContentID);
   EXPECT_EQ(Log(), Lines{"gone handler A"});
   Log().clear();
@@ -193,11 +184,7 @@ TEST_F(DBUtilsTest, ReplaysAreNotRecordedAgain) {
   // During undo no command runs, so a recorder asked to record while replaying gets nothing.
   TestHandler* h = Attach(kContentID, "A");
   const UID item = NewItem(1);
-  ASSERT_EQ(Run([&](TestCmd&) {
-              SetValue(item, 2);
-              h->Record("x");
-            }),
-            kSuccess);
+  ASSERT_EQ(ChangeAndRecord(h, item, 2, "x"), kSuccess);
   ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
   EXPECT_FALSE(h->Record("during replay"));
 }
@@ -206,11 +193,7 @@ TEST_F(DBUtilsTest, AnAutoUndoCommandsCookieJoinsTheCookieOfTheStepBelow) {
   // The joined step replays one cookie holding both records, oldest first.
   TestHandler* h = Attach(kContentID, "A");
   const UID item = NewItem(1);
-  ASSERT_EQ(Run([&](TestCmd&) {
-              SetValue(item, 2);
-              h->Record("user edit");
-            }),
-            kSuccess);
+  ASSERT_EQ(ChangeAndRecord(h, item, 2, "user edit"), kSuccess);
   ASSERT_EQ(Run([&](TestCmd&) {
               SetValue(item, 3);
               h->Record("options");
