@@ -19,6 +19,7 @@
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
+#include "host/ProgressBar.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
 #include "rules/IPreflightProfile.h"
@@ -188,7 +189,21 @@ int RunPreflight(Invocation& call) {
     return kExitInput;
   }
 
-  const bool settled = call.host->RunIdleUntil([&] { return IsSettled(process.get()); }, kPreflightTimeoutMs);
+  // The bar follows the run's states; Ctrl-C on it ends the wait.
+  bool cancelled = false;
+  bool settled = false;
+  {
+    RangeProgressBar bar(QRString("Preflight"), 0, int32(PreflightProcessState::kResultsComplete), kTrue);
+    int32 shown = -1;
+    settled = call.host->RunIdleUntil(
+        [&] {
+          if (const int32 state = int32(process->GetState()); state != shown) bar.SetPosition(shown = state);
+          cancelled = bar.WasCancelled() != kFalse;
+          return cancelled || IsSettled(process.get());
+        },
+        kPreflightTimeoutMs);
+    settled = settled && !cancelled;
+  }
   if (PreflightProcessState(process->GetState()) == PreflightProcessState::kNothingToDo) {
     std::fprintf(call.err, "quill: %s: no preflight profile to check the document with\n", file.c_str());
     return kExitInput;
@@ -203,6 +218,11 @@ int RunPreflight(Invocation& call) {
   InterfacePtr<IPreflightAggregatedResults> tree(process->CreateAggregatedResults());
   InterfacePtr<IPreflightObjectModel> model(hub->QueryObjectModel());
   if (tree) PrintNode(call.out, tree, model, tree->GetRootNode(), std::string(), &problems);
+  if (cancelled) {
+    std::fprintf(call.err, "quill: %s: preflight was cancelled; the results above are partial\n",
+                 file.c_str());
+    return kExitProblems;
+  }
   if (!settled) {
     std::fprintf(call.err,
                  "quill: %s: preflight did not complete within %u s; the results above are partial\n",
