@@ -838,6 +838,62 @@ TEST_F(PreflightProcessTest, AggregatedResultsHaveOneNodePerCategoryWithResults)
                            "    R_Pages", "      p2"}));
 }
 
+TEST_F(PreflightProcessTest, ARuleNoLongerInTheProfileIsLeftOutOfTheAggregatedResults) {
+  // The rule's results stay in the database, but without the rule there is no aggregation, and its
+  // category, left empty, is removed.
+  StartProcess(MakeProfile({MakeRule("R_Pages", {{kOTPage}, {"p1"}})}));
+  RunToEnd();
+  InterfacePtr<IPreflightProfileRules> rules(fProfile.get(), kPreflightProfileRulesIID);
+  rules->RemoveRule(0, false);
+  InterfacePtr<IPreflightAggregatedResults> tree(fProcess->CreateAggregatedResults());
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->GetChildCount(tree->GetRootNode()), 0u);
+  EXPECT_EQ(Results(), (Strings{"R_Pages:p1"}));
+}
+
+TEST_F(PreflightProcessTest, ReadersSeeNodeAndLinkKindsAndTheRecords) {
+  // The database root is kind 1, object nodes 2, rule-result nodes 3, list heads and unknown ids 0;
+  // parent links are kind 1 and list links kind 2; a rule-result node decodes to its rule and records.
+  StartProcess(MakeProfile({MakeRule("R_Pages", {{kOTPage}, {"p2"}})}));
+  RunToEnd();
+  const uint32 root = fProcess->GetRootObjectNode();
+  ZorpVector<uint32> results;
+  fProcess->GetResultNodes(&results);
+  ASSERT_EQ(results.size(), 1u);
+  const uint32 result = results[0];
+  ZorpVector<uint32> heads;
+  fProcess->GetLinkTargets(fProcess->GetDatabaseRootNode(), &heads);
+  ASSERT_EQ(heads.size(), 5u);
+  const struct {
+    uint32 node;
+    uint32 kind;
+  } kinds[] = {
+      {fProcess->GetDatabaseRootNode(), 1}, {root, 2}, {result, 3}, {heads[0], 0}, {0, 0}, {9999, 0}};
+  for (const auto& k : kinds) EXPECT_EQ(fProcess->GetNodeKind(k.node), k.kind) << k.node;
+  EXPECT_EQ(fProcess->GetLinkKind(fProcess->GetFirstInLink(root)), 1u);
+  EXPECT_EQ(fProcess->GetLinkKind(fProcess->GetFirstInLink(result)), 1u);  // from its object
+  EXPECT_EQ(fProcess->GetLinkKind(fProcess->GetNextInLink(fProcess->GetFirstInLink(result))), 2u);  // Result
+  WideString rule;
+  fProcess->GetRuleID(&rule, result);
+  EXPECT_EQ(QRString(rule).GetUTF8String(), "R_Pages");
+  fProcess->GetRuleID(&rule, root);
+  EXPECT_TRUE(rule.empty());
+  InterfacePtr<IPreflightResultRecordTable> table(fProcess->QueryRecordTable(result));
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->GetCount(), 1);
+  InterfacePtr<IPreflightResultRecord> record(table->QueryRecord(0));
+  EXPECT_EQ(record->GetObjectID(), W().Id("p2"));
+  // The record keeps the node of its object.
+  ZorpVector<uint32> owners;
+  fProcess->GetLinkSources(result, &owners);
+  ASSERT_FALSE(owners.empty());
+  EXPECT_EQ(record->GetObjectNode(), owners[0]);
+  EXPECT_EQ(InterfacePtr<IPreflightResultRecordTable>(fProcess->QueryRecordTable(root)).get(), nullptr);
+  PreflightObjectID none;
+  fProcess->GetNodeObjectID(result, &none);
+  EXPECT_TRUE(none.IsNil());
+}
+
 TEST_F(PreflightProcessTest, AVisitThatInvalidatesItsOwnObjectLeavesNoStaleResults) {
   // The rule's visit of p1 invalidates p1 (as a host change reaching the content observer would):
   // the records of that visit are not kept, the slice stops, and p1 is expanded and visited again,
