@@ -39,7 +39,7 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 
 // The definition files whose implementations this binary links.
 constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
-                                      "rules.json", "rules-builtin-pages.json"};
+                                      "rules.json", "rules-builtin-pages.json", "link-rules.json"};
 
 std::string Text(QRString s) {
   s.Translate();
