@@ -40,6 +40,17 @@ const ItemFields* Item(const UIDRef& r) {
   auto* d = PeekData<ItemData>(r.GetDataBase(), r.GetUID(), kItemDataIID);
   return d ? &d->Read() : nullptr;
 }
+// `v` with `decimals` decimals, less its trailing zeros and a point left bare ("12.5", "3").
+std::string ShortNumber(QRReal v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
 qdoc::ItemKind KindOf(const UIDRef& r) {
   const ItemFields* f = Item(r);
   return f ? qdoc::ItemKind(f->kind) : qdoc::ItemKind(-1);
@@ -158,13 +169,7 @@ class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
   QRReal UnitsToPoints(QRReal v, IUnitPrefs::Unit u) const override { return v * PointsPerUnit(u); }
   void FormatLength(QRReal pt, IUnitPrefs::Unit u, int32 decimals, QRString* out) const override {
     auto num = [&](QRReal v) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.*f", int(std::clamp(decimals, 0, 6)), v);
-      std::string s = buf;
-      if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-      }
+      std::string s = ShortNumber(v, int(std::clamp(decimals, 0, 6)));
       return s == "-0" ? std::string("0") : s;
     };
     std::string text;
@@ -221,15 +226,7 @@ class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
         return;
       }
     }
-    auto num = [](QRReal v) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.3f", v);
-      std::string t = buf;
-      while (t.back() == '0') t.pop_back();
-      if (t.back() == '.') t.pop_back();
-      return t;
-    };
-    *out = QRString(std::string_view(num(w) + " x " + num(h) + " pt"));
+    *out = QRString(std::string_view(ShortNumber(w, 3) + " x " + ShortNumber(h, 3) + " pt"));
   }
 };
 
