@@ -644,6 +644,9 @@ TEST_F(PreflightProcessTest, AnInterrupterWithNoTimeLeftDoesNoWork) {
   fProcess->Process(&none, kFalse);
   EXPECT_EQ(fProcess->GetState(), 1u);
   EXPECT_TRUE(Recorder::announcements().empty());
+  QRString status;
+  fProcess->GetStatusText(&status);
+  EXPECT_EQ(status.GetUTF8String(), "No errors yet; still looking.\r\n");
 }
 
 TEST_F(PreflightProcessTest, TheIdleTaskRunsTheProcessUnderTheTestClock) {
