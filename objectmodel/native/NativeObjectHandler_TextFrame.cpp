@@ -19,9 +19,10 @@ UIDRef RefOf(const IPreflightObject* object) { return object ? object->GetUIDRef
 
 InterfacePtr<ILinkUtils> LinkUtils() { return InterfacePtr<ILinkUtils>(UtilsBoss::QueryUtils<ILinkUtils>()); }
 
-// The resource of the item's link: its reference (a nil database when the item has no link) and the
-// resource itself (nil when the link names none that can be read).
+// The item's link and its resource: whether the item has a link at all, the resource's reference
+// and the resource itself (nil when the link names none that can be read).
 struct LinkedResource {
+  bool hasLink = false;
   UIDRef ref;
   InterfacePtr<ILinkResource> resource;
 };
@@ -29,9 +30,10 @@ struct LinkedResource {
 LinkedResource ResourceOfItem(const UIDRef& item) {
   LinkedResource found;
   InterfacePtr<ILinkUtils> links = LinkUtils();
-  if (!links) return found;
+  if (!links || !item.GetDataBase()) return found;
   const UIDRef link = links->FindLink(item);
   if (!link.GetDataBase() || link.GetUID() == kInvalidUID) return found;
+  found.hasLink = true;
   InterfacePtr<ILink> linkFace(static_cast<ILink*>(link.Instantiate(kLinkIID)));
   found.ref = UIDRef(link.GetDataBase(), linkFace ? linkFace->GetResourceUID() : kInvalidUID);
   if (found.ref.GetUID() != kInvalidUID)
@@ -51,19 +53,17 @@ void NativeObjectHandler_TextFrame::IterateChildren(IPreflightExpansionHelper* h
   if (!helper) return;
   VisitHierarchyChildren(helper);
   const UIDRef frame = CurrentObjectRef(helper);
-  InterfacePtr<ILinkUtils> links = LinkUtils();
-  if (!frame.GetDataBase() || !links) return;
-  const UIDRef link = links->FindLink(frame);
-  if (!link.GetDataBase() || link.GetUID() == kInvalidUID) return;
+  const LinkedResource linked = ResourceOfItem(frame);
+  if (!linked.hasLink) return;
   // A frame showing a placed document is the document's item, not linked text; a frame whose
   // resource cannot be read is linked text all the same, so that its link is checked.
-  const LinkedResource linked = ResourceOfItem(frame);
   InterfacePtr<ILinkResourceUtils> resources(UtilsBoss::QueryUtils<ILinkResourceUtils>());
   if (linked.resource && resources && resources->IsDocumentResource(linked.ref)) return;
   helper->AddChild(MakeChildID(kOTTextFrameWithLink, helper, frame.GetUID()), false);
 }
 
-void NativeObjectHandler_TextFrameWithLink::GetObjectDescription(QRString* out, IPreflightObject* object) const {
+void NativeObjectHandler_TextFrameWithLink::GetObjectDescription(QRString* out,
+                                                                 IPreflightObject* object) const {
   if (!out) return;
   *out = QRString();
   const UIDRef frame = RefOf(object);
@@ -90,7 +90,8 @@ void NativeObjectHandler_TextContent::GetObjectDescription(QRString* out, IPrefl
   if (out) out->SetKey("kPreflightOD_TextFrame");
 }
 
-void NativeObjectHandler_TextContent::VisitPageItem(IPreflightExpansionHelper* helper, IQRUnknown* child) const {
+void NativeObjectHandler_TextContent::VisitPageItem(IPreflightExpansionHelper* helper,
+                                                    IQRUnknown* child) const {
   if (!helper || !child) return;
   // A frame column (399) offers its text parcel first; the text handlers that make parcel
   // identifiers are not part of this model yet, and this host has no frame columns to offer.
@@ -109,7 +110,8 @@ void NativeObjectHandler_TOPFrame::GetObjectDescription(QRString* out, IPrefligh
 
 void NativeObjectHandler_TOPFrame::IterateChildren(IPreflightExpansionHelper* helper) const {
   if (!helper) return;
-  InterfacePtr<ITextOnPath> path(static_cast<ITextOnPath*>(CurrentObjectRef(helper).Instantiate(kTextOnPathIID)));
+  InterfacePtr<ITextOnPath> path(
+      static_cast<ITextOnPath*>(CurrentObjectRef(helper).Instantiate(kTextOnPathIID)));
   if (!path) return;
   const UID text = path->GetTextItemUID();
   if (text == kInvalidUID) return;

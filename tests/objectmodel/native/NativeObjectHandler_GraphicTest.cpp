@@ -42,11 +42,7 @@ TEST_F(NativeObjectHandler_GraphicTest, KindByItemClass) {
     std::vector<std::string> kinds;
   };
   const Case cases[] = {
-      {21, {"OTImage:21"}},
-      {23, {"OTPDF:23"}},
-      {25, {"OTEPS:25"}},
-      {50, {}},
-      {20, {}},
+      {21, {"OTImage:21"}}, {23, {"OTPDF:23"}}, {25, {"OTEPS:25"}}, {50, {}}, {20, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Children(kOTGraphic, c.item), c.kinds) << "item " << c.item;
   // The kinds themselves have no children.

@@ -59,7 +59,8 @@ TEST_F(NativeObjectHandler_PageItemTest, FacetsByItemKind) {
   };
   for (const Case& c : cases) EXPECT_EQ(Children(kOTPageItem, c.item), c.facets) << "item " << c.item;
   // The linked facet offers what the item offers.
-  EXPECT_EQ(Children(kOTPageItemWithLink, 23), (std::vector<std::string>{"OTPageItemWithLink:23", "OTGraphic:23"}));
+  EXPECT_EQ(Children(kOTPageItemWithLink, 23),
+            (std::vector<std::string>{"OTPageItemWithLink:23", "OTGraphic:23"}));
 }
 
 TEST_F(NativeObjectHandler_PageItemTest, DescriptionsByItemKind) {
@@ -121,13 +122,17 @@ TEST_F(NativeObjectHandler_PageItemTest, LinkedFacetStandsOutsideBothHierarchies
 }
 
 TEST_F(NativeObjectHandler_PageItemTest, ShownAsPageItems) {
-  // Items and their facets can be shown; a graphic through its frame; a UID that names nothing not.
-  for (ClassID type : {kOTPageItem, kOTGraphic, kOTImage, kOTGroup, kOTTextFrame})
-    EXPECT_TRUE(fSession.Service()->CanShowObject(fSession.ID(fDoc, type, type == kOTGroup ? 30
-                                                                        : type == kOTTextFrame ? 40
-                                                                                               : 21)))
-        << "type " << type.Get();
-  EXPECT_FALSE(fSession.Service()->CanShowObject(fSession.ID(fDoc, kOTPageItem, 9999)));
+  // Items and their facets can be shown, a graphic through its frame; a UID that names nothing not.
+  struct Case {
+    ClassID type;
+    uint32 item;
+    bool showable;
+  };
+  const Case cases[] = {{kOTPageItem, 50, true}, {kOTGraphic, 21, true},   {kOTImage, 21, true},
+                        {kOTGroup, 30, true},    {kOTTextFrame, 40, true}, {kOTPageItem, 9999, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(fSession.Service()->CanShowObject(fSession.ID(fDoc, c.type, c.item)), c.showable)
+        << "type " << c.type.Get() << " item " << c.item;
 }
 
 }  // namespace

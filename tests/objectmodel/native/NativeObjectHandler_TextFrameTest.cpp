@@ -118,9 +118,10 @@ TEST_F(NativeObjectHandler_TextFrameTest, FixedDescriptionsAndInlines) {
     ClassID type;
     const char* text;
   };
-  for (const Case& c : {Case{kOTTextColumn, "kPreflightOD_TextFrame"}, Case{kOTTextContent, "kPreflightOD_TextFrame"},
-                        Case{kOTTOPFrame, "kPreflightOD_TextOnPath"}, Case{kOTTextInline, "kPreflightOD_Inline"},
-                        Case{kOTTextFrame, "kPreflightOD_TextFrame"}})
+  for (const Case& c :
+       {Case{kOTTextColumn, "kPreflightOD_TextFrame"}, Case{kOTTextContent, "kPreflightOD_TextFrame"},
+        Case{kOTTOPFrame, "kPreflightOD_TextOnPath"}, Case{kOTTextInline, "kPreflightOD_Inline"},
+        Case{kOTTextFrame, "kPreflightOD_TextFrame"}})
     EXPECT_EQ(Description(c.type, 40), c.text) << "type " << c.type.Get();
   EXPECT_EQ(Children(kOTTextInline, 33), (std::vector<std::string>{"OTGroup:33"}));
   EXPECT_EQ(Children(kOTTextContent, 30), (std::vector<std::string>{"OTPageItem:31", "OTPageItem:32"}));

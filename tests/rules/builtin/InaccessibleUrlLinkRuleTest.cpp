@@ -48,16 +48,17 @@ TEST_F(InaccessibleUrlLinkRuleTest, ReportOneCriteriaNodeForBothCases) {
   SetFrameTexts({{40, {90, 0}}, {41, {90, 1}}, {43, {91, 0}}});
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
-  const std::string tree =
-      Aggregate(rule, fDoc, {ID(fDoc, kOTTextFrameWithLink, 40), ID(fDoc, kOTTextFrameWithLink, 41),
-                             ID(fDoc, kOTTextFrameWithLink, 43)});
+  const std::string tree = Aggregate(rule, fDoc,
+                                     {ID(fDoc, kOTTextFrameWithLink, 40), ID(fDoc, kOTTextFrameWithLink, 41),
+                                      ID(fDoc, kOTTextFrameWithLink, 43)});
   // 41 shows the story of 40 after it and is told through 40.
-  EXPECT_EQ(tree,
-            "Inaccessible URL links\n"
-            "  https://example.org/a.txt | Problem: The linked address cannot be reached. | Fix: Check the address "
-            "and relink the item to content that can be reached.\n"
-            "  https://example.org/index.txt | Problem: An address linked inside the linked content cannot be "
-            "reached. | Fix: Check the address and relink the item to content that can be reached.\n");
+  EXPECT_EQ(
+      tree,
+      "Inaccessible URL links\n"
+      "  https://example.org/a.txt | Problem: The linked address cannot be reached. | Fix: Check the address "
+      "and relink the item to content that can be reached.\n"
+      "  https://example.org/index.txt | Problem: An address linked inside the linked content cannot be "
+      "reached. | Fix: Check the address and relink the item to content that can be reached.\n");
 }
 
 TEST_F(InaccessibleUrlLinkRuleTest, NoRuleData) {

@@ -38,9 +38,10 @@ void LinkRuleTest::SetUp() {
   gFrameTexts.clear();
   hostkernel::DefinitionSet set;
   set.source = "link rule tests";
-  set.implementations.push_back(hostkernel::MakeHostImplementation<TestFrameText>(kTestFrameTextImpl, "TestFrameText"));
-  set.addIns.push_back(
-      hostkernel::AddInDefinition{hostkernel::ClassRef(kTextFrameBoss), {{kFrameTextIID, kTestFrameTextImpl}}});
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<TestFrameText>(kTestFrameTextImpl, "TestFrameText"));
+  set.addIns.push_back(hostkernel::AddInDefinition{hostkernel::ClassRef(kTextFrameBoss),
+                                                   {{kFrameTextIID, kTestFrameTextImpl}}});
   hostkernel::Status applied = hostkernel::ApplyDefinitions(std::move(set));
   ASSERT_TRUE(applied.ok()) << applied.message;
 }
@@ -62,7 +63,8 @@ UID LinkRuleTest::LinkOf(uint32 item) const {
   return links ? links->FindLink(UIDRef(fDB, UID(item))).GetUID() : kInvalidUID;
 }
 
-std::vector<uint32> LinkRuleTest::Codes(IPreflightRuleInfo* rule, ClassID type, const std::vector<uint32>& items) {
+std::vector<uint32> LinkRuleTest::Codes(IPreflightRuleInfo* rule, ClassID type,
+                                        const std::vector<uint32>& items) {
   std::vector<uint32> codes;
   for (uint32 item : items) {
     const std::vector<RecordFacts> records = VisitAll(rule, {ID(fDoc, type, item)});
@@ -72,7 +74,9 @@ std::vector<uint32> LinkRuleTest::Codes(IPreflightRuleInfo* rule, ClassID type, 
   return codes;
 }
 
-void LinkRuleTest::SetFrameTexts(std::map<uint32, std::pair<uint32, int32>> texts) { gFrameTexts = std::move(texts); }
+void LinkRuleTest::SetFrameTexts(std::map<uint32, std::pair<uint32, int32>> texts) {
+  gFrameTexts = std::move(texts);
+}
 
 UIDList Uids(IDataBase* db, std::initializer_list<UID> uids) {
   UIDList list(db);

@@ -1,6 +1,7 @@
 // The missing-or-modified graphics rule: which case each item's links make, the files' real states,
 // the walk's guard against corrupt link trees, the report and its rule data.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,19 +102,21 @@ TEST_F(MissingModifiedGraphicsRuleTest, ReportSharesCriteriaNodesAcrossOwnAndChi
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
   const std::string tree =
-      Aggregate(rule, fDoc, {ID(fDoc, kOTGraphic, 21), ID(fDoc, kOTGraphic, 23), ID(fDoc, kOTGraphic, 25),
-                             ID(fDoc, kOTGraphic, 27), ID(fDoc, kOTGraphic, 29)});
-  EXPECT_EQ(tree,
-            "Missing links\n"
-            "  gone.png | Problem: The linked file cannot be found. | Fix: Relink the item to the file, or put the "
-            "file back where the link points.\n"
-            "  Embedded graphic | Problem: A file placed inside the linked file cannot be found. | Fix: Open the "
-            "placed file and relink its missing file, then update the link here.\n"
-            "Modified links\n"
-            "  present.png | Problem: The linked file has changed since it was placed or last updated. | Fix: "
-            "Update the link so that the document shows the file as it is now.\n"
-            "  placed.pdf | Problem: A file placed inside the linked file has changed since it was placed. | Fix: "
-            "Open the placed file and update its modified link, then update the link here.\n");
+      Aggregate(rule, fDoc,
+                {ID(fDoc, kOTGraphic, 21), ID(fDoc, kOTGraphic, 23), ID(fDoc, kOTGraphic, 25),
+                 ID(fDoc, kOTGraphic, 27), ID(fDoc, kOTGraphic, 29)});
+  EXPECT_EQ(
+      tree,
+      "Missing links\n"
+      "  gone.png | Problem: The linked file cannot be found. | Fix: Relink the item to the file, or put the "
+      "file back where the link points.\n"
+      "  Embedded graphic | Problem: A file placed inside the linked file cannot be found. | Fix: Open the "
+      "placed file and relink its missing file, then update the link here.\n"
+      "Modified links\n"
+      "  present.png | Problem: The linked file has changed since it was placed or last updated. | Fix: "
+      "Update the link so that the document shows the file as it is now.\n"
+      "  placed.pdf | Problem: A file placed inside the linked file has changed since it was placed. | Fix: "
+      "Open the placed file and update its modified link, then update the link here.\n");
 }
 
 TEST_F(MissingModifiedGraphicsRuleTest, ThreadedFramesOfOneStoryGiveOneNode) {
@@ -127,18 +130,21 @@ TEST_F(MissingModifiedGraphicsRuleTest, ThreadedFramesOfOneStoryGiveOneNode) {
   SetFrameTexts({{40, {90, 1}}, {41, {90, 0}}, {42, {90, 2}}});
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
   ASSERT_TRUE(rule);
-  EXPECT_EQ(Codes(rule, kOTTextFrameWithLink, {40, 41, 42, 43}), (std::vector<uint32>{80412, 80412, 80412, 80412}));
-  const std::string tree =
-      Aggregate(rule, fDoc, {ID(fDoc, kOTTextFrameWithLink, 40), ID(fDoc, kOTTextFrameWithLink, 41),
-                             ID(fDoc, kOTTextFrameWithLink, 42), ID(fDoc, kOTTextFrameWithLink, 43),
-                             ID(fDoc, kOTGraphic, 21)});
+  EXPECT_EQ(Codes(rule, kOTTextFrameWithLink, {40, 41, 42, 43}),
+            (std::vector<uint32>{80412, 80412, 80412, 80412}));
+  const std::string tree = Aggregate(
+      rule, fDoc,
+      {ID(fDoc, kOTTextFrameWithLink, 40), ID(fDoc, kOTTextFrameWithLink, 41),
+       ID(fDoc, kOTTextFrameWithLink, 42), ID(fDoc, kOTTextFrameWithLink, 43), ID(fDoc, kOTGraphic, 21)});
   // gone-b.txt is frame 41, the first of the story; 43 shows no story and is left out.
-  EXPECT_EQ(tree,
-            "Missing links\n"
-            "  gone.png | Problem: The linked file cannot be found. | Fix: Relink the item to the file, or put the "
-            "file back where the link points.\n"
-            "  gone-b.txt | Problem: The linked file cannot be found. | Fix: Relink the item to the file, or put the "
-            "file back where the link points.\n");
+  EXPECT_EQ(
+      tree,
+      "Missing links\n"
+      "  gone.png | Problem: The linked file cannot be found. | Fix: Relink the item to the file, or put the "
+      "file back where the link points.\n"
+      "  gone-b.txt | Problem: The linked file cannot be found. | Fix: Relink the item to the file, or put "
+      "the "
+      "file back where the link points.\n");
 }
 
 TEST_F(MissingModifiedGraphicsRuleTest, RuleDataHasNoKeysOfItsOwn) {
