@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "DocumentTestSupport.h"
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
@@ -49,7 +49,8 @@ class Blob : public CQRUnknown<IBlob> {
   std::vector<uint8> fBytes;
 };
 
-std::string Fixture(const char* name) { return std::string(QUILL_TEST_DIR) + "/fixtures/" + name; }
+using doctest::Fixture;
+using doctest::ReadText;
 
 class DocumentBuilderTest : public testing::Test {
  protected:
@@ -73,12 +74,6 @@ class DocumentBuilderTest : public testing::Test {
     hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &doc);
     EXPECT_TRUE(st.ok()) << st.message;
     return doc;
-  }
-  static std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
   }
 
   hostkernel::ScopedSession fSession;
@@ -179,10 +174,10 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   EXPECT_EQ(onDoc->Bytes(), addIn);
   ASSERT_TRUE(hostdoc::SaveACopy(again, QLFile(second)).ok());
   EXPECT_EQ(again->GetFile(), QLFile(first)) << "a copy leaves the document its own file";
-  EXPECT_EQ(Slurp(second), Slurp(first));
+  EXPECT_EQ(ReadText(second), ReadText(first));
   qdoc::DocumentFile a, c;
-  ASSERT_TRUE(qdoc::ParseDocumentFile(Slurp(first), &a).ok);
-  ASSERT_TRUE(qdoc::ParseDocumentFile(Slurp(Fixture("model.qdoc")), &c).ok);
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(first), &a).ok);
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(Fixture("model.qdoc")), &c).ok);
   EXPECT_EQ(a.spreads.size(), c.spreads.size());
   EXPECT_EQ(a.fonts, c.fonts);
   EXPECT_EQ(a.preferences, c.preferences);

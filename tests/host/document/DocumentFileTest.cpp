@@ -1,19 +1,12 @@
 // The .qdoc reader's refusals, its defaults and the writer's round trip.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "DocumentTestSupport.h"
 #include "document/DocumentFile.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(QUILL_TEST_DIR) + "/fixtures/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using doctest::ReadFixture;
 
 struct Refusal {
   const char* fixture;
