@@ -19,6 +19,7 @@
 #include "host/IPageItem.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObject.h"
+#include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
 #include "rules/IPreflightVisitInfo.h"
 #include "rules/builtin/RuleHelpers.h"
@@ -42,6 +43,24 @@ bool ReadLinkFacts(const UIDRef& link, LinkFacts* out) {
   out->name = resource->GetName(kTrue);
   out->children = face->GetChildLinks();
   return true;
+}
+
+// The records with the first record of each host item only. A placed document is both a graphic and
+// a linked item of this host, so the rule visits one item through two facets that walk the same link;
+// the item is reported once, through the facet visited first.
+InterfacePtr<IPreflightResultRecordTable> DropRepeatedItemRecords(
+    IPreflightAggregatedResultsUtils* utils, const IPreflightResultRecordTable* records) {
+  InterfacePtr<IPreflightResultRecordTable> kept(utils->CreateResultRecordTable());
+  if (!kept) return {};
+  std::set<std::pair<uint32, uint32>> items;
+  for (int32 i = 0; i < records->GetCount(); ++i) {
+    InterfacePtr<IPreflightResultRecord> record(records->QueryRecord(i));
+    if (!record) continue;
+    const PreflightObjectID& object = record->GetObjectID();
+    if (!items.insert({object.GetDocumentID(), objectinstance::ReadUID(object).Get()}).second) continue;
+    kept->AddRecord(record.get());
+  }
+  return kept;
 }
 
 }  // namespace
@@ -146,7 +165,9 @@ void AggregateLinkCase(const IPreflightResultRecordTable* records, ClassID code,
   if (!picked || picked->GetCount() == 0) return;
   if (*criteriaNode == 0) *criteriaNode = utils->AddCriteriaNode(tree, parent, criteria, ruleID);
   if (*criteriaNode == 0) return;
-  InterfacePtr<IPreflightResultRecordTable> reduced = ReduceLinkedTextFrameRecords(picked.get());
+  InterfacePtr<IPreflightResultRecordTable> once = DropRepeatedItemRecords(utils.get(), picked.get());
+  if (!once) return;
+  InterfacePtr<IPreflightResultRecordTable> reduced = ReduceLinkedTextFrameRecords(once.get());
   if (!reduced) return;
   for (int32 i = 0; i < reduced->GetCount(); ++i) {
     InterfacePtr<IPreflightResultRecord> record(reduced->QueryRecord(i));

@@ -51,9 +51,10 @@ using SeeLink = std::function<Descend(const LinkFacts& facts, const QRString& pa
 void WalkLinks(const UIDRef& link, const SeeLink& see);
 
 // The records of the table with the given code, reported under one criteria node (made under
-// `parent` when `criteriaNode` is still 0) with the problem and fix texts. Records of linked text
-// frames that show the same story are reported once, through the frame that comes first in the
-// story; a frame whose story cannot be reached is left out.
+// `parent` when `criteriaNode` is still 0) with the problem and fix texts. An item visited through
+// several of its facets is reported once, through the first record. Records of linked text frames
+// that show the same story are reported once, through the frame that comes first in the story; a
+// frame whose story cannot be reached is left out.
 void AggregateLinkCase(const IPreflightResultRecordTable* records, ClassID code, const WideString& ruleID,
                        const QRString& criteria, const QRString& problem, const QRString& fix,
                        IPreflightAggregatedResults* tree, uint32 parent, uint32* criteriaNode);

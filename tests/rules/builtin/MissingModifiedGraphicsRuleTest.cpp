@@ -119,6 +119,23 @@ TEST_F(MissingModifiedGraphicsRuleTest, ReportSharesCriteriaNodesAcrossOwnAndChi
       "Open the placed file and update its modified link, then update the link here.\n");
 }
 
+TEST_F(MissingModifiedGraphicsRuleTest, APlacedDocumentIsReportedOnceThroughBothFacets) {
+  // A placed document is a graphic and a linked item at once: each facet gives its record, the
+  // report names the item once.
+  ASSERT_TRUE(OpenLinks());
+  InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
+  ASSERT_TRUE(rule);
+  EXPECT_EQ(Codes(rule, kOTGraphic, {35}), (std::vector<uint32>{80414}));
+  EXPECT_EQ(Codes(rule, kOTPageItemWithLink, {35}), (std::vector<uint32>{80414}));
+  const std::string tree =
+      Aggregate(rule, fDoc, {ID(fDoc, kOTGraphic, 35), ID(fDoc, kOTPageItemWithLink, 35)});
+  EXPECT_EQ(
+      tree,
+      "Missing links\n"
+      "  inner.qdoc | Problem: A file placed inside the linked file cannot be found. | Fix: Open the placed "
+      "file and relink its missing file, then update the link here.\n");
+}
+
 TEST_F(MissingModifiedGraphicsRuleTest, ThreadedFramesOfOneStoryGiveOneNode) {
   // Three threaded frames linked to missing text files give three records but one object node: the
   // frame that comes first in the story; a frame whose story cannot be reached is left out.
