@@ -1,8 +1,9 @@
-// The host's declaration of the document signals as one service provider, so that a responder class
-// needs only this provider beside its IResponder to hear every document signal.
+// The host's declarations of the document signals and of the new-workspace signal as service
+// providers, so that a responder class needs only one of them beside its IResponder.
 #include <vector>
 
 #include "host/DocumentIDs.h"
+#include "host/INewWorkspaceSignalData.h"
 #include "host/IServiceRegistry.h"
 #include "kernel/Kernel.h"
 
@@ -34,9 +35,23 @@ class DocResponderService final : public CServiceProvider {
   }
 };
 
+class NewWorkspaceResponderService final : public CServiceProvider {
+ public:
+  using CServiceProvider::CServiceProvider;
+  void GetName(QRString* name) override {
+    if (name) *name = QRString("NewWorkspaceResponderService");
+  }
+  ServiceID GetServiceID(ServiceID* out) override {
+    if (out) *out = kNewWorkspaceSignal;
+    return kNewWorkspaceSignal;
+  }
+};
+
 void DefineDocResponderService(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<DocResponderService>(
       kDocResponderServiceImpl, "kDocResponderServiceImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<NewWorkspaceResponderService>(
+      kNewWorkspaceResponderServiceImpl, "kNewWorkspaceResponderServiceImpl"));
 }
 
 const hostkernel::HostDefinitions gDocResponderServiceDefinitions{"docresponder", &DefineDocResponderService};
