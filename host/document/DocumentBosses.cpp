@@ -59,6 +59,18 @@ UIDList ListOf(IDataBase* db, const std::vector<UID>& v) {
   return l;
 }
 
+// The first of `uids` whose fields `F` (under the private IID `iid`) give `name` in `field`.
+template <class F>
+UID FindNamed(IDataBase* db, const std::vector<UID>& uids, IID iid, std::string F::*field,
+              const QRString& name) {
+  const std::string wanted = name.GetUTF8String();
+  for (UID u : uids) {
+    auto* d = PeekData<DataImpl<F>>(db, u, iid);
+    if (d && d->Read().*field == wanted) return u;
+  }
+  return kInvalidUID;
+}
+
 // A view: one public interface over the data implementation `D` (private IID `kData`) of its boss.
 template <class I, class D, uint32 kData>
 class View : public CQRUnknown<I> {
@@ -102,11 +114,7 @@ class MasterSpreadListImpl : public View<IMasterSpreadList, DocData, kDocDataIID
   int32 GetMasterSpreadCount() const override { return int32(Data()->Read().masters.size()); }
   UID GetNthMasterSpreadUID(int32 i) const override { return At(Data()->Read().masters, i); }
   UID FindMasterSpread(const QRString& name) const override {
-    for (UID m : Data()->Read().masters) {
-      auto* d = PeekData<SpreadData>(DB(), m, kSpreadDataIID);
-      if (d && d->Read().masterName == name.GetUTF8String()) return m;
-    }
-    return kInvalidUID;
+    return FindNamed(DB(), Data()->Read().masters, kSpreadDataIID, &SpreadFields::masterName, name);
   }
 };
 
@@ -170,11 +178,7 @@ class LayerListImpl : public View<ILayerList, DocData, kDocDataIID.Get()> {
   UID GetNthLayerUID(int32 i) const override { return At(Data()->Read().layers, i); }
   int32 GetLayerIndex(UID l) const override { return IndexOf(Data()->Read().layers, l); }
   UID FindByName(const QRString& name) const override {
-    for (UID l : Data()->Read().layers) {
-      auto* d = PeekData<LayerData>(DB(), l, kLayerDataIID);
-      if (d && d->Read().name == name.GetUTF8String()) return l;
-    }
-    return kInvalidUID;
+    return FindNamed(DB(), Data()->Read().layers, kLayerDataIID, &LayerFields::name, name);
   }
 };
 
@@ -242,11 +246,7 @@ class SwatchListImpl : public View<ISwatchList, WorkspaceData, kWorkspaceDataIID
   int32 GetSwatchCount() const override { return int32(Data()->Read().swatches.size()); }
   UID GetNthSwatchUID(int32 i) const override { return At(Data()->Read().swatches, i); }
   UID FindSwatch(const QRString& name) const override {
-    for (UID s : Data()->Read().swatches) {
-      auto* d = PeekData<SwatchData>(DB(), s, kSwatchDataIID);
-      if (d && d->Read().name == name.GetUTF8String()) return s;
-    }
-    return kInvalidUID;
+    return FindNamed(DB(), Data()->Read().swatches, kSwatchDataIID, &SwatchFields::name, name);
   }
 };
 
@@ -256,11 +256,7 @@ class InkListImpl : public View<IInkList, WorkspaceData, kWorkspaceDataIID.Get()
   int32 GetInkCount() const override { return int32(Data()->Read().inks.size()); }
   UID GetNthInkUID(int32 i) const override { return At(Data()->Read().inks, i); }
   UID FindInk(const QRString& name) const override {
-    for (UID s : Data()->Read().inks) {
-      auto* d = PeekData<InkData>(DB(), s, kInkDataIID);
-      if (d && d->Read().name == name.GetUTF8String()) return s;
-    }
-    return kInvalidUID;
+    return FindNamed(DB(), Data()->Read().inks, kInkDataIID, &InkFields::name, name);
   }
 };
 
