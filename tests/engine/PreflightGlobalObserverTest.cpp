@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "LiveTestSupport.h"
+#include "book/BookModel.h"
 #include "document/DocumentModel.h"
 #include "engine/PreflightGlobalObserver.h"
 #include "host/BookIDs.h"
 #include "host/CmdUtils.h"
 #include "host/DocumentIDs.h"
+#include "host/IBookContent.h"
 #include "host/ICommand.h"
 #include "host/IDocument.h"
 #include "host/IObserver.h"
@@ -151,6 +153,27 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+TEST_F(PreflightGlobalObserverTest, ABooksContentChangeReachesTheProcessManager) {
+  // The book that the command's item list names first goes to the manager as its book content.
+  IBookContent* raw = nullptr;
+  ASSERT_TRUE(
+      hostbook::OpenBook(QLFile(std::string(QUILL_SOURCE_DIR) + "/examples/book/guide.qbook"), &raw).ok());
+  InterfacePtr<IBookContent> book(raw);
+  IDataBase* db = ::GetDataBase(book);
+  ASSERT_TRUE(db);
+  InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kMoveItemCmdBoss));
+  UIDList items(db);
+  items.Append(db->GetRootUID());
+  cmd->SetItemList(items);
+  fObserver->AutoAttach();
+  Subject("session")->Change(kBookContentChangedMessage, kBookContentProtocol, cmd.get());
+  EXPECT_EQ(Reactions(), (std::vector<std::string>{"HandleBookContentChange"}));
+  Subject("session")->Change(kBookEntriesChangedMessage, kBookContentProtocol, cmd.get());
+  EXPECT_EQ(Reactions(), std::vector<std::string>{});
+  cmd.reset();
+  EXPECT_TRUE(hostbook::CloseBook(book).ok());
+}
 
 TEST_F(PreflightGlobalObserverTest, AttachingTwiceHearsOnceAndDetachingEndsIt) {
   // A second AutoAttach changes nothing; after AutoDetach (twice) nothing is heard.
