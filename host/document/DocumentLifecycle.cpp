@@ -1,5 +1,6 @@
 // The life of documents: new, open, save, save as, save a copy and close, each as a command, with
 // the document signals and the application's document-list notifications (order in DocumentModel.h).
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -24,6 +25,18 @@
 namespace hostdoc {
 
 // ---- the document list on the application ---------------------------------------------------------
+
+namespace {
+// One spelling for each file: its canonical path where the file system answers, else the path made
+// absolute and normal (never empty, so two failed look-ups do not make two files equal).
+std::filesystem::path SameFileKey(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path key = std::filesystem::weakly_canonical(p, ec);
+  if (!ec) return key;
+  key = std::filesystem::absolute(p, ec);
+  return (ec ? p : key).lexically_normal();
+}
+}  // namespace
 
 class DocumentListImpl : public CQRUnknown<IDocumentList> {
  public:
@@ -64,9 +77,13 @@ class DocumentListImpl : public CQRUnknown<IDocumentList> {
     std::erase_if(fDocs, [&](const InterfacePtr<IDocument>& d) { return d.get() == doc; });
     if (fActive == doc) fActive = fDocs.empty() ? nullptr : fDocs.back().get();
   }
+  // The open document of `file` however its path is spelled ("..", ".", relative, through a link).
   IDocument* FindByFile(const QLFile& file) const {
+    if (file.IsEmpty()) return nullptr;
+    const std::filesystem::path wanted = SameFileKey(file.GetPath());
     for (const auto& d : fDocs) {
-      if (!file.IsEmpty() && d->GetFile() == file) return d.get();
+      const QLFile f = d->GetFile();
+      if (!f.IsEmpty() && SameFileKey(f.GetPath()) == wanted) return d.get();
     }
     return nullptr;
   }

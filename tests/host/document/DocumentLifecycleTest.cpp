@@ -123,6 +123,29 @@ TEST_F(DocumentLifecycleTest, DocumentListFollowsOpenAndClose) {
   EXPECT_EQ(active.get(), first.get());
 }
 
+TEST_F(DocumentLifecycleTest, AnOpenFileAnswersItsDocumentUnderEverySpellingOfItsPath) {
+  // Through "..", through "." or relative to the working folder, the path names the file already
+  // open: its document answers again, without signals, and no second copy of the file opens.
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::NewDocument(nullptr, &raw).ok());
+  InterfacePtr<IDocument> first(raw);
+  const std::filesystem::path a = fDir / "a.qdoc";
+  ASSERT_TRUE(hostdoc::SaveDocumentAs(first, QLFile(a)).ok());
+  std::filesystem::create_directories(fDir / "sub");
+  const std::filesystem::path spellings[] = {fDir / "sub" / ".." / "a.qdoc", fDir / "." / "a.qdoc",
+                                             std::filesystem::relative(a)};
+  InterfacePtr<IDocumentList> list(List());
+  for (const std::filesystem::path& p : spellings) {
+    SCOPED_TRACE(p.string());
+    Log().clear();
+    ASSERT_TRUE(hostdoc::OpenDocument(QLFile(p), hostdoc::OpenMode::kNormal, &raw).ok());
+    InterfacePtr<IDocument> again(raw);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(list->GetDocCount(), 1);
+  }
+}
+
 TEST_F(DocumentLifecycleTest, OpenRefusesABrokenFileWithItsPath) {
   // A file that fails the check opens nothing and says where the fault is.
   const std::filesystem::path bad = fDir / "bad.qdoc";
