@@ -181,6 +181,7 @@ class PreflightContentInvalHandler : public IInvalHandler {
     return fCookie.release();
   }
   InvalHandlerTypeID GetID() const override { return kPreflightContentInvalHandlerID; }
+  const std::shared_ptr<ObserverLink>& Link() const { return fLink; }
   // A step recorded before the handler came: everything may have changed.
   void InvalidateAllForUndo() override { InvalidateEverything(); }
   void InvalidateAllForRedo() override { InvalidateEverything(); }
@@ -210,7 +211,7 @@ class PreflightContentObserver : public CObserver {
   }
   ~PreflightContentObserver() override {
     // The handler and the cookies learn through the link that the observer is gone.
-    fLink->observer = nullptr;
+    if (fLink->observer == this) fLink->observer = nullptr;
   }
 
   void Update(ChangeID theChange, ISubject* theSubject, PMIID protocol, void* changedBy) override {
@@ -250,6 +251,16 @@ class PreflightContentObserver : public CObserver {
     ForEachAttachment([this](ISubject* subject, PMIID protocol) { AttachTo(subject, protocol); });
     IDataBase* db = ::GetDataBase(this);
     if (fHandler || !db || DBUtils::GetUndoSupport(db) == 0) return;
+    // A handler left on the database by an earlier observer of this document is taken over with its
+    // link, so that the steps it recorded replay through this observer.
+    if (auto* left = dynamic_cast<PreflightContentInvalHandler*>(
+            DBUtils::GetInvalHandler(db, kPreflightContentInvalHandlerID))) {
+      fLink->observer = nullptr;
+      fLink = left->Link();
+      fLink->observer = this;
+      fHandler = left;
+      return;
+    }
     auto handler = std::make_unique<PreflightContentInvalHandler>(fLink, db);
     PreflightContentInvalHandler* kept = handler.get();
     // The host takes the handler whatever it answers; a refused one is already deleted.
