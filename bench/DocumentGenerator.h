@@ -1,0 +1,33 @@
+// Large documents for the benchmarks: a .qdoc of any number of pages, items per page, pages per
+// spread and layers. The same options always give the same bytes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace benchdoc {
+
+struct GeneratorOptions {
+  int pages = 10;
+  int itemsPerPage = 50;
+  // Pages of each spread, 1 to 10; the last spread takes what is left.
+  int pagesPerSpread = 1;
+  int layers = 1;
+  // Every N-th page (the N-th, 2N-th, ...) left without items, or given a landscape A4 size of its
+  // own, so that the blank-pages and page-size rules have something to report; 0 for none.
+  int blankPageEvery = 0;
+  int otherSizeEvery = 0;
+};
+
+// What is wrong with the options (limits of the document format); empty when they can be used.
+std::string CheckOptions(const GeneratorOptions& options);
+
+// The document's text. The top-level items of a page cycle through rectangles, ovals, text frames
+// (each with its own story), polygons, lines, groups of two and empty graphic frames, laid out in a
+// grid on their page and spread over the layers in turn.
+std::string GenerateDocument(const GeneratorOptions& options);
+
+// Writes GenerateDocument(options) to `file`; answers what went wrong, empty on success.
+std::string WriteDocument(const GeneratorOptions& options, const std::filesystem::path& file);
+
+}  // namespace benchdoc

@@ -1,0 +1,126 @@
+// One page-item edit re-checked to completion after a full preflight, on a 10-page and a 1,000-page
+// generated document (50 items per page, document page rules on). The cost of an edit should not grow
+// with the document: the run ends with both times and their ratio.
+//
+// Each iteration moves one item on the middle page by a point (back and forth, so the document stays
+// as it was) through the host's edit command, then turns the idle loop until the process has announced
+// a change and is complete again. Only the edit and the re-check are timed.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "PreflightBenchSession.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentModel.h"
+#include "engine/IPreflightProcess.h"
+#include "host/IDataBase.h"
+#include "host/IDocument.h"
+#include "host/IdleDriver.h"
+
+namespace {
+
+constexpr int kItemsPerPage = 50;
+constexpr uint32_t kFullTimeoutMs = 600000;
+// Host time an edit's re-check may take; it includes the host's hold-back after an edit.
+constexpr uint32_t kEditTimeoutMs = 20000;
+// Every iteration may wait out the hold-back in real time, so the count is fixed.
+constexpr int kEdits = 20;
+
+// CPU seconds of one edit and its re-check, by document pages; printed after the run.
+std::map<int, double> gSecondsPerEdit;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_EditAndRecheck(benchmark::State& state) {
+  benchdoc::GeneratorOptions o;
+  o.pages = int(state.range(0));
+  o.itemsPerPage = kItemsPerPage;
+  std::string problem;
+  const auto file = benchpf::ProfiledDocument(o, &problem);
+  benchpf::OpenedDocument doc;
+  if (file.empty() || !(problem = benchpf::Open(file, &doc)).empty()) {
+    benchpf::Close(&doc);
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  IDataBase* db = ::GetDataBase(doc.document.get());
+  if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
+    benchpf::Close(&doc);
+    state.SkipWithError("the full preflight did not complete in time");
+    return;
+  }
+  // The first item of the middle page: with one page per spread, the middle spread's first item.
+  const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
+  const auto& spread = described.spreads[described.spreads.size() / 2];
+  if (spread.items.empty() || spread.items.front().uid == 0) {
+    benchpf::Close(&doc);
+    state.SkipWithError("the middle page has no item to edit");
+    return;
+  }
+  UIDList item(db);
+  item.Append(UID(spread.items.front().uid));
+
+  double cpu = 0;
+  int edits = 0;
+  QRReal dx = 1;
+  for (auto _ : state) {
+    const uint32 before = doc.process->GetChangeCount();
+    const double start = ProcessCpuSeconds();
+    if (hostdoc::MoveItems(item, dx, 0) != kSuccess) {
+      state.SkipWithError("the item could not be moved");
+      break;
+    }
+    const IPreflightProcess* process = doc.process.get();
+    const bool rechecked = IdleDriver::RunUntil(
+        [&] { return process->GetChangeCount() != before && benchpf::IsSettled(process); }, kEditTimeoutMs);
+    cpu += ProcessCpuSeconds() - start;
+    ++edits;
+    dx = -dx;
+    if (!rechecked) {
+      state.SkipWithError(process->GetChangeCount() == before ? "the edit started no re-check"
+                                                              : "the re-check did not complete in time");
+      break;
+    }
+  }
+  const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(doc.process.get());
+  benchpf::Close(&doc);
+  if (edits > 0) gSecondsPerEdit[o.pages] = cpu / edits;
+  state.counters["pages"] = o.pages;
+  state.counters["nodes"] = double(figures.nodes);
+  state.counters["db_MiB"] = double(figures.bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_EditAndRecheck)
+    ->ArgName("pages")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(kEdits)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (std::string problem = benchpf::StartHost(); !problem.empty()) {
+    std::fprintf(stderr, "live_edit_bench: %s\n", problem.c_str());
+    benchpf::StopHost();
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  benchpf::StopHost();
+  const auto small = gSecondsPerEdit.find(10), large = gSecondsPerEdit.find(1000);
+  if (small != gSecondsPerEdit.end() && large != gSecondsPerEdit.end() && small->second > 0)
+    std::printf("edit and re-check, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n",
+                small->second * 1e6, large->second * 1e6, large->second / small->second);
+  return 0;
+}

@@ -1,0 +1,52 @@
+// What the preflight benchmarks share: a host session with the built plug-in loaded, generated
+// documents whose options choose an embedded profile with the document page rules on, and the
+// process's database figures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "DocumentGenerator.h"
+#include "engine/IPreflightProcess.h"
+#include "host/IDocument.h"
+#include "host/InterfacePtr.h"
+
+
+namespace benchpf {
+
+// Starts the session (in-memory workspace) and loads the plug-in: $QUILL_PLUGIN, else the module
+// built beside the benchmark. Answers what went wrong; empty on success.
+std::string StartHost();
+void StopHost();
+
+// A folder of this run under the system's temporary folder, removed by StopHost.
+const std::filesystem::path& WorkFolder();
+
+// The generated document with an embedded profile "Page checks" (the document page rules on) that
+// its options choose, saved once per set of options in the work folder. Empty with `problem` set when
+// it cannot be made.
+std::filesystem::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem);
+
+struct OpenedDocument {
+  InterfacePtr<IDocument> document;
+  InterfacePtr<IPreflightProcess> process;
+};
+// Opens the file as a user would; the document's live process is started as the plug-in starts it for
+// an opened document. Answers what went wrong; empty on success.
+std::string Open(const std::filesystem::path& file, OpenedDocument* out);
+void Close(OpenedDocument* doc);
+
+// Results complete, or nothing to do.
+bool IsSettled(const IPreflightProcess* process);
+// Turns the host's idle loop until `process` is settled; answers whether it was within `timeoutMs`.
+bool RunUntilSettled(const IPreflightProcess* process, uint32_t timeoutMs);
+
+struct DatabaseFigures {
+  uint64_t nodes = 0, links = 0, bytes = 0;
+  bool known = false;
+};
+// Read from the process's diagnostic text, the only place the process tells its database's size.
+DatabaseFigures ReadDatabaseFigures(const IPreflightProcess* process);
+
+}  // namespace benchpf
