@@ -38,10 +38,10 @@ benchdoc::GeneratorOptions Options(const benchmark::State& state) {
   return o;
 }
 
-void BM_FullPreflight(benchmark::State& state) {
+void FullPreflight(benchmark::State& state, benchpf::Profile profile) {
   const benchdoc::GeneratorOptions o = Options(state);
   std::string problem;
-  const auto file = benchpf::ProfiledDocument(o, &problem);
+  const auto file = benchpf::ProfiledDocument(o, &problem, profile);
   if (file.empty()) {
     state.SkipWithError(problem.c_str());
     return;
@@ -51,7 +51,7 @@ void BM_FullPreflight(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     benchpf::OpenedDocument doc;
-    if (problem = benchpf::Open(file, &doc); !problem.empty()) {
+    if (problem = benchpf::Open(file, &doc, profile); !problem.empty()) {
       benchpf::Close(&doc);
       state.SkipWithError(problem.c_str());
       break;
@@ -83,6 +83,7 @@ void BM_FullPreflight(benchmark::State& state) {
   state.counters["items_per_s"] = C(items, C::kIsIterationInvariantRate);
   state.counters["s_per_page"] = C(double(o.pages), C::kIsIterationInvariantRate | C::kInvert);
 }
+void BM_FullPreflight(benchmark::State& state) { FullPreflight(state, benchpf::Profile::kPageRules); }
 // Pages, pages per spread, layers, faults.
 BENCHMARK(BM_FullPreflight)
     ->ArgNames({"pages", "spread", "layers", "faults"})
@@ -94,6 +95,19 @@ BENCHMARK(BM_FullPreflight)
     ->Args({10, 1, 1, 1})
     ->Args({100, 1, 1, 1})
     ->Args({1000, 1, 1, 1})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The session's working profile, whose rules visit the page items too: small documents only, since
+// its time is not yet linear in the pages (s_per_page grows with them).
+void BM_FullPreflightWorkingProfile(benchmark::State& state) { FullPreflight(state, benchpf::Profile::kWorking); }
+BENCHMARK(BM_FullPreflightWorkingProfile)
+    ->ArgNames({"pages", "spread", "layers", "faults"})
+    ->Args({10, 1, 1, 0})
+    ->Args({25, 1, 1, 0})
+    ->Args({50, 1, 1, 0})
+    ->Args({100, 1, 1, 0})
+    ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

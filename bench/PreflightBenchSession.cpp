@@ -134,9 +134,9 @@ const fs::path& WorkFolder() {
   return folder;
 }
 
-fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem) {
+fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem, Profile profile) {
   static std::map<std::string, fs::path> made;
-  const std::string name = Name(options);
+  const std::string name = Name(options) + (profile == Profile::kWorking ? "-working" : "");
   if (auto it = made.find(name); it != made.end()) return it->second;
   const fs::path generated = WorkFolder() / ("generated-" + name + ".qdoc");
   const fs::path profiled = WorkFolder() / ("profiled-" + name + ".qdoc");
@@ -144,6 +144,7 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
     *problem = p;
     return {};
   }
+  if (profile == Profile::kWorking) return made[name] = generated;
   IDocument* raw = nullptr;
   if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(generated), hostdoc::OpenMode::kNormal, &raw); !st.ok()) {
     *problem = generated.string() + ": " + st.message;
@@ -162,7 +163,7 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
   return profiled;
 }
 
-std::string Open(const fs::path& file, OpenedDocument* out) {
+std::string Open(const fs::path& file, OpenedDocument* out, Profile profile) {
   IDocument* raw = nullptr;
   if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kNormal, &raw); !st.ok())
     return file.string() + ": " + st.message;
@@ -179,8 +180,9 @@ std::string Open(const fs::path& file, OpenedDocument* out) {
     out->process.reset(hub->QueryDocumentProcess(db));
   }
   if (!out->process) return file.string() + ": the document has no preflight process";
-  InterfacePtr<IPreflightProfile> profile(out->process->GetProfile());
-  if (!profile || profile->GetName().GetUTF8String() != kProfileName)
+  InterfacePtr<IPreflightProfile> used(out->process->GetProfile());
+  if (!used) return file.string() + ": the process has no profile";
+  if (profile == Profile::kPageRules && used->GetName().GetUTF8String() != kProfileName)
     return file.string() + ": the process does not use the embedded profile";
   return {};
 }

@@ -23,18 +23,23 @@ void StopHost();
 // A folder of this run under the system's temporary folder, removed by StopHost.
 const std::filesystem::path& WorkFolder();
 
-// The generated document with an embedded profile "Page checks" (the document page rules on) that
-// its options choose, saved once per set of options in the work folder. Empty with `problem` set when
-// it cannot be made.
-std::filesystem::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem);
+// What a benchmark document is checked with: an embedded profile "Page checks" with the document page
+// rules on (and every other rule off) that the document's options choose, or the session's working
+// profile, as for a document that has no preflight options of its own.
+enum class Profile { kPageRules, kWorking };
+
+// The generated document, for kPageRules with its embedded profile, saved once per set of options in
+// the work folder. Empty with `problem` set when it cannot be made.
+std::filesystem::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem,
+                                       Profile profile = Profile::kPageRules);
 
 struct OpenedDocument {
   InterfacePtr<IDocument> document;
   InterfacePtr<IPreflightProcess> process;
 };
 // Opens the file as a user would; the document's live process is started as the plug-in starts it for
-// an opened document. Answers what went wrong; empty on success.
-std::string Open(const std::filesystem::path& file, OpenedDocument* out);
+// an opened document, and checked to use `profile`. Answers what went wrong; empty on success.
+std::string Open(const std::filesystem::path& file, OpenedDocument* out, Profile profile = Profile::kPageRules);
 void Close(OpenedDocument* doc);
 
 // Results complete, or nothing to do.
