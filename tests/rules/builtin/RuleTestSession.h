@@ -24,6 +24,7 @@
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleVisitor.h"
 #include "rules/IPreflightVisitInfo.h"
+#include "tests/support/FinishedProcessStub.h"
 
 class IPreflightObject;
 class IPreflightResultRecord;
@@ -56,61 +57,14 @@ class TestVisitInfo final : public IPreflightVisitInfo {
 
 // Hands out the record tables of rule-result nodes, as a process does to the aggregation; knows
 // nothing else of a database.
-class RecordSource final : public IPreflightProcess {
+class RecordSource final : public testsupport::FinishedProcessStub {
  public:
-  IQRUnknown* QueryInterface(IID) const override { return nullptr; }
-  void AddRef() const override {}
-  void Release() const override {}
-  uint32 GetProcessID() const override { return 1; }
-  void SetProcessID(uint32) override {}
-  uint32 GetChangeCount() const override { return 0; }
-  ClassID GetTargetClass() const override { return kInvalidClass; }
-  void SetTargetClass(ClassID) override {}
-  uint32 GetDocumentID() const override { return documentID; }
-  void SetDocumentID(uint32 id) override { documentID = id; }
-  void SetOptionA(bool16) override {}
-  bool16 GetOptionA() const override { return kFalse; }
-  bool16 GetOptionB() const override { return kTrue; }
-  void SetOptionB(bool16) override {}
-  void Reset() override {}
-  void SetOptions(const IPreflightOptions*) override {}
-  IPreflightOptions* QueryOptions() const override { return nullptr; }
-  IPreflightProfile* GetProfile() const override { return nullptr; }
-  void SetProfile(IPreflightProfile*) override {}
-  uint32 GetState() const override { return 5; }
-  bool16 IsPaused() const override { return kFalse; }
-  void SetPaused(bool16) override {}
-  bool16 IsActive() const override { return kFalse; }
-  uint32 GetProgressPhase() const override { return 0; }
-  void Process(IdleTimer*, bool16) override {}
-  IPreflightAggregatedResults* CreateAggregatedResults() override { return nullptr; }
-  uint32 GetDatabaseRootNode() const override { return 1; }
-  uint32 GetRootObjectNode() const override { return 0; }
   uint32 GetNodeKind(uint32 node) const override { return fTables.count(node) ? 3 : 0; }
-  uint32 GetLinkKind(uint32) const override { return 0; }
-  void GetLinkSources(uint32, ZorpVector<uint32>* out) const override { out->clear(); }
-  void GetLinkTargets(uint32, ZorpVector<uint32>* out) const override { out->clear(); }
-  uint32 GetFirstInLink(uint32) const override { return 0; }
-  uint32 GetNextInLink(uint32) const override { return 0; }
-  uint32 GetFirstOutLink(uint32) const override { return 0; }
-  uint32 GetNextOutLink(uint32) const override { return 0; }
-  uint32 GetLinkSource(uint32) const override { return 0; }
-  uint32 GetLinkTarget(uint32) const override { return 0; }
-  void GetNodeObjectID(uint32, PreflightObjectID* out) const override { *out = PreflightObjectID(); }
   void GetResultNodes(ZorpVector<uint32>* out) const override;
-  void GetRuleID(WideString* out, uint32) const override { *out = WideString(); }
   IPreflightResultRecordTable* QueryRecordTable(uint32 node) const override;
-  void InvalidateObject(const PreflightObjectID&) override {}
-  void InvalidateAll() override {}
-  void HandleChange(IPreflightSettingsChangeInfo*) override {}
-  void GetDiagnosticText(QRString* out) const override { *out = QRString(); }
-  void GetStatusText(QRString* out) const override { *out = QRString(); }
-  void GetTreeText(QRString* out) const override { *out = QRString(); }
 
   // Adds a result node holding the table; answers its number.
   uint32 AddResultNode(IPreflightResultRecordTable* table);
-
-  uint32 documentID = 0;
 
  private:
   std::map<uint32, InterfacePtr<IPreflightResultRecordTable>> fTables;
