@@ -165,4 +165,24 @@ bool FakeExpansionHelper::Finish(bool* isLive) {
   return false;
 }
 
+void PageItemsTest::SetUp() {
+  ASSERT_EQ(fSession.problem(), "");
+  fDoc = fSession.Open("pageitems.qdoc");
+  ASSERT_NE(fDoc, nullptr) << fSession.problem();
+}
+
+std::vector<std::string> PageItemsTest::Children(ClassID type, uint32 uid) {
+  InterfacePtr<IPreflightOptions> options = fSession.NewOptions();
+  FakeExpansionHelper helper(fSession.Service(), options);
+  helper.SetCurrent(fSession.ID(fDoc, type, uid));
+  fSession.Service()->IterateChildren(&helper);
+  return helper.children;
+}
+
+std::string PageItemsTest::Description(ClassID type, uint32 uid) {
+  QRString text;
+  fSession.Service()->GetObjectDescription(&text, fSession.ID(fDoc, type, uid));
+  return text.GetUTF8String();
+}
+
 }  // namespace nativetest

@@ -3,6 +3,8 @@
 // recording expansion helper that stands in for the process's.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -93,5 +95,19 @@ class FakeExpansionHelper : public IPreflightExpansionHelper {
 
 // "OTPage:41": the type's name and the UID of a UID-kind identifier.
 std::string Describe(const PreflightObjectID& object);
+
+// The page-item handlers' tests: the fixture "pageitems.qdoc" open, and what the service offers below
+// an object and how it describes one.
+class PageItemsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // The children of the object, as Describe writes them, with the default options.
+  std::vector<std::string> Children(ClassID type, uint32 uid);
+  std::string Description(ClassID type, uint32 uid);
+
+  NativeModelTestSession fSession;
+  IDocument* fDoc = nullptr;
+};
 
 }  // namespace nativetest

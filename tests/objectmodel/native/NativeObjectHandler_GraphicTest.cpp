@@ -9,31 +9,7 @@
 
 namespace {
 
-class NativeObjectHandler_GraphicTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(fSession.problem(), "");
-    fDoc = fSession.Open("pageitems.qdoc");
-    ASSERT_NE(fDoc, nullptr) << fSession.problem();
-  }
-
-  std::vector<std::string> Children(ClassID type, uint32 uid) {
-    InterfacePtr<IPreflightOptions> options = fSession.NewOptions();
-    nativetest::FakeExpansionHelper helper(fSession.Service(), options);
-    helper.SetCurrent(fSession.ID(fDoc, type, uid));
-    fSession.Service()->IterateChildren(&helper);
-    return helper.children;
-  }
-
-  std::string Description(ClassID type, uint32 uid) {
-    QRString text;
-    fSession.Service()->GetObjectDescription(&text, fSession.ID(fDoc, type, uid));
-    return text.GetUTF8String();
-  }
-
-  nativetest::NativeModelTestSession fSession;
-  IDocument* fDoc = nullptr;
-};
+class NativeObjectHandler_GraphicTest : public nativetest::PageItemsTest {};
 
 TEST_F(NativeObjectHandler_GraphicTest, KindByItemClass) {
   // The item's class decides the one kind offered; an item of any other class offers none.

@@ -28,12 +28,11 @@ class TestTextOnPath final : public CQRUnknown<ITextOnPath> {
 };
 constexpr ImplementationID kTestTextOnPathImpl{990101};
 
-class NativeObjectHandler_TextFrameTest : public ::testing::Test {
+class NativeObjectHandler_TextFrameTest : public nativetest::PageItemsTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(fSession.problem(), "");
-    fDoc = fSession.Open("pageitems.qdoc");
-    ASSERT_NE(fDoc, nullptr) << fSession.problem();
+    PageItemsTest::SetUp();
+    if (HasFatalFailure()) return;
     fDB = ::GetDataBase(fDoc);
     ASSERT_NE(fDB, nullptr);
     gPathTexts.clear();
@@ -47,22 +46,6 @@ class NativeObjectHandler_TextFrameTest : public ::testing::Test {
     ASSERT_TRUE(made.ok()) << made.message;
   }
 
-  std::vector<std::string> Children(ClassID type, uint32 uid) {
-    InterfacePtr<IPreflightOptions> options = fSession.NewOptions();
-    nativetest::FakeExpansionHelper helper(fSession.Service(), options);
-    helper.SetCurrent(fSession.ID(fDoc, type, uid));
-    fSession.Service()->IterateChildren(&helper);
-    return helper.children;
-  }
-
-  std::string Description(ClassID type, uint32 uid) {
-    QRString text;
-    fSession.Service()->GetObjectDescription(&text, fSession.ID(fDoc, type, uid));
-    return text.GetUTF8String();
-  }
-
-  nativetest::NativeModelTestSession fSession;
-  IDocument* fDoc = nullptr;
   IDataBase* fDB = nullptr;
 };
 
