@@ -66,6 +66,24 @@ void CountItems(const std::vector<qdoc::Item>& items, std::map<std::string, int>
   }
 }
 
+// "1 missing, 2 normal": each count with its word, in the words' order.
+std::string Tally(const std::map<std::string, int>& counts) {
+  std::string tally;
+  for (const auto& [word, n] : counts) tally += (tally.empty() ? "" : ", ") + std::to_string(n) + " " + word;
+  return tally;
+}
+
+size_t PageCount(const qdoc::DocumentFile& file) {
+  size_t pages = 0;
+  for (const qdoc::Spread& s : file.spreads) pages += s.pages.size();
+  return pages;
+}
+
+int32 MissingFontCount(IDataBase* db) {
+  InterfacePtr<IMissingFontList> missing = Instantiate<IMissingFontList>(db, db->GetRootUID());
+  return missing ? missing->GetMissingFontCount(0) : 0;
+}
+
 std::string Points(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", v);
@@ -90,8 +108,7 @@ std::string LinkTally(IDataBase* db, const std::vector<UID>& links) {
     InterfacePtr<ILinkResource> res = link ? Instantiate<ILinkResource>(db, link->GetResourceUID()) : nullptr;
     ++states[LinkStateWord(link.get(), res.get())];
   }
-  std::string tally;
-  for (const auto& [word, n] : states) tally += (tally.empty() ? "" : ", ") + std::to_string(n) + " " + word;
+  const std::string tally = Tally(states);
   return std::to_string(links.size()) + (tally.empty() ? "" : " (" + tally + ")");
 }
 
@@ -114,8 +131,7 @@ void PrintLinks(std::FILE* out, IDataBase* db) {
 }
 
 void PrintFonts(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& file) {
-  InterfacePtr<IMissingFontList> missing = Instantiate<IMissingFontList>(db, db->GetRootUID());
-  int32 missingCount = missing ? missing->GetMissingFontCount(0) : 0;
+  const int32 missingCount = MissingFontCount(db);
   std::fprintf(out, "fonts: %zu", file.fonts.size());
   if (missingCount) std::fprintf(out, " (%d missing)", missingCount);
   std::fprintf(out, "\n");
@@ -135,8 +151,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   std::fprintf(out, "page size: %s x %s pt%s\n", Points(p.pageWidth).c_str(), Points(p.pageHeight).c_str(),
                p.facingPages ? ", facing pages" : "");
 
-  size_t pages = 0;
-  for (const qdoc::Spread& s : file.spreads) pages += s.pages.size();
+  const size_t pages = PageCount(file);
   std::fprintf(out, "pages: %zu in %zu spread%s\n", pages, file.spreads.size(),
                file.spreads.size() == 1 ? "" : "s");
   std::string masters;
@@ -160,8 +175,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   std::map<std::string, int> masterKinds;
   int masterTotal = 0;
   for (const qdoc::MasterSpread& m : file.masters) CountItems(m.items, &masterKinds, &masterTotal);
-  std::string tally;
-  for (const auto& [kind, n] : kinds) tally += (tally.empty() ? "" : ", ") + std::to_string(n) + " " + kind;
+  const std::string tally = Tally(kinds);
   std::fprintf(out, "items: %d on spreads%s%s%s, %d on masters\n", total, tally.empty() ? "" : " (",
                tally.c_str(), tally.empty() ? "" : ")", masterTotal);
   PrintLinks(out, db);
@@ -240,12 +254,9 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
       if (ds.ok() && doc) {
         IDataBase* docDB = doc->GetDocDataBase();
         qdoc::DocumentFile described = hostdoc::DescribeDocument(docDB);
-        size_t pageCount = 0;
-        for (const qdoc::Spread& s : described.spreads) pageCount += s.pages.size();
-        InterfacePtr<IMissingFontList> missing = Instantiate<IMissingFontList>(docDB, docDB->GetRootUID());
-        int32 missingFonts = missing ? missing->GetMissingFontCount(0) : 0;
-        detail = std::to_string(pageCount) + " pages, links " + LinkTally(docDB, DocumentLinks(docDB)) +
-                 ", " + std::to_string(described.fonts.size()) +
+        const int32 missingFonts = MissingFontCount(docDB);
+        detail = std::to_string(PageCount(described)) + " pages, links " +
+                 LinkTally(docDB, DocumentLinks(docDB)) + ", " + std::to_string(described.fonts.size()) +
                  (described.fonts.size() == 1 ? " font" : " fonts") +
                  (missingFonts ? " (" + std::to_string(missingFonts) + " missing)" : "");
         if (status != IBookContentEntry::kEntryOpen) (void)hostdoc::CloseDocument(doc.get());
