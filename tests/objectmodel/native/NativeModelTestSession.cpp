@@ -171,6 +171,14 @@ void PageItemsTest::SetUp() {
   ASSERT_NE(fDoc, nullptr) << fSession.problem();
 }
 
+void ScopeTest::SetUp() {
+  ASSERT_EQ(fSession.problem(), "");
+  fDoc = fSession.Open("scope.qdoc");
+  ASSERT_NE(fDoc, nullptr) << fSession.problem();
+  fOptions = fSession.NewOptions();
+  ASSERT_TRUE(fOptions);
+}
+
 std::vector<std::string> PageItemsTest::Children(ClassID type, uint32 uid) {
   InterfacePtr<IPreflightOptions> options = fSession.NewOptions();
   FakeExpansionHelper helper(fSession.Service(), options);

@@ -110,4 +110,15 @@ class PageItemsTest : public ::testing::Test {
   IDocument* fDoc = nullptr;
 };
 
+// The scope tests of documents, spreads and layers: the fixture "scope.qdoc" open, and free options at
+// the defaults for the test to change.
+class ScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  NativeModelTestSession fSession;
+  IDocument* fDoc = nullptr;
+  InterfacePtr<IPreflightOptions> fOptions;
+};
+
 }  // namespace nativetest

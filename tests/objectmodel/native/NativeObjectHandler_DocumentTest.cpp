@@ -9,7 +9,6 @@
 namespace {
 
 using nativetest::FakeExpansionHelper;
-using nativetest::NativeModelTestSession;
 using Children = std::vector<std::string>;
 
 const Children kLists = {"OTStoryList:1",         "OTSwatchList:1",      "OTCharStyleList:1",
@@ -21,15 +20,8 @@ Children Join(Children a, const Children& b) {
   return a;
 }
 
-class NativeObjectHandler_DocumentTest : public testing::Test {
+class NativeObjectHandler_DocumentTest : public nativetest::ScopeTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(fSession.problem(), "");
-    fDoc = fSession.Open("scope.qdoc");
-    ASSERT_NE(fDoc, nullptr) << fSession.problem();
-    fOptions = fSession.NewOptions();
-    ASSERT_TRUE(fOptions);
-  }
   // The children the document offers with the options as they stand.
   FakeExpansionHelper Expand(std::set<ClassID> wanted = {}) {
     FakeExpansionHelper helper(fSession.Service(), fOptions);
@@ -42,10 +34,6 @@ class NativeObjectHandler_DocumentTest : public testing::Test {
     fOptions->SetTransientID(uint32(PreflightPageScope::kPageRange));
     fOptions->SetTransientText(QRString(range));
   }
-
-  NativeModelTestSession fSession;
-  IDocument* fDoc = nullptr;
-  InterfacePtr<IPreflightOptions> fOptions;
 };
 
 TEST_F(NativeObjectHandler_DocumentTest, PageScopeDecidesSpreadsAndPages) {

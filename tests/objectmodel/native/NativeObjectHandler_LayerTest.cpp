@@ -12,18 +12,10 @@
 namespace {
 
 using nativetest::FakeExpansionHelper;
-using nativetest::NativeModelTestSession;
 using Children = std::vector<std::string>;
 
-class NativeObjectHandler_LayerTest : public testing::Test {
+class NativeObjectHandler_LayerTest : public nativetest::ScopeTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(fSession.problem(), "");
-    fDoc = fSession.Open("scope.qdoc");
-    ASSERT_NE(fDoc, nullptr) << fSession.problem();
-    fOptions = fSession.NewOptions();
-    ASSERT_TRUE(fOptions);
-  }
   // The spread layer of the document layer `layer` on the spread.
   uint32 SpreadLayer(uint32 spread, uint32 layer) {
     IDataBase* db = fDoc->GetDocDataBase();
@@ -39,10 +31,6 @@ class NativeObjectHandler_LayerTest : public testing::Test {
     fSession.Service()->IterateChildren(&helper);
     return helper.children;
   }
-
-  NativeModelTestSession fSession;
-  IDocument* fDoc = nullptr;
-  InterfacePtr<IPreflightOptions> fOptions;
 };
 
 TEST_F(NativeObjectHandler_LayerTest, PageScopePasteboardAndNonPrinting) {

@@ -13,18 +13,10 @@
 namespace {
 
 using nativetest::FakeExpansionHelper;
-using nativetest::NativeModelTestSession;
 using Children = std::vector<std::string>;
 
-class NativeObjectHandler_SpreadTest : public testing::Test {
+class NativeObjectHandler_SpreadTest : public nativetest::ScopeTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(fSession.problem(), "");
-    fDoc = fSession.Open("scope.qdoc");
-    ASSERT_NE(fDoc, nullptr) << fSession.problem();
-    fOptions = fSession.NewOptions();
-    ASSERT_TRUE(fOptions);
-  }
   FakeExpansionHelper Expand(uint32 spread, std::set<ClassID> wanted) {
     FakeExpansionHelper helper(fSession.Service(), fOptions);
     helper.SetWanted(std::move(wanted));
@@ -45,10 +37,6 @@ class NativeObjectHandler_SpreadTest : public testing::Test {
     }
     return named;
   }
-
-  NativeModelTestSession fSession;
-  IDocument* fDoc = nullptr;
-  InterfacePtr<IPreflightOptions> fOptions;
 };
 
 TEST_F(NativeObjectHandler_SpreadTest, LayerScopeDecidesSpreadLayers) {
