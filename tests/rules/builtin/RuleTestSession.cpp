@@ -1,4 +1,4 @@
-// The built-in rule tests' session, visit information and results source.
+// The built-in rule tests' session and results source.
 #include "RuleTestSession.h"
 
 #include <filesystem>
@@ -23,6 +23,7 @@
 #include "rules/IPreflightRuleData.h"
 #include "rules/IPreflightRuleService.h"
 #include "rules/PreflightRuleIDs.h"
+#include "rules/PreflightVisitInfo.h"
 
 namespace builtintest {
 
@@ -63,38 +64,6 @@ void WriteNode(IPreflightAggregatedResults* tree, uint32 node, int depth, std::s
 }
 
 }  // namespace
-
-// ---- visit information ----------------------------------------------------------------------------
-
-TestVisitInfo::TestVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options)
-    : fObject(object), fNode(node), fOptions(InterfacePtr<IPreflightOptions>::Share(options)) {}
-
-TestVisitInfo::~TestVisitInfo() = default;
-
-IPreflightOptions* TestVisitInfo::QueryProcessOptions() const {
-  return InterfacePtr<IPreflightOptions>(fOptions).forget();
-}
-
-IPreflightObject* TestVisitInfo::QueryObject() {
-  if (!fVisited) {
-    InterfacePtr<IPreflightUtils> hub = Hub();
-    InterfacePtr<IPreflightObjectModel> model(hub ? hub->QueryObjectModel() : nullptr);
-    if (model) fVisited.reset(model->CreatePreflightObject(fObject));
-  }
-  return InterfacePtr<IPreflightObject>(fVisited).forget();
-}
-
-IPreflightResultRecord* TestVisitInfo::CreateResultRecord() {
-  InterfacePtr<IPreflightAggregatedResultsUtils> utils = ResultsUtils();
-  if (!utils) return nullptr;
-  InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
-  if (!record) return nullptr;
-  record->SetObjectID(fObject);
-  record->SetObjectNode(fNode);
-  if (!fTable) fTable.reset(utils->CreateResultRecordTable());
-  if (fTable) fTable->AddRecord(record.get());
-  return record.forget();
-}
 
 // ---- results source -------------------------------------------------------------------------------
 
@@ -231,9 +200,9 @@ std::vector<RecordFacts> RuleTest::VisitAll(IPreflightRuleInfo* rule,
   InterfacePtr<IPreflightOptions> defaults = Options();
   uint32 node = 10;
   for (const PreflightObjectID& object : objects) {
-    TestVisitInfo visit(object, node++, options ? options : defaults.get());
+    PreflightVisitInfo visit(object, node++, options ? options : defaults.get());
     visitor->Visit(&visit);
-    IPreflightResultRecordTable* table = visit.Table();
+    InterfacePtr<IPreflightResultRecordTable> table(visit.QueryRecordTable());
     if (!table) continue;
     for (int32 i = 0; i < table->GetCount(); ++i) {
       InterfacePtr<IPreflightResultRecord> r(table->QueryRecord(i));
@@ -245,7 +214,7 @@ std::vector<RecordFacts> RuleTest::VisitAll(IPreflightRuleInfo* rule,
       f.detail = Text(r->GetDetail());
       facts.push_back(f);
     }
-    if (source && table->GetCount() > 0) source->AddResultNode(table);
+    if (source && table->GetCount() > 0) source->AddResultNode(table.get());
   }
   return facts;
 }

@@ -1,7 +1,7 @@
 // The session the built-in rule tests run in: the plug-in's implementations registered, the boss
 // definitions of the engine, results, native object model, profiles and rules and the page rules
 // applied, and fixture documents opened from tests/rules/builtin/fixtures. A rule is made by the
-// native rule service, visits objects through a visit information of the test, and aggregates its
+// native rule service, visits objects through the visit information the process uses, and aggregates its
 // records from a results source that hands them out by result node.
 #pragma once
 
@@ -30,30 +30,6 @@ class IPreflightObject;
 class IPreflightResultRecord;
 
 namespace builtintest {
-
-// What one visit of one object gets; records go into its own table.
-class TestVisitInfo final : public IPreflightVisitInfo {
- public:
-  TestVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options);
-  ~TestVisitInfo();
-  TestVisitInfo(const TestVisitInfo&) = delete;
-  TestVisitInfo& operator=(const TestVisitInfo&) = delete;
-
-  IPreflightOptions* QueryProcessOptions() const override;
-  const PreflightObjectID* GetObjectID() const override { return &fObject; }
-  IPreflightObject* QueryObject() override;
-  IPreflightResultRecord* CreateResultRecord() override;
-
-  // Nil when the visit created no record.
-  IPreflightResultRecordTable* Table() const { return fTable.get(); }
-
- private:
-  PreflightObjectID fObject;
-  uint32 fNode;
-  InterfacePtr<IPreflightOptions> fOptions;
-  InterfacePtr<IPreflightObject> fVisited;
-  InterfacePtr<IPreflightResultRecordTable> fTable;
-};
 
 // Hands out the record tables of rule-result nodes, as a process does to the aggregation; knows
 // nothing else of a database.
