@@ -315,9 +315,8 @@ class UpdatePreflightProfileAllRulesDataCmd : public Command {
   }
   QRString* CreateName() override { return NewName("kUpdatePreflightProfileAllRulesDataCmd"); }
   void SetUpTarget() override {
-    InterfacePtr<IUIDData> named(this, kCommandItemListIID);
-    if (named && named->GetDataBase())
-      SetTarget(named->GetDataBase());
+    if (IDataBase* db = NamedDataBase(this))
+      SetTarget(db);
     else
       Command::SetUpTarget();
   }

@@ -31,10 +31,7 @@ class ProfileRuleCommand : public Command {
   using Command::Command;
 
  protected:
-  IDataBase* ProfileDataBase() {
-    InterfacePtr<IUIDData> named(this, kCommandItemListIID);
-    return named ? named->GetDataBase() : nullptr;
-  }
+  IDataBase* ProfileDataBase() { return NamedDataBase(this); }
   InterfacePtr<IPreflightProfile> Profile() {
     InterfacePtr<IUIDData> named(this, kCommandItemListIID);
     return InterfacePtr<IPreflightProfile>(
@@ -212,10 +209,7 @@ class SetPreflightOptionsCmd : public Command {
   }
 
  private:
-  IDataBase* TargetDataBase() {
-    InterfacePtr<IUIDData> named(this, kCommandItemListIID);
-    return named ? named->GetDataBase() : nullptr;
-  }
+  IDataBase* TargetDataBase() { return NamedDataBase(this); }
 };
 
 const preflight::FactoryRecord<AddProfileRuleCmd> gAddProfileRuleCmdRecord{kAddProfileRuleCmdImpl};

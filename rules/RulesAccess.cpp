@@ -4,6 +4,7 @@
 #include "host/HostIDs.h"
 #include "host/IDataBase.h"
 #include "host/ISubject.h"
+#include "host/IUIDData.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
@@ -65,6 +66,11 @@ void NotifyProfileList(IDataBase* db, ChangeID change, IID protocol, void* chang
 void NotifySubjectOf(const IQRUnknown* object, ChangeID change, IID protocol, void* changedBy) {
   InterfacePtr<ISubject> subject(object, kSubjectIID);
   if (subject) subject->Change(change, protocol, changedBy);
+}
+
+IDataBase* NamedDataBase(const IQRUnknown* command) {
+  InterfacePtr<IUIDData> named(command, kCommandItemListIID);
+  return named ? named->GetDataBase() : nullptr;
 }
 
 QRString TranslatedText(const QRString& key) {

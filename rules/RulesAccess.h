@@ -27,6 +27,8 @@ IPreflightProfileUtils* QueryProfileUtils();
 IPreflightProfile* QueryWorkingProfile();
 // Whether the root object of `db` is a document.
 bool IsDocumentDataBase(const IDataBase* db);
+// The database of the object a command's UID data (kCommandItemListIID) names; nil without that data.
+IDataBase* NamedDataBase(const IQRUnknown* command);
 // Hands a document's new options to the utilities hub, which creates, re-profiles or removes the
 // document's live process and stores the options.
 void ApplyDocumentOptions(IDataBase* db, IPreflightOptions* options);
