@@ -60,7 +60,7 @@ struct [[nodiscard]] CreateResult {
 // (kInvalidUID for none). A spec that fails ValidateLinkSpec is refused before anything is made.
 CreateResult CreateLink(IDataBase* db, UID item, const LinkSpec& spec, std::string_view where);
 
-// The spec of an existing link (its children included); nullopt when `link` is not a link of `db`.
+// The LinkSpec of an existing link (its children included); nullopt when `link` is not a link of `db`.
 std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link);
 // The same, for writing the document to `writtenFor` (save as, save a copy): relative file paths are
 // re-expressed against that file's folder so that they still reach the same files from there

@@ -18,7 +18,7 @@ class LinkRuleTest : public RuleTest {
 
   // The links fixture opened from `folder` (the fixtures folder by default).
   IDocument* OpenLinks(const std::string& folder = {});
-  // A link made by the spec for the item of the open document.
+  // A link made from its LinkSpec for the item of the open document.
   void MakeLink(uint32 item, const hostlink::LinkSpec& spec);
   // The item's link UID; kInvalidUID when it has none.
   UID LinkOf(uint32 item) const;
