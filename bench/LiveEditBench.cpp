@@ -30,8 +30,13 @@ constexpr uint32_t kEditTimeoutMs = 20000;
 // Every iteration may wait out the hold-back in real time, so the count is fixed.
 constexpr int kEdits = 20;
 
-// CPU seconds of one edit and its re-check, by document pages; printed after the run.
-std::map<int, double> gSecondsPerEdit;
+// CPU seconds and count of the edits and their re-checks, by document pages, over every repetition;
+// their ratio is printed after the run.
+struct EditTotals {
+  double seconds = 0;
+  int edits = 0;
+};
+std::map<int, EditTotals> gTotals;
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -92,7 +97,8 @@ void BM_EditAndRecheck(benchmark::State& state) {
   }
   const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(doc.process.get());
   benchpf::Close(&doc);
-  if (edits > 0) gSecondsPerEdit[o.pages] = cpu / edits;
+  gTotals[o.pages].seconds += cpu;
+  gTotals[o.pages].edits += edits;
   state.counters["pages"] = o.pages;
   state.counters["nodes"] = double(figures.nodes);
   state.counters["db_MiB"] = double(figures.bytes) / (1024.0 * 1024.0);
@@ -118,9 +124,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   benchpf::StopHost();
-  const auto small = gSecondsPerEdit.find(10), large = gSecondsPerEdit.find(1000);
-  if (small != gSecondsPerEdit.end() && large != gSecondsPerEdit.end() && small->second > 0)
-    std::printf("edit and re-check, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n",
-                small->second * 1e6, large->second * 1e6, large->second / small->second);
+  const EditTotals small = gTotals[10], large = gTotals[1000];
+  if (small.edits > 0 && large.edits > 0 && small.seconds > 0) {
+    const double s = small.seconds / small.edits, l = large.seconds / large.edits;
+    std::printf("edit and re-check, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n", s * 1e6,
+                l * 1e6, l / s);
+  }
   return 0;
 }
