@@ -28,6 +28,7 @@ std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, 
   std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
   db->fRoot = UID(db->fNextUID++);
   db->fEntries[db->fRoot].cls = rootClass;
+  db->fByClass[rootClass].insert(db->fRoot);
   if (status) *status = {};
   return db;
 }
@@ -39,6 +40,7 @@ std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::strin
   for (StoredObject& o : stored.objects) {
     Entry& e = db->fEntries[o.uid];
     e.cls = o.cls;
+    db->fByClass[o.cls].insert(o.uid);
     e.stored = std::move(o.images);
   }
   return db;
@@ -77,6 +79,7 @@ DataBase::~DataBase() {
     if (e.boss) bosses.push_back(std::exchange(e.boss, nullptr));
   for (IQRBoss* b : bosses) b->Release();
   fEntries.clear();
+  fByClass.clear();
 }
 
 DataBase::Entry* DataBase::Find(UID uid) {
@@ -92,6 +95,12 @@ ClassID DataBase::GetClass(UID uid) const {
 std::string DataBase::GetName() const {
   if (!fName.empty()) return fName;
   return fFile.IsEmpty() ? std::string() : fFile.GetFileName();
+}
+
+std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
+  auto it = fByClass.find(cls);
+  if (it == fByClass.end()) return {};
+  return std::vector<UID>(it->second.begin(), it->second.end());
 }
 
 std::vector<UID> DataBase::GetAllUIDs() const {
@@ -192,6 +201,7 @@ UID DataBase::NewUID(ClassID cls) {
   }
   const UID uid(fNextUID++);
   fEntries[uid].cls = cls;
+  fByClass[cls].insert(uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
@@ -202,6 +212,10 @@ void DataBase::EraseEntry(UID uid) {
   auto it = fEntries.find(uid);
   if (it == fEntries.end()) return;
   IQRBoss* boss = it->second.boss;
+  if (auto c = fByClass.find(it->second.cls); c != fByClass.end()) {
+    c->second.erase(uid);
+    if (c->second.empty()) fByClass.erase(c);
+  }
   fEntries.erase(it);
   for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
     i = i->first == uid ? fRecordedThisStep.erase(i) : std::next(i);
@@ -297,6 +311,7 @@ void DataBase::Resurrect(UID uid, const Snapshot& snapshot) {
   Entry& e = fEntries[uid];
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
+  fByClass[snapshot.cls].insert(uid);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});

@@ -49,6 +49,7 @@ class DataBase final : public IDataBaseInternal {
   UID NewUID(ClassID cls) override;
   void DeleteUID(UID uid) override;
   std::vector<UID> GetAllUIDs() const override;
+  std::vector<UID> GetUIDsOfClass(ClassID cls) const override;
 
   QLFile GetSysFile() const override { return fFile; }
   void SetSysFile(const QLFile& file) override { fFile = file; }
@@ -132,6 +133,9 @@ class DataBase final : public IDataBaseInternal {
   UID fRoot;
   uint32 fNextUID = 1;
   std::map<UID, Entry> fEntries;
+  // The UIDs of each class, kept with fEntries, so that finding the few objects of one class (the
+  // links of a document) does not walk every object.
+  std::map<ClassID, std::set<UID>> fByClass;
   std::string fName;
   QLFile fFile;
   bool fModified = false;

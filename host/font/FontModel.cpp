@@ -115,11 +115,8 @@ FontResult CreateDocumentFonts(IDataBase* db, const std::vector<DocumentFontSpec
 }
 
 std::vector<UID> FamilyUIDs(IDataBase* db) {
-  std::vector<UID> out;
-  if (!db) return out;
-  for (UID uid : db->GetAllUIDs())
-    if (db->GetClass(uid) == kFontFamilyBoss) out.push_back(uid);
-  return out;
+  if (!db) return {};
+  return db->GetUIDsOfClass(kFontFamilyBoss);
 }
 
 std::vector<DocumentFontSpec> DescribeDocumentFonts(IDataBase* db) {

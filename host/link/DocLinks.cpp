@@ -21,11 +21,8 @@ namespace {
 IDataBase* DataBaseOf(const IQRBoss* boss) { return boss ? boss->GetDataBase() : nullptr; }
 
 std::vector<UID> AllLinks(IDataBase* db) {
-  std::vector<UID> out;
-  if (!db) return out;
-  for (UID uid : db->GetAllUIDs())
-    if (db->GetClass(uid) == kLinkBoss) out.push_back(uid);
-  return out;
+  if (!db) return {};
+  return db->GetUIDsOfClass(kLinkBoss);
 }
 
 class DocLinkQuery final : public CQRUnknown<IDocLinkQuery> {

@@ -249,8 +249,7 @@ std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link, const std::filesys
 std::vector<UID> ListTopLevelLinks(IDataBase* db) {
   std::vector<UID> out;
   if (!db) return out;
-  for (UID uid : db->GetAllUIDs()) {
-    if (db->GetClass(uid) != kLinkBoss) continue;
+  for (UID uid : db->GetUIDsOfClass(kLinkBoss)) {
     InterfacePtr<ILink> link = QueryLink(db, uid);
     if (link && !link->GetParentLink().IsValid()) out.push_back(uid);
   }

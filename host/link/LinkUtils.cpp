@@ -18,8 +18,7 @@ constexpr const char* kDocumentFileType = "Quillane Document";
 InterfacePtr<ILink> FirstLinkOfItem(const UIDRef& item) {
   IDataBase* db = item.GetDataBase();
   if (item.IsNull()) return nullptr;
-  for (UID uid : db->GetAllUIDs()) {
-    if (db->GetClass(uid) != kLinkBoss) continue;
+  for (UID uid : db->GetUIDsOfClass(kLinkBoss)) {
     InterfacePtr<ILink> link = QueryLink(db, uid);
     if (link && !link->GetParentLink().IsValid() && link->GetObject() == item.GetUID()) return link;
   }

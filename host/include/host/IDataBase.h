@@ -35,6 +35,14 @@ class QUILL_HOST_API IDataBase {
   virtual void DeleteUID(UID uid) = 0;
   // Every live UID, in increasing order.
   virtual std::vector<UID> GetAllUIDs() const = 0;
+  // The live UIDs of objects of `cls` (exactly that class), in increasing order. A database may keep
+  // an index for this; the default asks every UID.
+  virtual std::vector<UID> GetUIDsOfClass(ClassID cls) const {
+    std::vector<UID> out;
+    for (UID uid : GetAllUIDs())
+      if (GetClass(uid) == cls) out.push_back(uid);
+    return out;
+  }
 
   // The file the database was loaded from or last saved to; empty for a database never saved.
   virtual QLFile GetSysFile() const = 0;

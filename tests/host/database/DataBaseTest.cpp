@@ -231,6 +231,34 @@ TEST_F(DataBaseTransactionTest, AbortRollsBackChangesCreatesAndDeletes) {
   std::filesystem::remove(std::filesystem::temp_directory_path() / "dbtest-tx.qldb");
 }
 
+TEST_F(DataBaseTransactionTest, TheUIDsOfAClassFollowCreatesDeletesRollbackAndLoading) {
+  // The per-class list stays what a walk over every object would give, whatever changed the objects.
+  const QLFile file(std::filesystem::temp_directory_path() / "dbtest-classes.qldb");
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRootBoss), std::vector<UID>{db->GetRootUID()});
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRecordBoss), std::vector<UID>{uid});
+  EXPECT_TRUE(db->GetUIDsOfClass(kUndefinedBoss).empty());
+  const UID kept = db->NewUID(kTestRecordBoss);
+  db->BeginTransaction();
+  const UID made = db->NewUID(kTestRecordBoss);
+  db->DeleteUID(uid);
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRecordBoss), (std::vector<UID>{kept, made}));
+  db->AbortTransaction();
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRecordBoss), (std::vector<UID>{uid, kept}));
+  IDataBase::Snapshot snap = db->CaptureSnapshot(kept);
+  db->DeleteUID(kept);
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRecordBoss), std::vector<UID>{uid});
+  db->Resurrect(kept, snap);
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRecordBoss), (std::vector<UID>{uid, kept}));
+
+  ASSERT_EQ(db->SaveToFile(file), kSuccess);
+  hostdb::DBStatus status;
+  std::unique_ptr<hostdb::DataBase> loaded = hostdb::DataBase::Load(file, &status);
+  ASSERT_TRUE(loaded) << status.message;
+  EXPECT_EQ(loaded->GetUIDsOfClass(kTestRecordBoss), (std::vector<UID>{uid, kept}));
+  EXPECT_EQ(loaded->GetUIDsOfClass(kTestRootBoss), std::vector<UID>{loaded->GetRootUID()});
+  std::filesystem::remove(file.GetPath());
+}
+
 TEST_F(DataBaseTransactionTest, NestedTransactionsRollBackToTheirOwnBegin) {
   // An inner abort goes back to the inner Begin; an inner end keeps its changes for the outer abort.
   db->BeginTransaction();
