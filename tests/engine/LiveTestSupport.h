@@ -17,6 +17,7 @@
 #include "host/Session.h"
 #include "kernel/Kernel.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
+#include "tests/support/ObjectModelUtilsStub.h"
 #include "objectmodel/native/ObjectTypes.h"
 #include "plugin/IPreflightUtils.h"
 
@@ -96,9 +97,9 @@ inline PreflightObjectID UIDObjectID(ClassID type, uint32 document, UID uid) {
 }
 
 // Documents, spreads and tracked changes named by their UIDs, numbered by the preflight manager.
-class UIDObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
+class UIDObjectModelUtils : public testsupport::ObjectModelUtilsStub {
  public:
-  using CQRUnknown::CQRUnknown;
+  using ObjectModelUtilsStub::ObjectModelUtilsStub;
   PreflightObjectID& MakeDocumentObjectID(PreflightObjectID& out, const IQRUnknown* document) override {
     return out = Make(kOTDocument, document);
   }
@@ -107,21 +108,6 @@ class UIDObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
   }
   PreflightObjectID& MakePageItemObjectID(PreflightObjectID& out, const IQRUnknown* item) override {
     return out = Make(kOTPageItem, item);
-  }
-  PreflightObjectID& MakeTextRangeObjectID(PreflightObjectID& out, const UIDRef&, int32, int32) override {
-    return out;
-  }
-  PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef&, int32) override { return out; }
-  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32,
-                                                 ClassID) override {
-    return out;
-  }
-  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef&, int32) override {
-    return out;
-  }
-  PreflightObjectID& MakeTableCellObjectID(PreflightObjectID& out, const UIDRef&, const UIDRef&,
-                                           const GridArea&) override {
-    return out;
   }
   PreflightObjectID& MakeSpellingObjectID(PreflightObjectID& out, const IQRUnknown* document) override {
     return out = Make(kOTSpelling, document);

@@ -37,6 +37,7 @@
 #include "kernel/Kernel.h"
 #include "objectmodel/native/IPreflightObjectModelService.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
+#include "tests/support/ObjectModelUtilsStub.h"
 #include "plugin/IPreflightUtils.h"
 #include "plugin/MirexClientPlugIn.h"
 #include "plugin/PreflightIDs.h"
@@ -249,33 +250,12 @@ class FakeRuleManager : public CQRUnknown<IPreflightRuleManager> {
 };
 
 // Only the document's identifier is needed: the document's type, its number and its UID.
-class FakeModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
+class FakeModelUtils : public testsupport::ObjectModelUtilsStub {
  public:
-  using CQRUnknown::CQRUnknown;
+  using ObjectModelUtilsStub::ObjectModelUtilsStub;
   PreflightObjectID& MakeDocumentObjectID(PreflightObjectID& out, const IQRUnknown* document) override {
     const uint32 uid = ::GetUID(document).Get();
     out = PreflightObjectID(kOTDocument, W().documentNumber, 4, &uid);
-    return out;
-  }
-  PreflightObjectID& MakeSpreadObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
-  PreflightObjectID& MakePageItemObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
-  PreflightObjectID& MakeTextRangeObjectID(PreflightObjectID& out, const UIDRef&, int32, int32) override {
-    return out;
-  }
-  PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef&, int32) override { return out; }
-  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32,
-                                                 ClassID) override {
-    return out;
-  }
-  PreflightObjectID& MakeTextCharacterObjectID(PreflightObjectID& out, const UIDRef&, int32) override {
-    return out;
-  }
-  PreflightObjectID& MakeTableCellObjectID(PreflightObjectID& out, const UIDRef&, const UIDRef&,
-                                           const GridArea&) override {
-    return out;
-  }
-  PreflightObjectID& MakeSpellingObjectID(PreflightObjectID& out, const IQRUnknown*) override { return out; }
-  PreflightObjectID& MakeTrackedChangeObjectID(PreflightObjectID& out, const IQRUnknown*) override {
     return out;
   }
 };
