@@ -63,8 +63,9 @@ TEST_F(CmdInfoTest, MarksPersistentImplementationsOnly) {
   const auto r = RunQuill({"info"}, Env());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("  80443 kPreflightStartupServiceImpl\n"), std::string::npos) << r.out;
-  if (r.out.find("  80555 ") != std::string::npos)
+  if (r.out.find("  80555 ") != std::string::npos) {
     EXPECT_NE(r.out.find("  80555 kPreflightOptionsImpl *\n"), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(CmdInfoTest, TakesNoArguments) {

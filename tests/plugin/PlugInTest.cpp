@@ -91,7 +91,9 @@ TEST_F(PlugInRegistrationTest, EveryRegistrationMatchesItsTableRow) {
     ASSERT_NE(row, nullptr) << id;
     EXPECT_EQ(info.persistent, row->persistence == preflight::Persistence::kPersistent) << row->name;
     // Names come from the definition files; this session reads only the frame's.
-    if (!info.name.empty()) EXPECT_EQ(info.name, row->name) << id;
+    if (!info.name.empty()) {
+      EXPECT_EQ(info.name, row->name) << id;
+    }
   }
   for (auto* r = preflight::ImplementationFactoryListHead(); r; r = r->next) {
     const preflight::ImplementationTableRow* row =

@@ -54,7 +54,9 @@ TEST_F(PreflightModuleTest, EveryRegistrationMatchesTheImplementationTable) {
     const preflight::ImplementationTableRow* row = preflight::FindImplementationRow(impl.id);
     ASSERT_NE(row, nullptr) << impl.id.Get();
     // quill lists an unnamed implementation as "?"; a name given must be the row's.
-    if (!impl.name.empty()) EXPECT_EQ(impl.name, row->name) << impl.id.Get();
+    if (!impl.name.empty()) {
+      EXPECT_EQ(impl.name, row->name) << impl.id.Get();
+    }
     EXPECT_EQ(impl.persistent, row->persistence == preflight::Persistence::kPersistent) << row->name;
   }
   EXPECT_GE(count, 11);
