@@ -44,23 +44,28 @@ const char* FreeTypeText(FT_Error error) {
   return nullptr;
 }
 
-std::string FreeTypeReason(FT_Error error) {
+// True when the bytes open the way some font format does (an sfnt or collection, WOFF, a PFB
+// segment, a PostScript font, BDF, PCF, Windows FNT), so that a file FreeType refuses is a damaged
+// font rather than something else.
+bool LooksLikeFont(const std::vector<uint8>& b) {
+  auto starts = [&](std::string_view magic) {
+    return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin(),
+                                                  [](char m, uint8 c) { return uint8(m) == c; });
+  };
+  for (std::string_view magic : {std::string_view("\0\1\0\0", 4), std::string_view("OTTO"), std::string_view("true"),
+                                 std::string_view("typ1"), std::string_view("ttcf"), std::string_view("wOFF"),
+                                 std::string_view("wOF2"), std::string_view("\x80\x01", 2), std::string_view("%!PS-AdobeFont"),
+                                 std::string_view("%!FontType1"), std::string_view("STARTFONT"),
+                                 std::string_view("\1fcp", 4), std::string_view("MZ")})
+    if (starts(magic)) return true;
+  return false;
+}
+
+std::string FreeTypeReason(FT_Error error, const std::vector<uint8>& bytes) {
   const char* text = FreeTypeText(error);
   const std::string detail = text ? std::string(text) : "error " + std::to_string(error);
-  // The common faults of a file that is not a font or is damaged, in words a user can act on.
-  switch (error) {
-    case FT_Err_Unknown_File_Format:
-      return "not a font file (FreeType knows no font format in it)";
-    case FT_Err_Invalid_File_Format:
-    case FT_Err_Invalid_Table:
-    case FT_Err_Invalid_Offset:
-    case FT_Err_Table_Missing:
-    case FT_Err_Invalid_Stream_Read:
-    case FT_Err_Invalid_Stream_Seek:
-      return "the font file is damaged or truncated (FreeType: " + detail + ")";
-    default:
-      return "FreeType cannot read it (" + detail + ")";
-  }
+  if (!LooksLikeFont(bytes)) return "not a font file (FreeType knows no font format in it)";
+  return "the font file is damaged or truncated (FreeType: " + detail + ")";
 }
 
 // One FreeType library for the process; FreeType objects are only touched under its lock. It is
@@ -343,7 +348,8 @@ std::shared_ptr<FontFace> FontFace::Open(std::vector<uint8> bytes, int32 faceInd
   FreeTypeLibrary& ft = FreeType();
   std::lock_guard<std::mutex> guard(ft.lock);
   if (ft.initError) {
-    out->fFailure = where + "FreeType did not start (" + FreeTypeReason(ft.initError) + ")";
+    const char* text = FreeTypeText(ft.initError);
+    out->fFailure = where + "FreeType did not start (" + (text ? text : "error " + std::to_string(ft.initError)) + ")";
     return out;
   }
   if (handle->bytes.empty()) {
@@ -353,8 +359,13 @@ std::shared_ptr<FontFace> FontFace::Open(std::vector<uint8> bytes, int32 faceInd
   FT_Face face = nullptr;
   FT_Error error = FT_New_Memory_Face(ft.library, handle->bytes.data(), FT_Long(handle->bytes.size()),
                                       FT_Long(faceIndex), &face);
+  if (error == FT_Err_Invalid_Argument && faceIndex > 0) {
+    out->fFailure = where + "the font file has no face " + std::to_string(faceIndex & 0xFFFF) +
+                    (faceIndex > 0xFFFF ? " instance " + std::to_string(faceIndex >> 16) : std::string());
+    return out;
+  }
   if (error || !face) {
-    out->fFailure = where + FreeTypeReason(error);
+    out->fFailure = where + FreeTypeReason(error, handle->bytes);
     return out;
   }
   handle->face = face;
