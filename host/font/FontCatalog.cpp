@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 
@@ -115,6 +116,12 @@ class Catalog {
     }
     if (!Load()) {
       if (error) *error = fLoadError;
+      return false;
+    }
+    // fontconfig would list a folder's fonts once more for each time it is added.
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
+    if (!fFolders.insert(ec ? folder.string() : canonical.string()).second) {
+      if (error) error->clear();
       return false;
     }
     FcFontSet* before = FcConfigGetFonts(fConfig, FcSetApplication);
@@ -260,6 +267,7 @@ class Catalog {
   }
 
   std::mutex fLock;
+  std::set<std::string> fFolders;
   bool fLoaded = false;
   FcConfig* fConfig = nullptr;
   std::string fLoadError;
