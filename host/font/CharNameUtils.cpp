@@ -31,7 +31,7 @@ class CharNameUtils final : public CQRUnknown<ICharNameUtils> {
     out->SetTranslatable(false);
     if (codePoint > kLastCodePoint) return kFalse;
     const UChar32 c = UChar32(codePoint);
-    // The character's own name; else its formal alias (most control characters have one); else
+    // The character's own name; else the alias that corrects a faulty name; else
     // ICU's label for the unnamed ("<control-0080>", "<unassigned-0378>").
     std::string name = IcuName(c, U_UNICODE_CHAR_NAME);
     if (name.empty()) name = IcuName(c, U_CHAR_NAME_ALIAS);

@@ -312,16 +312,16 @@ std::shared_ptr<const FontFace> FontFace::Read(const std::filesystem::path& path
       if (companion.empty()) continue;
       std::vector<uint8> metrics;
       if (FileReader::ReadWhole(companion, metrics, FileReader::kMaxSmallFileBytes)) continue;
-      face->fFacts.companions.push_back(companion);
-      if (ext == ".pfm" && EndsWithIgnoringCase(path.string(), ".pfb")) face->fFacts.selfContained = false;
       std::lock_guard<std::mutex> guard(FreeType().lock);
       FT_Open_Args args{};
       args.flags = FT_OPEN_MEMORY;
       args.memory_base = metrics.data();
       args.memory_size = FT_Long(metrics.size());
-      // FreeType reads the metrics during the call; a file it cannot parse adds nothing.
-      if (FT_Attach_Stream(face->fHandle->face, &args) == 0 && FT_HAS_KERNING(face->fHandle->face))
-        face->fFacts.kerning = true;
+      // FreeType reads the metrics during the call; a file it cannot parse is no companion.
+      if (FT_Attach_Stream(face->fHandle->face, &args) != 0) continue;
+      face->fFacts.companions.push_back(companion);
+      if (FT_HAS_KERNING(face->fHandle->face)) face->fFacts.kerning = true;
+      if (ext == ".pfm" && EndsWithIgnoringCase(path.string(), ".pfb")) face->fFacts.selfContained = false;
     }
   }
   return face;

@@ -9,7 +9,8 @@ class QUILL_HOST_API ICharNameUtils : public IQRUnknown {
   static constexpr IID kDefaultIID{749};
   // Writes the name of `codePoint` into `out`, not translatable (the names are English only, so
   // translating leaves them as written): the Unicode character name ("LATIN SMALL LETTER A"), else
-  // its alias or a label for an unnamed code point ("<control-000A>", "<private-use-E000>"). False,
+  // its corrected alias, else a label for an unnamed code point ("<control-000A>",
+  // "<private use area-E000>"). False,
   // and `out` emptied, for a value that is no code point (above 0x10FFFF); false for a nil `out`.
   virtual bool16 GetCharName(uint32 codePoint, QRString* out) const = 0;
 };
