@@ -11,6 +11,17 @@
 // family matches but no face of it has the style, the face is style-substituted (status 17): the
 // family's nearest face stands in. Otherwise it is missing, with the reason kept, and fontconfig's
 // choice (if readable) is the fall-back face. All functions are safe to call from any thread.
+//
+// The font dictionary the drawing answers for a text mark maps onto a look-up L and its face F:
+//   GetFontStatus         fontnum::EngineStatusOf(L.status) (0 available)
+//   GetSubstituteData     the name asked, FaceName(L.family, L.style), when L is not installed
+//   GetFontType           F.Facts().type        GetFontTechnology   F.Facts().technology
+//   GetPermissions        F.Facts().permissionWord              IsGlyphraDesktopFont  subscription
+//   GetFullName           F.Facts().fullName    GetFontName         F.Facts().postScriptName
+//   IsCFF, IsKRNE         cff, kerning          HasOutlines         outlines
+//   WasEmbedded           embedded              GetNumDesignAxes    axes.size()
+//   GetNotdefGlyphID      notdefGlyph           valid glyph ranges  validGlyphRanges
+// and the package inventory's host font object is IQRFont (Font.h, made by MakeFont from L).
 #pragma once
 
 #include <filesystem>

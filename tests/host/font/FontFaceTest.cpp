@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "host/FileReader.h"
 #include "host/font/FontTestSupport.h"
 
 namespace fonttest {
@@ -268,7 +269,8 @@ struct BrokenCase {
 
 TEST(FontFaceTest, FilesThatAreNotWholeFontsAreRefusedWithTheReason) {
   // A file cut short (before or after the glyph tables FreeType needs), a text file named .ttf, an
-  // empty file, a folder, a FIFO and a missing file each fail with their reason, never a crash.
+  // empty file, a folder, a FIFO, a missing file and one past the size cap each fail with their
+  // reason, never a crash.
   const auto size = fs::file_size(kDejaVuSans);
   const BrokenCase cases[] = {
       {"cut in its tables", [](const ScratchFolder& f) { return f.CopyOf(kDejaVuSans, "cut.ttf", 300000); },
@@ -298,6 +300,14 @@ TEST(FontFaceTest, FilesThatAreNotWholeFontsAreRefusedWithTheReason) {
        },
        "is a FIFO"},
       {"missing", [](const ScratchFolder& f) { return f.Path() / "gone.ttf"; }, "no such file"},
+      {"past the cap",
+       [](const ScratchFolder& f) {
+         // Sparse: the reader refuses it by its size without reading.
+         const fs::path p = f.CopyOf(kDejaVuSans, "huge.ttf");
+         fs::resize_file(p, FileReader::kMaxFontBytes + 1);
+         return p;
+       },
+       "larger than the 256 MiB limit"},
   };
   ScratchFolder folder("quill-font-broken");
   for (const BrokenCase& c : cases) {
