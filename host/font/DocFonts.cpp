@@ -2,9 +2,9 @@
 // document uses, and the ones that are not installed as it names them.
 #include "font/Font.h"
 #include "font/FontCatalog.h"
-#include "font/FontModel.h"
 #include "font/FontFamily.h"
 #include "font/FontIDs.h"
+#include "font/FontModel.h"
 #include "host/HostIDs.h"
 #include "host/IDataBase.h"
 #include "host/IDocFontList.h"
@@ -57,7 +57,8 @@ class DocFontUsage final : public CQRUnknown<IDocFontUsage> {
   static FontLookup LookUp(IDataBase* db, DocumentFontSpec spec) {
     if (db) {
       for (const DocumentFontSpec& listed : DescribeDocumentFonts(db))
-        if (listed.family == spec.family && SameStyle(listed.style, spec.style)) return LookUpDocumentFont(listed);
+        if (listed.family == spec.family && SameStyle(listed.style, spec.style))
+          return LookUpDocumentFont(listed);
     }
     return LookUpDocumentFont(spec);
   }

@@ -42,11 +42,21 @@ struct WeightWord {
   int weight;
 };
 constexpr WeightWord kWeightWords[] = {
-    {"extrabold", FC_WEIGHT_EXTRABOLD}, {"ultrabold", FC_WEIGHT_EXTRABOLD}, {"semibold", FC_WEIGHT_DEMIBOLD},
-    {"demibold", FC_WEIGHT_DEMIBOLD},   {"extralight", FC_WEIGHT_EXTRALIGHT}, {"ultralight", FC_WEIGHT_EXTRALIGHT},
-    {"hairline", FC_WEIGHT_THIN},       {"thin", FC_WEIGHT_THIN},             {"light", FC_WEIGHT_LIGHT},
-    {"medium", FC_WEIGHT_MEDIUM},       {"black", FC_WEIGHT_BLACK},           {"heavy", FC_WEIGHT_HEAVY},
-    {"bold", FC_WEIGHT_BOLD},           {"demi", FC_WEIGHT_DEMIBOLD},         {"book", FC_WEIGHT_BOOK},
+    {"extrabold", FC_WEIGHT_EXTRABOLD},
+    {"ultrabold", FC_WEIGHT_EXTRABOLD},
+    {"semibold", FC_WEIGHT_DEMIBOLD},
+    {"demibold", FC_WEIGHT_DEMIBOLD},
+    {"extralight", FC_WEIGHT_EXTRALIGHT},
+    {"ultralight", FC_WEIGHT_EXTRALIGHT},
+    {"hairline", FC_WEIGHT_THIN},
+    {"thin", FC_WEIGHT_THIN},
+    {"light", FC_WEIGHT_LIGHT},
+    {"medium", FC_WEIGHT_MEDIUM},
+    {"black", FC_WEIGHT_BLACK},
+    {"heavy", FC_WEIGHT_HEAVY},
+    {"bold", FC_WEIGHT_BOLD},
+    {"demi", FC_WEIGHT_DEMIBOLD},
+    {"book", FC_WEIGHT_BOOK},
 };
 
 void AddStyleHints(FcPattern* pattern, std::string_view style) {
@@ -59,8 +69,10 @@ void AddStyleHints(FcPattern* pattern, std::string_view style) {
       break;
     }
   }
-  if (squeezed.find("italic") != std::string::npos) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
-  else if (squeezed.find("oblique") != std::string::npos) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_OBLIQUE);
+  if (squeezed.find("italic") != std::string::npos)
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+  else if (squeezed.find("oblique") != std::string::npos)
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_OBLIQUE);
 }
 
 std::vector<std::string> Strings(FcPattern* p, const char* object) {
@@ -127,7 +139,8 @@ class Catalog {
     FcFontSet* before = FcConfigGetFonts(fConfig, FcSetApplication);
     const int countBefore = before ? before->nfont : 0;
     if (!FcConfigAppFontAddDir(fConfig, reinterpret_cast<const FcChar8*>(folder.c_str()))) {
-      if (error) *error = FileReader::EscapeForDisplay(folder.string()) + ": fontconfig could not read the folder";
+      if (error)
+        *error = FileReader::EscapeForDisplay(folder.string()) + ": fontconfig could not read the folder";
       return false;
     }
     if (error) error->clear();
@@ -286,7 +299,9 @@ void AnnounceFontListChanged() {
 
 }  // namespace
 
-FontLookup FindFont(std::string_view family, std::string_view style) { return Catalog::Get().Find(family, style); }
+FontLookup FindFont(std::string_view family, std::string_view style) {
+  return Catalog::Get().Find(family, style);
+}
 
 FontLookup FindFontByName(std::string_view name) { return Catalog::Get().FindByName(name); }
 

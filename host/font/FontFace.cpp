@@ -34,11 +34,14 @@ struct FreeTypeErrorText {
 #undef FTERRORS_H_
 #define FT_ERRORDEF(e, v, s) {v, s},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST {0, nullptr}};
+#define FT_ERROR_END_LIST \
+  { 0, nullptr }          \
+  }                       \
+  ;
 constexpr FreeTypeErrorText kFreeTypeErrors[] =
 #include FT_ERRORS_H
 
-const char* FreeTypeText(FT_Error error) {
+    const char * FreeTypeText(FT_Error error) {
   for (const FreeTypeErrorText& t : kFreeTypeErrors)
     if (t.text && t.code == error) return t.text;
   return nullptr;
@@ -49,14 +52,15 @@ const char* FreeTypeText(FT_Error error) {
 // font rather than something else.
 bool LooksLikeFont(const std::vector<uint8>& b) {
   auto starts = [&](std::string_view magic) {
-    return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin(),
-                                                  [](char m, uint8 c) { return uint8(m) == c; });
+    return b.size() >= magic.size() &&
+           std::equal(magic.begin(), magic.end(), b.begin(), [](char m, uint8 c) { return uint8(m) == c; });
   };
-  for (std::string_view magic : {std::string_view("\0\1\0\0", 4), std::string_view("OTTO"), std::string_view("true"),
-                                 std::string_view("typ1"), std::string_view("ttcf"), std::string_view("wOFF"),
-                                 std::string_view("wOF2"), std::string_view("\x80\x01", 2), std::string_view("%!PS-AdobeFont"),
-                                 std::string_view("%!FontType1"), std::string_view("STARTFONT"),
-                                 std::string_view("\1fcp", 4), std::string_view("MZ")})
+  for (std::string_view magic :
+       {std::string_view("\0\1\0\0", 4), std::string_view("OTTO"), std::string_view("true"),
+        std::string_view("typ1"), std::string_view("ttcf"), std::string_view("wOFF"),
+        std::string_view("wOF2"), std::string_view("\x80\x01", 2), std::string_view("%!PS-AdobeFont"),
+        std::string_view("%!FontType1"), std::string_view("STARTFONT"), std::string_view("\1fcp", 4),
+        std::string_view("MZ")})
     if (starts(magic)) return true;
   return false;
 }
@@ -200,7 +204,8 @@ fontnum::EngineType TypeOf(FT_Face face, std::string_view format, bool cidKeyed,
   }
   if (format == "TrueType" && glyf) {
     // The outlines are the same; the maker marks an OpenType font by its file name.
-    const bool markedOpenType = EndsWithIgnoringCase(fileName, ".otf") || EndsWithIgnoringCase(fileName, ".otc");
+    const bool markedOpenType =
+        EndsWithIgnoringCase(fileName, ".otf") || EndsWithIgnoringCase(fileName, ".otc");
     return markedOpenType ? EngineType::kOpenTypeTrueType : EngineType::kTrueType;
   }
   return EngineType::kOther;
@@ -266,10 +271,10 @@ std::vector<DesignAxis> AxesOf(FT_Library library, FT_Face face) {
 // A Type 1 font's metrics file beside it (same name, .afm or .pfm in either case); empty if none.
 std::filesystem::path MetricsCompanion(const std::filesystem::path& font, std::string_view ext) {
   for (std::string e : {std::string(ext), [&] {
-         std::string up(ext);
-         for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
-         return up;
-       }()}) {
+                          std::string up(ext);
+                          for (char& c : up) c = char(std::toupper(static_cast<unsigned char>(c)));
+                          return up;
+                        }()}) {
     std::filesystem::path candidate = font;
     candidate.replace_extension(e);
     if (candidate != font && FileReader::IsRegularFile(candidate)) return candidate;
@@ -349,7 +354,8 @@ std::shared_ptr<FontFace> FontFace::Open(std::vector<uint8> bytes, int32 faceInd
   std::lock_guard<std::mutex> guard(ft.lock);
   if (ft.initError) {
     const char* text = FreeTypeText(ft.initError);
-    out->fFailure = where + "FreeType did not start (" + (text ? text : "error " + std::to_string(ft.initError)) + ")";
+    out->fFailure =
+        where + "FreeType did not start (" + (text ? text : "error " + std::to_string(ft.initError)) + ")";
     return out;
   }
   if (handle->bytes.empty()) {

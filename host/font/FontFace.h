@@ -70,12 +70,12 @@ struct FontFacts {
   std::vector<int32> permissionList;
   bool subscription = false;  // no font of this host comes from a subscription service
 
-  bool cff = false;       // CFF or CFF2 outlines (OpenType or bare CFF)
-  bool cidKeyed = false;  // CID-keyed outlines
-  bool kerning = false;   // a 'kern' table, a 'GPOS' table or kerning in the Type 1 metrics file
-  bool outlines = false;  // scalable outlines (false for bitmap-only fonts)
-  bool embedded = false;  // came embedded in placed content (never for an installed file)
-  bool multipleMaster = false;  // a Type 1 multiple-master font (design axes without tags)
+  bool cff = false;              // CFF or CFF2 outlines (OpenType or bare CFF)
+  bool cidKeyed = false;         // CID-keyed outlines
+  bool kerning = false;          // a 'kern' table, a 'GPOS' table or kerning in the Type 1 metrics file
+  bool outlines = false;         // scalable outlines (false for bitmap-only fonts)
+  bool embedded = false;         // came embedded in placed content (never for an installed file)
+  bool multipleMaster = false;   // a Type 1 multiple-master font (design axes without tags)
   std::vector<DesignAxis> axes;  // multiple-master or variable design axes
 
   int32 glyphCount = 0;

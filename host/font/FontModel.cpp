@@ -74,7 +74,8 @@ std::vector<UID> FamilyUIDs(IDataBase* db) {
 std::vector<DocumentFontSpec> DescribeDocumentFonts(IDataBase* db) {
   std::vector<DocumentFontSpec> out;
   for (UID uid : FamilyUIDs(db)) {
-    InterfacePtr<IFontFamily> family(static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
+    InterfacePtr<IFontFamily> family(
+        static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
     if (!family) continue;
     for (const FontFamily::Style& s : FamilyImpl(family)->Styles())
       out.push_back({FamilyImpl(family)->Family(), s.name, s.forcedMissing});
@@ -94,7 +95,8 @@ FontLookup LookUpDocumentFont(const DocumentFontSpec& spec) {
 std::vector<DocumentFont> DocumentFonts(IDataBase* db) {
   std::vector<DocumentFont> fonts;
   for (UID uid : FamilyUIDs(db)) {
-    InterfacePtr<IFontFamily> family(static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
+    InterfacePtr<IFontFamily> family(
+        static_cast<IFontFamily*>(db->Instantiate(uid, IFontFamily::kDefaultIID)));
     if (!family) continue;
     for (const FontFamily::Style& s : FamilyImpl(family)->Styles()) {
       DocumentFontSpec spec{FamilyImpl(family)->Family(), s.name, s.forcedMissing};

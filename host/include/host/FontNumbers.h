@@ -48,11 +48,11 @@ enum class EngineStatus : int32 {
 // The engine's permission word. The low three bits all set (kUnrestricted) means the font may be
 // embedded, subset and embedded as outlines; the drawn-text rules call a font protected when any of
 // them is clear. The two bits above say how far an embedded copy may be used.
-inline constexpr uint32 kPermitEmbedding = 0x01;    // OS/2 usage is not "restricted licence"
-inline constexpr uint32 kPermitSubsetting = 0x02;   // fsType bit 8 ("no subsetting") clear
-inline constexpr uint32 kPermitOutlines = 0x04;     // fsType bit 9 ("bitmap embedding only") clear
-inline constexpr uint32 kPermitEditing = 0x08;      // usage "editable" or "installable"
-inline constexpr uint32 kPermitInstalling = 0x10;   // usage "installable" (fsType bits 0-3 zero)
+inline constexpr uint32 kPermitEmbedding = 0x01;   // OS/2 usage is not "restricted licence"
+inline constexpr uint32 kPermitSubsetting = 0x02;  // fsType bit 8 ("no subsetting") clear
+inline constexpr uint32 kPermitOutlines = 0x04;    // fsType bit 9 ("bitmap embedding only") clear
+inline constexpr uint32 kPermitEditing = 0x08;     // usage "editable" or "installable"
+inline constexpr uint32 kPermitInstalling = 0x10;  // usage "installable" (fsType bits 0-3 zero)
 inline constexpr uint32 kUnrestricted = kPermitEmbedding | kPermitSubsetting | kPermitOutlines;
 // Fonts whose format carries no permissions (Type 1 without FSType, PCF, BDF) have every bit.
 inline constexpr uint32 kAllPermissions = 0x1F;
@@ -125,14 +125,22 @@ enum class HostTechnology : int8 {
 // The host technology of an engine type.
 constexpr HostTechnology HostTechnologyOf(EngineType type) {
   switch (type) {
-    case EngineType::kType1: return HostTechnology::kType1;
-    case EngineType::kTrueType: return HostTechnology::kTrueType;
-    case EngineType::kCID: return HostTechnology::kCID;
-    case EngineType::kComposite: return HostTechnology::kComposite;
-    case EngineType::kOpenTypeCFF: return HostTechnology::kOpenTypeCFF;
-    case EngineType::kOpenTypeCID: return HostTechnology::kOpenTypeCID;
-    case EngineType::kOpenTypeTrueType: return HostTechnology::kOpenTypeTrueType;
-    default: return HostTechnology::kUnknown;
+    case EngineType::kType1:
+      return HostTechnology::kType1;
+    case EngineType::kTrueType:
+      return HostTechnology::kTrueType;
+    case EngineType::kCID:
+      return HostTechnology::kCID;
+    case EngineType::kComposite:
+      return HostTechnology::kComposite;
+    case EngineType::kOpenTypeCFF:
+      return HostTechnology::kOpenTypeCFF;
+    case EngineType::kOpenTypeCID:
+      return HostTechnology::kOpenTypeCID;
+    case EngineType::kOpenTypeTrueType:
+      return HostTechnology::kOpenTypeTrueType;
+    default:
+      return HostTechnology::kUnknown;
   }
 }
 

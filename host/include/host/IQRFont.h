@@ -38,8 +38,8 @@ class QUILL_HOST_API IQRFont : public IQRUnknown {
   };
   // Name forms for GetFontName and GetFullName.
   enum NameForm : int32 {
-    kNativeName = 0,     // as the host writes it ("Family Style")
-    kFontFileName = 1,   // as the font file writes it
+    kNativeName = 0,    // as the host writes it ("Family Style")
+    kFontFileName = 1,  // as the font file writes it
   };
 
   virtual Status GetStatus() const = 0;

@@ -26,13 +26,15 @@ struct LookupCase {
 TEST_F(DocFontsTest, SessionLooksFontsUpByName) {
   // A name is a face an open document names, an installed face's PostScript, full or face name, or a
   // family; the document's own mark does not make the session's answer missing.
-  NewDocument({{"DejaVu Sans", "Bold", false}, {"Nimbus Sans", "Regular", true}, {"Lost Script", "Italic", false}});
+  NewDocument(
+      {{"DejaVu Sans", "Bold", false}, {"Nimbus Sans", "Regular", true}, {"Lost Script", "Italic", false}});
   const LookupCase cases[] = {
       {"DejaVu Sans Bold", nullptr, "DejaVu Sans", "Bold", IQRFont::kFontInstalled, "DejaVuSans-Bold.ttf"},
       {"DejaVu Sans", nullptr, "DejaVu Sans", "", IQRFont::kFontInstalled, "DejaVuSans.ttf"},
       {"DejaVu Sans", "Bold", "DejaVu Sans", "Bold", IQRFont::kFontInstalled, "DejaVuSans-Bold.ttf"},
       {"DejaVuSans-Bold", nullptr, "DejaVu Sans", "Bold", IQRFont::kFontInstalled, "DejaVuSans-Bold.ttf"},
-      {"NimbusSans-Regular", nullptr, "Nimbus Sans", "Regular", IQRFont::kFontInstalled, "NimbusSans-Regular.otf"},
+      {"NimbusSans-Regular", nullptr, "Nimbus Sans", "Regular", IQRFont::kFontInstalled,
+       "NimbusSans-Regular.otf"},
       {"Nimbus Sans", nullptr, "Nimbus Sans", "Regular", IQRFont::kFontInstalled, "NimbusSans-Regular.otf"},
       {"DejaVu Sans", "Black", "DejaVu Sans", "Black", IQRFont::kFontStyleSubstituted, ""},
       {"Lost Script Italic", nullptr, "Lost Script", "Italic", IQRFont::kFontNotAvailable, ""},
@@ -102,9 +104,11 @@ TEST_F(DocFontsTest, MissingFontsAreTheDocumentsOwn) {
 
   // The document's own look-up keeps its mark; the session's does not.
   InterfacePtr<IDocFontUsage> docFonts = Root<IDocFontUsage>(db);
-  InterfacePtr<IQRFont> marked(docFonts->QueryFont(QRString("DejaVu Sans Bold"), nullptr, 0x40000000, nullptr, 0));
+  InterfacePtr<IQRFont> marked(
+      docFonts->QueryFont(QRString("DejaVu Sans Bold"), nullptr, 0x40000000, nullptr, 0));
   EXPECT_EQ(marked->GetStatus(), IQRFont::kFontNotAvailable);
-  InterfacePtr<IQRFont> session(SessionFonts()->QueryFont(QRString("DejaVu Sans Bold"), nullptr, 0x40000000, nullptr, 0));
+  InterfacePtr<IQRFont> session(
+      SessionFonts()->QueryFont(QRString("DejaVu Sans Bold"), nullptr, 0x40000000, nullptr, 0));
   EXPECT_EQ(session->GetStatus(), IQRFont::kFontInstalled);
   InterfacePtr<IQRFont> other(docFonts->QueryFont(QRString("Other"), nullptr, 0x40000000, nullptr, 0));
   EXPECT_TRUE(docFonts->IsFontUsed(marked.get()));

@@ -1,7 +1,6 @@
 // Finding installed faces through fontconfig: family and style, substitutes fontconfig offers,
 // names, and font folders added with fonts that do and do not read.
 #include "font/FontCatalog.h"
-
 #include "host/CObserver.h"
 #include "host/ISubject.h"
 #include "host/Session.h"
@@ -176,7 +175,8 @@ TEST_F(FontFolderTest, AddedFoldersInstallWhatReadsAndNameWhatDoesNot) {
 
   hostfont::FontLookup tails = hostfont::FindFont("Quill Tails", "");
   EXPECT_EQ(tails.status, fontnum::kFontStatusMissing);
-  EXPECT_EQ(tails.reason, tail.string() + ": the font file is truncated (table 'post' ends at byte 758336 of 699720)");
+  EXPECT_EQ(tails.reason,
+            tail.string() + ": the font file is truncated (table 'post' ends at byte 758336 of 699720)");
   EXPECT_FALSE(tails.face);
 
   hostfont::FontLookup cut = hostfont::FindFont("Quill Short", "");

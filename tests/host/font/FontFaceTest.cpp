@@ -1,8 +1,8 @@
 // A face read from a real font file: its facts checked against FreeType called here directly, its
 // permissions, glyphs and outlines, and the files that are not fonts or are cut short.
-#include "font/FontFace.h"
-
 #include <ft2build.h>
+
+#include "font/FontFace.h"
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_MULTIPLE_MASTERS_H
@@ -68,23 +68,108 @@ TEST(FontFaceTest, FactsOfRealFontFiles) {
   // Names, format, type and technology, permissions and tests of each kind of file, and the
   // counts FreeType itself gives.
   const FileCase cases[] = {
-      {"TrueType", kDejaVuSans, "DejaVu Sans", "Book", "DejaVuSans", "DejaVu Sans", "TrueType",
-       EngineType::kTrueType, EngineTechnology::kTrueTypeOutlines, HostTechnology::kTrueType, true, 0x1F,
-       {0}, false, true, true, 0},
-      {"OpenType CFF", kNimbusSansOTF, "Nimbus Sans", "Regular", "NimbusSans-Regular", "NimbusSans-Regular",
-       "CFF", EngineType::kOpenTypeCFF, EngineTechnology::kPostScriptOutlines, HostTechnology::kOpenTypeCFF,
-       true, 0x07, {2}, true, true, true, 0},
-      {"Type 1 (.pfb)", kNimbusSansPFB, "Nimbus Sans", "Regular", "NimbusSans-Regular", "Nimbus Sans",
-       "Type 1", EngineType::kType1, EngineTechnology::kPostScriptOutlines, HostTechnology::kType1, false, 0x1F,
-       {}, false, true, false, 0},
-      {"Type 1 with .afm", kNimbusSansT1, "Nimbus Sans", "Regular", "NimbusSans-Regular", "Nimbus Sans",
-       "Type 1", EngineType::kType1, EngineTechnology::kPostScriptOutlines, HostTechnology::kType1, false, 0x1F,
-       {}, false, true, true, 1},
-      {"bitmap", kTerminusOTB, "Terminus", "Medium", "TerminusMedium", "Terminus Medium", "TrueType",
-       EngineType::kBitmap, EngineTechnology::kBitmaps, HostTechnology::kUnknown, true, 0x1F, {0}, false, false,
-       false, 0},
-      {"variable", kInterVariable, "Inter", "Regular", "Inter", "Inter", "TrueType", EngineType::kTrueType,
-       EngineTechnology::kTrueTypeOutlines, HostTechnology::kTrueType, true, 0x1F, {0}, false, true, true, 0},
+      {"TrueType",
+       kDejaVuSans,
+       "DejaVu Sans",
+       "Book",
+       "DejaVuSans",
+       "DejaVu Sans",
+       "TrueType",
+       EngineType::kTrueType,
+       EngineTechnology::kTrueTypeOutlines,
+       HostTechnology::kTrueType,
+       true,
+       0x1F,
+       {0},
+       false,
+       true,
+       true,
+       0},
+      {"OpenType CFF",
+       kNimbusSansOTF,
+       "Nimbus Sans",
+       "Regular",
+       "NimbusSans-Regular",
+       "NimbusSans-Regular",
+       "CFF",
+       EngineType::kOpenTypeCFF,
+       EngineTechnology::kPostScriptOutlines,
+       HostTechnology::kOpenTypeCFF,
+       true,
+       0x07,
+       {2},
+       true,
+       true,
+       true,
+       0},
+      {"Type 1 (.pfb)",
+       kNimbusSansPFB,
+       "Nimbus Sans",
+       "Regular",
+       "NimbusSans-Regular",
+       "Nimbus Sans",
+       "Type 1",
+       EngineType::kType1,
+       EngineTechnology::kPostScriptOutlines,
+       HostTechnology::kType1,
+       false,
+       0x1F,
+       {},
+       false,
+       true,
+       false,
+       0},
+      {"Type 1 with .afm",
+       kNimbusSansT1,
+       "Nimbus Sans",
+       "Regular",
+       "NimbusSans-Regular",
+       "Nimbus Sans",
+       "Type 1",
+       EngineType::kType1,
+       EngineTechnology::kPostScriptOutlines,
+       HostTechnology::kType1,
+       false,
+       0x1F,
+       {},
+       false,
+       true,
+       true,
+       1},
+      {"bitmap",
+       kTerminusOTB,
+       "Terminus",
+       "Medium",
+       "TerminusMedium",
+       "Terminus Medium",
+       "TrueType",
+       EngineType::kBitmap,
+       EngineTechnology::kBitmaps,
+       HostTechnology::kUnknown,
+       true,
+       0x1F,
+       {0},
+       false,
+       false,
+       false,
+       0},
+      {"variable",
+       kInterVariable,
+       "Inter",
+       "Regular",
+       "Inter",
+       "Inter",
+       "TrueType",
+       EngineType::kTrueType,
+       EngineTechnology::kTrueTypeOutlines,
+       HostTechnology::kTrueType,
+       true,
+       0x1F,
+       {0},
+       false,
+       true,
+       true,
+       0},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -161,11 +246,11 @@ TEST(FontFaceTest, GlyphCoverageOfCodePoints) {
   // Each face covers what its cmap maps (a Type 1 font's synthesised one included), no more; the
   // glyph is FreeType's.
   const CoverageCase cases[] = {
-      {U'A', true, true, true},        {U'\u00E9', true, true, true},  {U'\u0416', true, true, true},
+      {U'A', true, true, true},         {U'\u00E9', true, true, true},       {U'\u0416', true, true, true},
       {U'\u4E00', false, false, false}, {U'\U0001F600', true, false, false},
   };
-  std::shared_ptr<const FontFace> faces[] = {FontFace::Read(kDejaVuSans, 0), FontFace::Read(kNimbusSansOTF, 0),
-                                             FontFace::Read(kNimbusSansPFB, 0)};
+  std::shared_ptr<const FontFace> faces[] = {
+      FontFace::Read(kDejaVuSans, 0), FontFace::Read(kNimbusSansOTF, 0), FontFace::Read(kNimbusSansPFB, 0)};
   const fs::path files[] = {kDejaVuSans, kNimbusSansOTF, kNimbusSansPFB};
   for (size_t i = 0; i < 3; ++i) {
     DirectFace direct(files[i]);
@@ -180,7 +265,8 @@ TEST(FontFaceTest, GlyphCoverageOfCodePoints) {
     size_t count = 0, mapped = 0;
     for (const hostfont::CodePointRange& r : faces[i]->Coverage()) count += r.last - r.first + 1;
     FT_UInt glyph = 0;
-    for (FT_ULong c = FT_Get_First_Char(direct.get(), &glyph); glyph; c = FT_Get_Next_Char(direct.get(), c, &glyph))
+    for (FT_ULong c = FT_Get_First_Char(direct.get(), &glyph); glyph;
+         c = FT_Get_Next_Char(direct.get(), c, &glyph))
       ++mapped;
     EXPECT_EQ(count, mapped);
   }
@@ -236,8 +322,8 @@ TEST(FontFaceTest, PermissionsFollowTheFilesFsType) {
   // Copies of DejaVu Sans with other OS/2 fsType values: the permission word and list follow
   // them, and FreeType reads the same fsType.
   const FsTypeCase cases[] = {
-      {0x0000, 0x1F, {0}, true},      {0x0002, 0x06, {3}, false}, {0x0004, 0x07, {2}, true},
-      {0x0008, 0x0F, {1}, true},      {0x0302, 0x00, {3, 4, 5}, false}, {0x0208, 0x0B, {1, 5}, false},
+      {0x0000, 0x1F, {0}, true},     {0x0002, 0x06, {3}, false},       {0x0004, 0x07, {2}, true},
+      {0x0008, 0x0F, {1}, true},     {0x0302, 0x00, {3, 4, 5}, false}, {0x0208, 0x0B, {1, 5}, false},
       {0x0104, 0x05, {2, 4}, false},
   };
   ScratchFolder folder("quill-font-permissions");

@@ -1,8 +1,7 @@
 // The font manager: which fonts may be copied, the regular-style test, and the anchored items the
 // text model lists through it.
-#include "font/FontMgr.h"
-
 #include "font/Font.h"
+#include "font/FontMgr.h"
 #include "host/IFontMgr.h"
 #include "host/Session.h"
 #include "host/font/FontTestSupport.h"

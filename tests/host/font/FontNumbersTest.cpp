@@ -1,8 +1,8 @@
 // The font numbers fixed once: permission words of fsType values, status conventions, and the
 // host technology of each engine type.
-#include "host/FontNumbers.h"
-
 #include <gtest/gtest.h>
+
+#include "host/FontNumbers.h"
 
 namespace fonttest {
 namespace {
