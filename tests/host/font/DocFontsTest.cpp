@@ -58,6 +58,12 @@ TEST_F(DocFontsTest, SessionLooksFontsUpByName) {
     EXPECT_EQ(files.empty() ? std::string() : files[0].GetFileName(), c.file);
   }
   EXPECT_FALSE(fonts->QueryFont(QRString(""), nullptr, 0x40000000, &fuzz, 0));
+
+  // The session's "used" is any open document's.
+  InterfacePtr<IQRFont> used(fonts->QueryFont(QRString("DejaVu Sans Bold"), nullptr, 0x40000000, &fuzz, 0));
+  InterfacePtr<IQRFont> unused(fonts->QueryFont(QRString("DejaVu Serif"), nullptr, 0x40000000, &fuzz, 0));
+  EXPECT_TRUE(fonts->IsFontUsed(used.get()));
+  EXPECT_FALSE(fonts->IsFontUsed(unused.get()));
 }
 
 TEST_F(DocFontsTest, MissingFontsAreTheDocumentsOwn) {
