@@ -15,7 +15,6 @@
 #include FT_TYPE1_TABLES_H
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <mutex>
 #include <string_view>

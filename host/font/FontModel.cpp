@@ -5,6 +5,7 @@
 #include <map>
 
 #include "font/FontFamily.h"
+#include "host/FileReader.h"
 #include "host/IDataBase.h"
 #include "host/IFontFamily.h"
 #include "host/InterfacePtr.h"
@@ -88,7 +89,8 @@ FontLookup LookUpDocumentFont(const DocumentFontSpec& spec) {
   if (!spec.forcedMissing) return found;
   // The document's word holds; the face that would have drawn it stays the stand-in.
   found.status = fontnum::kFontStatusMissing;
-  found.reason = "the document marks \"" + FaceName(spec.family, spec.style) + "\" missing";
+  found.reason =
+      "the document marks \"" + FileReader::Excerpt(FaceName(spec.family, spec.style), 80) + "\" missing";
   return found;
 }
 
