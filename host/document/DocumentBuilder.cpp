@@ -75,8 +75,8 @@ LinkPlan PlanLinks(const qdoc::DocumentFile& f) {
 
 std::vector<hostfont::DocumentFontSpec> FontSpecsOf(const qdoc::DocumentFile& f) {
   std::vector<hostfont::DocumentFontSpec> fonts;
-  for (const auto& font : f.fonts) fonts.push_back({font.family, font.style, !font.missing});
-  // The fonts the text names are the document's too; the file's list says which of them are missing.
+  for (const auto& font : f.fonts) fonts.push_back({font.family, font.style, font.missing});
+  // The fonts the text names are the document's too; the file's list may mark them missing.
   for (const auto& font : hosttext::FontsOfText(f)) {
     const bool listed = std::any_of(fonts.begin(), fonts.end(), [&](const hostfont::DocumentFontSpec& d) {
       return d.family == font.family && d.style == font.style;
@@ -391,7 +391,7 @@ class Describer {
       out.spreads.push_back(std::move(sp));
     }
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
-      out.fonts.push_back({f.family, f.style, !f.installed});
+      out.fonts.push_back({f.family, f.style, f.forcedMissing});
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "document/DocumentData.h"
+#include "font/FontCatalog.h"
 #include "host/InterfacePtr.h"
 #include "host/TextIDs.h"
 #include "kernel/Kernel.h"
@@ -33,10 +34,17 @@ int32 ThreadLayout::ParcelIndexAt(int32 textIndex) const {
 
 namespace {
 
+// The installed fonts' faces; a face not installed as asked sets its text in the face the catalog
+// chose in its place (the family's nearest style, or the fall-back face), and is missing all the same
+// in the document's list.
+std::optional<FontFace> CatalogFace(std::string_view family, std::string_view style) {
+  const hostfont::FontLookup l = hostfont::FindFont(family, style);
+  if (!l.face) return std::nullopt;
+  return FontFace{l.face->Facts().file, uint32(l.face->Facts().faceIndex)};
+}
+
 CompositionFontResolver& Resolver() {
-  static CompositionFontResolver r = [](std::string_view, std::string_view) -> std::optional<FontFace> {
-    return std::nullopt;
-  };
+  static CompositionFontResolver r = &CatalogFace;
   return r;
 }
 
@@ -617,9 +625,7 @@ IStoryComposition* QueryUpToDateComposition(IDataBase* db, UID story) {
 }
 
 void SetCompositionFontResolver(CompositionFontResolver resolver) {
-  Resolver() = resolver ? std::move(resolver) : [](std::string_view, std::string_view) -> std::optional<FontFace> {
-    return std::nullopt;
-  };
+  Resolver() = resolver ? std::move(resolver) : CompositionFontResolver(&CatalogFace);
 }
 const CompositionFontResolver& GetCompositionFontResolver() { return Resolver(); }
 

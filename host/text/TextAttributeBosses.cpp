@@ -7,7 +7,11 @@
 #include "host/IBoolAttribute.h"
 #include "host/IDocFontList.h"
 #include "host/IDocument.h"
+#include "font/FontCatalog.h"
+#include "font/FontReference.h"
+#include "host/FontNumbers.h"
 #include "host/IFontReference.h"
+#include "host/IMissingFontList.h"
 #include "host/IKentenAttributes.h"
 #include "host/IRubyAttributes.h"
 #include "host/ITextAttributeReport.h"
@@ -222,22 +226,24 @@ class RubyAttributesImpl final : public CQRUnknown<IRubyAttributes> {
   }
 };
 
-// On the attribute set: the text's font. On a font reference made alone: the font it was made for.
+// The font that sets the text at the index: the text's own font, in both pairs (this host sets no
+// other font for characters a font lacks than its fallback face, which is no document font).
 class FontReferenceImpl final : public CQRUnknown<IFontReference> {
  public:
   using CQRUnknown::CQRUnknown;
-  int32 GetKind() const override { return Set(this) ? kDirect : kNoFont; }
+  int32 GetKind() const override { return Set(this) ? fontnum::kFontReferenceWithFallback : fontnum::kFontReferenceNone; }
   UID GetFontUID() const override {
     const SetState* s = Set(this);
     return s ? FamilyOf(s->db, FontOf(s->attributes)) : kInvalidUID;
   }
-  void GetStyle(QRString* out) const override {
+  QRString GetStyleName() const override {
     const SetState* s = Set(this);
-    *out = s ? QRString(std::string_view(FontOf(s->attributes).style)) : QRString();
-    out->SetTranslatable(false);
+    QRString out = s ? QRString(std::string_view(FontOf(s->attributes).style)) : QRString();
+    out.SetTranslatable(false);
+    return out;
   }
   UID GetSecondFontUID() const override { return GetFontUID(); }
-  void GetSecondStyle(QRString* out) const override { GetStyle(out); }
+  QRString GetSecondStyleName() const override { return GetStyleName(); }
 };
 
 }  // namespace
@@ -281,9 +287,23 @@ IQRUnknown* MakeAttributeSet(IDataBase* db, UID story, int32 index, const AttrSe
 }
 
 IQRUnknown* MakeFontReference(IDataBase* db, const FontValue& font, IID iid) {
-  AttrSet a;
-  a.Set(kTextAttrFont, font);
-  return MakeAttributeSet(db, kInvalidUID, -1, a, iid);
+  const hostfont::FontReferencePair pair{FontFamilyUID(db, font.family), font.style};
+  InterfacePtr<IFontReference> ref(hostfont::MakeFontReference(fontnum::kFontReferenceWithFallback, pair, pair));
+  return ref ? ref->QueryInterface(iid) : nullptr;
+}
+
+bool IsDocumentFontMissing(IDataBase* db, const std::string& family, const std::string& style) {
+  if (!db || family.empty()) return false;
+  InterfacePtr<IMissingFontList> missing(static_cast<IMissingFontList*>(db->Instantiate(db->GetRootUID(), kMissingFontListIID)));
+  if (!missing) return false;
+  const UID fam = FontFamilyUID(db, family);
+  for (int32 i = 0; i < missing->GetMissingFontCount(0); ++i) {
+    UID f;
+    QRString s;
+    if (missing->GetMissingFont(i, &f, &s, nullptr, nullptr) && f == fam && hostfont::SameStyle(s.GetUTF8String(), style))
+      return true;
+  }
+  return false;
 }
 
 UID FontFamilyUID(IDataBase* db, const std::string& family) {
@@ -306,7 +326,7 @@ void AddAttributeDefinitions(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(MakeHostImplementation<TransientState<SetState>>(kAttributeSetStateImpl, "kAttributeSetStateImpl"));
   set.implementations.push_back(MakeHostImplementation<KentenAttributesImpl>(kKentenAttributesImpl, "kKentenAttributesImpl"));
   set.implementations.push_back(MakeHostImplementation<RubyAttributesImpl>(kRubyAttributesImpl, "kRubyAttributesImpl"));
-  set.implementations.push_back(MakeHostImplementation<FontReferenceImpl>(kFontReferenceImpl, "kFontReferenceImpl"));
+  set.implementations.push_back(MakeHostImplementation<FontReferenceImpl>(kAttributeFontReferenceImpl, "kAttributeFontReferenceImpl"));
   for (const AttrInfo& a : AttributeTable()) {
     std::vector<hostkernel::InterfaceEntry> entries = {
         {kAttributeStateIID, kAttributeStateImpl},
@@ -322,7 +342,7 @@ void AddAttributeDefinitions(hostkernel::DefinitionSet& set) {
                          {{kAttributeSetStateIID, kAttributeSetStateImpl},
                           {kKentenAttributesIID, kKentenAttributesImpl},
                           {kRubyAttributesIID, kRubyAttributesImpl},
-                          {kFontReferenceIID, kFontReferenceImpl}}});
+                          {kFontReferenceIID, kAttributeFontReferenceImpl}}});
 }
 
 }  // namespace hosttext

@@ -27,6 +27,8 @@ AttrSet SetOfList(const AttributeBossList& list);
 IQRUnknown* MakeAttributeSet(IDataBase* db, UID story, int32 index, const AttrSet& effective, IID iid);
 // A font reference (107522) of kind 1 for a family and style of the document of `db`.
 IQRUnknown* MakeFontReference(IDataBase* db, const FontValue& font, IID iid);
+// True when the document's list of missing fonts (15874) holds the family and style.
+bool IsDocumentFontMissing(IDataBase* db, const std::string& family, const std::string& style);
 // The document's family boss of that name; kInvalidUID when it has none.
 UID FontFamilyUID(IDataBase* db, const std::string& family);
 

@@ -37,7 +37,7 @@ void ForEachStyle(const std::vector<qdoc::StyleNode>& nodes, const auto& each) {
 void AddFont(std::vector<hostfont::DocumentFontSpec>* out, std::set<std::pair<std::string, std::string>>* seen,
              const FontValue& f) {
   if (f.family.empty()) return;
-  if (seen->emplace(f.family, f.style).second) out->push_back({f.family, f.style, true});
+  if (seen->emplace(f.family, f.style).second) out->push_back({f.family, f.style, false});
 }
 
 void AddFontsOf(const AttrSet& set, std::vector<hostfont::DocumentFontSpec>* out,

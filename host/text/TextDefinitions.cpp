@@ -8,7 +8,6 @@
 #include "host/ICellText.h"
 #include "host/ICondition.h"
 #include "host/IConditionPrefs.h"
-#include "host/IFontMgr.h"
 #include "host/IFootnote.h"
 #include "host/IFrameText.h"
 #include "host/IGeometry.h"
@@ -235,8 +234,7 @@ void DefineTextClasses(hostkernel::DefinitionSet& set) {
                          {kTextVariableTableIID, kVariableTableImpl}}});
   set.addIns.push_back({kWorkspaceBoss, {{kSpellingPrefsIID, kSpellingPrefsImpl}}});
   set.addIns.push_back({kUtilsBoss,
-                        {{kFontMgrIID, kFontMgrImpl},
-                         {kVariableInstanceUtilsIID, kVariableInstanceUtilsImpl},
+                        {{kVariableInstanceUtilsIID, kVariableInstanceUtilsImpl},
                          {kXRefUtilsIID, kXRefUtilsImpl},
                          {kTrackedChangeUtilsIID, kTrackedChangeUtilsImpl},
                          {kSpellingUtilsIID, kSpellingUtilsImpl},

@@ -63,7 +63,7 @@ constexpr ImplementationID kAppliedConditionsImpl{70366};
 constexpr ImplementationID kAttributeSetStateImpl{70367};
 constexpr ImplementationID kKentenAttributesImpl{70368};
 constexpr ImplementationID kRubyAttributesImpl{70369};
-constexpr ImplementationID kFontReferenceImpl{70370};
+constexpr ImplementationID kAttributeFontReferenceImpl{70370};
 constexpr ImplementationID kCellParcelImpl{70371};
 constexpr ImplementationID kTextMarkerImpl{70372};
 constexpr ImplementationID kAttributeStateImpl{70373};
@@ -120,7 +120,6 @@ constexpr ImplementationID kTableFrameImpl{70441};
 constexpr ImplementationID kCellTextImpl{70442};
 
 // Utilities and the session.
-constexpr ImplementationID kFontMgrImpl{70450};
 constexpr ImplementationID kVariableInstanceUtilsImpl{70451};
 constexpr ImplementationID kXRefUtilsImpl{70452};
 constexpr ImplementationID kTrackedChangeUtilsImpl{70453};

@@ -5,8 +5,7 @@
 #include <mutex>
 #include <set>
 
-#include "font/FontModel.h"
-#include "host/IFontMgr.h"
+#include "font/FontMgr.h"
 #include "host/ISpellingUtils.h"
 #include "host/ITextModel.h"
 #include "host/ITrackedChangeUtils.h"
@@ -42,39 +41,32 @@ ModelRef RefOf(const ITextModel* model) {
   return r;
 }
 
-class FontMgrImpl final : public CQRUnknown<IFontMgr> {
- public:
-  using CQRUnknown::CQRUnknown;
-  void GetAnchoredItems(const ITextModel* model, int32 start, int32 length, UIDList* out, int32) const override {
-    ModelRef m = RefOf(model);
-    if (!out || !m.fields || length <= 0) return;
-    out->SetDataBase(m.db);
-    const int32 end = start + length;
-    InterfacePtr<IStoryComposition> c(QueryReadableComposition(m.db, m.story));
-    for (const Anchor& a : m.fields->anchors) {
-      if (m.db->GetClass(a.item) == kTableModelBoss) continue;
-      if (a.index >= start && a.index < end) out->Append(a.item);
-    }
-    // A table's frames: each where its piece lies, so that a table split over two parcels is found
-    // from both.
-    if (c && !c->Threads().empty()) {
-      const ThreadLayout& own = c->Threads()[0];
-      for (const TablePieceLayout& p : c->TablePieces()) {
-        const int32 pi = own.ParcelIndexOfKey(p.parcel);
-        if (pi < 0) continue;
-        const ParcelInfo& parcel = own.parcels[size_t(pi)];
-        const bool inRange = parcel.textStart < end && parcel.textStart + std::max(parcel.textLength, 1) > start;
-        auto* t = PeekData<TableData>(m.db, p.table, kTableDataIID);
-        if (!inRange || !t || size_t(p.piece) >= t->Read().frames.size()) continue;
-        out->Append(t->Read().frames[size_t(p.piece)]);
-      }
+// The items anchored in a range of a story's text, for the font manager (650) that answers them.
+void ListAnchoredItems(const ITextModel* model, int32 start, int32 length, UIDList* out) {
+  ModelRef m = RefOf(model);
+  if (!out || !m.fields || length <= 0) return;
+  out->SetDataBase(m.db);
+  const int32 end = start + length;
+  InterfacePtr<IStoryComposition> c(QueryReadableComposition(m.db, m.story));
+  for (const Anchor& a : m.fields->anchors) {
+    if (m.db->GetClass(a.item) == kTableModelBoss) continue;
+    if (a.index >= start && a.index < end) out->Append(a.item);
+  }
+  // A table's frames: each where its piece lies, so that a table split over two parcels is found from
+  // both.
+  if (c && !c->Threads().empty()) {
+    const ThreadLayout& own = c->Threads()[0];
+    for (const TablePieceLayout& p : c->TablePieces()) {
+      const int32 pi = own.ParcelIndexOfKey(p.parcel);
+      if (pi < 0) continue;
+      const ParcelInfo& parcel = own.parcels[size_t(pi)];
+      const bool inRange = parcel.textStart < end && parcel.textStart + std::max(parcel.textLength, 1) > start;
+      auto* t = PeekData<TableData>(m.db, p.table, kTableDataIID);
+      if (!inRange || !t || size_t(p.piece) >= t->Read().frames.size()) continue;
+      out->Append(t->Read().frames[size_t(p.piece)]);
     }
   }
-  bool16 MayCopyFont(const IQRFont* font) const override { return font && font->ForbidsCopy() ? kFalse : kTrue; }
-  bool16 IsRegularStyleName(const QRString& style) const override {
-    return hostfont::IsRegularStyleName(style.GetUTF8String()) ? kTrue : kFalse;
-  }
-};
+}
 
 class VariableInstanceUtilsImpl final : public CQRUnknown<IVariableInstanceUtils> {
  public:
@@ -209,7 +201,7 @@ bool IsHiddenText(IDataBase* db, UID story, int32 index) {
 void AddTextUtilsDefinitions(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
   auto add = [&](auto record) { set.implementations.push_back(std::move(record)); };
-  add(MakeHostImplementation<FontMgrImpl>(kFontMgrImpl, "kFontMgrImpl"));
+  hostfont::SetAnchoredItemsLister(&ListAnchoredItems);
   add(MakeHostImplementation<VariableInstanceUtilsImpl>(kVariableInstanceUtilsImpl, "kVariableInstanceUtilsImpl"));
   add(MakeHostImplementation<XRefUtilsImpl>(kXRefUtilsImpl, "kXRefUtilsImpl"));
   add(MakeHostImplementation<TrackedChangeUtilsImpl>(kTrackedChangeUtilsImpl, "kTrackedChangeUtilsImpl"));

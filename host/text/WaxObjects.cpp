@@ -19,6 +19,7 @@
 #include "host/TextIDs.h"
 #include "kernel/Kernel.h"
 #include "text/StoryAttributes.h"
+#include "text/TextAttributeBosses.h"
 #include "text/TextImplIDs.h"
 #include "text/TextModelInternals.h"
 #include "text/TextTransient.h"
@@ -192,7 +193,13 @@ static_assert(IWaxRunValue::kTextRun == 0, "a plain composed run's value is 0 in
 class WaxRunAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
  public:
   using CQRUnknown::CQRUnknown;
-  bool16 IsFontMissing() const override { return S() && Texty() && S()->run.fontMissing ? kTrue : kFalse; }
+  // Missing as the document's list says (not installed, its style substituted, or marked missing),
+  // or set in the fallback face because the font's file could not be read.
+  bool16 IsFontMissing() const override {
+    const RunState* s = S();
+    if (!s || !Texty()) return kFalse;
+    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->font.family, s->font.style) ? kTrue : kFalse;
+  }
   void GetFontName(QRString* out) const override {
     const RunState* s = S();
     *out = s && Texty() ? FontNameText(s->font.family, s->font.style) : QRString();
@@ -236,7 +243,10 @@ class WaxAdornmentImpl final : public CQRUnknown<IWaxRunAdornment> {
 class WaxAdornmentAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
  public:
   using CQRUnknown::CQRUnknown;
-  bool16 IsFontMissing() const override { return S() && S()->font.missing ? kTrue : kFalse; }
+  bool16 IsFontMissing() const override {
+    const AdornmentState* s = S();
+    return s && (s->font.missing || IsDocumentFontMissing(s->db, s->family, s->style)) ? kTrue : kFalse;
+  }
   void GetFontName(QRString* out) const override {
     *out = S() ? FontNameText(S()->family, S()->style) : QRString();
     out->SetTranslatable(false);
