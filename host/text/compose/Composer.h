@@ -160,6 +160,7 @@ struct Insets {
   double left = 0.0;
   double bottom = 0.0;
   double right = 0.0;
+  friend bool operator==(const Insets&, const Insets&) = default;
 };
 
 // One frame of the thread, in its own coordinates (origin at its top left, y down).
@@ -260,6 +261,7 @@ struct Line {
   double width = 0.0;        // of the set text, without the spaces that end the line
   double ascent = 0.0;
   double descent = 0.0;
+  bool endsParagraph = false;  // its last character ends the paragraph (or the composed text)
   std::vector<Run> runs;     // cover [start, start + length) in order
   std::optional<TablePiece> table;  // a line that holds rows of a table
 };
