@@ -74,6 +74,29 @@ int32 Composition::ParcelAt(TextIndex index) const {
   return -1;
 }
 
+Composition::RunPlace Composition::RunAt(TextIndex index) const {
+  RunPlace place;
+  const int32 p = ParcelAt(index);
+  if (p < 0) return place;
+  const std::vector<Line>& lines = parcels[size_t(p)].lines;
+  auto line = std::upper_bound(lines.begin(), lines.end(), index, [](TextIndex i, const Line& l) { return i < l.start; });
+  while (line != lines.begin()) {
+    --line;
+    if (index >= line->start + line->length) return place;
+    if (line->runs.empty()) continue;  // a table's continued rows hold no text
+    auto run = std::upper_bound(line->runs.begin(), line->runs.end(), index,
+                                [](TextIndex i, const Run& r) { return i < r.start; });
+    if (run == line->runs.begin()) return place;
+    --run;
+    if (index >= run->start + run->length) return place;
+    place.parcel = p;
+    place.line = static_cast<int32>(line - lines.begin());
+    place.run = static_cast<int32>(run - line->runs.begin());
+    return place;
+  }
+  return place;
+}
+
 const ColumnSpanState* Composition::ColumnSpanAt(TextIndex index) const {
   auto it = std::upper_bound(columnSpans.begin(), columnSpans.end(), index,
                              [](TextIndex i, const ColumnSpanState& s) { return i < s.paragraphStart; });
@@ -178,6 +201,7 @@ struct Composer::Impl {
       flow.end.pos = MapPosition(edit, flow.end.pos);
     }
     if (result.oversetStart) result.oversetStart = MapPosition(edit, *result.oversetStart);
+    result.composedStart = MapPosition(edit, result.composedStart);
     result.composedEnd = MapPosition(edit, result.composedEnd);
     for (ColumnSpanState& state : result.columnSpans) {
       const TextIndex end = MapPosition(edit, state.paragraphStart + state.paragraphLength);
@@ -307,7 +331,7 @@ void Composer::NoteFramesChanged(int32 firstFrame) {
 
 ComposeResult Composer::Recompose(const StoryInput& story, const std::vector<FrameSpec>& frames) {
   Impl& impl = *impl_;
-  if (!impl.composed || frames.size() != impl.frames.size()) return impl.ComposeAll(story, frames);
+  if (!impl.composed) return impl.ComposeAll(story, frames);
   return impl.ComposeFrom(story, frames);
 }
 
@@ -320,16 +344,28 @@ ComposeResult Composer::Impl::ComposeFrom(const StoryInput& story, const std::ve
     outcome.message = std::move(fault);
     return outcome;
   }
+  const StoryView view(story);
+  // A thread whose range starts elsewhere is composed again whole.
+  if (view.Begin() != result.composedStart) return ComposeAll(story, newFrames);
+
   std::vector<Parcel>& oldParcels = result.parcels;
-  for (size_t f = 0; f < newFrames.size(); ++f) {
+  const size_t commonFrames = std::min(frames.size(), newFrames.size());
+  // Frames taken away take their parcels with them; what they held is overset now.
+  const bool framesRemoved = newFrames.size() < frames.size();
+  if (framesRemoved) {
+    size_t keep = 0;
+    while (keep < oldParcels.size() && size_t(oldParcels[keep].frameIndex) < newFrames.size()) ++keep;
+    oldParcels.resize(keep);
+    flows.resize(keep);
+    frames.resize(newFrames.size());
+  }
+  const bool framesAdded = newFrames.size() > frames.size();
+  for (size_t f = 0; f < commonFrames; ++f) {
     if (newFrames[f] == frames[f]) continue;
     for (Parcel& parcel : oldParcels) {
       if (parcel.frameIndex == static_cast<int32>(f)) parcel.outOfDate = true;
     }
   }
-  const StoryView view(story);
-  // A thread whose range moved is composed again whole.
-  if (view.Begin() != result.composedStart) return ComposeAll(story, newFrames);
 
   int32 firstDamaged = -1;
   int32 lastDamaged = -1;
@@ -338,84 +374,94 @@ ComposeResult Composer::Impl::ComposeFrom(const StoryInput& story, const std::ve
     if (firstDamaged < 0) firstDamaged = static_cast<int32>(i);
     lastDamaged = static_cast<int32>(i);
   }
-  const TextIndex damageEnd = DamageEnd(view);
-  if (firstDamaged < 0) {
-    // Nothing set is touched; text beyond what is set may have changed all the same.
-    if (!damage.empty() || view.End() != result.composedEnd) {
-      firstDamaged = lastDamaged = static_cast<int32>(oldParcels.size()) - 1;
-    } else {
-      frames = newFrames;
-      result.composedEnd = view.End();
-      damage.clear();
-      return outcome;
-    }
+  // Edits beyond what is set (in overset text) may let the last parcel take more, or less.
+  if (firstDamaged < 0 && !oldParcels.empty() && (!damage.empty() || view.End() != result.composedEnd)) {
+    firstDamaged = lastDamaged = static_cast<int32>(oldParcels.size()) - 1;
   }
-  if (firstDamaged < 0) return ComposeAll(story, newFrames);
-
+  const TextIndex damageEnd = DamageEnd(view);
   const std::vector<int32> oldFirst = FramesFirstParcel(oldParcels, frames.size());
-  int32 restart = firstDamaged;
-  const int32 restartFrame = oldParcels[size_t(restart)].frameIndex;
-  const bool restartFrameBanded = IsBanded(oldParcels, oldFirst[size_t(restartFrame)], oldFirst[size_t(restartFrame) + 1]);
-  if (restartFrameBanded) restart = oldFirst[size_t(restartFrame)];
-  int32 firstColumn = restart == oldFirst[size_t(restartFrame)] ? 0 : oldParcels[size_t(restart)].columnIndex;
 
-  std::vector<Parcel> parcels(std::make_move_iterator(oldParcels.begin()),
-                              std::make_move_iterator(oldParcels.begin() + restart));
-  std::vector<ParcelFlow> newFlows(flows.begin(), flows.begin() + restart);
-  FlowCursor cursor = flows[size_t(restart)].start;
-
+  std::vector<Parcel> parcels;
+  std::vector<ParcelFlow> newFlows;
   const ComposeServices services{view, fonts, shaper, breaks};
   FrameFlow flow(services);
-  int32 keptFrom = -1;  // the old parcel after which the old composition is kept
-  auto stopAfter = [&](bool frameComplete) {
-    const Parcel& parcel = parcels.back();
-    const ParcelFlow& parcelFlow = newFlows.back();
-    if (parcelFlow.end.TextPosition() < damageEnd) return false;
-    const int32 f = parcel.frameIndex;
-    for (int32 j = oldFirst[size_t(f)]; j < oldFirst[size_t(f) + 1]; ++j) {
-      const Parcel& old = oldParcels[size_t(j)];
-      if (old.band != parcel.band || old.columnIndex != parcel.columnIndex) continue;
-      if (j < lastDamaged || !(flows[size_t(j)].end == parcelFlow.end)) return false;
-      if (!frameComplete && IsBanded(oldParcels, oldFirst[size_t(f)], oldFirst[size_t(f) + 1])) return false;
-      if (frameComplete && j + 1 != oldFirst[size_t(f) + 1]) return false;
-      keptFrom = j + 1;
-      return true;
-    }
-    return false;
-  };
-
-  FlowCursor end = cursor;
+  int32 restart = static_cast<int32>(oldParcels.size());
   bool stopped = false;
-  for (int32 f = restartFrame; f < static_cast<int32>(newFrames.size()) && !stopped; ++f) {
-    const size_t frameStart = parcels.size();
-    auto frameOutcome = flow.ComposeFrame(newFrames[size_t(f)], f, f == restartFrame ? firstColumn : 0, cursor,
-                                          parcels, newFlows, stopAfter);
-    if (frameOutcome.restartFrame) {
-      // The text now asks for bands where there were none: set the frame from its start.
-      const int32 first = oldFirst[size_t(f)];
-      parcels.resize(frameStart - size_t(restart - first));
-      newFlows.resize(parcels.size());
-      restart = first;
-      cursor = flows[size_t(first)].start;
-      frameOutcome = flow.ComposeFrame(newFrames[size_t(f)], f, 0, cursor, parcels, newFlows, stopAfter);
+  int32 recomposedEnd = restart;  // parcels [restart, recomposedEnd) are composed anew
+  FlowCursor cursor = flows.empty() ? FlowCursor{view.Begin(), 0} : flows.back().end;
+
+  if (firstDamaged < 0) {
+    parcels = std::move(oldParcels);
+    newFlows = std::move(flows);
+    stopped = !framesRemoved;
+  } else {
+    restart = firstDamaged;
+    const int32 restartFrame = oldParcels[size_t(restart)].frameIndex;
+    const bool restartFrameBanded =
+        IsBanded(oldParcels, oldFirst[size_t(restartFrame)], oldFirst[size_t(restartFrame) + 1]);
+    if (restartFrameBanded) restart = oldFirst[size_t(restartFrame)];
+    const int32 firstColumn = restart == oldFirst[size_t(restartFrame)] ? 0 : oldParcels[size_t(restart)].columnIndex;
+    parcels.assign(std::make_move_iterator(oldParcels.begin()), std::make_move_iterator(oldParcels.begin() + restart));
+    newFlows.assign(flows.begin(), flows.begin() + restart);
+    cursor = flows[size_t(restart)].start;
+
+    int32 keptFrom = -1;  // the old parcel from which the old composition is kept
+    auto stopAfter = [&](bool frameComplete) {
+      const Parcel& parcel = parcels.back();
+      const ParcelFlow& parcelFlow = newFlows.back();
+      if (parcelFlow.end.TextPosition() < damageEnd) return false;
+      const int32 f = parcel.frameIndex;
+      for (int32 j = oldFirst[size_t(f)]; j < oldFirst[size_t(f) + 1]; ++j) {
+        const Parcel& old = oldParcels[size_t(j)];
+        if (old.band != parcel.band || old.columnIndex != parcel.columnIndex) continue;
+        if (j < lastDamaged || !(flows[size_t(j)].end == parcelFlow.end)) return false;
+        if (!frameComplete && IsBanded(oldParcels, oldFirst[size_t(f)], oldFirst[size_t(f) + 1])) return false;
+        if (frameComplete && j + 1 != oldFirst[size_t(f) + 1]) return false;
+        keptFrom = j + 1;
+        return true;
+      }
+      return false;
+    };
+    for (int32 f = restartFrame; f < static_cast<int32>(commonFrames) && !stopped; ++f) {
+      auto frameOutcome = flow.ComposeFrame(newFrames[size_t(f)], f, f == restartFrame ? firstColumn : 0, cursor,
+                                            parcels, newFlows, stopAfter);
+      if (frameOutcome.restartFrame) {
+        // The text now asks for bands where there were none: set the frame from its start.
+        const int32 first = oldFirst[size_t(f)];
+        parcels.resize(size_t(first));
+        newFlows.resize(size_t(first));
+        restart = first;
+        cursor = flows[size_t(first)].start;
+        frameOutcome = flow.ComposeFrame(newFrames[size_t(f)], f, 0, cursor, parcels, newFlows, stopAfter);
+      }
+      stopped = frameOutcome.stopped;
+      cursor = frameOutcome.end;
     }
-    stopped = frameOutcome.stopped;
-    cursor = frameOutcome.end;
-    end = cursor;
-  }
-  // Parcels before `restart` that the frame restart took back came from the old list.
-  const auto lastNew = static_cast<int32>(parcels.size());
-  if (stopped && keptFrom >= 0) {
-    for (size_t j = size_t(keptFrom); j < oldParcels.size(); ++j) {
-      parcels.push_back(std::move(oldParcels[j]));
-      newFlows.push_back(flows[j]);
+    recomposedEnd = static_cast<int32>(parcels.size());
+    if (stopped && keptFrom >= 0) {
+      for (size_t j = size_t(keptFrom); j < oldParcels.size(); ++j) {
+        parcels.push_back(std::move(oldParcels[j]));
+        newFlows.push_back(flows[j]);
+      }
+      cursor = newFlows.empty() ? FlowCursor{view.Begin(), 0} : newFlows.back().end;
     }
   }
+  const auto firstAdded = static_cast<int32>(parcels.size());
+  if (framesAdded) {
+    // New frames at the end of the thread take what the old ones could not.
+    for (size_t f = commonFrames; f < newFrames.size(); ++f) {
+      cursor = flow.ComposeFrame(newFrames[f], static_cast<int32>(f), 0, cursor, parcels, newFlows, nullptr).end;
+    }
+  }
+  const bool keepOverset = stopped && !framesAdded && !framesRemoved;
   result.parcels = std::move(parcels);
   flows = std::move(newFlows);
   frames = newFrames;
-  Finish(view, end, stopped);
-  for (int32 i = restart; i < lastNew; ++i) outcome.changedParcels.push_back(i);
+  Finish(view, cursor, keepOverset);
+  for (int32 i = restart; i < recomposedEnd; ++i) outcome.changedParcels.push_back(i);
+  for (auto i = std::max(firstAdded, recomposedEnd); i < static_cast<int32>(result.parcels.size()); ++i) {
+    outcome.changedParcels.push_back(i);
+  }
   return outcome;
 }
 

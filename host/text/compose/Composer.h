@@ -300,6 +300,14 @@ struct Composition {
   // The parcel that holds a story index (a parcel's end belongs to the next parcel); -1 when none
   // (overset, or outside the thread).
   int32 ParcelAt(TextIndex index) const;
+  // Where the run that holds a story index is: parcel, line in it, run in that. All -1 when no
+  // run holds it (overset, outside the thread, or a table's continued rows).
+  struct RunPlace {
+    int32 parcel = -1;
+    int32 line = -1;
+    int32 run = -1;
+  };
+  RunPlace RunAt(TextIndex index) const;
   // The span state of the paragraph that holds an index; nullptr when its setting is kNone.
   const ColumnSpanState* ColumnSpanAt(TextIndex index) const;
   bool IsOverset() const { return oversetStart.has_value(); }

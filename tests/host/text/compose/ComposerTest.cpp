@@ -605,6 +605,36 @@ TEST_F(RecomposeTest, AttributeAndFrameChangesRecomposeWhatTheyTouch) {
   ExpectAsComposedAfresh();
 }
 
+TEST_F(RecomposeTest, FramesAddedOrTakenAwayAtTheThreadsEnd) {
+  // Ten frames fewer: their text is overset; then two more than at first: all fits again.
+  frames_.resize(10);
+  ComposeResult r = composer_.Recompose(story_, frames_);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.changedParcels.empty());
+  ASSERT_TRUE(composer_.Result().oversetStart);
+  ExpectAsComposedAfresh();
+  for (int i = 0; i < 12; ++i) frames_.push_back(Frame(300, 400));
+  r = composer_.Recompose(story_, frames_);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.changedParcels.front(), 10);
+  EXPECT_EQ(r.changedParcels.size(), 12u);
+  EXPECT_FALSE(composer_.Result().IsOverset());
+  ExpectAsComposedAfresh();
+}
+
+TEST_F(RecomposeTest, RunsAreFoundByTheirStoryIndex) {
+  const Composition& c = composer_.Result();
+  for (TextIndex index : {TextIndex(0), MiddleOf(3), MiddleOf(11), static_cast<TextIndex>(story_.text.size()) - 1}) {
+    const Composition::RunPlace place = c.RunAt(index);
+    ASSERT_GE(place.run, 0) << index;
+    const hosttext::Run& run = c.parcels[size_t(place.parcel)].lines[size_t(place.line)].runs[size_t(place.run)];
+    EXPECT_LE(run.start, index);
+    EXPECT_LT(index, run.start + run.length);
+  }
+  EXPECT_LT(c.RunAt(static_cast<TextIndex>(story_.text.size())).run, 0);
+  EXPECT_LT(c.RunAt(-1).run, 0);
+}
+
 TEST_F(RecomposeTest, NothingNotedRecomposesNothing) {
   const ComposeResult r = composer_.Recompose(story_, frames_);
   ASSERT_TRUE(r.ok);
