@@ -276,10 +276,7 @@ FrameFlow::ColumnResult FrameFlow::FillColumn(const ColumnBox& box, FlowCursor c
     state.pendingSpaceAfter = lineBreak.ending == LineEnding::kParagraphEnd ? a.spaceAfter : 0.0;
   }
   result.end = state.cursor;
-  result.stop = state.cursor.pos >= story.End() && state.cursor.tableRow == 0 && state.stop != ColumnStop::kBandChange
-                    ? ColumnStop::kTextEnd
-                    : state.stop;
-  if (state.stop == ColumnStop::kTextEnd && result.stop != ColumnStop::kTextEnd) result.stop = ColumnStop::kFull;
+  result.stop = state.stop;  // kTextEnd unless something did not fit or another band begins
   result.contentBottom = state.empty ? box.top : state.Bottom();
   result.empty = state.empty;
   return result;

@@ -224,8 +224,9 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
 
   const StoryView& story = services_.story;
   double x = line.x;
-  std::vector<float> runAdvances;
+  std::vector<float> runAdvances;  // of the clusters of the run being built
   std::vector<TextIndex> runStarts;
+  int32 runSegment = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const Cluster& cluster = *items[i].cluster;
     const Segment& segment = paragraph.SegmentOf(cluster);
@@ -233,7 +234,8 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
                         items[i - 1].cluster->kind == ClusterKind::kTab || cluster.kind == ClusterKind::kInline ||
                         items[i - 1].cluster->kind == ClusterKind::kInline;
     if (newRun) {
-      if (!line.runs.empty()) AddAdornments(paragraph, line, line.runs.back(), runAdvances, runStarts);
+      if (!line.runs.empty()) AddAdornments(paragraph, line, line.runs.back(), runSegment, runAdvances, runStarts);
+      runSegment = cluster.segment;
       runAdvances.clear();
       runStarts.clear();
       Run run;
@@ -276,7 +278,7 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
       run.glyphs.push_back(glyph);
     }
   }
-  if (!line.runs.empty()) AddAdornments(paragraph, line, line.runs.back(), runAdvances, runStarts);
+  if (!line.runs.empty()) AddAdornments(paragraph, line, line.runs.back(), runSegment, runAdvances, runStarts);
 
   if (bullet && !line.runs.empty()) {
     Adornment adornment;
@@ -293,12 +295,11 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
   return line;
 }
 
-void LineSetter::AddAdornments(const Paragraph& paragraph, const Line& line, Run& run,
+void LineSetter::AddAdornments(const Paragraph& paragraph, const Line& line, Run& run, int32 segmentIndex,
                                const std::vector<float>& advances, const std::vector<TextIndex>& starts) {
   if (run.kind != RunKind::kText) return;
   const StoryView& story = services_.story;
-  const Segment& segment = *std::find_if(paragraph.Segments().begin(), paragraph.Segments().end(),
-                                         [&](const Segment& s) { return run.start >= s.start && run.start < s.end; });
+  const Segment& segment = paragraph.Segments()[size_t(segmentIndex)];
   const CharacterAttributes& a = story.CharacterRunOf(segment.characterRun).attributes;
   const std::u16string& text = story.Text();
   if (a.kenten) {

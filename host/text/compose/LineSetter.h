@@ -62,8 +62,10 @@ class LineSetter {
   std::optional<BulletPlacement> ShapeBullet(const Paragraph& paragraph);
 
  private:
-  void AddAdornments(const Paragraph& paragraph, const Line& line, Run& run, const std::vector<float>& advances,
-                     const std::vector<TextIndex>& starts);
+  // Kenten and ruby of a text run, from the attributes of its segment; `advances` and `starts` are
+  // those of the run's clusters as set.
+  void AddAdornments(const Paragraph& paragraph, const Line& line, Run& run, int32 segment,
+                     const std::vector<float>& advances, const std::vector<TextIndex>& starts);
   const ComposeServices& services_;
 };
 

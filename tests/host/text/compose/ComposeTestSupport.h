@@ -107,8 +107,9 @@ inline void ExpectInvariants(const hosttext::Composition& c, const hosttext::Sto
           EXPECT_GE(g.cluster, 0);
           EXPECT_LT(g.cluster, run.length);
         }
-        if (run.kind == hosttext::RunKind::kText && !run.glyphs.empty() &&
-            run.start + run.length == line.start + line.length) {
+        // A tab advances without a glyph; every other advance is a glyph's.
+        const bool hasTab = story.text.substr(size_t(run.start), size_t(run.length)).find(u'\t') != std::u16string::npos;
+        if (run.kind == hosttext::RunKind::kText && !run.glyphs.empty() && !hasTab) {
           EXPECT_NEAR(advances, run.width, 1e-3);
         }
       }
