@@ -118,7 +118,8 @@ struct ParagraphAttributes {
 };
 
 // Paragraph attributes over a range; the attributes of the run that holds a paragraph's first
-// character apply to the whole paragraph. Same covering rule as character runs.
+// character apply to the whole paragraph. Same covering rule as character runs; no runs at all
+// gives every paragraph the default attributes.
 struct ParagraphRun {
   TextIndex start = 0;
   TextIndex length = 0;
@@ -285,7 +286,9 @@ struct ColumnSpanState {
   TextIndex paragraphStart = 0;
   TextIndex paragraphLength = 0;
   ColumnSpanKind kind = ColumnSpanKind::kNone;
-  bool canApply = true;       // false: the setting could not be honoured; the text is set in its column
+  // False where the thread allows no spans (StoryInput::columnSpansAllowed): the text is then set
+  // in its column as if the setting were kNone.
+  bool canApply = true;
 };
 
 struct Composition {
@@ -350,9 +353,11 @@ class Composer {
   void NoteFramesChanged(int32 firstFrame);
 
   // Composes again from the first out-of-date parcel, with the story as it now is, and stops at
-  // the first parcel after the damage whose start and line breaks come out as before; the parcels
-  // after it are kept. Falls back to a whole Compose when nothing was composed before or the frame
-  // count changed. Reports the parcels composed anew.
+  // the first parcel after the damage whose end comes out as before; the parcels after it are
+  // kept. Frames that differ from the last call's are out of date; frames added at the thread's end
+  // are composed, frames taken away take their parcels (their text becomes overset). Composes
+  // whole when nothing was composed before or the thread's range starts elsewhere. Refused input
+  // leaves the composition as it was, still out of date. Reports the parcels composed anew.
   ComposeResult Recompose(const StoryInput& story, const std::vector<FrameSpec>& frames);
 
   const Composition& Result() const;
