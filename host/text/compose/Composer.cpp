@@ -182,6 +182,8 @@ struct Composer::Impl {
 
   void Shift(const TextEdit& edit) {
     for (Parcel& parcel : result.parcels) {
+      // Nothing at or before the edit's start moves.
+      if (parcel.textStart + parcel.textLength < edit.start) continue;
       const TextIndex end = MapPosition(edit, parcel.textStart + parcel.textLength);
       parcel.textStart = MapPosition(edit, parcel.textStart);
       parcel.textLength = end - parcel.textStart;
@@ -216,6 +218,7 @@ struct Composer::Impl {
 
   bool RemovesParagraphEnd(const TextEdit& edit) const {
     for (const Parcel& parcel : result.parcels) {
+      if (parcel.textStart + parcel.textLength <= edit.start || parcel.textStart >= edit.start + edit.length) continue;
       for (const Line& line : parcel.lines) {
         const TextIndex last = line.start + line.length - 1;
         if (line.endsParagraph && last >= edit.start && last < edit.start + edit.length) return true;
