@@ -108,7 +108,7 @@ const ColumnSpanState* Composition::ColumnSpanAt(TextIndex index) const {
 struct Composer::Impl {
   FontResolver resolver;
   ComposerOptions options;
-  FaceCache faces;
+  std::shared_ptr<FaceCache> faces;
   BreakIterators breaks;
   Shaper shaper;
   FontBook fonts;
@@ -119,7 +119,10 @@ struct Composer::Impl {
   std::vector<DamageRange> damage;
 
   Impl(FontResolver r, ComposerOptions o)
-      : resolver(std::move(r)), options(std::move(o)), fonts(resolver, options.fallbackFace, faces) {}
+      : resolver(std::move(r)),
+        options(std::move(o)),
+        faces(options.faces ? options.faces : std::make_shared<FaceCache>()),
+        fonts(resolver, options.fallbackFace, *faces) {}
 
   void Clear() {
     result = Composition{};

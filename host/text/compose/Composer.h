@@ -175,10 +175,15 @@ struct FrameSpec {
   friend bool operator==(const FrameSpec&, const FrameSpec&) = default;
 };
 
+class FaceCache;
+
 struct ComposerOptions {
   // The face used for a missing font, and for a font file that cannot be read. When it cannot be
   // read either, glyphs are set as boxes half an em wide.
   FontFace fallbackFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+  // Loaded faces, shared by the composers of many threads (text/compose/FaceCache.h) so a font
+  // file is read once; nullptr: the composer keeps its own.
+  std::shared_ptr<FaceCache> faces;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -107,6 +107,17 @@ void Shaper::Shape(const std::u16string& text, TextIndex contextStart, TextIndex
     cluster.glyphAdvance += glyph.advance;
     out.glyphs.push_back(glyph);
   }
+  if (out.clusters.size() == firstCluster) {
+    // No glyph at all: the piece is still covered, by a cluster that takes no room.
+    Cluster cluster;
+    cluster.start = pieceStart;
+    cluster.glyphBegin = static_cast<int32>(out.glyphs.size());
+    cluster.segment = segment;
+    cluster.kind = ClusterKind::kIgnorable;
+    cluster.length = pieceEnd - pieceStart;
+    out.clusters.push_back(cluster);
+    return;
+  }
   // Each cluster runs to the next one's start; the last to the piece's end.
   for (size_t c = firstCluster; c < out.clusters.size(); ++c) {
     Cluster& cluster = out.clusters[c];

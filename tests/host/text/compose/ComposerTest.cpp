@@ -10,6 +10,7 @@
 #include <set>
 
 #include "tests/host/text/compose/ComposeTestSupport.h"
+#include "text/compose/FaceCache.h"
 
 namespace {
 
@@ -268,6 +269,20 @@ TEST(ComposerTest, WithoutAnyReadableFaceGlyphsAreBoxes) {
   EXPECT_TRUE(run.fontMissing);
   ASSERT_FALSE(run.glyphs.empty());
   EXPECT_FLOAT_EQ(run.glyphs[0].advance, 6.0f);  // half an em of 12 points
+}
+
+TEST(ComposerTest, ComposersMayShareTheirFaces) {
+  ComposerOptions options;
+  options.faces = std::make_shared<FaceCache>();
+  Composer first(DejaVuResolver(), options);
+  Composer second(DejaVuResolver(), options);
+  const StoryInput story = Story(Words(20));
+  ASSERT_TRUE(first.Compose(story, {Frame(200, 400)}).ok);
+  ASSERT_TRUE(second.Compose(story, {Frame(200, 400)}).ok);
+  ExpectSameComposition(first.Result(), second.Result());
+  std::string reason;
+  const LoadedFace* face = options.faces->Load(FontFace{kDejaVuSans, 0}, reason);
+  EXPECT_NE(face, nullptr);
 }
 
 TEST(ComposerTest, TablesSplitBetweenRowsAcrossFrames) {
