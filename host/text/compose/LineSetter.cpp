@@ -162,7 +162,7 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
   }
 
   // Advances as set: tabs go to the next stop from the line's start.
-  std::vector<float> advances(items.size());
+  std::vector<double> advances(items.size());  // as set, in double so the line adds up to its width
   double pen = 0.0;
   size_t visibleEnd = 0;  // one past the last cluster that counts to the width
   for (size_t i = 0; i < items.size(); ++i) {
@@ -172,7 +172,7 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
       const double stop = (std::floor(pen / kDefaultTabStop + 1e-9) + 1.0) * kDefaultTabStop;
       advance = stop - pen;
     }
-    advances[i] = static_cast<float>(advance);
+    advances[i] = advance;
     pen += advance;
     if (!IsHanging(cluster.kind)) visibleEnd = i + 1;
   }
@@ -210,8 +210,8 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
     }
     for (size_t i = 0; i < visibleEnd; ++i) {
       const Cluster& cluster = *items[i].cluster;
-      if (cluster.kind == ClusterKind::kSpace && spaceTotal > 0.0) advances[i] += float(stretch * cluster.advance / spaceTotal);
-      if (cluster.kind == ClusterKind::kText) advances[i] += float(cluster.glyphAdvance * (glyphScale - 1.0));
+      if (cluster.kind == ClusterKind::kSpace && spaceTotal > 0.0) advances[i] += stretch * cluster.advance / spaceTotal;
+      if (cluster.kind == ClusterKind::kText) advances[i] += cluster.glyphAdvance * (glyphScale - 1.0);
     }
     visible = visibleWidth();
   }
@@ -224,7 +224,7 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
 
   const StoryView& story = services_.story;
   double x = line.x;
-  std::vector<float> runAdvances;  // of the clusters of the run being built
+  std::vector<double> runAdvances;  // of the clusters of the run being built
   std::vector<TextIndex> runStarts;
   int32 runSegment = 0;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -296,7 +296,7 @@ Line LineSetter::Build(Paragraph& paragraph, const LineBreak& lineBreak, const L
 }
 
 void LineSetter::AddAdornments(const Paragraph& paragraph, const Line& line, Run& run, int32 segmentIndex,
-                               const std::vector<float>& advances, const std::vector<TextIndex>& starts) {
+                               const std::vector<double>& advances, const std::vector<TextIndex>& starts) {
   if (run.kind != RunKind::kText) return;
   const StoryView& story = services_.story;
   const Segment& segment = paragraph.Segments()[size_t(segmentIndex)];

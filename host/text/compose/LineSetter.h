@@ -65,7 +65,7 @@ class LineSetter {
   // Kenten and ruby of a text run, from the attributes of its segment; `advances` and `starts` are
   // those of the run's clusters as set.
   void AddAdornments(const Paragraph& paragraph, const Line& line, Run& run, int32 segment,
-                     const std::vector<float>& advances, const std::vector<TextIndex>& starts);
+                     const std::vector<double>& advances, const std::vector<TextIndex>& starts);
   const ComposeServices& services_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,22 @@ inline std::u16string Words(int count, int perParagraph = 60) {
   return text;
 }
 
-// The width a line may take in a parcel's column (the parcel's width less the indents).
-inline double AvailableWidth(const hosttext::Parcel& parcel, const hosttext::ParagraphAttributes& a, bool firstLine) {
-  return parcel.bounds.right - parcel.bounds.left - a.leftIndent - a.rightIndent - (firstLine ? a.firstLineIndent : 0.0);
+// The width a line of a parcel may take: its column's less the indents of its paragraph (and the
+// first line's indent), or a sub-column's in a split paragraph. Bullets are left out: a line after
+// a bullet is narrower still.
+inline double AvailableWidth(const hosttext::Parcel& parcel, const hosttext::StoryInput& story, const hosttext::Line& line) {
+  hosttext::TextIndex start = line.start;
+  while (start > story.composeStart && story.text[size_t(start - 1)] != u'\r') --start;
+  hosttext::ParagraphAttributes a;
+  for (const hosttext::ParagraphRun& run : story.paragraphRuns) {
+    if (start >= run.start && start < run.start + run.length) a = run.attributes;
+  }
+  const double column = parcel.bounds.right - parcel.bounds.left - a.leftIndent - a.rightIndent;
+  if (a.columnSpan.kind == hosttext::ColumnSpanKind::kSplit && story.columnSpansAllowed) {
+    const int32 n = a.columnSpan.splitCount;
+    return (column - (n - 1) * a.columnSpan.splitGutter) / n;
+  }
+  return column - (line.start == start ? a.firstLineIndent : 0.0);
 }
 
 // What every composition must keep: parcels follow each other through the composed text without
@@ -117,22 +131,16 @@ inline void ExpectInvariants(const hosttext::Composition& c, const hosttext::Sto
         EXPECT_EQ(runNext, line.start + line.length);
       }
       if (!line.table) {
-        const auto& a = story.paragraphRuns.empty() ? hosttext::ParagraphAttributes{}
-                                                    : story.paragraphRuns.front().attributes;
-        const double available = AvailableWidth(parcel, a, false) + std::max(0.0, -a.firstLineIndent);
+        const double available = AvailableWidth(parcel, story, line);
         if (line.width > available + 1e-6) {
-          // A lone grapheme: every glyph of the line stands for the same character.
-          int32 glyphs = 0;
-          TextIndex cluster = -1;
-          bool single = true;
+          // A lone grapheme or object: one cluster of glyphs, or one object and no glyphs.
+          std::set<TextIndex> clusters;
+          int objects = 0;
           for (const hosttext::Run& run : line.runs) {
-            for (const hosttext::Glyph& g : run.glyphs) {
-              if (cluster >= 0 && run.start + g.cluster != cluster) single = false;
-              cluster = run.start + g.cluster;
-              ++glyphs;
-            }
+            if (run.kind == hosttext::RunKind::kInlineObject) ++objects;
+            for (const hosttext::Glyph& g : run.glyphs) clusters.insert(run.start + g.cluster);
           }
-          EXPECT_TRUE(single && glyphs > 0) << "line of width " << line.width << " in " << available;
+          EXPECT_EQ(clusters.size() + size_t(objects), 1u) << "line of width " << line.width << " in " << available;
         } else {
           EXPECT_LE(line.x + line.width, parcel.bounds.right + 1e-6);
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "tests/host/text/compose/ComposeTestSupport.h"
@@ -648,6 +649,110 @@ TEST_F(RecomposeTest, RunsAreFoundByTheirStoryIndex) {
   }
   EXPECT_LT(c.RunAt(static_cast<TextIndex>(story_.text.size())).run, 0);
   EXPECT_LT(c.RunAt(-1).run, 0);
+}
+
+// Stories of mixed paragraphs (sizes, alignments, splits, spans, tables, inline objects) over
+// frames of mixed columns, edited at random places: every composition keeps the invariants and
+// every re-composition equals a composition afresh. A fixed seed keeps it repeatable.
+TEST(RecomposeMixedTest, RandomEditsOfMixedStoriesRecomposeAsComposedAfresh) {
+  std::mt19937 random(20240611);
+  auto pick = [&](int n) { return static_cast<int>(random() % uint32(n)); };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    StoryInput story;
+    const int paragraphs = 6 + pick(10);
+    for (int p = 0; p < paragraphs; ++p) {
+      const auto start = static_cast<TextIndex>(story.text.size());
+      ParagraphAttributes a;
+      a.alignment = static_cast<Alignment>(pick(5));
+      a.spaceBefore = pick(3) * 3.0;
+      a.firstLineIndent = pick(3) == 0 ? 12.0 : 0.0;
+      const int kind = pick(8);
+      if (kind == 0) a.columnSpan = ColumnSpanSetting{ColumnSpanKind::kSpan, 0, 2, 12.0};
+      if (kind == 1) a.columnSpan = ColumnSpanSetting{ColumnSpanKind::kSplit, 0, 2, 8.0};
+      if (kind == 2) {
+        story.text += u"\uFFFC\r";
+        std::vector<double> rows(size_t(1 + pick(8)));
+        for (double& row : rows) row = 10.0 + pick(40);
+        story.objects.push_back(EmbeddedObject{start, ObjectKind::kTable, 0.0, 0.0, rows, uint32(p)});
+      } else {
+        story.text += Words(10 + pick(60), 1000);
+        if (kind == 3) {
+          story.objects.push_back(EmbeddedObject{static_cast<TextIndex>(story.text.size()), ObjectKind::kInline,
+                                                 10.0 + pick(30), 5.0 + pick(30), {}, uint32(p)});
+          story.text += u"\uFFFC";
+        }
+        story.text += u"\r";
+      }
+      const auto length = static_cast<TextIndex>(story.text.size()) - start;
+      story.paragraphRuns.push_back({start, length, a});
+      // Two character runs per paragraph, of different sizes.
+      const TextIndex half = std::max<TextIndex>(1, length / 2);
+      story.characterRuns.push_back({start, half, Sans(8.0 + pick(8))});
+      if (length > half) story.characterRuns.push_back({start + half, length - half, Sans(8.0 + pick(8))});
+    }
+    std::vector<FrameSpec> frames;
+    const int frameCount = 2 + pick(5);
+    for (int f = 0; f < frameCount; ++f) frames.push_back(Frame(150.0 + pick(250), 80.0 + pick(300), 1 + pick(3), 10.0));
+    Composer composer = MakeComposer();
+    ASSERT_TRUE(composer.Compose(story, frames).ok);
+    ExpectInvariants(composer.Result(), story);
+    for (int edit = 0; edit < 4; ++edit) {
+      SCOPED_TRACE("edit " + std::to_string(edit));
+      if (pick(4) == 0) {
+        // Change a character run's size, or a paragraph run's alignment.
+        if (pick(2) == 0) {
+          CharacterRun& run = story.characterRuns[size_t(pick(int(story.characterRuns.size())))];
+          run.attributes.pointSize = 7.0 + pick(10);
+          composer.NoteEdit(TextEdit{TextEdit::Kind::kAttributesChanged, run.start, run.length});
+        } else {
+          ParagraphRun& run = story.paragraphRuns[size_t(pick(int(story.paragraphRuns.size())))];
+          run.attributes.alignment = static_cast<Alignment>(pick(5));
+          composer.NoteEdit(TextEdit{TextEdit::Kind::kAttributesChanged, run.start, run.length});
+        }
+        ASSERT_TRUE(composer.Recompose(story, frames).ok);
+        Composer fresh = MakeComposer();
+        ASSERT_TRUE(fresh.Compose(story, frames).ok);
+        ExpectSameComposition(composer.Result(), fresh.Result());
+        continue;
+      }
+      // Insert text (now and then with a paragraph end in it) or delete some (now and then a
+      // paragraph end), away from the objects and inside one character and one paragraph run.
+      const auto size = static_cast<TextIndex>(story.text.size());
+      TextIndex at = static_cast<TextIndex>(pick(int(size)));
+      if (story.text[size_t(at)] == u'\uFFFC' || (at > 0 && story.text[size_t(at - 1)] == u'\uFFFC')) continue;
+      auto run = std::find_if(story.characterRuns.begin(), story.characterRuns.end(),
+                              [&](const CharacterRun& r) { return at >= r.start && at < r.start + r.length; });
+      const bool insert = pick(2) == 0 || run->length < 3;
+      const TextIndex length = insert ? 1 + pick(30) : std::min<TextIndex>(1 + pick(5), run->start + run->length - at - 1);
+      if (length <= 0) continue;
+      if (!insert && story.text.substr(size_t(at), size_t(length)).find(u'\uFFFC') != std::u16string::npos) continue;
+      auto paragraphRun = std::find_if(story.paragraphRuns.begin(), story.paragraphRuns.end(),
+                                       [&](const ParagraphRun& r) { return at >= r.start && at < r.start + r.length; });
+      if (!insert && at + length >= paragraphRun->start + paragraphRun->length) continue;
+      const TextIndex delta = insert ? length : -length;
+      if (insert) {
+        story.text.insert(size_t(at), std::u16string(size_t(length) / 2, u'w') + (pick(4) == 0 ? u"\r" : u" ") +
+                                          std::u16string(size_t(length) - size_t(length) / 2 - 1, u'v'));
+      } else {
+        story.text.erase(size_t(at), size_t(length));
+      }
+      run->length += delta;
+      for (auto r = run + 1; r != story.characterRuns.end(); ++r) r->start += delta;
+      paragraphRun->length += delta;
+      for (auto p = paragraphRun + 1; p != story.paragraphRuns.end(); ++p) p->start += delta;
+      for (EmbeddedObject& o : story.objects) {
+        if (o.index > at) o.index += delta;
+      }
+      composer.NoteEdit(TextEdit{insert ? TextEdit::Kind::kInserted : TextEdit::Kind::kDeleted, at, length});
+      const ComposeResult r = composer.Recompose(story, frames);
+      ASSERT_TRUE(r.ok) << r.message;
+      ExpectInvariants(composer.Result(), story);
+      Composer fresh = MakeComposer();
+      ASSERT_TRUE(fresh.Compose(story, frames).ok);
+      ExpectSameComposition(composer.Result(), fresh.Result());
+    }
+  }
 }
 
 TEST_F(RecomposeTest, NothingNotedRecomposesNothing) {
