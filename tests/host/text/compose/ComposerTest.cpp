@@ -414,19 +414,21 @@ TEST(ComposerTest, SpansWhereTheyAreNotAllowedCannotApply) {
   }
 }
 
-TEST(ComposerTest, BulletsAndKentenAreAdornmentsOfTheirRuns) {
+TEST(ComposerTest, BulletsKentenAndRubyAreAdornmentsOfTheirRuns) {
   ParagraphAttributes bulleted;
   bulleted.bullet = BulletSpec{u"\u2022", "Missing Dingbats", "", 0.0, 77};
   CharacterAttributes marked = Sans();
   marked.kenten = KentenSpec{"DejaVu Sans", "", 0x2022, 0.5};
-  StoryInput story = Story(u"List item text\r");
-  story.characterRuns = {{0, 5, Sans()}, {5, 10, marked}};
+  CharacterAttributes annotated = Sans();
+  annotated.ruby = RubySpec{u"ruby", "Ruby Mincho", "", 0.5};
+  StoryInput story = Story(u"List item text base\r");
+  story.characterRuns = {{0, 5, Sans()}, {5, 10, marked}, {15, 5, annotated}};
   story.paragraphRuns[0].attributes = bulleted;
   Composer composer = MakeComposer();
   ASSERT_TRUE(composer.Compose(story, {Frame(400, 100)}).ok);
   const Composition& c = composer.Result();
   const Line& line = c.parcels[0].lines[0];
-  ASSERT_EQ(line.runs.size(), 2u);
+  ASSERT_EQ(line.runs.size(), 3u);
   ASSERT_EQ(line.runs[0].adornments.size(), 1u);
   const Adornment& bullet = line.runs[0].adornments[0];
   EXPECT_EQ(bullet.kind, AdornmentKind::kBullet);
@@ -438,7 +440,14 @@ TEST(ComposerTest, BulletsAndKentenAreAdornmentsOfTheirRuns) {
   const Adornment& kenten = line.runs[1].adornments[0];
   EXPECT_EQ(kenten.kind, AdornmentKind::kKenten);
   EXPECT_FALSE(c.fonts[size_t(kenten.font)].missing);
-  EXPECT_EQ(kenten.glyphs.size(), 8u);  // "item text": eight characters that are not spaces or the end
+  EXPECT_EQ(kenten.glyphs.size(), 8u);  // "item text ": eight characters that are not spaces
+  ASSERT_EQ(line.runs[2].adornments.size(), 1u);
+  const Adornment& ruby = line.runs[2].adornments[0];
+  EXPECT_EQ(ruby.kind, AdornmentKind::kRuby);
+  EXPECT_EQ(ruby.glyphs.size(), 4u);
+  EXPECT_DOUBLE_EQ(ruby.pointSize, 6.0);
+  EXPECT_TRUE(c.fonts[size_t(ruby.font)].missing);
+  EXPECT_LT(ruby.baseline, line.baseline - line.ascent / 2);  // above the base text
 }
 
 TEST(ComposerTest, RefusesUnsoundInput) {
