@@ -27,6 +27,8 @@ inline constexpr char16_t kParagraphSeparator = 0x2029;
 inline constexpr char16_t kForcedLineBreak = 0x000A;      // starts a new line in the paragraph (also U+2028)
 inline constexpr char16_t kLineSeparator = 0x2028;
 inline constexpr char16_t kObjectReplacement = 0xFFFC;    // the usual placeholder of an object (any character may be one)
+// A tab (U+0009) advances to the next stop of a 36-point grid from the line's start; other control
+// characters take no room. Lines are set left to right (no bidirectional reordering).
 
 // ---------------------------------------------------------------------------------------------
 // Input
@@ -59,10 +61,10 @@ struct RubySpec {
 struct CharacterAttributes {
   std::string fontFamily;
   std::string fontStyle;          // empty: the family's regular style
-  double pointSize = 12.0;        // > 0
-  double horizontalScale = 1.0;   // 1 = 100 %; > 0
-  double verticalScale = 1.0;     // > 0
-  double tracking = 0.0;          // thousandths of an em added after each character
+  double pointSize = 12.0;        // 0.1 .. 1296
+  double horizontalScale = 1.0;   // 1 = 100 %; 0.01 .. 10
+  double verticalScale = 1.0;     // 0.01 .. 10
+  double tracking = 0.0;          // thousandths of an em added after each character (cluster)
   bool kerning = true;            // the font's pair kerning
   double baselineShift = 0.0;     // points, positive up
   std::string language;           // e.g. "en_US"; empty: none
@@ -84,6 +86,8 @@ enum class Alignment : uint8 { kLeft, kCenter, kRight, kJustify, kJustifyAll };
 // The kinds of a paragraph's span-columns setting; 1 and 2 are the kinds the host reports.
 enum class ColumnSpanKind : uint8 { kNone = 0, kSpan = 1, kSplit = 2 };
 
+// A spanning paragraph starts a band of wider columns across the frame (the band above it is then
+// balanced, its columns made even); a split paragraph is set in sub-columns within its column.
 struct ColumnSpanSetting {
   ColumnSpanKind kind = ColumnSpanKind::kNone;
   int32 spanCount = 0;       // kSpan: frame columns the paragraph spans; 0 = all of them
@@ -91,7 +95,8 @@ struct ColumnSpanSetting {
   double splitGutter = 12.0; // kSplit: space between the sub-columns, points
 };
 
-// The bullet or number of a paragraph, drawn before its first line in a font of its own.
+// The bullet or number of a paragraph, drawn before its first line in a font of its own. It hangs
+// when a negative first-line indent has room for it; else the first line's text follows it.
 struct BulletSpec {
   std::u16string text;
   std::string fontFamily;
