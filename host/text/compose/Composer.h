@@ -27,6 +27,8 @@ inline constexpr char16_t kParagraphSeparator = 0x2029;
 inline constexpr char16_t kForcedLineBreak = 0x000A;      // starts a new line in the paragraph (also U+2028)
 inline constexpr char16_t kLineSeparator = 0x2028;
 inline constexpr char16_t kObjectReplacement = 0xFFFC;    // the usual placeholder of an object (any character may be one)
+// A tab (U+0009) advances to the next stop of a 36-point grid from the line's start; other control
+// characters take no room. Lines are set left to right (no bidirectional reordering).
 
 // ---------------------------------------------------------------------------------------------
 // Input
@@ -59,10 +61,10 @@ struct RubySpec {
 struct CharacterAttributes {
   std::string fontFamily;
   std::string fontStyle;          // empty: the family's regular style
-  double pointSize = 12.0;        // > 0
-  double horizontalScale = 1.0;   // 1 = 100 %; > 0
-  double verticalScale = 1.0;     // > 0
-  double tracking = 0.0;          // thousandths of an em added after each character
+  double pointSize = 12.0;        // 0.1 .. 1296
+  double horizontalScale = 1.0;   // 1 = 100 %; 0.01 .. 10
+  double verticalScale = 1.0;     // 0.01 .. 10
+  double tracking = 0.0;          // thousandths of an em added after each character (cluster)
   bool kerning = true;            // the font's pair kerning
   double baselineShift = 0.0;     // points, positive up
   std::string language;           // e.g. "en_US"; empty: none
@@ -84,6 +86,8 @@ enum class Alignment : uint8 { kLeft, kCenter, kRight, kJustify, kJustifyAll };
 // The kinds of a paragraph's span-columns setting; 1 and 2 are the kinds the host reports.
 enum class ColumnSpanKind : uint8 { kNone = 0, kSpan = 1, kSplit = 2 };
 
+// A spanning paragraph starts a band of wider columns across the frame (the band above it is then
+// balanced, its columns made even); a split paragraph is set in sub-columns within its column.
 struct ColumnSpanSetting {
   ColumnSpanKind kind = ColumnSpanKind::kNone;
   int32 spanCount = 0;       // kSpan: frame columns the paragraph spans; 0 = all of them
@@ -91,7 +95,8 @@ struct ColumnSpanSetting {
   double splitGutter = 12.0; // kSplit: space between the sub-columns, points
 };
 
-// The bullet or number of a paragraph, drawn before its first line in a font of its own.
+// The bullet or number of a paragraph, drawn before its first line in a font of its own. It hangs
+// when a negative first-line indent has room for it; else the first line's text follows it.
 struct BulletSpec {
   std::u16string text;
   std::string fontFamily;
@@ -118,7 +123,8 @@ struct ParagraphAttributes {
 };
 
 // Paragraph attributes over a range; the attributes of the run that holds a paragraph's first
-// character apply to the whole paragraph. Same covering rule as character runs.
+// character apply to the whole paragraph. Same covering rule as character runs; no runs at all
+// gives every paragraph the default attributes.
 struct ParagraphRun {
   TextIndex start = 0;
   TextIndex length = 0;
@@ -160,6 +166,7 @@ struct Insets {
   double left = 0.0;
   double bottom = 0.0;
   double right = 0.0;
+  friend bool operator==(const Insets&, const Insets&) = default;
 };
 
 // One frame of the thread, in its own coordinates (origin at its top left, y down).
@@ -173,10 +180,15 @@ struct FrameSpec {
   friend bool operator==(const FrameSpec&, const FrameSpec&) = default;
 };
 
+class FaceCache;
+
 struct ComposerOptions {
   // The face used for a missing font, and for a font file that cannot be read. When it cannot be
   // read either, glyphs are set as boxes half an em wide.
   FontFace fallbackFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+  // Loaded faces, shared by the composers of many threads (text/compose/FaceCache.h) so a font
+  // file is read once; nullptr: the composer keeps its own.
+  std::shared_ptr<FaceCache> faces;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -260,6 +272,7 @@ struct Line {
   double width = 0.0;        // of the set text, without the spaces that end the line
   double ascent = 0.0;
   double descent = 0.0;
+  bool endsParagraph = false;  // its last character ends the paragraph (or the composed text)
   std::vector<Run> runs;     // cover [start, start + length) in order
   std::optional<TablePiece> table;  // a line that holds rows of a table
 };
@@ -283,7 +296,9 @@ struct ColumnSpanState {
   TextIndex paragraphStart = 0;
   TextIndex paragraphLength = 0;
   ColumnSpanKind kind = ColumnSpanKind::kNone;
-  bool canApply = true;       // false: the setting could not be honoured; the text is set in its column
+  // False where the thread allows no spans (StoryInput::columnSpansAllowed): the text is then set
+  // in its column as if the setting were kNone.
+  bool canApply = true;
 };
 
 struct Composition {
@@ -298,6 +313,14 @@ struct Composition {
   // The parcel that holds a story index (a parcel's end belongs to the next parcel); -1 when none
   // (overset, or outside the thread).
   int32 ParcelAt(TextIndex index) const;
+  // Where the run that holds a story index is: parcel, line in it, run in that. All -1 when no
+  // run holds it (overset, outside the thread, or a table's continued rows).
+  struct RunPlace {
+    int32 parcel = -1;
+    int32 line = -1;
+    int32 run = -1;
+  };
+  RunPlace RunAt(TextIndex index) const;
   // The span state of the paragraph that holds an index; nullptr when its setting is kNone.
   const ColumnSpanState* ColumnSpanAt(TextIndex index) const;
   bool IsOverset() const { return oversetStart.has_value(); }
@@ -340,9 +363,11 @@ class Composer {
   void NoteFramesChanged(int32 firstFrame);
 
   // Composes again from the first out-of-date parcel, with the story as it now is, and stops at
-  // the first parcel after the damage whose start and line breaks come out as before; the parcels
-  // after it are kept. Falls back to a whole Compose when nothing was composed before or the frame
-  // count changed. Reports the parcels composed anew.
+  // the first parcel after the damage whose end comes out as before; the parcels after it are
+  // kept. Frames that differ from the last call's are out of date; frames added at the thread's end
+  // are composed, frames taken away take their parcels (their text becomes overset). Composes
+  // whole when nothing was composed before or the thread's range starts elsewhere. Refused input
+  // leaves the composition as it was, still out of date. Reports the parcels composed anew.
   ComposeResult Recompose(const StoryInput& story, const std::vector<FrameSpec>& frames);
 
   const Composition& Result() const;
