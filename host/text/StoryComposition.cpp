@@ -545,7 +545,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     StoryInput in;
     in.text = f.text;
     for (size_t i = 0; i < attrs.segments.size(); ++i) {
-      const Segment& s = attrs.segments[i];
+      const AttributeSegment& s = attrs.segments[i];
       in.characterRuns.push_back({s.start, s.length, CharacterOf(s.attributes, uint32(i))});
     }
     int32 at = 0;
