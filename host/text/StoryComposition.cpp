@@ -187,7 +187,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return false;
     if (!fComposed || fGeneration != f->generation) return true;
-    return !(SameSpecs(FramesOf(DB(), *f).specs, fFrames.specs));
+    return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
   }
 
   int32 Update() override {
@@ -198,7 +198,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     if (!attrs) return 0;
     FrameSet frames = FramesOf(db, *f);
     const bool incremental = fComposed && fPrimary && fExpected == f->generation && fGeneration != f->generation &&
-                             frames.specs.size() == fFrames.specs.size();
+                             frames.specs.size() == fBase.specs.size();
     StoryInput input = InputOf(*f, *attrs);
     int32 composed = 0;
 
@@ -269,16 +269,13 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     input.composeStart = own.start, input.composeLength = own.span;
     input.columnSpansAllowed = true;
     if (!fPrimary) fPrimary = std::make_unique<Composer>(Resolver());
+    // The frames as the body text sees them: each keeps the room its footnotes took last time at its
+    // foot, so that composing again after an edit starts from the same room.
+    FrameSet base = frames;
+    frames.specs = WithReserve(base, fReserve);
     ComposeResult pr;
     if (incremental) {
-      if (!(SameSpecs(frames.specs, fFrames.specs))) {
-        for (size_t i = 0; i < frames.specs.size(); ++i) {
-          if (!(SameSpec(frames.specs[i], fFrames.specs[i]))) {
-            fPrimary->NoteFramesChanged(int32(i));
-            break;
-          }
-        }
-      }
+      NoteChangedFrames(frames.specs);
       if (rowsChanged) {
         for (const Anchor& a : f->anchors) {
           if (rowHeights.count(a.item)) fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
@@ -287,13 +284,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       pr = fPrimary->Recompose(input, frames.specs);
     } else if (!frames.specs.empty() && fComposed && frames.specs.size() == fFrames.specs.size() &&
                fGeneration == f->generation) {
-      // Only frames changed.
-      for (size_t i = 0; i < frames.specs.size(); ++i) {
-        if (!(SameSpec(frames.specs[i], fFrames.specs[i]))) {
-          fPrimary->NoteFramesChanged(int32(i));
-          break;
-        }
-      }
+      NoteChangedFrames(frames.specs);  // only frames changed
       pr = fPrimary->Recompose(input, frames.specs);
     } else {
       pr = fPrimary->Compose(input, frames.specs);
@@ -303,13 +294,27 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     fCells = std::move(cellComposers);
     fCellAt = std::move(cellAt);
     fRowHeights = std::move(rowHeights);
+    fBase = std::move(base);
     fFrames = std::move(frames);
     fPrimaryOk = bool(pr) && !fFrames.specs.empty();
     fGeneration = f->generation;
     fExpected = 0;
     fComposed = true;
-    // Footnotes need the body text's layout to know where they go.
+    // Footnotes need the body text's layout to know where they go; when they need another room at
+    // the foot of their frames than the body text left, the body text is composed once more.
     BuildLayouts(false);
+    for (int pass = 0; pass < 2 && fPrimaryOk; ++pass) {
+      const std::map<UID, double> reserve = FootnoteReserve(input);
+      if (reserve == fReserve) break;
+      fReserve = reserve;
+      std::vector<FrameSpec> specs = WithReserve(fBase, fReserve);
+      NoteChangedFrames(specs);
+      ComposeResult again = fPrimary->Recompose(input, specs);
+      fFrames.specs = std::move(specs);
+      fPrimaryOk = bool(again);
+      if (again) composed += int32(again.changedParcels.size());
+      BuildLayouts(false);
+    }
     composed += ComposeFootnotes(input);
     BuildLayouts(true);
     ++fCount;
@@ -336,7 +341,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return false;
     if (!fComposed) return true;
-    if (fGeneration == f->generation) return !(SameSpecs(FramesOf(DB(), *f).specs, fFrames.specs));
+    if (fGeneration == f->generation) return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
     // Edits the composer heard of damage the parcels that hold them; any other change all of them.
     if (fExpected != f->generation || !fPrimary) return true;
     const ThreadLayout* t = ThreadOfHolder(holder);
@@ -453,7 +458,67 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     }
   }
 
-  // Footnotes, below the body text of the column that holds each reference, one under another.
+  // The frames' settings with `reserve` more room at the foot of each frame (for its footnotes).
+  static std::vector<FrameSpec> WithReserve(const FrameSet& base, const std::map<UID, double>& reserve) {
+    std::vector<FrameSpec> out = base.specs;
+    for (size_t i = 0; i < out.size(); ++i) {
+      auto it = reserve.find(base.frames[i]);
+      if (it == reserve.end()) continue;
+      const double room = std::max(0.0, out[i].height - out[i].insets.top - out[i].insets.bottom);
+      out[i].insets.bottom += std::min(it->second, room);
+    }
+    return out;
+  }
+
+  void NoteChangedFrames(const std::vector<FrameSpec>& specs) {
+    if (specs.size() != fFrames.specs.size()) return;
+    for (size_t i = 0; i < specs.size(); ++i) {
+      if (!SameSpec(specs[i], fFrames.specs[i])) {
+        fPrimary->NoteFramesChanged(int32(i));
+        return;
+      }
+    }
+  }
+
+  // A footnote's text set at `width` with room to spare; nil when its input is refused.
+  std::unique_ptr<Composer> SetFootnote(const StoryInput& input, const ThreadInfo& th, double width, double height) {
+    StoryInput fin = input;
+    fin.objects.clear();
+    fin.composeStart = th.start, fin.composeLength = th.span;
+    fin.columnSpansAllowed = false;
+    FrameSpec spec;
+    spec.width = std::max(0.0, width), spec.height = std::max(0.0, height);
+    auto comp = std::make_unique<Composer>(Resolver());
+    if (!comp->Compose(fin, {spec})) return nullptr;
+    return comp;
+  }
+
+  // The room each frame's footnotes need at its foot: the tallest stack of footnotes among its
+  // columns, for the references as the body text now places them.
+  std::map<UID, double> FootnoteReserve(const StoryInput& input) {
+    const StoryFields* f = Fields();
+    IDataBase* db = DB();
+    std::map<int32, double> stack;  // parcel of the own thread -> the footnotes' height
+    const ThreadLayout& body = fThreads[0];
+    for (const Anchor& a : f->anchors) {
+      if (db->GetClass(a.item) != kFootnoteBoss) continue;
+      const ThreadInfo* th = ThreadOf(*f, a.item, 0);
+      const int32 pi = body.ParcelIndexAt(a.index);
+      if (!th || pi < 0 || !body.composition) continue;
+      const Parcel& parcel = body.composition->parcels[size_t(body.parcels[size_t(pi)].index)];
+      auto comp = SetFootnote(input, *th, parcel.bounds.right - parcel.bounds.left, 1.0e6);
+      if (comp) stack[pi] += ContentHeight(comp->Result()) + kFootnoteGap;
+    }
+    std::map<UID, double> out;
+    for (const auto& [pi, h] : stack) {
+      const UID frame = body.parcels[size_t(pi)].frame;
+      out[frame] = std::max(out[frame], h);
+    }
+    return out;
+  }
+
+  // Footnotes at the foot of the column that holds each reference, in reference order, in the room
+  // the body text left there; a footnote that does not fit is overset.
   int32 ComposeFootnotes(const StoryInput& input) {
     const StoryFields* f = Fields();
     IDataBase* db = DB();
@@ -468,22 +533,18 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       if (!th || pi < 0 || !body.composition) continue;
       const ParcelInfo& bp = body.parcels[size_t(pi)];
       const Parcel& parcel = body.composition->parcels[size_t(bp.index)];
-      double top = parcel.bounds.top;
+      const int32 fi = parcel.frameIndex;
+      if (fi < 0 || size_t(fi) >= fBase.specs.size()) continue;
+      const FrameSpec& frame = fBase.specs[size_t(fi)];
+      double top = parcel.bounds.bottom;
       for (const Line& l : parcel.lines) top = std::max(top, l.baseline + l.descent);
       top += kFootnoteGap;
       if (auto it = usedBelow.find(pi); it != usedBelow.end()) top = std::max(top, it->second + kFootnoteGap);
-      FrameSpec spec;
-      spec.width = std::max(0.0, parcel.bounds.right - parcel.bounds.left);
-      spec.height = std::max(0.0, parcel.bounds.bottom - top);
-      StoryInput fin = input;
-      fin.objects.clear();
-      fin.composeStart = th->start, fin.composeLength = th->span;
-      fin.columnSpansAllowed = false;
+      const double bottom = frame.height - frame.insets.bottom;
       FootnoteArea area;
-      area.composer = std::make_unique<Composer>(Resolver());
-      ComposeResult r = area.composer->Compose(fin, {spec});
-      if (!r) continue;
-      composed += int32(r.changedParcels.size());
+      area.composer = SetFootnote(input, *th, parcel.bounds.right - parcel.bounds.left, bottom - top);
+      if (!area.composer) continue;
+      composed += int32(area.composer->Result().parcels.size());
       area.frame = bp.frame;
       area.dx = parcel.bounds.left + bp.dx, area.dy = top + bp.dy;
       usedBelow[pi] = top + ContentHeight(area.composer->Result());
@@ -606,7 +667,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   std::vector<UID> fObjectItems;
   std::map<UID, std::vector<double>> fRowHeights;
   std::map<std::tuple<uint32, int32, int32, int32>, ParcelKey> fBandKeys;
-  FrameSet fFrames;
+  FrameSet fFrames, fBase;                // as composed (with the footnotes' room) and as set
+  std::map<UID, double> fReserve;          // the room at the foot of each frame for its footnotes
   uint64 fGeneration = 0, fExpected = 0, fCount = 0;
   bool fComposed = false;
 };
