@@ -167,9 +167,13 @@ std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::strin
     *s = a == std::string::npos ? std::string() : s->substr(a);
   }
   // The needed fonts a file supplies itself are not needed from outside.
-  std::erase_if(facts.neededFonts, [&](const std::string& f) {
-    return std::find(facts.suppliedFonts.begin(), facts.suppliedFonts.end(), f) != facts.suppliedFonts.end();
-  });
+  auto& needed = facts.neededFonts;
+  needed.erase(std::remove_if(needed.begin(), needed.end(),
+                              [&](const std::string& f) {
+                                return std::find(facts.suppliedFonts.begin(), facts.suppliedFonts.end(), f) !=
+                                       facts.suppliedFonts.end();
+                              }),
+               needed.end());
   return facts;
 }
 

@@ -1,6 +1,8 @@
 // PDF facts through qpdf: version, pages and their boxes, the fonts reached from the pages'
 // resources with their embedding, optional-content groups, spot colours and transparency. The walk
 // over resources keeps a visited set and a budget, so cyclic or enormous object graphs end.
+// JSON.hh first: clang in C++20 mode needs the type complete where qpdf declares vectors of it.
+#include <qpdf/JSON.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>

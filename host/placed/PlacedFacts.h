@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,7 +68,12 @@ struct PdfFont {
   std::string subsetTag;   // "ABCDEF" of "ABCDEF+Name", empty when not a subset
   std::string subtype;     // "Type1", "TrueType", "Type0", "Type3", "MMType1", "CIDFontType0", ...
   bool embedded = false;
-  friend bool operator==(const PdfFont&, const PdfFont&) = default;
+  // Written out rather than defaulted: the PDF reader also builds as C++17 (clang 14 cannot compile
+  // qpdf's headers as C++20).
+  friend bool operator==(const PdfFont& a, const PdfFont& b) {
+    return a.baseName == b.baseName && a.subsetTag == b.subsetTag && a.subtype == b.subtype &&
+           a.embedded == b.embedded;
+  }
 };
 
 struct PdfLayer {
@@ -149,7 +155,7 @@ class PlacedFileCache {
  private:
   struct Entry;
   std::shared_ptr<Entry> Lookup(const std::filesystem::path& path);
-  std::vector<std::shared_ptr<Entry>> fEntries;
+  std::map<std::filesystem::path, std::shared_ptr<Entry>> fEntries;
   uint64 fFactReads = 0, fDecodes = 0;
 };
 

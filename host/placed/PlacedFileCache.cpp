@@ -55,14 +55,13 @@ PlacedFileCache& PlacedFileCache::Shared() {
 std::shared_ptr<PlacedFileCache::Entry> PlacedFileCache::Lookup(const std::filesystem::path& path) {
   FileReader::Facts stamp;
   const FileReader::Failure f = FileReader::Stat(path, stamp);
-  for (auto it = fEntries.begin(); it != fEntries.end(); ++it) {
-    if ((*it)->path != path) continue;
-    if (!f && (*it)->stamp.size == stamp.size && (*it)->stamp.modifiedSeconds == stamp.modifiedSeconds &&
-        (*it)->stamp.modifiedNanoseconds == stamp.modifiedNanoseconds)
-      return *it;
+  if (auto it = fEntries.find(path); it != fEntries.end()) {
+    const FileReader::Facts& was = it->second->stamp;
+    if (!f && was.size == stamp.size && was.modifiedSeconds == stamp.modifiedSeconds &&
+        was.modifiedNanoseconds == stamp.modifiedNanoseconds)
+      return it->second;
     // Replaced or gone: read again.
     fEntries.erase(it);
-    break;
   }
   auto e = std::make_shared<Entry>();
   e->path = path;
@@ -75,7 +74,7 @@ std::shared_ptr<PlacedFileCache::Entry> PlacedFileCache::Lookup(const std::files
   }
   e->facts = std::make_shared<PlacedFileFacts>(ReadPlacedFile(path));
   ++fFactReads;
-  fEntries.push_back(e);
+  fEntries.emplace(path, e);
   return e;
 }
 
