@@ -54,13 +54,24 @@ bool SidesAllowed(uint64 w, uint64 h, std::string* reason) {
   return true;
 }
 
-bool DecodeAllowed(uint64 w, uint64 h, uint32 channels, std::string* reason) {
+// A compressed image cannot hold more than about a thousand times its size (deflate's limit is
+// 1032:1; JPEG and the TIFF codecs stay below it for real pictures), so a small file that declares
+// a huge raster is refused before its pixels are allocated and filled.
+constexpr uint64 kMaxExpansion = 1024;
+constexpr uint64 kAlwaysDecodedBytes = uint64(64) << 20;
+
+bool DecodeAllowed(uint64 w, uint64 h, uint32 channels, uint64 fileBytes, std::string* reason) {
   if (w * h > kMaxDecodedPixels) {
     *reason = "the image has " + std::to_string(w * h) + " pixels, more than the " +
               std::to_string(kMaxDecodedPixels) + " that are decoded";
     return false;
   }
-  (void)channels;
+  const uint64 decoded = w * h * std::max<uint32>(channels, 1);
+  if (decoded > kAlwaysDecodedBytes && decoded / kMaxExpansion > fileBytes) {
+    *reason = "the image declares " + std::to_string(w) + " x " + std::to_string(h) +
+              " pixels, far more than its " + std::to_string(fileBytes) + " bytes can hold";
+    return false;
+  }
   return true;
 }
 
@@ -149,7 +160,7 @@ bool ReadPng(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster,
     facts->iccBytes.assign(profile, profile + profileLen);
   }
   if (raster) {
-    if (!DecodeAllowed(w, h, 4, reason)) {
+    if (!DecodeAllowed(w, h, 4, bytes.size(), reason)) {
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
     }
@@ -183,7 +194,12 @@ struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf env;
   char message[JMSG_LENGTH_MAX];
+  uint32 warnings;
 };
+
+// libjpeg goes on through corrupt data with a warning per fault; a file that keeps warning is
+// damaged beyond use, and decoding it to the end would only waste time.
+constexpr uint32 kMaxJpegWarnings = 100;
 
 void JpegErrorExit(j_common_ptr cinfo) {
   auto* e = reinterpret_cast<JpegError*>(cinfo->err);
@@ -191,6 +207,13 @@ void JpegErrorExit(j_common_ptr cinfo) {
   std::longjmp(e->env, 1);
 }
 void JpegOutput(j_common_ptr) {}
+void JpegEmit(j_common_ptr cinfo, int level) {
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+  if (level < 0 && ++e->warnings > kMaxJpegWarnings) {
+    std::snprintf(e->message, sizeof e->message, "the data is corrupt");
+    std::longjmp(e->env, 1);
+  }
+}
 
 bool ReadJpeg(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster, std::string* reason) {
   jpeg_decompress_struct cinfo{};
@@ -198,6 +221,7 @@ bool ReadJpeg(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegErrorExit;
   err.mgr.output_message = JpegOutput;
+  err.mgr.emit_message = JpegEmit;
   JOCTET* volatile icc = nullptr;
   if (setjmp(err.env)) {
     std::free(icc);
@@ -235,7 +259,7 @@ bool ReadJpeg(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
   }
   if (raster) {
     if (!SidesAllowed(cinfo.image_width, cinfo.image_height, reason) ||
-        !DecodeAllowed(cinfo.image_width, cinfo.image_height, 4, reason)) {
+        !DecodeAllowed(cinfo.image_width, cinfo.image_height, 4, bytes.size(), reason)) {
       std::free(icc);
       jpeg_destroy_decompress(&cinfo);
       return false;
@@ -375,7 +399,7 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
     facts->iccBytes.assign(p, p + iccLen);
   }
   if (!raster) return true;
-  if (!SidesAllowed(w, h, reason) || !DecodeAllowed(w, h, spp, reason)) return false;
+  if (!SidesAllowed(w, h, reason) || !DecodeAllowed(w, h, 4, bytes.size(), reason)) return false;
   raster->width = w;
   raster->height = h;
   // 8-bit contiguous gray, RGB and CMYK keep their space; everything else goes through libtiff's

@@ -256,6 +256,21 @@ TEST_F(PlacedFactsTest, MalformedFilesGiveAReason) {
     std::string why;
     EXPECT_FALSE(hostplaced::DecodeImage(c.bytes, &why));
   }
+  // A small JPEG whose frame header declares 10000 x 10000 pixels: the facts say so, decoding is
+  // refused before 300 megabytes are allocated.
+  std::vector<uint8_t> big = jpeg;
+  for (size_t i = 2; i + 9 < big.size(); ++i) {
+    if (big[i] == 0xFF && big[i + 1] == 0xC0) {
+      big[i + 5] = 0x27, big[i + 6] = 0x10, big[i + 7] = 0x27, big[i + 8] = 0x10;
+      break;
+    }
+  }
+  auto bigFacts = hostplaced::ReadImageFacts(big, nullptr);
+  ASSERT_TRUE(bigFacts);
+  EXPECT_EQ(bigFacts->width, 10000u);
+  std::string why;
+  EXPECT_FALSE(hostplaced::DecodeImage(big, &why));
+  EXPECT_NE(why.find("far more than its"), std::string::npos) << why;
   // Special files are refused by the reader, with its reason.
   EXPECT_EQ(hostplaced::ReadPlacedFile(fDir).reason, "is a directory");
 }
