@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "host/placed/PlacedFileWriters.h"
+#include "placed/WorkingProfiles.h"
 
 namespace {
 
@@ -273,6 +274,120 @@ TEST_F(PlacedFactsTest, MalformedFilesGiveAReason) {
   EXPECT_NE(why.find("far more than its"), std::string::npos) << why;
   // Special files are refused by the reader, with its reason.
   EXPECT_EQ(hostplaced::ReadPlacedFile(fDir).reason, "is a directory");
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in working profiles are real profiles: lcms2 reads them and the CMYK one turns white
+// into no ink and black into heavy ink.
+TEST(WorkingProfiles, AreProfilesLcmsUses) {
+  auto cmyk = hostplaced::ReadIccProfile(hostplaced::DefaultCmykProfileBytes(), nullptr);
+  ASSERT_TRUE(cmyk);
+  EXPECT_EQ(cmyk->description, hostplaced::kDefaultCmykDescription);
+  EXPECT_EQ(cmyk->ClassName(), "Output");
+  EXPECT_EQ(cmyk->SpaceName(), "CMYK");
+  auto srgb = hostplaced::ReadIccProfile(hostplaced::SrgbProfileBytes(), nullptr);
+  ASSERT_TRUE(srgb);
+  EXPECT_EQ(srgb->SpaceName(), "RGB");
+
+  const auto& c = hostplaced::DefaultCmykProfileBytes();
+  const auto& s = hostplaced::SrgbProfileBytes();
+  cmsHPROFILE pc = cmsOpenProfileFromMem(c.data(), cmsUInt32Number(c.size()));
+  cmsHPROFILE ps = cmsOpenProfileFromMem(s.data(), cmsUInt32Number(s.size()));
+  cmsHTRANSFORM t = cmsCreateTransform(ps, TYPE_RGB_8, pc, TYPE_CMYK_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+  ASSERT_NE(t, nullptr);
+  const uint8_t rgb[6] = {255, 255, 255, 0, 0, 0};
+  uint8_t out[8] = {};
+  cmsDoTransform(t, rgb, out, 2);
+  for (int i = 0; i < 4; ++i) EXPECT_LE(out[i], 3) << i;
+  EXPECT_GE(out[7], 240);
+  cmsDeleteTransform(t);
+  cmsCloseProfile(pc);
+  cmsCloseProfile(ps);
+}
+
+}  // namespace
+
+namespace {
+
+const fs::path kPlacedExamples = fs::path(QUILL_SOURCE_DIR) / "examples" / "placed";
+
+// The example placed files read as the libraries read them directly.
+TEST(PlacedExamples, FactsMatchTheLibraries) {
+  hostplaced::PlacedFileCache::Shared().Clear();
+  {
+    const auto f = hostplaced::ReadPlacedFile(kPlacedExamples / "plate-cmyk.tif");
+    ASSERT_TRUE(f.Readable()) << f.reason;
+    TIFF* t = TIFFOpen((kPlacedExamples / "plate-cmyk.tif").c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint32_t w = 0, h = 0, iccLen = 0;
+    uint16_t photometric = 0;
+    void* icc = nullptr;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(t, TIFFTAG_ICCPROFILE, &iccLen, &icc);
+    EXPECT_EQ(f.image->width, w);
+    EXPECT_EQ(f.image->height, h);
+    EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
+    EXPECT_EQ(f.image->space, ColorSpace::kCMYK);
+    EXPECT_EQ(f.image->iccBytes.size(), iccLen);
+    cmsHPROFILE p = cmsOpenProfileFromMem(icc, iccLen);
+    char desc[256] = {};
+    cmsGetProfileInfoASCII(p, cmsInfoDescription, "en", "US", desc, sizeof desc);
+    ASSERT_TRUE(f.image->icc);
+    EXPECT_EQ(f.image->icc->description, desc);
+    EXPECT_EQ(f.image->icc->SpaceName(), "CMYK");
+    cmsCloseProfile(p);
+    TIFFClose(t);
+    EXPECT_NEAR(*f.image->ppiX, 300, 1e-6);
+  }
+  {
+    const auto f = hostplaced::ReadPlacedFile(kPlacedExamples / "photo-72ppi.jpg");
+    ASSERT_TRUE(f.Readable()) << f.reason;
+    EXPECT_EQ(f.image->space, ColorSpace::kRGB);
+    EXPECT_NEAR(*f.image->ppiX, 72, 1e-6);
+    EXPECT_FALSE(f.image->icc);
+  }
+  {
+    const auto f = hostplaced::ReadPlacedFile(kPlacedExamples / "spot-layers.pdf");
+    ASSERT_TRUE(f.Readable()) << f.reason;
+    QPDF q;
+    q.processFile((kPlacedExamples / "spot-layers.pdf").c_str());
+    EXPECT_EQ(f.pdf->pageCount, q.getAllPages().size());
+    std::vector<std::string> direct;
+    for (QPDFObjectHandle page : q.getAllPages()) {
+      QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+      for (const std::string& k : fonts.getKeys()) {
+        std::string name = fonts.getKey(k).getKey("/BaseFont").getName().substr(1);
+        if (std::find(direct.begin(), direct.end(), name) == direct.end()) direct.push_back(name);
+      }
+    }
+    std::vector<std::string> read;
+    for (const auto& font : f.pdf->fonts) read.push_back((font.subsetTag.empty() ? "" : font.subsetTag + "+") + font.baseName);
+    std::sort(direct.begin(), direct.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, direct);
+    ASSERT_EQ(f.pdf->fonts.size(), 2u);
+    for (const auto& font : f.pdf->fonts) EXPECT_EQ(font.embedded, font.baseName == "DejaVuSans") << font.baseName;
+    EXPECT_EQ(f.pdf->spotColors, std::vector<std::string>{"Spot Orange"});
+    EXPECT_TRUE(f.pdf->transparency);
+    ASSERT_EQ(f.pdf->layers.size(), 2u);
+    EXPECT_FALSE(f.pdf->layers[1].visibleByDefault);
+  }
+  {
+    const auto f = hostplaced::ReadPlacedFile(kPlacedExamples / "logo-opi.eps");
+    ASSERT_TRUE(f.Readable()) << f.reason;
+    EXPECT_TRUE(f.eps->opi);
+    EXPECT_EQ(f.eps->opiImageFile, "hires/logo-full.tif");
+    EXPECT_EQ(f.eps->customColors, std::vector<std::string>{"Spot Orange"});
+    std::string why;
+    auto preview = hostplaced::ReadImageFacts(f.eps->tiffPreview, &why);
+    ASSERT_TRUE(preview) << why;
+    EXPECT_EQ(preview->width, 40u);
+  }
 }
 
 }  // namespace
