@@ -50,5 +50,5 @@ function(quill_test name)
     QUILL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUILL_PLUGIN_DIR="${QUILL_PLUGIN_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QUILL_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+                       PROPERTIES ENVIRONMENT "QUILL_RESOURCES=${PROJECT_SOURCE_DIR}/resources;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
 endfunction()

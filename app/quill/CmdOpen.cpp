@@ -10,6 +10,7 @@
 #include "book/BookModel.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
+#include "font/FontModel.h"
 #include "host/IBookContent.h"
 #include "host/IBookContentEntry.h"
 #include "host/IBookContentMgr.h"
@@ -137,7 +138,8 @@ void PrintFonts(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& file) {
   std::fprintf(out, "\n");
   for (const qdoc::Font& f : file.fonts) {
     std::string face = f.family + (f.style.empty() ? "" : " " + f.style);
-    std::fprintf(out, "  %-13s %s\n", f.missing ? "missing" : "installed", face.c_str());
+    const bool installed = hostfont::LookUpDocumentFont({f.family, f.style, f.missing}).IsInstalled();
+    std::fprintf(out, "  %-13s %s\n", installed ? "installed" : "missing", face.c_str());
   }
 }
 
