@@ -4,9 +4,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/crc.hpp>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "DataBaseTestSupport.h"
@@ -278,6 +281,79 @@ TEST_F(DataBaseFileTest, AMissingFileIsNotFound) {
   EXPECT_FALSE(hostdb::DataBase::Load(QLFile(dir / "none.qldb"), &status));
   EXPECT_EQ(status.code, kFileNotFoundError);
   EXPECT_EQ(status.message, (dir / "none.qldb").string() + ": no such file");
+}
+
+TEST_F(DataBaseFileTest, OnlyARegularFileIsReadAndAFailureSaysWhy) {
+  // A folder, a FIFO without a writer and a device are refused with their kind, never opened (the
+  // alarm ends a test that would block on the FIFO or read /dev/zero without end); a missing file
+  // is not found; a name with control characters is shown escaped.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    ErrorCode code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder.qldb", [](const fs::path& p) { fs::create_directory(p); }, kFileReadError, "is a directory"},
+      {"fifo.qldb", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, kFileReadError,
+       "is a FIFO"},
+      {"zero.qldb", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, kFileReadError,
+       "is a character device"},
+      {"missing.qldb", [](const fs::path&) {}, kFileNotFoundError, "no such file"},
+      {"dangling.qldb", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, kFileNotFoundError,
+       "no such file"},
+  };
+  ::alarm(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir / c.name;
+    c.make(p);
+    hostdb::DBStatus status;
+    EXPECT_FALSE(hostdb::DataBase::Load(QLFile(p), &status));
+    EXPECT_EQ(status.code, c.code);
+    EXPECT_EQ(status.message, p.string() + ": " + c.reason);
+  }
+  ::alarm(0);
+  hostdb::DBStatus status;
+  EXPECT_FALSE(hostdb::DataBase::Load(QLFile(dir / (std::string(300, 'n') + ".qldb")), &status));
+  EXPECT_EQ(status.code, kFileReadError);
+  EXPECT_NE(status.message.find(": the name is too long"), std::string::npos) << status.message;
+  const fs::path control = dir / "bad\x1b[2J\n.qldb";
+  WriteFile(control, {'x'});
+  EXPECT_FALSE(hostdb::DataBase::Load(QLFile(control), &status));
+  EXPECT_EQ(status.message.rfind(dir.string() + "/bad\\e[2J\\n.qldb: offset 0: ", 0), 0u) << status.message;
+}
+
+TEST_F(DataBaseFileTest, TheHeaderIsCheckedBeforeTheRestIsRead) {
+  // Files of 8 GiB (holes, so they cost no disk): one that is not a database is refused by its
+  // magic, one whose header does not fit its size by its length, one that fits by the size limit,
+  // all without reading the body (a whole read would run out of memory).
+  const std::vector<uint8> small = SmallFile();
+  const std::vector<uint8> header(small.begin(), small.begin() + long(hostdb::kDataBaseHeaderSize));
+  auto sparse = [&](const char* name, std::vector<uint8> head, uint64 size) {
+    const fs::path p = dir / name;
+    WriteFile(p, head);
+    fs::resize_file(p, size);
+    hostdb::DBStatus status;
+    EXPECT_FALSE(hostdb::DataBase::Load(QLFile(p), &status));
+    return status;
+  };
+  const uint64 big = uint64(8) << 30;
+  hostdb::DBStatus s = sparse("text.qldb", {'h', 'e', 'l', 'l', 'o'}, big);
+  EXPECT_EQ(s.code, kCorruptDataError);
+  EXPECT_NE(s.message.find("offset 0: expected the database file magic"), std::string::npos) << s.message;
+  s = sparse("long.qldb", header, big);
+  EXPECT_EQ(s.code, kCorruptDataError);
+  EXPECT_NE(s.message.find("offset 84: expected the end of the file, found " + std::to_string(big - 84) + " more bytes"),
+            std::string::npos)
+      << s.message;
+  // A header that states a body as large as the file, past the limit.
+  std::vector<uint8> huge = header;
+  const uint64 body = big - hostdb::kDataBaseHeaderSize;
+  for (int i = 0; i < 8; ++i) huge[12 + size_t(i)] = uint8(body >> (8 * i));
+  s = sparse("huge.qldb", huge, big);
+  EXPECT_EQ(s.code, kFileReadError);
+  EXPECT_NE(s.message.find(": larger than the 256 MiB limit"), std::string::npos) << s.message;
 }
 
 TEST_F(DataBaseFileTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
