@@ -225,19 +225,15 @@ DBStatus ReadFailure(const FileReader::Failure& f) {
 
 DBStatus ReadDataBaseFile(const std::filesystem::path& file, StoredClassFacts& classes, StoredDataBase* out) {
   const std::string source = FileReader::EscapeForDisplay(file.string());
-  // The header first: a file of another kind, or one whose size does not fit its header, is refused
-  // before the rest of it is read.
+  // The header first: a file of another kind is refused before the rest of it is read.
   std::vector<uint8> head;
   if (FileReader::Failure f = FileReader::ReadHead(file, head, kDataBaseHeaderSize)) return ReadFailure(f);
   DataBaseHeader header;
   if (DBStatus s = DecodeDataBaseHeader(head.data(), head.size(), source, &header); !s.ok()) return s;
-  FileReader::Facts facts;
-  if (FileReader::Failure f = FileReader::Stat(file, facts)) return ReadFailure(f);
-  if (facts.size >= kDataBaseHeaderSize)
-    if (DBStatus s = CheckBodyLength(header, facts.size - kDataBaseHeaderSize, source); !s.ok()) return s;
+  // The header is not held against the file's size: another process may save a new file in its
+  // place between the two reads. What is read whole is checked whole.
   std::vector<uint8> bytes;
   if (FileReader::Failure f = FileReader::ReadWhole(file, bytes, FileReader::kMaxWorkspaceBytes)) return ReadFailure(f);
-  // The file may have been replaced since its header was read: the whole is checked again.
   return DecodeDataBase(bytes, source, classes, out);
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/crc.hpp>
@@ -326,8 +327,8 @@ TEST_F(DataBaseFileTest, OnlyARegularFileIsReadAndAFailureSaysWhy) {
 
 TEST_F(DataBaseFileTest, TheHeaderIsCheckedBeforeTheRestIsRead) {
   // Files of 8 GiB (holes, so they cost no disk): one that is not a database is refused by its
-  // magic, one whose header does not fit its size by its length, one that fits by the size limit,
-  // all without reading the body (a whole read would run out of memory).
+  // magic, one with a database header by the size limit, both without reading the rest (a whole read
+  // would run out of memory).
   const std::vector<uint8> small = SmallFile();
   const std::vector<uint8> header(small.begin(), small.begin() + long(hostdb::kDataBaseHeaderSize));
   auto sparse = [&](const char* name, std::vector<uint8> head, uint64 size) {
@@ -341,19 +342,11 @@ TEST_F(DataBaseFileTest, TheHeaderIsCheckedBeforeTheRestIsRead) {
   const uint64 big = uint64(8) << 30;
   hostdb::DBStatus s = sparse("text.qldb", {'h', 'e', 'l', 'l', 'o'}, big);
   EXPECT_EQ(s.code, kCorruptDataError);
-  EXPECT_NE(s.message.find("offset 0: expected the database file magic"), std::string::npos) << s.message;
-  s = sparse("long.qldb", header, big);
-  EXPECT_EQ(s.code, kCorruptDataError);
-  EXPECT_NE(s.message.find("offset 84: expected the end of the file, found " + std::to_string(big - 84) + " more bytes"),
-            std::string::npos)
-      << s.message;
-  // A header that states a body as large as the file, past the limit.
-  std::vector<uint8> huge = header;
-  const uint64 body = big - hostdb::kDataBaseHeaderSize;
-  for (int i = 0; i < 8; ++i) huge[12 + size_t(i)] = uint8(body >> (8 * i));
-  s = sparse("huge.qldb", huge, big);
+  EXPECT_EQ(s.message, (dir / "text.qldb").string() +
+                           ": offset 0: expected the database file magic \"QLDB\", found other bytes (not a database file)");
+  s = sparse("huge.qldb", header, big);
   EXPECT_EQ(s.code, kFileReadError);
-  EXPECT_NE(s.message.find(": larger than the 256 MiB limit"), std::string::npos) << s.message;
+  EXPECT_EQ(s.message, (dir / "huge.qldb").string() + ": larger than the 256 MiB limit");
 }
 
 TEST_F(DataBaseFileTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
@@ -395,6 +388,49 @@ TEST_F(DataBaseFileTest, ObjectsNeverInstantiatedAreSavedFromTheirStoredBytes) {
   auto db = hostdb::DataBase::FromStored(stored, "again");
   ASSERT_EQ(db->SaveToFile(QLFile(dir / "again.qldb")), kSuccess);
   EXPECT_EQ(ReadFile(dir / "again.qldb"), first);
+}
+
+TEST_F(DataBaseFileTest, SavesFromTwoProcessesAtOnceNeverLeaveAHalfWrittenFile) {
+  // Two processes save different databases over one file as fast as they can while this one reads
+  // it: every read finds one of the two whole, and no temporary file is left behind.
+  hostdb::StoredDataBase small, large;
+  ASSERT_TRUE(hostdb::DecodeDataBase(SmallFile(), "small", &small).ok());
+  large = small;
+  large.objects[0].images[0].second.resize(200000, 'y');
+  const std::vector<uint8> images[] = {hostdb::EncodeDataBase(small), hostdb::EncodeDataBase(large)};
+  const fs::path target = dir / "shared.qldb";
+  ASSERT_TRUE(hostdb::WriteDataBaseFile(target, small).ok());
+  constexpr int kSaves = 150;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      for (int i = 0; i < kSaves; ++i)
+        if (!hostdb::WriteDataBaseFile(target, w == 0 ? small : large).ok()) ::_exit(1);
+      ::_exit(0);
+    }
+  }
+  int reads = 0;
+  auto running = [&] {
+    int left = 0;
+    for (pid_t& p : writers)
+      if (p > 0 && ::waitpid(p, nullptr, WNOHANG) == 0) ++left;
+    return left > 0;
+  };
+  while (running() && reads < 100000) {
+    const std::vector<uint8> bytes = ReadFile(target);
+    ++reads;
+    EXPECT_TRUE(bytes == images[0] || bytes == images[1]) << "read " << reads << ": " << bytes.size() << " bytes";
+    hostdb::StoredDataBase decoded;
+    EXPECT_TRUE(hostdb::ReadDataBaseFile(target, &decoded).ok());
+  }
+  for (pid_t p : writers) {
+    int status = 0;
+    if (::waitpid(p, &status, 0) == p) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"shared.qldb", "small.qldb"}));
 }
 
 }  // namespace
