@@ -28,10 +28,19 @@ class IDRuleClassFacts final : public hostdb::StoredClassFacts {
 
 const std::string kSource = "workspace";
 
-std::filesystem::path ScratchFile() {
-  static const std::filesystem::path file =
+// The file each input is written to for the read through the file reader; removed at exit.
+struct Scratch {
+  std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("workspace-fuzz-" + std::to_string(::getpid()) + ".qdb");
-  return file;
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+  }
+};
+
+const std::filesystem::path& ScratchFile() {
+  static const Scratch scratch;
+  return scratch.file;
 }
 
 // The message without its "<source>: " start, which differs between a file and memory.
