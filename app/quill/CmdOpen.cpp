@@ -252,7 +252,12 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
     entry->GetEntryFile(&file);
     int32 status = entry->GetStatus();
     std::string detail;
-    if (status != IBookContentEntry::kEntryMissing) {
+    // A chapter that is not there is just missing; one that is there but cannot be read says why.
+    const FileReader::Failure unreadable = InputFileFailure(file.GetPath());
+    if (unreadable && unreadable.fault != FileReader::Fault::kMissing) {
+      detail = status == IBookContentEntry::kEntryMissing ? FileReader::Reason(unreadable)
+                                                          : "cannot be read: " + FileReader::Reason(unreadable);
+    } else if (status != IBookContentEntry::kEntryMissing) {
       IDocument* d = nullptr;
       hostdoc::DocStatus ds = hostdoc::OpenDocument(file, hostdoc::OpenMode::kInteractive, &d);
       InterfacePtr<IDocument> doc(d);

@@ -81,10 +81,14 @@ std::optional<int> CheckArgs(const CommandSpec& command, Invocation& call) {
 
 bool IsBookFile(const std::filesystem::path& file) { return file.extension() == ".qbook"; }
 
-bool CheckInputFile(const Invocation& call, const std::filesystem::path& file) {
+FileReader::Failure InputFileFailure(const std::filesystem::path& file) {
   // Opening it (without reading a byte) also tells a file that the system will not let us read.
   std::vector<uint8> none;
-  const FileReader::Failure f = FileReader::ReadHead(file, none, 0);
+  return FileReader::ReadHead(file, none, 0);
+}
+
+bool CheckInputFile(const Invocation& call, const std::filesystem::path& file) {
+  const FileReader::Failure f = InputFileFailure(file);
   if (!f) return true;
   std::fprintf(call.err, "quill: %s: cannot be read: %s\n", Shown(file.string()).c_str(),
                FileReader::Reason(f).c_str());

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/FileReader.h"
+
 namespace quill {
 
 class Host;
@@ -101,9 +103,11 @@ std::optional<int> CheckArgs(const CommandSpec& command, Invocation& call);
 // Whether a FILE operand names a book (.qbook) rather than a document.
 bool IsBookFile(const std::filesystem::path& file);
 
-// Checks that an input file can be read before it is handed to a reader: a regular file that opens.
-// Otherwise writes "quill: FILE: cannot be read: <why>" (no such file, is a directory, is a FIFO,
-// permission denied, the name is too long, ...) and answers false. Nothing is read or waited on.
+// Why an input file cannot be read (no such file, is a directory, is a FIFO, permission denied, the
+// name is too long, ...); no failure for a regular file that opens. Nothing is read or waited on.
+FileReader::Failure InputFileFailure(const std::filesystem::path& file);
+// Checks an input file before it is handed to a reader; when it cannot be read, writes
+// "quill: FILE: cannot be read: <why>" and answers false.
 bool CheckInputFile(const Invocation& call, const std::filesystem::path& file);
 
 }  // namespace quill

@@ -16,7 +16,7 @@ struct QuillResult {
 
 struct RunOptions {
   // The working folder of quill; the test's own when empty.
-  std::filesystem::path cwd;
+  std::filesystem::path cwd = {};
   // quill is killed when it runs longer (a hang fails the test instead of stopping the suite); its
   // status is then 128 + SIGKILL.
   int timeoutSeconds = 120;

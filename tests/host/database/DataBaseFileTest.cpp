@@ -412,11 +412,19 @@ TEST_F(DataBaseFileTest, SavesFromTwoProcessesAtOnceNeverLeaveAHalfWrittenFile) 
     }
   }
   int reads = 0;
+  int statuses[2] = {-1, -1};
+  // Reaps the writers that ended; true while one runs.
   auto running = [&] {
-    int left = 0;
-    for (pid_t& p : writers)
-      if (p > 0 && ::waitpid(p, nullptr, WNOHANG) == 0) ++left;
-    return left > 0;
+    bool any = false;
+    for (int w = 0; w < 2; ++w) {
+      if (statuses[w] != -1) continue;
+      int status = 0;
+      if (::waitpid(writers[w], &status, WNOHANG) == writers[w])
+        statuses[w] = status;
+      else
+        any = true;
+    }
+    return any;
   };
   while (running() && reads < 100000) {
     const std::vector<uint8> bytes = ReadFile(target);
@@ -425,9 +433,11 @@ TEST_F(DataBaseFileTest, SavesFromTwoProcessesAtOnceNeverLeaveAHalfWrittenFile) 
     hostdb::StoredDataBase decoded;
     EXPECT_TRUE(hostdb::ReadDataBaseFile(target, &decoded).ok());
   }
-  for (pid_t p : writers) {
-    int status = 0;
-    if (::waitpid(p, &status, 0) == p) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int w = 0; w < 2; ++w) {
+    if (statuses[w] == -1) {
+      ASSERT_EQ(::waitpid(writers[w], &statuses[w], 0), writers[w]);
+    }
+    EXPECT_TRUE(WIFEXITED(statuses[w]) && WEXITSTATUS(statuses[w]) == 0) << statuses[w];
   }
   EXPECT_GT(reads, 0);
   EXPECT_EQ(Files(), (std::vector<std::string>{"shared.qldb", "small.qldb"}));
