@@ -144,8 +144,7 @@ void PrintFonts(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& file) {
   for (const qdoc::Font& f : file.fonts) {
     std::string face = f.family + (f.style.empty() ? "" : " " + f.style);
     const bool installed = hostfont::LookUpDocumentFont({f.family, f.style, f.missing}).IsInstalled();
-    std::fprintf(out, "  %-13s %s
-", installed ? "installed" : "missing", Shown(face).c_str());
+    std::fprintf(out, "  %-13s %s\n", installed ? "installed" : "missing", Shown(face).c_str());
   }
 }
 
