@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CmdPreflightBook.h"
 #include "Command.h"
 #include "ExitStatus.h"
 #include "Host.h"
@@ -159,6 +160,7 @@ int RunPreflight(Invocation& call) {
   if (haveProfile && profile.empty()) return UsageError(call, "preflight", "--profile needs a profile name");
 
   const std::filesystem::path path = file;
+  if (IsBookFile(path)) return RunBookPreflight(call, path, haveProfile ? &profile : nullptr);
   IDocument* opened = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
@@ -235,7 +237,8 @@ int RunPreflight(Invocation& call) {
 }
 
 const CommandRegistration gPreflight{{"preflight", "FILE [--profile NAME]",
-                                      "check a document against its preflight profile and list the problems",
+                                      "check a document or every document of a book (.qbook) against its "
+                                      "preflight profile and list the problems",
                                       NeedsHost::kYes, &RunPreflight}};
 
 }  // namespace
