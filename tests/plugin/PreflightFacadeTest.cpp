@@ -462,6 +462,8 @@ TEST_F(FacadeWithoutRuleCommandsTest, RuleOperationsAnswerAnErrorWhenTheCommandC
   made->SetRuleID(WideString("TRVO_PageCount"));
   made->SetProfile(rules);
   rules->AddRule(made);
+  InterfacePtr<IPreflightProfile> owner(made->QueryProfile());
+  ASSERT_TRUE(owner) << "the operations find the rule's profile; only the command is missing";
   const UIDRef rule(db, facade->GetNthProfileRule(profile, 0));
   ASSERT_TRUE(rule.GetUID().IsValid());
   const int32 count = facade->GetProfileRuleCount(profile);

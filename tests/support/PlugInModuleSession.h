@@ -23,6 +23,7 @@
 #include "host/CObserver.h"
 #include "host/IBookContent.h"
 #include "host/IBookContentMgr.h"
+#include "host/IClock.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IObserver.h"
@@ -199,6 +200,10 @@ class ModuleTest : public ::testing::Test {
     return index < 0 ? UIDRef() : UIDRef(SessionDataBase(), profiles->GetNthProfileUID(index));
   }
 
+  // Host time stands still unless a waiting loop moves it on: idle slices run to their end, hold-backs
+  // pass at once, and nothing depends on the machine's speed.
+  ManualClock fClock;
+  ScopedClock fScopedClock{&fClock};
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   fs::path fDir;
   std::vector<IBookContent*> fBooks;
