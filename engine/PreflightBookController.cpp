@@ -176,9 +176,18 @@ class PreflightBookController final : public CQRUnknown<IPreflightBookController
     InterfacePtr<IPreflightBookUtils> books(UtilsBoss::QueryUtils<IPreflightBookUtils>());
     InterfacePtr<IPreflightBookOptions> options(data->QueryBookOptions());
     IDataBase* db = ::GetDataBase(fDocument.get());
-    InterfacePtr<IPreflightOptions> documentOptions(
-        books && options ? books->CreateDocumentOptionsForBook(options, db) : nullptr);
-    if (hub && documentOptions) (void)hub->SetDocumentOptions(db, documentOptions);
+    InterfacePtr<IPreflightProcess> live(hub ? hub->QueryDocumentProcess(db) : nullptr);
+    InterfacePtr<IPreflightOptions> liveOptions(live ? live->QueryOptions() : nullptr);
+    if (live && books && options && books->DocumentOptionsMatchBook(options, liveOptions, db)) {
+      // The live process already checks what the book asks: setting the options again could only
+      // restart it over a field that does not change what it checks (the page range's text when all
+      // pages are checked). It is adopted as setting the options would adopt it.
+      books->AttachDocumentProcessToBooks(db);
+    } else {
+      InterfacePtr<IPreflightOptions> documentOptions(
+          books && options ? books->CreateDocumentOptionsForBook(options, db) : nullptr);
+      if (hub && documentOptions) (void)hub->SetDocumentOptions(db, documentOptions);
+    }
     fProcess.reset(hub ? hub->QueryDocumentProcess(db) : nullptr);
     if (!fProcess) {
       // The document's options could not be set, so nothing will check it: a failure, not a pass.
