@@ -34,7 +34,8 @@ class IPreflightBookUtils : public IQRUnknown {
   // book's layers, pasteboard and non-printing choices, and the profile the book chooses. `documentDB`
   // (may be nil) tells whether the document has embedded profiles.
   virtual bool16 DocumentOptionsMatchBook(const IPreflightBookOptions* bookOptions,
-                                          const IPreflightOptions* documentOptions, IDataBase* documentDB) = 0;
+                                          const IPreflightOptions* documentOptions,
+                                          IDataBase* documentDB) = 0;
   // A new free copy of the document's options, changed to what the book asks; the caller's.
   virtual IPreflightOptions* CreateDocumentOptionsForBook(const IPreflightBookOptions* bookOptions,
                                                           IDataBase* documentDB) = 0;

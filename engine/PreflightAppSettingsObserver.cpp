@@ -54,7 +54,8 @@ class PreflightAppSettingsObserver final : public PreflightSettingsObserver {
     if (change == kNewProfileChange || change == kNewProfileBeforeChange) {
       InterfacePtr<INewPreflightProfileCmdData> data(cmd, kNewPreflightProfileCmdDataIID);
       if (!data || data->GetNewProfile().IsNull()) return;
-      record.kind = uint32(change == kNewProfileChange ? Kind::kProfileAddedDone : Kind::kProfileAddedRunning);
+      record.kind =
+          uint32(change == kNewProfileChange ? Kind::kProfileAddedDone : Kind::kProfileAddedRunning);
       record.objectRef = data->GetNewProfile();
       record.newValue = data->GetName();
       RecordChange(record);
@@ -85,7 +86,8 @@ class PreflightAppSettingsObserver final : public PreflightSettingsObserver {
       InterfacePtr<IPreflightProfile> made = Instantiate<IPreflightProfile>(data->GetNewProfile());
       InterfacePtr<IPreflightProfile> source = Instantiate<IPreflightProfile>(data->GetSourceProfile());
       if (!made) return;
-      record.kind = uint32(change == kDuplicateProfileChange ? Kind::kProfileAddedDone : Kind::kProfileAddedRunning);
+      record.kind =
+          uint32(change == kDuplicateProfileChange ? Kind::kProfileAddedDone : Kind::kProfileAddedRunning);
       record.objectRef = data->GetNewProfile();
       if (change == kDuplicateProfileChange)
         record.newValue = made->GetName();

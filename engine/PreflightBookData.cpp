@@ -78,8 +78,9 @@ class PreflightBookData final : public CQRUnknown<IPreflightBookData> {
 
   IPreflightBookContentData* GetProcessData(UID content) const override {
     const auto found = fRecords.find(content);
-    return found == fRecords.end() ? nullptr
-                                   : InterfacePtr<IPreflightBookContentData>::Share(found->second.get()).forget();
+    return found == fRecords.end()
+               ? nullptr
+               : InterfacePtr<IPreflightBookContentData>::Share(found->second.get()).forget();
   }
 
   IPreflightBookContentData* CreateProcessData(UID content) override {
@@ -115,12 +116,13 @@ class PreflightBookData final : public CQRUnknown<IPreflightBookData> {
       GetContentUIDs(&all);
       contents = &all;
     }
-    InterfacePtr<IPreflightAggregatedResultsUtils> utils(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+    InterfacePtr<IPreflightAggregatedResultsUtils> utils(
+        UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
     InterfacePtr<IPreflightAggregatedResults> tree(utils ? utils->CreateAggregatedResults() : nullptr);
     if (!tree) return nullptr;
     InterfacePtr<IPreflightBookOptions> options(QueryBookOptions());
-    const bool ownProfiles =
-        options && PreflightBookProfileMode(options->GetModeB()) == PreflightBookProfileMode::kDocumentProfile;
+    const bool ownProfiles = options && PreflightBookProfileMode(options->GetModeB()) ==
+                                            PreflightBookProfileMode::kDocumentProfile;
     for (int32 position = 0; position < contents->Length(); ++position) {
       const UID content = contents->At(position);
       InterfacePtr<IPreflightBookContentData> record(GetProcessData(content));

@@ -65,7 +65,8 @@ class PreflightBookObserver final : public CObserver {
         SettingsChanged(data, static_cast<const IPreflightSettingsChangeInfo*>(changedBy));
     } else if (protocol == kPreflightEventWatcherProtocol) {
       if (change != kPreflightEventWatchedMessage) return;
-      if (InterfacePtr<IPreflightBookUtils> books = BookUtils(); books) books->ResetChangedContentsOfOpenBooks();
+      if (InterfacePtr<IPreflightBookUtils> books = BookUtils(); books)
+        books->ResetChangedContentsOfOpenBooks();
     }
   }
 
@@ -175,7 +176,8 @@ class PreflightBookObserver final : public CObserver {
         if (!change->GetObject()) Refresh(data);
         return;
       case Kind::kProfileRenamed:
-        if (options->GetProfileName() == change->GetOldValue()) options->SetProfileName(change->GetNewValue());
+        if (options->GetProfileName() == change->GetOldValue())
+          options->SetProfileName(change->GetNewValue());
         return;
       default:
         return;
@@ -183,6 +185,7 @@ class PreflightBookObserver final : public CObserver {
   }
 };
 
-const preflight::FactoryRecord<PreflightBookObserver> gPreflightBookObserverRecord{kPreflightBookObserverImpl};
+const preflight::FactoryRecord<PreflightBookObserver> gPreflightBookObserverRecord{
+    kPreflightBookObserverImpl};
 
 }  // namespace

@@ -177,7 +177,8 @@ class PreflightBookUtils final : public CQRUnknown<IPreflightBookUtils> {
         continue;
       }
       InterfacePtr<IPreflightOptions> processOptions(process->QueryOptions());
-      if (!DocumentOptionsMatchBook(options, processOptions, nullptr)) ResetBookContent(UIDRef(bookDB, content));
+      if (!DocumentOptionsMatchBook(options, processOptions, nullptr))
+        ResetBookContent(UIDRef(bookDB, content));
     }
   }
 
@@ -257,7 +258,8 @@ class PreflightBookUtils final : public CQRUnknown<IPreflightBookUtils> {
   }
 
   IPreflightBookData* RunBookPreflight(IBookContent* book, const UIDList& contents,
-                                       const IPreflightBookOptions* options, BaseProgressBar* progress) override {
+                                       const IPreflightBookOptions* options,
+                                       BaseProgressBar* progress) override {
     InterfacePtr<IPreflightBookRef> ref(book, kPreflightBookRefIID);
     if (!ref) return nullptr;
     InterfacePtr<IPreflightBookData> data(ref->QueryBookData());

@@ -56,7 +56,7 @@ class PreflightDocSettingsObserver final : public PreflightSettingsObserver {
       if (!data || !data->GetEmbeddedProfileUID().IsValid()) return;
       InterfacePtr<IPreflightProfile> embedded(data->QueryProfile());
       record.kind = uint32(data->GetPreviousProfileUID().IsValid() ? Kind::kProfileEmbeddedReplacing
-                                                                  : Kind::kProfileEmbedded);
+                                                                   : Kind::kProfileEmbedded);
       record.objectRef = UIDRef(db, data->GetEmbeddedProfileUID());
       if (embedded) record.oldValue = embedded->GetName();
       RecordChange(record);
@@ -68,9 +68,8 @@ class PreflightDocSettingsObserver final : public PreflightSettingsObserver {
       for (UID uid : profiles.UIDs()) {
         if (!uid.IsValid() || seen.Contains(uid)) continue;
         seen.Append(uid);
-        InterfacePtr<IPreflightProfile> profile(
-            static_cast<IPreflightProfile*>(db->IsValidUID(uid) ? db->Instantiate(uid, kPreflightProfileIID)
-                                                                : nullptr));
+        InterfacePtr<IPreflightProfile> profile(static_cast<IPreflightProfile*>(
+            db->IsValidUID(uid) ? db->Instantiate(uid, kPreflightProfileIID) : nullptr));
         if (!profile) continue;
         PreflightSettingsChangeInfo removed = record;
         removed.kind = uint32(Kind::kEmbeddedProfileRemoved);

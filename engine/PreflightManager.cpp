@@ -363,7 +363,8 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
 
     if (bookOptions) {
       InterfacePtr<IPreflightBookUtils> books(UtilsBoss::QueryUtils<IPreflightBookUtils>());
-      InterfacePtr<IPreflightOptions> forBook(books ? books->CreateDocumentOptionsForBook(bookOptions, db) : nullptr);
+      InterfacePtr<IPreflightOptions> forBook(books ? books->CreateDocumentOptionsForBook(bookOptions, db)
+                                                    : nullptr);
       if (forBook) (void)hub->SetDocumentOptions(db, forBook);
       return;
     }

@@ -55,7 +55,8 @@ class PreflightSettingsInvalCookie final : public IInvalCookie {
 
   void Merge(IInvalCookie* other) override {
     const auto* theirs = dynamic_cast<const PreflightSettingsInvalCookie*>(other);
-    if (theirs && theirs != this) fRecords.insert(fRecords.end(), theirs->fRecords.begin(), theirs->fRecords.end());
+    if (theirs && theirs != this)
+      fRecords.insert(fRecords.end(), theirs->fRecords.begin(), theirs->fRecords.end());
   }
   void PrepareUndo() override {}
   void Undo() override { Replay(false); }
@@ -170,7 +171,8 @@ void PreflightSettingsObserver::ReplayChanges(const PreflightSettingsInvalCookie
   // A copy: a listener's reaction may record into (and so grow) the list under replay.
   const std::vector<PreflightSettingsChangeInfo> records = cookie.Records();
   if (redo) {
-    for (const PreflightSettingsChangeInfo& record : records) Broadcast(kPreflightSettingsRedoneMessage, record);
+    for (const PreflightSettingsChangeInfo& record : records)
+      Broadcast(kPreflightSettingsRedoneMessage, record);
     return;
   }
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -222,6 +224,5 @@ void PreflightSettingsObserver::Broadcast(ChangeID message, const PreflightSetti
   if (!subject) return;
   // Listeners read the record through its interface; it is theirs only for the call.
   PreflightSettingsChangeInfo copy = record;
-  subject->Change(message, kPreflightSettingsProtocol,
-                  static_cast<IPreflightSettingsChangeInfo*>(&copy));
+  subject->Change(message, kPreflightSettingsProtocol, static_cast<IPreflightSettingsChangeInfo*>(&copy));
 }

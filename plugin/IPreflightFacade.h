@@ -95,7 +95,8 @@ class IPreflightFacade : public IQRUnknown {
   // State 3 (on) or 0 (off), everything else of the rule kept.
   virtual ErrorCode SetProfileRuleEnabled(const UIDRef& rule, bool16 enabled) = 0;
   virtual QRString GetRuleName(const UIDRef& rule) = 0;
-  virtual ErrorCode SetProfileRuleDataValue(const UIDRef& rule, const QRString& key, const ScriptData& value) = 0;
+  virtual ErrorCode SetProfileRuleDataValue(const UIDRef& rule, const QRString& key,
+                                            const ScriptData& value) = 0;
   // 1 (and `found` false) when the rule has no rule data; else 0, with the value or, for a key the
   // rule lacks, an empty value.
   virtual ErrorCode GetProfileRuleDataValue(const UIDRef& rule, const QRString& key, ScriptData& value,

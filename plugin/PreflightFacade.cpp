@@ -267,11 +267,13 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
   ErrorCode ImportProfile(const QLFile& file, UID* outUID, bool16 showAlerts) override {
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence) sequence->SetName(Key(kImportSequenceName));
-    InterfacePtr<IPreflightProfile> profile(IsProfileFile(file) ? ImportProfileFile(file)
-                                                                : ImportFromDocument(file, showAlerts != kFalse));
-    const ErrorCode result = sequence ? CmdUtils::EndCommandSequence(sequence) : ErrorUtils::QRGetGlobalErrorCode();
+    InterfacePtr<IPreflightProfile> profile(
+        IsProfileFile(file) ? ImportProfileFile(file) : ImportFromDocument(file, showAlerts != kFalse));
+    const ErrorCode result =
+        sequence ? CmdUtils::EndCommandSequence(sequence) : ErrorUtils::QRGetGlobalErrorCode();
     // The alerts told the user already; the caller's next command must not inherit the failure.
-    if (showAlerts && result >= kPreflightProfileImportError && result <= kPreflightImportNoEmbeddedProfileError)
+    if (showAlerts && result >= kPreflightProfileImportError &&
+        result <= kPreflightImportNoEmbeddedProfileError)
       ErrorUtils::QRSetGlobalErrorCode(kSuccess);
     if (outUID) *outUID = profile && result == kSuccess ? ::GetUID(profile) : kInvalidUID;
     return result;
@@ -306,7 +308,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
   }
   ErrorCode SetProfileDescription(const UIDRef& profile, const QRString& description) override {
     InterfacePtr<IPreflightUtils> hub = Hub();
-    return hub ? hub->SetProfileNameAndDescription(profile, kFalse, QRString(""), kTrue, description) : kFailure;
+    return hub ? hub->SetProfileNameAndDescription(profile, kFalse, QRString(""), kTrue, description)
+               : kFailure;
   }
 
   // ---- the rules of a profile --------------------------------------------------------------------
@@ -426,7 +429,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
     return rule ? rule->GetName() : QRString("");
   }
 
-  ErrorCode SetProfileRuleDataValue(const UIDRef& ruleRef, const QRString& key, const ScriptData& value) override {
+  ErrorCode SetProfileRuleDataValue(const UIDRef& ruleRef, const QRString& key,
+                                    const ScriptData& value) override {
     InterfacePtr<IPreflightRuleInfo> rule = Instantiate<IPreflightRuleInfo>(ruleRef);
     InterfacePtr<IPreflightRuleData> current(rule, kPreflightRuleDataIID);
     InterfacePtr<IPreflightProfile> owner(rule ? rule->QueryProfile() : nullptr);
@@ -464,7 +468,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
 
   void GetDocumentPreflightResults(IDataBase* db, ScriptData::List& out) override {
     InterfacePtr<IPreflightProcess> process = LiveProcess(db);
-    if (!process || PreflightProcessState(process->GetState()) != PreflightProcessState::kResultsComplete) return;
+    if (!process || PreflightProcessState(process->GetState()) != PreflightProcessState::kResultsComplete)
+      return;
     InterfacePtr<IPreflightAggregatedResults> results(process->CreateAggregatedResults());
     InterfacePtr<IPreflightAggregatedResultsExport> entries(results, kPreflightProcessResultsIID);
     if (!entries) return;
@@ -516,8 +521,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
     }
     (void)hub->SetOptions(db, copy);
     // The session's switch reaches every open document whose own setting differs.
-    InterfacePtr<IQRUnknown> application(GetExecutionContextSession() ? GetExecutionContextSession()->QueryApplication()
-                                                                      : nullptr);
+    InterfacePtr<IQRUnknown> application(
+        GetExecutionContextSession() ? GetExecutionContextSession()->QueryApplication() : nullptr);
     InterfacePtr<IDocumentList> documents(application, kDocumentListIID);
     for (int32 i = 0; documents && i < documents->GetDocCount(); ++i) {
       InterfacePtr<IDocument> document(documents->QueryNthDoc(i));
@@ -538,7 +543,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
     InterfacePtr<IPreflightManager> manager(hub ? hub->QueryPreflightManager() : nullptr);
     InterfacePtr<IPreflightProcessManager> processes(hub ? hub->QueryProcessManager() : nullptr);
     if (!document || !manager || !processes) return InterfacePtr<IPreflightProcess>();
-    const int32 index = processes->FindProcessIndexByTarget(kLiveDocPreflightBoss, manager->GetDocumentIDOf(document));
+    const int32 index =
+        processes->FindProcessIndexByTarget(kLiveDocPreflightBoss, manager->GetDocumentIDOf(document));
     return InterfacePtr<IPreflightProcess>(index < 0 ? nullptr : processes->QueryNthProcess(index));
   }
 
@@ -583,7 +589,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
         InterfacePtr<IPreflightFacade> facade(UtilsBoss::QueryUtils<IPreflightFacade>());
         IDataBase* sessionDB = ::GetDataBase(session.get());
         UID made;
-        if (facade && first && sessionDB) (void)facade->DuplicateProfile(sessionDB, ::GetUIDRef(first), &made);
+        if (facade && first && sessionDB)
+          (void)facade->DuplicateProfile(sessionDB, ::GetUIDRef(first), &made);
         imported = Instantiate<IPreflightProfile>(UIDRef(sessionDB, made));
         if (!imported) error = kPreflightImportDuplicateError;
       }
@@ -596,7 +603,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
   }
 
   // The open document of the file, or the document opened from it here (`openedHere` then true).
-  static InterfacePtr<IDocument> OpenForImport(const QLFile& file, UIDRef* ref, bool* openedHere, bool quiet) {
+  static InterfacePtr<IDocument> OpenForImport(const QLFile& file, UIDRef* ref, bool* openedHere,
+                                               bool quiet) {
     *openedHere = false;
     *ref = UIDRef();
     InterfacePtr<ISessionDocList> documents = SessionDocuments();

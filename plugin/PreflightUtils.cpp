@@ -255,8 +255,8 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
   }
 
   IPreflightBookOptions* CreateBookOptionsCopy(const IPreflightBookOptions* source) override {
-    auto* copy =
-        static_cast<IPreflightBookOptions*>(CreateObject(kPreflightBookOptionsBoss, kPreflightBookOptionsIID));
+    auto* copy = static_cast<IPreflightBookOptions*>(
+        CreateObject(kPreflightBookOptionsBoss, kPreflightBookOptionsIID));
     if (copy && source) copy->CopyFrom(source);
     return copy;
   }

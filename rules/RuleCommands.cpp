@@ -8,8 +8,8 @@
 #include "host/ErrorCode.h"
 #include "host/ICommandData.h"
 #include "host/IDataBase.h"
-#include "host/InterfacePtr.h"
 #include "host/ISubject.h"
+#include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "plugin/IPreflightUtils.h"
 #include "plugin/ImplementationFactory.h"
@@ -233,7 +233,9 @@ class SetPreflightBookOptionsCmd : public Command {
     InterfacePtr<IPreflightBookOptions> target = Target();
     if (options && target) target->CopyFrom(options);
   }
-  void DoNotify() override { NotifySubjectOf(Target(), kSetPreflightBookOptionsChange, kPreflightBookOptionsIID, this); }
+  void DoNotify() override {
+    NotifySubjectOf(Target(), kSetPreflightBookOptionsChange, kPreflightBookOptionsIID, this);
+  }
   QRString* CreateName() override { return NewName("kSetPreflightBookOptionsCmd"); }
   void SetUpTarget() override {
     if (IDataBase* db = NamedDataBase(this))

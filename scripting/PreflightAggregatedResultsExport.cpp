@@ -20,14 +20,16 @@ class PreflightAggregatedResultsExport final : public CQRUnknown<IPreflightAggre
 
   // The host has no scripts folders in which the report script could be found yet: the export answers
   // as it does for a script that is missing, and runs nothing.
-  ErrorCode GetExportPrefs(const QRString&, bool16, const QRString&, QLFile&, ZorpVector<QRStringPair>&) override {
+  ErrorCode GetExportPrefs(const QRString&, bool16, const QRString&, QLFile&,
+                           ZorpVector<QRStringPair>&) override {
     return kPreflightReportScriptMissingError;
   }
   ErrorCode ExportResults(const QRString&, bool16, const QRString&, const QLFile&, bool16) override {
     return kPreflightReportScriptMissingError;
   }
 
-  void BuildEntries(const QRString& documentName, const QRString& profileName, ScriptData::List& out) override {
+  void BuildEntries(const QRString& documentName, const QRString& profileName,
+                    ScriptData::List& out) override {
     out.push_back(ScriptData::String(documentName));
     out.push_back(ScriptData::String(profileName));
     ScriptData::List entries;
@@ -70,10 +72,11 @@ class PreflightAggregatedResultsExport final : public CQRUnknown<IPreflightAggre
     info->GetInfoList(lines);
     ScriptData::List pairs;
     for (const QRStringPair& line : lines)
-      pairs.push_back(ScriptData::ListOf({ScriptData::String(Shown(line.Key())), ScriptData::String(Shown(line.Value()))}));
-    return ScriptData::ListOf({ScriptData::Int32(depth), ScriptData::String(name),
-                               ScriptData::String(info->GetDetail()), ScriptData::String(Shown(info->GetInfoText())),
-                               ScriptData::ListOf(std::move(pairs))});
+      pairs.push_back(ScriptData::ListOf(
+          {ScriptData::String(Shown(line.Key())), ScriptData::String(Shown(line.Value()))}));
+    return ScriptData::ListOf(
+        {ScriptData::Int32(depth), ScriptData::String(name), ScriptData::String(info->GetDetail()),
+         ScriptData::String(Shown(info->GetInfoText())), ScriptData::ListOf(std::move(pairs))});
   }
 };
 

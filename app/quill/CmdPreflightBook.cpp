@@ -64,7 +64,8 @@ std::optional<QRString> SessionProfileName(IPreflightUtils* hub, const std::stri
 
 // What the book is checked with: the session's layers, pasteboard and non-printing choices, as an
 // opened document takes them, and the named session profile or each document's own.
-InterfacePtr<IPreflightBookOptions> MakeOptions(IPreflightUtils* hub, const std::optional<QRString>& profile) {
+InterfacePtr<IPreflightBookOptions> MakeOptions(IPreflightUtils* hub,
+                                                const std::optional<QRString>& profile) {
   InterfacePtr<IPreflightBookOptions> options(hub->CreateBookOptionsCopy(nullptr));
   InterfacePtr<IPreflightOptions> session(hub->QueryPreflightOptions(nullptr));
   if (!options) return options;
@@ -87,7 +88,8 @@ InterfacePtr<IPreflightBookOptions> MakeOptions(IPreflightUtils* hub, const std:
 std::string OpenFailure(IBookContentEntry* entry) {
   QLFile file;
   if (!entry || !entry->GetEntryFile(&file)) return "the book names no file for it";
-  if (entry->GetStatus() == IBookContentEntry::kEntryMissing) return file.GetPathString() + ": the file is missing";
+  if (entry->GetStatus() == IBookContentEntry::kEntryMissing)
+    return file.GetPathString() + ": the file is missing";
   IDocument* raw = nullptr;
   const hostdoc::DocStatus st = hostdoc::OpenDocument(file, hostdoc::OpenMode::kInteractive, &raw);
   InterfacePtr<IDocument> document(raw);
@@ -106,8 +108,8 @@ struct Counts {
 };
 
 // One line per node below `node`, children indented below their parent; counts the object nodes.
-void PrintChildren(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObjectModel* model, uint32 node,
-                   const std::string& indent, int* problems) {
+void PrintChildren(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObjectModel* model,
+                   uint32 node, const std::string& indent, int* problems) {
   for (uint32 child = tree->GetFirstChild(node); child != 0; child = tree->GetNextSibling(child)) {
     InterfacePtr<IPreflightResultNodeInfo> info(tree->QueryNodeObject(child));
     InterfacePtr<IPreflightResultNodeData> data(info.get(), kPreflightResultNodeDataIID);
@@ -125,7 +127,8 @@ void PrintChildren(std::FILE* out, IPreflightAggregatedResults* tree, IPreflight
       ZorpVector<QRStringPair> lines;
       info->GetInfoList(lines);
       for (const QRStringPair& pair : lines)
-        std::fprintf(out, "%s%s: %s\n", deeper.c_str(), Shown(pair.Key()).c_str(), Shown(pair.Value()).c_str());
+        std::fprintf(out, "%s%s: %s\n", deeper.c_str(), Shown(pair.Key()).c_str(),
+                     Shown(pair.Value()).c_str());
     }
     PrintChildren(out, tree, model, child, deeper, problems);
   }
@@ -146,8 +149,8 @@ std::optional<int32> ContentPosition(IPreflightResultNodeInfo* info) {
 }
 
 // Each document's section: its node with its lines, what kept it from being checked, its results.
-Counts PrintBookResults(Invocation& call, IPreflightUtils* hub, IPreflightBookData* data, const UIDList& contents,
-                        const std::string& bookName, bool cancelled) {
+Counts PrintBookResults(Invocation& call, IPreflightUtils* hub, IPreflightBookData* data,
+                        const UIDList& contents, const std::string& bookName, bool cancelled) {
   Counts counts;
   InterfacePtr<IPreflightAggregatedResults> tree(data->BuildResultNodes(&contents));
   InterfacePtr<IPreflightObjectModel> model(hub->QueryObjectModel());
@@ -161,14 +164,16 @@ Counts PrintBookResults(Invocation& call, IPreflightUtils* hub, IPreflightBookDa
     ZorpVector<QRStringPair> lines;
     info->GetInfoList(lines);
     for (const QRStringPair& pair : lines)
-      std::fprintf(call.out, "%s%s: %s\n", indent.c_str(), Shown(pair.Key()).c_str(), Shown(pair.Value()).c_str());
+      std::fprintf(call.out, "%s%s: %s\n", indent.c_str(), Shown(pair.Key()).c_str(),
+                   Shown(pair.Value()).c_str());
     const std::optional<int32> position = ContentPosition(info);
     const UID content = position ? contents.At(*position) : kInvalidUID;
     InterfacePtr<IPreflightBookContentData> record(data->GetProcessData(content));
     const State state = record ? State(record->GetState()) : State::kFailed;
     InterfacePtr<IBookContentEntry> entry(
-        bookDB && content.IsValid() ? static_cast<IBookContentEntry*>(bookDB->Instantiate(content, kBookContentEntryIID))
-                                    : nullptr);
+        bookDB && content.IsValid()
+            ? static_cast<IBookContentEntry*>(bookDB->Instantiate(content, kBookContentEntryIID))
+            : nullptr);
     const std::string entryName = entry ? Shown(entry->GetEntryName()) : std::string("?");
     if (state == State::kCannotOpen) {
       const std::string why = OpenFailure(entry);
@@ -203,7 +208,8 @@ Counts PrintBookResults(Invocation& call, IPreflightUtils* hub, IPreflightBookDa
 bool IsBookFile(const std::filesystem::path& file) {
   QRString extension = WFileUtility::GetExtension(QLFile(file));
   extension.ToLower();
-  for (const QRString& known : FileTypeRegistry::GetAllFileExtension(kBookFileTypeID, FileTypeRegistry::kEveryExtension))
+  for (const QRString& known :
+       FileTypeRegistry::GetAllFileExtension(kBookFileTypeID, FileTypeRegistry::kEveryExtension))
     if (extension == known) return true;
   return false;
 }

@@ -17,7 +17,8 @@ class CmdPreflightBookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* folder : {"book", "images", "art"})
-      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / folder, fFiles.path() / folder, fs::copy_options::recursive);
+      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / folder, fFiles.path() / folder,
+               fs::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const {
     return {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", ""}};
@@ -26,9 +27,11 @@ class CmdPreflightBookTest : public ::testing::Test {
   // A book of the copied chapters named.
   fs::path WriteBook(const std::string& name, const std::vector<std::string>& chapters) const {
     std::string documents;
-    for (const std::string& c : chapters) documents += std::string(documents.empty() ? "" : ", ") + "{\"path\": \"" + c + "\"}";
+    for (const std::string& c : chapters)
+      documents += std::string(documents.empty() ? "" : ", ") + "{\"path\": \"" + c + "\"}";
     const fs::path file = fFiles.path() / "book" / name;
-    std::ofstream(file) << "{\"format\": \"quill-book\", \"version\": 1, \"documents\": [" << documents << "]}";
+    std::ofstream(file) << "{\"format\": \"quill-book\", \"version\": 1, \"documents\": [" << documents
+                        << "]}";
     return file;
   }
   static size_t Count(const std::string& text, const std::string& part) {
@@ -73,7 +76,8 @@ TEST_F(CmdPreflightBookTest, AMissingChapterIsReportedAndTheOthersAreStillChecke
 }
 
 TEST_F(CmdPreflightBookTest, AChapterThatIsNoDocumentSaysWhy) {
-  std::ofstream(fFiles.path() / "book" / "chapter-1.qdoc") << "{\"format\": \"quill-document\", \"version\": 1,";
+  std::ofstream(fFiles.path() / "book" / "chapter-1.qdoc")
+      << "{\"format\": \"quill-document\", \"version\": 1,";
   const auto r = RunQuill({"preflight", Book().string()}, Env());
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_EQ(Count(r.err, "could not be opened"), 1u) << r.err;

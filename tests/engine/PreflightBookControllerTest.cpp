@@ -3,6 +3,7 @@
 // documents it opens and closes, and a document edited during the run being checked again.
 #include <gtest/gtest.h>
 
+#include "document/DocumentCommands.h"
 #include "engine/IPreflightAggregatedResults.h"
 #include "engine/IPreflightBookContentData.h"
 #include "engine/IPreflightBookController.h"
@@ -10,7 +11,6 @@
 #include "engine/IPreflightBookOptions.h"
 #include "engine/IPreflightBookRef.h"
 #include "engine/IPreflightResultNodeInfo.h"
-#include "document/DocumentCommands.h"
 #include "host/DocumentIDs.h"
 #include "host/ISessionDocList.h"
 #include "tests/support/PlugInModuleSession.h"
@@ -63,7 +63,8 @@ class PreflightBookControllerTest : public ModuleTest {
   static uint32 ProblemsOf(IPreflightBookData* data, UID content) {
     InterfacePtr<IPreflightBookContentData> record(data->GetProcessData(content));
     InterfacePtr<IPreflightAggregatedResults> results(record ? record->GetResults() : nullptr);
-    return results ? results->CollectChildren(results->GetRootNode(), uint32(PreflightResultNodeKind::kObject), true, nullptr)
+    return results ? results->CollectChildren(results->GetRootNode(),
+                                              uint32(PreflightResultNodeKind::kObject), true, nullptr)
                    : 0;
   }
 };
@@ -90,9 +91,9 @@ TEST_F(PreflightBookControllerTest, PhasesAndProgressStepByStep) {
     const char* key;
   };
   const Expected steps[] = {
-      {0.0, "PreflightStatusOpening"},      {0.0625, "PreflightStatusConfiguring"},
+      {0.0, "PreflightStatusOpening"},        {0.0625, "PreflightStatusConfiguring"},
       {0.125, "PreflightStatusPreflighting"}, {0.1875, "PreflightStatusClosing"},
-      {0.25, "PreflightStatusOpening"},     {0.3125, "PreflightStatusConfiguring"},
+      {0.25, "PreflightStatusOpening"},       {0.3125, "PreflightStatusConfiguring"},
       {0.375, "PreflightStatusPreflighting"},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
@@ -216,14 +217,15 @@ TEST_F(PreflightBookControllerTest, ADocumentLeftWithoutAProcessFailsAndTheRunGo
   run->DoWork(0.0);  // the first document is open
   {
     InterfacePtr<ISubject> session(Hub()->QuerySessionSubject());
-    moduletest::Listener takeAway(session, {kPreflightProcessProtocol}, [](ChangeID change, ISubject*, PMIID, void*) {
-      if (change != kPreflightProcessResetMessage) return;
-      InterfacePtr<IPreflightProcessManager> processes = Processes();
-      for (int32 i = processes->GetProcessCount() - 1; i >= 0; --i) {
-        InterfacePtr<IPreflightProcess> p(processes->QueryNthProcess(i));
-        if (p && p->GetDocumentID() == 0) processes->RemoveProcess(i);
-      }
-    });
+    moduletest::Listener takeAway(session, {kPreflightProcessProtocol},
+                                  [](ChangeID change, ISubject*, PMIID, void*) {
+                                    if (change != kPreflightProcessResetMessage) return;
+                                    InterfacePtr<IPreflightProcessManager> processes = Processes();
+                                    for (int32 i = processes->GetProcessCount() - 1; i >= 0; --i) {
+                                      InterfacePtr<IPreflightProcess> p(processes->QueryNthProcess(i));
+                                      if (p && p->GetDocumentID() == 0) processes->RemoveProcess(i);
+                                    }
+                                  });
     run->DoWork(0.0);  // configuring
   }
   EXPECT_TRUE(run->DoWork(0.5));

@@ -44,9 +44,10 @@ TEST_F(PreflightBookDataTest, RecordsByContentAndWhatTheyAnnounce) {
   const UIDList contents = Contents(book);
   int announced = 0;
   InterfacePtr<ISubject> subject(data, kSubjectIID);
-  moduletest::Listener listener(subject, {kPreflightBookDataProtocol}, [&](ChangeID change, ISubject*, PMIID, void*) {
-    if (change == kPreflightBookDataChangedMessage) ++announced;
-  });
+  moduletest::Listener listener(subject, {kPreflightBookDataProtocol},
+                                [&](ChangeID change, ISubject*, PMIID, void*) {
+                                  if (change == kPreflightBookDataChangedMessage) ++announced;
+                                });
 
   InterfacePtr<IPreflightBookContentData> second(data->CreateProcessData(contents.At(1)));
   InterfacePtr<IPreflightBookContentData> first(data->CreateProcessData(contents.At(0)));
@@ -90,9 +91,10 @@ TEST_F(PreflightBookDataTest, ResultNodesKeepTheirContentsPositionsAndShowEachDo
   InterfacePtr<IDocument> doc = OpenDocument(Chapter(2));
   IDataBase* db = ::GetDataBase(doc.get());
   UID embedded;
-  ASSERT_EQ(TheFacade()->EmbedProfile(db, SessionProfile(QRString("kDefaultProfileName", QRString::TranslateDuringCall::kNo)),
-                                      &embedded),
-            kSuccess);
+  ASSERT_EQ(
+      TheFacade()->EmbedProfile(
+          db, SessionProfile(QRString("kDefaultProfileName", QRString::TranslateDuringCall::kNo)), &embedded),
+      kSuccess);
   TheFacade()->UseProfileForDocument(db, UIDRef(db, embedded));
   InterfacePtr<IPreflightProcess> process = LiveProcess(db);
   ASSERT_TRUE(process);
@@ -106,12 +108,15 @@ TEST_F(PreflightBookDataTest, ResultNodesKeepTheirContentsPositionsAndShowEachDo
     PreflightBookProfileMode mode;
     size_t infoLines;
   };
-  for (const Case c : {Case{PreflightBookProfileMode::kBookProfile, 0}, Case{PreflightBookProfileMode::kDocumentProfile, 1}}) {
+  for (const Case c : {Case{PreflightBookProfileMode::kBookProfile, 0},
+                       Case{PreflightBookProfileMode::kDocumentProfile, 1}}) {
     InterfacePtr<IPreflightBookOptions>(data->QueryBookOptions())->SetModeB(int32(c.mode));
     InterfacePtr<IPreflightAggregatedResults> tree(data->BuildResultNodes(&asked));
     ASSERT_TRUE(tree);
-    EXPECT_EQ(DocumentNodes(tree), std::vector<std::string>{"1:Document chapter-2"}) << "the first has no record";
-    InterfacePtr<IPreflightResultNodeInfo> node(tree->QueryNodeObject(tree->GetFirstChild(tree->GetRootNode())));
+    EXPECT_EQ(DocumentNodes(tree), std::vector<std::string>{"1:Document chapter-2"})
+        << "the first has no record";
+    InterfacePtr<IPreflightResultNodeInfo> node(
+        tree->QueryNodeObject(tree->GetFirstChild(tree->GetRootNode())));
     ZorpVector<QRStringPair> lines;
     node->GetInfoList(lines);
     ASSERT_EQ(lines.size(), c.infoLines);
@@ -132,7 +137,8 @@ TEST_F(PreflightBookDataTest, AResultTreeIsCopiedBelowItsDocumentsNode) {
   record->SetResults(results);
   InterfacePtr<IPreflightAggregatedResults> tree(data->BuildResultNodes(nullptr));
   const uint32 node = tree->GetFirstChild(tree->GetRootNode());
-  EXPECT_EQ(tree->CollectChildren(node, 0, true, nullptr), results->CollectChildren(results->GetRootNode(), 0, true, nullptr));
+  EXPECT_EQ(tree->CollectChildren(node, 0, true, nullptr),
+            results->CollectChildren(results->GetRootNode(), 0, true, nullptr));
   EXPECT_GT(tree->CollectChildren(node, uint32(PreflightResultNodeKind::kObject), true, nullptr), 0u);
 }
 
@@ -140,9 +146,10 @@ TEST_F(PreflightBookDataTest, NewDataAreAnnouncedOnTheBookAndReplacedDataStopLis
   IBookContent* book = OpenBook({"chapter-1.qdoc"});
   int told = 0;
   InterfacePtr<ISubject> bookSubject(book, kSubjectIID);
-  moduletest::Listener listener(bookSubject, {kPreflightBookRefProtocol}, [&](ChangeID change, ISubject*, PMIID, void*) {
-    if (change == kPreflightBookRefChangedMessage) ++told;
-  });
+  moduletest::Listener listener(bookSubject, {kPreflightBookRefProtocol},
+                                [&](ChangeID change, ISubject*, PMIID, void*) {
+                                  if (change == kPreflightBookRefChangedMessage) ++told;
+                                });
   InterfacePtr<IPreflightBookRef> ref(book, kPreflightBookRefIID);
   EXPECT_FALSE(InterfacePtr<IPreflightBookData>(ref->QueryBookData()));
   InterfacePtr<IPreflightBookData> first(ref->CreateBookData());
@@ -152,7 +159,8 @@ TEST_F(PreflightBookDataTest, NewDataAreAnnouncedOnTheBookAndReplacedDataStopLis
   EXPECT_TRUE(session->IsAttached(observer, kPreflightProcessProtocol));
   InterfacePtr<IPreflightBookData> second(ref->CreateBookData());
   EXPECT_EQ(told, 2);
-  EXPECT_FALSE(session->IsAttached(observer, kPreflightProcessProtocol)) << "the replaced data's observer left";
+  EXPECT_FALSE(session->IsAttached(observer, kPreflightProcessProtocol))
+      << "the replaced data's observer left";
   EXPECT_EQ(InterfacePtr<IPreflightBookData>(ref->QueryBookData()).get(), second.get());
   EXPECT_FALSE(first->GetBook()) << "replaced data forget the book";
 }

@@ -87,8 +87,10 @@ TEST_F(PreflightBookObserverTest, ADocumentsCompletedResultsAreToldOnceOnTheBook
   int toldHolds = 0, toldOther = 0;
   InterfacePtr<ISubject> holdsSubject(DataOf(holds), kSubjectIID);
   InterfacePtr<ISubject> otherSubject(DataOf(other), kSubjectIID);
-  moduletest::Listener a(holdsSubject, {kPreflightBookDataProtocol}, [&](ChangeID, ISubject*, PMIID, void*) { ++toldHolds; });
-  moduletest::Listener b(otherSubject, {kPreflightBookDataProtocol}, [&](ChangeID, ISubject*, PMIID, void*) { ++toldOther; });
+  moduletest::Listener a(holdsSubject, {kPreflightBookDataProtocol},
+                         [&](ChangeID, ISubject*, PMIID, void*) { ++toldHolds; });
+  moduletest::Listener b(otherSubject, {kPreflightBookDataProtocol},
+                         [&](ChangeID, ISubject*, PMIID, void*) { ++toldOther; });
   ASSERT_TRUE(Settle(LiveProcess(::GetDataBase(open.get()))));
   EXPECT_EQ(toldHolds, 1);
   EXPECT_EQ(toldOther, 0);
@@ -108,7 +110,8 @@ TEST_F(PreflightBookObserverTest, ProfileChangesUnderTheBooksOptions) {
   options->SetProfileName(QRString("Used"));
 
   ASSERT_EQ(TheFacade()->SetProfileName(working, QRString("Working2")), kSuccess);
-  ASSERT_EQ(OptionsOf(nullptr)->GetProfileName().GetUTF8String(), "Working2") << "the working profile was renamed";
+  ASSERT_EQ(OptionsOf(nullptr)->GetProfileName().GetUTF8String(), "Working2")
+      << "the working profile was renamed";
   EXPECT_EQ(options->GetProfileName().GetUTF8String(), "Used");
   ASSERT_EQ(TheFacade()->SetProfileName(used, QRString("Used2")), kSuccess);
   EXPECT_EQ(options->GetProfileName().GetUTF8String(), "Used2");

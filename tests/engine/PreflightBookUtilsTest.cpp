@@ -53,7 +53,9 @@ class PreflightBookUtilsTest : public ModuleTest {
 TEST_F(PreflightBookUtilsTest, DocumentOptionsMatchABookOnlyInEveryRespect) {
   InterfacePtr<IDocument> plain = OpenDocument(Chapter(1));
   InterfacePtr<IDocument> withProfile = OpenDocument(Chapter(2));
-  ASSERT_EQ(TheFacade()->EmbedProfile(::GetDataBase(withProfile.get()), SessionProfile(DefaultName()), nullptr), kSuccess);
+  ASSERT_EQ(
+      TheFacade()->EmbedProfile(::GetDataBase(withProfile.get()), SessionProfile(DefaultName()), nullptr),
+      kSuccess);
   InterfacePtr<IPreflightBookOptions> book(Hub()->CreateBookOptionsCopy(nullptr));
   book->SetModeA(1);
   book->SetProfileName(QRString("Press"));
@@ -79,7 +81,8 @@ TEST_F(PreflightBookUtilsTest, DocumentOptionsMatchABookOnlyInEveryRespect) {
       {"another profile", 1, 0, 1, false, false, false, QRString("Other"), plain, false},
       {"the embedded profile of the same name", 1, 0, 1, false, false, true, QRString("Press"), plain, false},
       {"own profile: the embedded one", 0, 0, 1, false, false, true, QRString("Anything"), withProfile, true},
-      {"own profile: working, but one is embedded", 0, 0, 1, false, false, false, sessionName, withProfile, false},
+      {"own profile: working, but one is embedded", 0, 0, 1, false, false, false, sessionName, withProfile,
+       false},
       {"own profile: working, none embedded", 0, 0, 1, false, false, false, sessionName, plain, true},
       {"own profile: working, no database", 0, 0, 1, false, false, false, sessionName, nullptr, true},
       {"own profile: not the working one", 0, 0, 1, false, false, false, QRString("Other"), plain, false},
@@ -125,7 +128,8 @@ TEST_F(PreflightBookUtilsTest, TheOptionsABookMakesForItsDocuments) {
   };
   for (const Case& c : cases) {
     book->SetModeB(c.mode);
-    InterfacePtr<IPreflightOptions> made(BookUtils()->CreateDocumentOptionsForBook(book, ::GetDataBase(c.document)));
+    InterfacePtr<IPreflightOptions> made(
+        BookUtils()->CreateDocumentOptionsForBook(book, ::GetDataBase(c.document)));
     ASSERT_TRUE(made) << c.what;
     EXPECT_EQ(made->GetProfileName().GetUTF8String(), c.name) << c.what;
     EXPECT_EQ(made->GetTransientFlag() != kFalse, c.embedded) << c.what;
@@ -160,7 +164,9 @@ TEST_F(PreflightBookUtilsTest, AnAdoptedProcessCompletesTheRecordOnlyWhenItHasCo
   EXPECT_EQ(State(record->GetState()), State::kComplete);
   InterfacePtr<IPreflightAggregatedResults> results(record->GetResults());
   ASSERT_TRUE(results);
-  EXPECT_GT(results->CollectChildren(results->GetRootNode(), uint32(PreflightResultNodeKind::kObject), true, nullptr), 0u);
+  EXPECT_GT(results->CollectChildren(results->GetRootNode(), uint32(PreflightResultNodeKind::kObject), true,
+                                     nullptr),
+            0u);
   EXPECT_EQ(Processes()->GetProcessCount(), processes);
 
   // Adopting a process that has completed completes the record at once.
@@ -251,7 +257,8 @@ TEST_F(PreflightBookUtilsTest, RecordsOfDocumentsChangedOnDiskAreReset) {
 TEST_F(PreflightBookUtilsTest, RunningABookOfNoDocumentsEndsAtOnce) {
   IBookContent* book = OpenBook({"chapter-1.qdoc"});
   InterfacePtr<IPreflightBookOptions> options(Hub()->CreateBookOptionsCopy(nullptr));
-  InterfacePtr<IPreflightBookData> data(BookUtils()->RunBookPreflight(book, UIDList(::GetDataBase(book)), options, nullptr));
+  InterfacePtr<IPreflightBookData> data(
+      BookUtils()->RunBookPreflight(book, UIDList(::GetDataBase(book)), options, nullptr));
   ASSERT_TRUE(data);
   InterfacePtr<IPreflightBookController> run(data, kPreflightBookControllerIID);
   double progress = 0.0;

@@ -364,7 +364,8 @@ class FakeRelated : public CQRUnknown<IRelatedObjects> {
 
 hostkernel::DefinitionSet Definitions() {
   hostkernel::DefinitionSet set;
-  set.implementations.push_back(hostkernel::MakeHostImplementation<FakeRelated>(kFakeRelatedImpl, "FakeRelated"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<FakeRelated>(kFakeRelatedImpl, "FakeRelated"));
   set.classes.push_back({kNotifyingItemBoss,
                          "kNotifyingItemBoss",
                          {},
@@ -385,7 +386,8 @@ TEST(PreflightContentObserverItemTest, AnItemNotificationWithoutItsUIDTakesTheSu
   IDataBase* db = doc->GetDocDataBase();
   InterfacePtr<ISpreadList> spreads(doc, kSpreadListIID);
   itemsubject::gSpread = spreads->GetNthSpreadUID(1);
-  InterfacePtr<ISubject> item(static_cast<ISubject*>(CreateObject(db, itemsubject::kNotifyingItemBoss, kSubjectIID)));
+  InterfacePtr<ISubject> item(
+      static_cast<ISubject*>(CreateObject(db, itemsubject::kNotifyingItemBoss, kSubjectIID)));
   ASSERT_TRUE(item);
   InterfacePtr<IObserver> observer(doc, kPreflightContentObserverIID);
   ASSERT_TRUE(observer);

@@ -35,8 +35,8 @@ struct Told {
   friend bool operator==(const Told&, const Told&) = default;
 };
 std::ostream& operator<<(std::ostream& os, const Told& t) {
-  return os << "{" << t.message << ", kind " << t.kind << ", \"" << t.oldValue << "\", \"" << t.newValue << "\""
-            << (t.fromDocument ? ", document" : "") << "}";
+  return os << "{" << t.message << ", kind " << t.kind << ", \"" << t.oldValue << "\", \"" << t.newValue
+            << "\"" << (t.fromDocument ? ", document" : "") << "}";
 }
 
 constexpr uint32 kChanged = 80599;
@@ -64,7 +64,8 @@ class PreflightSettingsObserverTest : public ModuleTest {
 
   UIDRef NewProfile(const std::string& name, bool allRules = true) {
     UID uid;
-    EXPECT_EQ(TheFacade()->NewSessionProfile(Text(name), Text(""), allRules ? kTrue : kFalse, &uid), kSuccess);
+    EXPECT_EQ(TheFacade()->NewSessionProfile(Text(name), Text(""), allRules ? kTrue : kFalse, &uid),
+              kSuccess);
     return UIDRef(SessionDataBase(), uid);
   }
   std::vector<Told> Take() { return std::exchange(fTold, {}); }
@@ -118,12 +119,24 @@ TEST_F(PreflightSettingsObserverTest, EachSessionChangeBroadcastsItsRecordsAndUn
          (void)CmdUtils::ProcessCommand(cmd);
          (void)CmdUtils::EndCommandSequence(all);
        },
-       {{kChanged, 6, "B", "", false}, {kChanged, 6, "C", "", false}, {kChanged, 6, "A2", "", false},
-        {kChanged, 7, "", "", false}, {kChanged, 7, "", "", false}, {kChanged, 7, "", "", false}},
-       {{kUndone, 4, "", "", false}, {kUndone, 4, "", "", false}, {kUndone, 4, "", "", false},
-        {kUndone, 5, "", "A2", false}, {kUndone, 5, "", "C", false}, {kUndone, 5, "", "B", false}},
-       {{kRedone, 6, "B", "", false}, {kRedone, 6, "C", "", false}, {kRedone, 6, "A2", "", false},
-        {kRedone, 7, "", "", false}, {kRedone, 7, "", "", false}, {kRedone, 7, "", "", false}}},
+       {{kChanged, 6, "B", "", false},
+        {kChanged, 6, "C", "", false},
+        {kChanged, 6, "A2", "", false},
+        {kChanged, 7, "", "", false},
+        {kChanged, 7, "", "", false},
+        {kChanged, 7, "", "", false}},
+       {{kUndone, 4, "", "", false},
+        {kUndone, 4, "", "", false},
+        {kUndone, 4, "", "", false},
+        {kUndone, 5, "", "A2", false},
+        {kUndone, 5, "", "C", false},
+        {kUndone, 5, "", "B", false}},
+       {{kRedone, 6, "B", "", false},
+        {kRedone, 6, "C", "", false},
+        {kRedone, 6, "A2", "", false},
+        {kRedone, 7, "", "", false},
+        {kRedone, 7, "", "", false},
+        {kRedone, 7, "", "", false}}},
   };
   for (const Case& test : cases) {
     test.change();
@@ -148,7 +161,8 @@ TEST_F(PreflightSettingsObserverTest, DocumentChangesAreRecordedByTheDocumentsOb
   ASSERT_EQ(TheFacade()->EmbedProfile(db, first, nullptr), kSuccess);
   EXPECT_EQ(Take(), (std::vector<Told>{{kChanged, 8, "First", "", true}}));
   ASSERT_EQ(TheFacade()->EmbedProfile(db, second, nullptr), kSuccess);
-  EXPECT_EQ(Take(), (std::vector<Told>{{kChanged, 11, "First", "", true}, {kChanged, 10, "Second", "", true}}));
+  EXPECT_EQ(Take(),
+            (std::vector<Told>{{kChanged, 11, "First", "", true}, {kChanged, 10, "Second", "", true}}));
   ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
   EXPECT_EQ(Take(), (std::vector<Told>{{kUndone, 11, "", "Second", true}, {kUndone, 10, "", "First", true}}));
   ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
@@ -196,7 +210,8 @@ TEST_F(PreflightSettingsObserverTest, DeletingReachesEveryProcessAndTheOptionsTh
   const UIDRef profile = NewProfile("Gone");
   InterfacePtr<IDocument> one = OpenDocument(Chapter(1));
   InterfacePtr<IDocument> two = OpenDocument(Chapter(2));
-  for (IDocument* doc : {one.get(), two.get()}) TheFacade()->UseProfileForDocument(::GetDataBase(doc), profile);
+  for (IDocument* doc : {one.get(), two.get()})
+    TheFacade()->UseProfileForDocument(::GetDataBase(doc), profile);
   IBookContent* book = OpenBook({"chapter-1.qdoc"});
   InterfacePtr<IPreflightBookRef> ref(book, kPreflightBookRefIID);
   InterfacePtr<IPreflightBookData> data(ref->CreateBookData());
@@ -242,7 +257,8 @@ TEST_F(PreflightSettingsObserverTest, ChangedRuleDataRestartsTheProcessesAndUndo
   const Step steps[] = {
       {"before", [] {}, false},
       {"minimum 10",
-       [&] { TheFacade()->SetProfileRuleDataValue(rule, Text("comparison_value"), ScriptData::Int32(10)); }, true},
+       [&] { TheFacade()->SetProfileRuleDataValue(rule, Text("comparison_value"), ScriptData::Int32(10)); },
+       true},
       {"undo", [&] { CmdUtils::Undo(SessionDataBase()); }, false},
       {"redo", [&] { CmdUtils::Redo(SessionDataBase()); }, true},
   };
@@ -268,7 +284,8 @@ TEST_F(PreflightSettingsObserverTest, AClosedDocumentsObserverLeavesNothingBehin
 TEST(PreflightSettingsChangeInfoTest, ARecordIsDeletedWholeThroughItsBase) {
   // The base's destructor is virtual: a record deleted through it frees its texts (the leak checker
   // of the test build would report them otherwise).
-  std::unique_ptr<IPreflightSettingsChangeInfo> record = std::make_unique<PreflightSettingsChangeInfo>(80441, nullptr, true);
+  std::unique_ptr<IPreflightSettingsChangeInfo> record =
+      std::make_unique<PreflightSettingsChangeInfo>(80441, nullptr, true);
   static_cast<PreflightSettingsChangeInfo*>(record.get())->oldValue = QRString(std::string(200, 'o'));
   static_cast<PreflightSettingsChangeInfo*>(record.get())->newValue = QRString(std::string(200, 'n'));
   EXPECT_EQ(record->GetOldValue().CharCount(), 200);

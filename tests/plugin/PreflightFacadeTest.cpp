@@ -84,7 +84,8 @@ TEST_F(PreflightFacadeTest, OptionOperationsChangeTheSessionsOrTheDocumentsOptio
     int64 expected;
   };
   const Case cases[] = {
-      {"layers", [&](IDataBase* d) { fFacade->SetDocScope(d, 0); }, [&](IDataBase* d) { return fFacade->GetDocScope(d); }, 0},
+      {"layers", [&](IDataBase* d) { fFacade->SetDocScope(d, 0); },
+       [&](IDataBase* d) { return fFacade->GetDocScope(d); }, 0},
       {"pasteboard", [&](IDataBase* d) { fFacade->SetDocOptionPB(d, kTrue); },
        [&](IDataBase* d) { return int64(fFacade->GetDocOptionPB(d)); }, 1},
       {"non-printing", [&](IDataBase* d) { fFacade->SetDocOptionNp(d, kTrue); },
@@ -170,7 +171,8 @@ TEST_F(PreflightFacadeTest, UseProfileForDocumentAndGetProfileForDocument) {
 
   ASSERT_EQ(fFacade->DeleteProfile(checks), kSuccess);
   OptionsOf(db)->SetProfileName(Text("Checks"));
-  EXPECT_EQ(fFacade->GetProfileForDocument(db), UIDRef(SessionDataBase(), SessionProfiles()->GetNthProfileUID(0)));
+  EXPECT_EQ(fFacade->GetProfileForDocument(db),
+            UIDRef(SessionDataBase(), SessionProfiles()->GetNthProfileUID(0)));
 }
 
 TEST_F(PreflightFacadeTest, ProfileOperations) {
@@ -261,12 +263,14 @@ TEST_F(PreflightFacadeTest, RuleOperations) {
                              IndexCase{int16(count - 1), true}})
     EXPECT_EQ(fFacade->GetNthProfileRule(profile, c.index).IsValid(), c.found) << c.index;
   EXPECT_FALSE(fFacade->GetNthProfileRule(UIDRef(nullptr, profile.GetUID()), 0).IsValid());
-  EXPECT_FALSE(fFacade->FindProfileRule(UIDRef(nullptr, profile.GetUID()), WideString(kPageCountRule)).IsValid());
+  EXPECT_FALSE(
+      fFacade->FindProfileRule(UIDRef(nullptr, profile.GetUID()), WideString(kPageCountRule)).IsValid());
 
   // Enabling and disabling keep the rest of the rule.
   const QRString nameBefore = fFacade->GetRuleName(pages);
   EXPECT_EQ(fFacade->SetProfileRuleEnabled(pages, kTrue), kSuccess);
-  InterfacePtr<IPreflightRuleInfo> info(static_cast<IPreflightRuleInfo*>(pages.Instantiate(kPreflightRuleInfoIID)));
+  InterfacePtr<IPreflightRuleInfo> info(
+      static_cast<IPreflightRuleInfo*>(pages.Instantiate(kPreflightRuleInfoIID)));
   EXPECT_EQ(info->GetRuleState(), kRuleStateOn);
   EXPECT_TRUE(fFacade->IsRuleEnabled(pages));
   EXPECT_EQ(fFacade->SetProfileRuleEnabled(pages, kFalse), kSuccess);
@@ -274,7 +278,8 @@ TEST_F(PreflightFacadeTest, RuleOperations) {
   EXPECT_EQ(fFacade->GetRuleName(pages), nameBefore);
 
   // Rule data: set, read back, an absent key, a rule without data.
-  EXPECT_EQ(fFacade->SetProfileRuleDataValue(pages, Text("comparison_value"), ScriptData::Int32(7)), kSuccess);
+  EXPECT_EQ(fFacade->SetProfileRuleDataValue(pages, Text("comparison_value"), ScriptData::Int32(7)),
+            kSuccess);
   ScriptData value;
   bool16 found = kFalse;
   EXPECT_EQ(fFacade->GetProfileRuleDataValue(pages, Text("comparison_value"), value, &found), kSuccess);
@@ -295,8 +300,10 @@ TEST_F(PreflightFacadeTest, RuleOperations) {
   UID added;
   EXPECT_EQ(fFacade->AddProfileRule(profile, WideString(kPageCountRule), &added), kSuccess);
   EXPECT_EQ(added, fFacade->FindProfileRule(profile, WideString(kPageCountRule)));
-  EXPECT_EQ(fFacade->AddProfileRule(profile, WideString(kPageCountRule), nullptr), kPreflightRuleAlreadyInProfileError);
-  EXPECT_EQ(fFacade->AddProfileRule(profile, WideString("TRVO_NoSuchRule"), nullptr), kPreflightUnknownRuleError);
+  EXPECT_EQ(fFacade->AddProfileRule(profile, WideString(kPageCountRule), nullptr),
+            kPreflightRuleAlreadyInProfileError);
+  EXPECT_EQ(fFacade->AddProfileRule(profile, WideString("TRVO_NoSuchRule"), nullptr),
+            kPreflightUnknownRuleError);
   const UID missing = fFacade->FindProfileRule(profile, WideString(kMissingGraphicsRule));
   EXPECT_EQ(fFacade->RemoveAllProfileRules(profile), kSuccess);
   EXPECT_EQ(fFacade->GetProfileRuleCount(profile), 0);
@@ -323,11 +330,12 @@ TEST_F(PreflightFacadeTest, ImportFromADocumentAndItsErrorCodes) {
     const char* alert;  // nil: none
   };
   const Case cases[] = {
-      {"missing, quiet", fDir / "book/gone.qdoc", false, kPreflightProfileImportError, kPreflightProfileImportError,
-       nullptr},
+      {"missing, quiet", fDir / "book/gone.qdoc", false, kPreflightProfileImportError,
+       kPreflightProfileImportError, nullptr},
       {"missing, with alerts", fDir / "book/gone.qdoc", true, kPreflightProfileImportError, kSuccess,
        "The document to load the profile from could not be opened."},
-      {"active, quiet", active, false, kPreflightImportActiveDocError, kPreflightImportActiveDocError, nullptr},
+      {"active, quiet", active, false, kPreflightImportActiveDocError, kPreflightImportActiveDocError,
+       nullptr},
       {"active, with alerts", active, true, kPreflightImportActiveDocError, kSuccess,
        "A profile cannot be loaded from the active document."},
       {"no embedded profile", Chapter(1), true, kPreflightImportNoEmbeddedProfileError, kSuccess,
@@ -339,7 +347,8 @@ TEST_F(PreflightFacadeTest, ImportFromADocumentAndItsErrorCodes) {
     const int32 open = OpenDocumentCount();
     const int32 profiles = SessionProfiles()->GetProfileCount();
     UID imported(12345);
-    EXPECT_EQ(fFacade->ImportProfile(QLFile(c.file), &imported, c.alerts ? kTrue : kFalse), c.result) << c.what;
+    EXPECT_EQ(fFacade->ImportProfile(QLFile(c.file), &imported, c.alerts ? kTrue : kFalse), c.result)
+        << c.what;
     EXPECT_EQ(ErrorUtils::QRGetGlobalErrorCode(), c.globalAfter) << c.what;
     const auto records = AlertRecorder::GetRecords();
     if (c.alert) {
@@ -426,7 +435,8 @@ class FacadeWithoutRuleCommandsTest : public ::testing::Test {
           fs::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / name, &set);
       ASSERT_TRUE(read.ok()) << read.message;
       // The object-model utilities are not part of this binary; nothing here needs them.
-      std::erase_if(set.implementationNames, [](const auto& n) { return n.first == kPreflightObjectModelUtilsImpl; });
+      std::erase_if(set.implementationNames,
+                    [](const auto& n) { return n.first == kPreflightObjectModelUtilsImpl; });
       for (hostkernel::AddInDefinition& addIn : set.addIns)
         std::erase_if(addIn.interfaces, [](const hostkernel::InterfaceEntry& e) {
           return e.impl == kPreflightObjectModelUtilsImpl;
@@ -455,9 +465,10 @@ TEST_F(FacadeWithoutRuleCommandsTest, RuleOperationsAnswerAnErrorWhenTheCommandC
   IDataBase* db = GetExecutionContextSession()->GetWorkspaceDataBase();
   const UIDRef profile(db, uid);
   // A rule of the profile, made as the rule manager makes one.
-  InterfacePtr<IPreflightRuleInfo> made(
-      static_cast<IPreflightRuleInfo*>(CreateObject(db, kPreflightBuiltInRuleBaseBoss, kPreflightRuleInfoIID)));
-  InterfacePtr<IPreflightProfileRules> rules(static_cast<IPreflightProfileRules*>(profile.Instantiate(kPreflightProfileRulesIID)));
+  InterfacePtr<IPreflightRuleInfo> made(static_cast<IPreflightRuleInfo*>(
+      CreateObject(db, kPreflightBuiltInRuleBaseBoss, kPreflightRuleInfoIID)));
+  InterfacePtr<IPreflightProfileRules> rules(
+      static_cast<IPreflightProfileRules*>(profile.Instantiate(kPreflightProfileRulesIID)));
   ASSERT_TRUE(made && rules);
   made->SetRuleID(WideString("TRVO_PageCount"));
   made->SetProfile(rules);

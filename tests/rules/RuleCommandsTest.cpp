@@ -6,8 +6,8 @@
 #include "engine/IPreflightBookData.h"
 #include "engine/IPreflightBookOptions.h"
 #include "engine/IPreflightBookRef.h"
-#include "engine/PreflightBookIDs.h"
 #include "engine/IPreflightOptions.h"
+#include "engine/PreflightBookIDs.h"
 #include "host/CmdUtils.h"
 #include "host/ICommandData.h"
 #include "host/Session.h"
@@ -218,7 +218,6 @@ TEST_F(RuleCommandsTest, DocumentOptionsGoThroughTheHubsApplyDocumentOptions) {
   EXPECT_EQ(*told, (Told{{80444, 80407}}));
 }
 
-
 // ---- the set-book-options command, with the built plug-in -------------------------------------------
 
 class SetPreflightBookOptionsCmdTest : public moduletest::ModuleTest {};
@@ -240,9 +239,10 @@ TEST_F(SetPreflightBookOptionsCmdTest, TheBooksOptionsTakeTheCopyAndItsDataAreTo
   InterfacePtr<IPreflightBookData> data(ref->CreateBookData());
   int told = 0;
   InterfacePtr<ISubject> subject(data, kSubjectIID);
-  moduletest::Listener listener(subject, {kPreflightBookOptionsProtocol}, [&](ChangeID change, ISubject*, PMIID, void*) {
-    if (change == kSetPreflightBookOptionsChange) ++told;
-  });
+  moduletest::Listener listener(subject, {kPreflightBookOptionsProtocol},
+                                [&](ChangeID change, ISubject*, PMIID, void*) {
+                                  if (change == kSetPreflightBookOptionsChange) ++told;
+                                });
   EXPECT_EQ(hub->SetBookOptions(bookDB, copy), kSuccess);
   InterfacePtr<IPreflightBookOptions> own(hub->QueryBookOptions(bookDB));
   ASSERT_TRUE(own);

@@ -68,7 +68,8 @@ TEST_F(PreflightAggregatedResultsExportTest, EntriesComeDepthFirstWithTheirDepth
     int32 depth;
     const char* name;
   };
-  const Expected expected[] = {{1, "A (3)"}, {2, "A1 (2)"}, {3, "p1"}, {3, "p2"}, {2, "G (1)"}, {3, "p3"}, {1, "B"}};
+  const Expected expected[] = {{1, "A (3)"}, {2, "A1 (2)"}, {3, "p1"}, {3, "p2"},
+                               {2, "G (1)"}, {3, "p3"},     {1, "B"}};
   const ScriptData::List entries = Entries();
   ASSERT_EQ(entries.size(), std::size(expected));
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -87,7 +88,8 @@ TEST_F(PreflightAggregatedResultsExportTest, NamesAndInformationPairsAreTranslat
   data->SetKind(uint32(PreflightResultNodeKind::kObject));
   data->SetName(QRString("kDefaultProfileName", QRString::TranslateDuringCall::kNo));
   data->SetDetail(QRString("kept as stored"));
-  data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), QRString("kDefaultProfileName", QRString::TranslateDuringCall::kNo));
+  data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem),
+                       QRString("kDefaultProfileName", QRString::TranslateDuringCall::kNo));
   fUtils->AttachNode(fTree, fTree->GetRootNode(), node);
   const ScriptData::List entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
@@ -99,7 +101,8 @@ TEST_F(PreflightAggregatedResultsExportTest, NamesAndInformationPairsAreTranslat
   ASSERT_EQ(pairs.size(), 1u);
   ASSERT_EQ(pairs[0].GetList().size(), 2u);
   EXPECT_EQ(pairs[0].GetList()[1].GetQRString().GetUTF8String(), "[Basic] (working)");
-  EXPECT_NE(pairs[0].GetList()[0].GetQRString().GetUTF8String(), "kPreflightProblemLabel") << "the label is translated";
+  EXPECT_NE(pairs[0].GetList()[0].GetQRString().GetUTF8String(), "kPreflightProblemLabel")
+      << "the label is translated";
 }
 
 TEST_F(PreflightAggregatedResultsExportTest, TheReportScriptIsNotFoundWithoutScriptsFolders) {

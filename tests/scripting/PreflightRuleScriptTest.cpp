@@ -11,7 +11,8 @@ constexpr ClassID kPreflightScriptRuleScriptBoss{80415};
 using PreflightRuleScriptTest = moduletest::ModuleTest;
 
 TEST_F(PreflightRuleScriptTest, TheObjectTypeReadsBackAsSet) {
-  InterfacePtr<IScript> script(static_cast<IScript*>(CreateObject(kPreflightScriptRuleScriptBoss, kScriptIID)));
+  InterfacePtr<IScript> script(
+      static_cast<IScript*>(CreateObject(kPreflightScriptRuleScriptBoss, kScriptIID)));
   ASSERT_TRUE(script);
   const ScriptInfo context{1, 0, ScriptID{FourCC("JSEn")}};
   EXPECT_EQ(script->GetObjectType(context), ScriptID{});

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,7 +163,8 @@ class ModuleTest : public ::testing::Test {
     for (const std::string& chapter : chapters)
       documents += std::string(documents.empty() ? "" : ", ") + "{\"path\": \"" + chapter + "\"}";
     const fs::path file = fDir / "book" / name;
-    std::ofstream(file) << "{\"format\": \"quill-book\", \"version\": 1, \"documents\": [" << documents << "]}";
+    std::ofstream(file) << "{\"format\": \"quill-book\", \"version\": 1, \"documents\": [" << documents
+                        << "]}";
     IBookContent* book = nullptr;
     const hostbook::BookStatus st = hostbook::OpenBook(QLFile(file), &book);
     EXPECT_TRUE(st.ok()) << st.message;

@@ -16,6 +16,7 @@ class QUILL_HOST_API IOpenDocumentCmdUtils : public IQRUnknown {
   // item list naming the document's root, a failure code when the file cannot be opened, or kCancel
   // (2) when the user cancelled the opening (this host never asks, so never answers kCancel).
   // `reserved1` and `reserved2` are accepted for callers that pass 0. Nil when no open command exists.
-  virtual ICommand* CreateOpenDocumentCommand(const QLFile& file, int32 reserved1 = 0, int32 reserved2 = 0) = 0;
+  virtual ICommand* CreateOpenDocumentCommand(const QLFile& file, int32 reserved1 = 0,
+                                              int32 reserved2 = 0) = 0;
 };
 constexpr IID kOpenDocumentCmdUtilsIID = IOpenDocumentCmdUtils::kDefaultIID;

@@ -73,7 +73,8 @@ TEST_F(SessionDocumentsTest, TheOpenCommandOpensAFileAndFailsForAMissingOne) {
 TEST_F(SessionDocumentsTest, TheOpenDocumentOfAFileHoweverItsPathIsSpelled) {
   UIDRef opened;
   ASSERT_EQ(OpenByCommand(fDir / "model.qdoc", &opened), kSuccess);
-  for (const fs::path& spelling : {fDir / "model.qdoc", fDir / "sub" / ".." / "model.qdoc", fDir / "." / "model.qdoc"}) {
+  for (const fs::path& spelling :
+       {fDir / "model.qdoc", fDir / "sub" / ".." / "model.qdoc", fDir / "." / "model.qdoc"}) {
     InterfacePtr<IDocument> found(fDocs->QueryDocumentOfFile(QLFile(spelling)));
     ASSERT_TRUE(found) << spelling;
     EXPECT_EQ(::GetUIDRef(found.get()), opened);

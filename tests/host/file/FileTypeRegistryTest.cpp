@@ -1,7 +1,7 @@
 // The host's file types and their extensions.
-#include "host/FileTypeRegistry.h"
-
 #include <gtest/gtest.h>
+
+#include "host/FileTypeRegistry.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ TEST(FileTypeRegistryTest, EachKnownTypeListsItsExtensionsAndAnUnknownOneNone) {
       {FileTypeID{999}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Names(FileTypeRegistry::GetAllFileExtension(c.type, FileTypeRegistry::kEveryExtension)), c.every)
+    EXPECT_EQ(Names(FileTypeRegistry::GetAllFileExtension(c.type, FileTypeRegistry::kEveryExtension)),
+              c.every)
         << c.type.Get();
     const auto written = FileTypeRegistry::GetAllFileExtension(c.type, FileTypeRegistry::kWrittenExtension);
     EXPECT_EQ(written.size(), c.every.empty() ? 0u : 1u) << c.type.Get();

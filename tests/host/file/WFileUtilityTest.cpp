@@ -1,7 +1,7 @@
 // The extension of a file's name.
-#include "host/WFileUtility.h"
-
 #include <gtest/gtest.h>
+
+#include "host/WFileUtility.h"
 
 namespace {
 
@@ -11,9 +11,14 @@ TEST(WFileUtilityTest, TheExtensionIsWhatFollowsTheLastPointOfTheName) {
     const char* extension;
   };
   const Case cases[] = {
-      {"/a/b/profile.qpf", "qpf"},        {"/a/b/Profile.QPF", "QPF"},      {"book.tar.qbook", "qbook"},
-      {"/a/b.dir/noextension", ""},        {"/a/b/.profile", ""},            {"/a/b/trailing.", ""},
-      {"", ""},                            {"/a/b/chapter 1.qdoc", "qdoc"},
+      {"/a/b/profile.qpf", "qpf"},
+      {"/a/b/Profile.QPF", "QPF"},
+      {"book.tar.qbook", "qbook"},
+      {"/a/b.dir/noextension", ""},
+      {"/a/b/.profile", ""},
+      {"/a/b/trailing.", ""},
+      {"", ""},
+      {"/a/b/chapter 1.qdoc", "qdoc"},
   };
   for (const Case& c : cases) {
     const QRString extension = WFileUtility::GetExtension(QLFile(c.path));
