@@ -117,6 +117,15 @@ TEST_F(PreflightBookControllerTest, PhasesAndProgressStepByStep) {
   EXPECT_EQ(ProblemsOf(data, contents.At(1)), 1u) << "chapter 2's modified link";
   EXPECT_TRUE(IsOpen(Chapter(1))) << "a document that was open stays open";
   for (int n : {2, 3, 4}) EXPECT_FALSE(IsOpen(fDir / "book" / ("chapter-" + std::to_string(n) + ".qdoc")));
+  // The processes of the documents the run closed stay, paused with their results, for the book; the
+  // run closing them did not send them back to work.
+  for (int32 i : {1, 2, 3}) {
+    InterfacePtr<IPreflightBookContentData> record(data->GetProcessData(contents.At(i)));
+    InterfacePtr<IPreflightProcess> kept(record->QueryProcess());
+    ASSERT_TRUE(kept) << i;
+    EXPECT_TRUE(kept->IsPaused()) << i;
+    EXPECT_EQ(PreflightProcessState(kept->GetState()), PreflightProcessState::kResultsComplete) << i;
+  }
 }
 
 TEST_F(PreflightBookControllerTest, AnEmptyRunIsDoneAtOnce) {
