@@ -97,7 +97,9 @@ TEST_F(PreflightBookControllerTest, PhasesAndProgressStepByStep) {
       {0.375, "PreflightStatusPreflighting"},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
-    if (i > 0) EXPECT_FALSE(run->DoWork(0.0));
+    if (i > 0) {
+      EXPECT_FALSE(run->DoWork(0.0));
+    }
     const Status s = StatusOf(run);
     EXPECT_DOUBLE_EQ(s.progress, steps[i].progress) << "step " << i;
     EXPECT_EQ(s.key, steps[i].key) << "step " << i;
