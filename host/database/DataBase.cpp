@@ -73,11 +73,13 @@ DataBase::~DataBase() {
   // Its undo steps and invalidation handlers go first: a database made later at the same address
   // must not inherit them, and undo must never write into a closed database.
   hostcommand::ForgetDataBase(this);
-  // Released outside the map: a destructor that releases other objects must find a consistent map.
-  std::vector<IQRBoss*> bosses;
+  // Released outside the map, by increasing UID: a destructor that releases other objects must find
+  // a consistent map.
+  std::vector<std::pair<UID, IQRBoss*>> bosses;
   for (auto& [uid, e] : fEntries)
-    if (e.boss) bosses.push_back(std::exchange(e.boss, nullptr));
-  for (IQRBoss* b : bosses) b->Release();
+    if (e.boss) bosses.emplace_back(uid, std::exchange(e.boss, nullptr));
+  std::sort(bosses.begin(), bosses.end());
+  for (const auto& [uid, b] : bosses) b->Release();
   fEntries.clear();
   fByClass.clear();
 }
@@ -107,6 +109,7 @@ std::vector<UID> DataBase::GetAllUIDs() const {
   std::vector<UID> out;
   out.reserve(fEntries.size());
   for (const auto& [uid, e] : fEntries) out.push_back(uid);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -217,7 +220,9 @@ UID DataBase::NewUID(ClassID cls) {
   }
   const UID uid(fNextUID++);
   fEntries[uid].cls = cls;
-  fByClass[cls].insert(uid);
+  // New UIDs are the largest yet: the hint makes the insert constant time.
+  std::set<UID>& ofClass = fByClass[cls];
+  ofClass.insert(ofClass.end(), uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);

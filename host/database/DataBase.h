@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,7 +155,8 @@ class DataBase final : public IDataBaseInternal {
   ClassID fRootClass;
   UID fRoot;
   uint32 fNextUID = 1;
-  std::map<UID, Entry> fEntries;
+  // Hashed, so that reaching an object costs the same in a document of any size; listings sort.
+  std::unordered_map<UID, Entry> fEntries;
   // The UIDs of each class, kept with fEntries, so that finding the few objects of one class (the
   // links of a document) does not walk every object.
   std::map<ClassID, std::set<UID>> fByClass;

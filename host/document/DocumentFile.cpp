@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "document/DocumentFileNames.h"
@@ -35,6 +36,35 @@ struct Fault {
 std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
+// A member of a value at a known path, whose own path is spelled out only when a message needs it:
+// a file of many items checks many values and refuses at most one.
+class Place {
+ public:
+  Place(const std::string& path) : fBase(path) {}  // NOLINT: a whole path is a place too
+  Place(const std::string& base, std::string_view key) : fBase(base), fKey(key), fStep(Step::kKey) {}
+  Place(const std::string& base, size_t index) : fBase(base), fIndex(index), fStep(Step::kIndex) {}
+  std::string Text() const {
+    switch (fStep) {
+      case Step::kKey:
+        return Child(fBase, fKey);
+      case Step::kIndex:
+        return Child(fBase, fIndex);
+      case Step::kNone:
+        break;
+    }
+    return fBase;
+  }
+
+ private:
+  enum class Step { kNone, kKey, kIndex };
+  const std::string& fBase;
+  std::string_view fKey;
+  size_t fIndex = 0;
+  Step fStep = Step::kNone;
+};
+
+[[noreturn]] void Refuse(const Place& place, std::string what) { throw Fault{place.Text(), std::move(what)}; }
+
 // A name or text of the file as a message quotes it: a short excerpt, control characters escaped.
 std::string Quote(std::string_view text) { return "\"" + FileReader::Excerpt(text) + "\""; }
 
@@ -54,8 +84,11 @@ std::string Describe(const Json& j) {
   return FileReader::Excerpt(j.dump(), 40);
 }
 
+[[noreturn]] void Expected(const Place& place, std::string_view what, const Json& got) {
+  Refuse(place, "expected " + std::string(what) + ", got " + Describe(got));
+}
 [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
-  Refuse(path, "expected " + std::string(what) + ", got " + Describe(got));
+  Expected(Place(path), what, got);
 }
 
 // The names of enumerations are in DocumentFileNames.h.
@@ -75,6 +108,7 @@ class ObjectReader {
 
   const std::string& Path() const { return fPath; }
   std::string PathOf(std::string_view key) const { return Child(fPath, key); }
+  Place At(std::string_view key) const { return Place(fPath, key); }
   bool Has(std::string_view key) const { return fJson.contains(key); }
   const Json* Find(std::string_view key) const {
     auto it = fJson.find(key);
@@ -90,9 +124,9 @@ class ObjectReader {
                      std::string dflt = {}) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_string()) Expected(PathOf(key), what, *j);
-    std::string s = j->get<std::string>();
-    if (nonEmpty && s.empty()) Refuse(PathOf(key), "expected " + std::string(what) + ", got an empty text");
+    if (!j->is_string()) Expected(At(key), what, *j);
+    const std::string& s = j->get_ref<const std::string&>();
+    if (nonEmpty && s.empty()) Refuse(At(key), "expected " + std::string(what) + ", got an empty text");
     return s;
   }
   std::string RequiredString(std::string_view key, std::string_view what) const {
@@ -102,18 +136,18 @@ class ObjectReader {
   bool Bool(std::string_view key, bool dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_boolean()) Expected(PathOf(key), "true or false", *j);
+    if (!j->is_boolean()) Expected(At(key), "true or false", *j);
     return j->get<bool>();
   }
   double Real(std::string_view key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return RealValue(*j, PathOf(key), lo, hi);
+    return RealValue(*j, At(key), lo, hi);
   }
   int64_t Integer(std::string_view key, int64_t dflt, int64_t lo, int64_t hi) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return IntegerValue(*j, PathOf(key), lo, hi);
+    return IntegerValue(*j, At(key), lo, hi);
   }
   // UID 1 is the document itself.
   uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, kMinUid, kMaxUid)); }
@@ -121,15 +155,15 @@ class ObjectReader {
   E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return EnumValue(*j, PathOf(key), table);
+    return EnumValue(*j, At(key), table);
   }
   const Json* Array(std::string_view key) const {
     const Json* j = Find(key);
-    if (j && !j->is_array()) Expected(PathOf(key), "an array", *j);
+    if (j && !j->is_array()) Expected(At(key), "an array", *j);
     return j;
   }
 
-  static double RealValue(const Json& j, const std::string& path, double lo, double hi) {
+  static double RealValue(const Json& j, const Place& path, double lo, double hi) {
     if (!j.is_number()) Expected(path, "a number", j);
     double v = j.get<double>();
     if (!std::isfinite(v) || v < lo || v > hi) {
@@ -139,7 +173,7 @@ class ObjectReader {
     }
     return v;
   }
-  static int64_t IntegerValue(const Json& j, const std::string& path, int64_t lo, int64_t hi) {
+  static int64_t IntegerValue(const Json& j, const Place& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
     if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
       Refuse(path,
@@ -153,9 +187,9 @@ class ObjectReader {
     return v;
   }
   template <class E, size_t N>
-  static E EnumValue(const Json& j, const std::string& path, const EnumTable<E, N>& table) {
+  static E EnumValue(const Json& j, const Place& path, const EnumTable<E, N>& table) {
     if (j.is_string()) {
-      std::string s = j.get<std::string>();
+      const std::string& s = j.get_ref<const std::string&>();
       for (size_t i = 0; i < N; ++i) {
         if (table.names[i] == s) return E(i);
       }
@@ -230,6 +264,7 @@ class Reader {
   explicit Reader(DocumentFile& doc) : fDoc(doc) {}
 
   void Read(const Json& root) {
+    fRoot = &root;
     // A book given where a document is wanted is told for what it is, before its keys are refused.
     if (root.is_object()) {
       auto format = root.find("format");
@@ -273,13 +308,29 @@ class Reader {
   uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
-    ClaimUid(uid, obj.PathOf(key));
+    ClaimUid(uid, obj.Find(key), obj.At(key));
     return uid;
   }
-  // Each UID names one object of the file: the first place that gives it keeps it.
-  void ClaimUid(uint32_t uid, const std::string& path) {
-    auto [it, inserted] = fUids.emplace(uid, path);
-    if (!inserted) Refuse(path, "UID " + std::to_string(uid) + " is already used at " + it->second);
+  // Each UID names one object of the file: the first value that gives it keeps it. Values are
+  // remembered rather than their paths, which only the refusal needs.
+  void ClaimUid(uint32_t uid, const Json* value, const Place& place) {
+    auto [it, inserted] = fUids.emplace(uid, value);
+    if (!inserted) Refuse(place, "UID " + std::to_string(uid) + " is already used at " + PathTo(it->second));
+  }
+  // The path of a value of the file, found by walking it (without recursion: the file may nest deeply).
+  std::string PathTo(const Json* target) const {
+    std::vector<std::pair<const Json*, std::string>> todo{{fRoot, ""}};
+    while (!todo.empty()) {
+      auto [node, path] = std::move(todo.back());
+      todo.pop_back();
+      if (node == target) return path.empty() ? "/" : path;
+      if (node->is_object()) {
+        for (const auto& [key, value] : node->items()) todo.emplace_back(&value, Child(path, key));
+      } else if (node->is_array()) {
+        for (size_t i = 0; i < node->size(); ++i) todo.emplace_back(&(*node)[i], Child(path, i));
+      }
+    }
+    return "?";
   }
 
   Sides ReadSides(const Json& j, const std::string& path) {
@@ -354,7 +405,7 @@ class Reader {
                  values);
       }
       for (size_t k = 0; k < ranges.size(); ++k) {
-        s.values.push_back(ObjectReader::RealValue(values[k], Child(vpath, k), ranges[k].lo, ranges[k].hi));
+        s.values.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
       }
       fDoc.swatches.push_back(std::move(s));
     }
@@ -386,7 +437,7 @@ class Reader {
       std::string p = Child(path, name);
       if (!fInks.count(name)) Refuse(p, "no ink is named " + Quote(name));
       uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, kMinUid, kMaxUid));
-      ClaimUid(uid, p);
+      ClaimUid(uid, &value, p);
       fDoc.inkUids[name] = uid;
     }
   }
@@ -399,10 +450,11 @@ class Reader {
       Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
                                         std::to_string(arr->size()));
     }
+    const std::string path = o.PathOf("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
-      std::string p = Child(o.PathOf("layerUids"), i);
+      const Place p(path, i);
       uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
-      ClaimUid(uid, p);
+      ClaimUid(uid, &(*arr)[i], p);
       out.push_back(uid);
     }
     return out;
@@ -669,7 +721,7 @@ class Reader {
     if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
-      b[k] = ObjectReader::RealValue(bounds[k], Child(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+      b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
@@ -678,7 +730,7 @@ class Reader {
       if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
-        m[k] = ObjectReader::RealValue((*t)[k], Child(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+        m[k] = ObjectReader::RealValue((*t)[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
@@ -749,8 +801,9 @@ class Reader {
     std::vector<Item> items;
     const Json* arr = o.Array("items");
     if (!arr) return items;
-    for (size_t i = 0; i < arr->size(); ++i)
-      items.push_back(ReadItem((*arr)[i], Child(o.PathOf("items"), i), 1, true, false));
+    const std::string path = o.PathOf("items");
+    items.reserve(arr->size());
+    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Child(path, i), 1, true, false));
     return items;
   }
 
@@ -890,7 +943,8 @@ class Reader {
   }
 
   DocumentFile& fDoc;
-  std::map<uint32_t, std::string> fUids;
+  const Json* fRoot = nullptr;
+  std::unordered_map<uint32_t, const Json*> fUids;
   std::set<std::string> fSwatches, fInks, fLayers, fStories;
   std::map<std::string, size_t> fLinks, fMasters;
   std::map<std::string, std::string> fLinkUsers;
