@@ -1,7 +1,7 @@
 // Opening one large spread of a saved document (every object with its UID, an embedded profile in
 // the plug-in's streams), with the plug-in loaded as quill loads it: 50,000 and 200,000 items. The
-// time of the open must grow linearly with the items (items_per_s stays flat); rss_growth_MiB is how
-// much the process's resident memory grows while the document is open.
+// time of the open must grow linearly with the items (items_per_s stays flat); rss_growth_MiB is the
+// resident memory the open document holds.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -37,18 +37,17 @@ void BM_OpenDocument(benchmark::State& state) {
     state.SkipWithError(problem.c_str());
     return;
   }
-  double growth = 0;
+  double held = 0;
   for (auto _ : state) {
-    // What earlier runs freed goes back to the system first, so that the growth is this open's.
-    state.PauseTiming();
-    ::malloc_trim(0);
-    const double before = ResidentMiB();
-    state.ResumeTiming();
     IDocument* raw = nullptr;
     hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kNormal, &raw);
     state.PauseTiming();
-    growth = std::max(growth, ResidentMiB() - before);
+    // What the open document holds: the resident memory with it open, less what stays once it is
+    // closed and the freed memory is handed back.
+    const double open = ResidentMiB();
     if (raw) (void)hostdoc::CloseDocument(raw);
+    ::malloc_trim(0);
+    held = std::max(held, open - ResidentMiB());
     if (!st.ok()) {
       state.SkipWithError(st.message.c_str());
       break;
@@ -57,7 +56,7 @@ void BM_OpenDocument(benchmark::State& state) {
   }
   using C = benchmark::Counter;
   state.counters["items_per_s"] = C(double(state.range(0)), C::kIsIterationInvariantRate);
-  state.counters["rss_growth_MiB"] = growth;
+  state.counters["rss_growth_MiB"] = held;
 }
 BENCHMARK(BM_OpenDocument)->ArgName("items")->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 

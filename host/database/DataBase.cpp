@@ -28,7 +28,7 @@ std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, 
   std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
   db->fRoot = UID(db->fNextUID++);
   db->fEntries[db->fRoot].cls = rootClass;
-  db->fByClass[rootClass].insert(db->fRoot);
+  db->IndexUID(rootClass, db->fRoot);
   if (status) *status = {};
   return db;
 }
@@ -40,7 +40,7 @@ std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::strin
   for (StoredObject& o : stored.objects) {
     Entry& e = db->fEntries[o.uid];
     e.cls = o.cls;
-    db->fByClass[o.cls].insert(o.uid);
+    db->IndexUID(o.cls, o.uid);
     e.stored = std::move(o.images);
   }
   return db;
@@ -102,7 +102,8 @@ std::string DataBase::GetName() const {
 std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
   auto it = fByClass.find(cls);
   if (it == fByClass.end()) return {};
-  return std::vector<UID>(it->second.begin(), it->second.end());
+  TidyIndex(cls, it->second);
+  return it->second.uids;
 }
 
 std::vector<UID> DataBase::GetAllUIDs() const {
@@ -220,24 +221,42 @@ UID DataBase::NewUID(ClassID cls) {
   }
   const UID uid(fNextUID++);
   fEntries[uid].cls = cls;
-  // New UIDs are the largest yet: the hint makes the insert constant time.
-  std::set<UID>& ofClass = fByClass[cls];
-  ofClass.insert(ofClass.end(), uid);
+  IndexUID(cls, uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
   return uid;
 }
 
+void DataBase::IndexUID(ClassID cls, UID uid) {
+  ClassIndex& index = fByClass[cls];
+  index.sorted = index.sorted && (index.uids.empty() || index.uids.back() < uid);
+  index.uids.push_back(uid);
+}
+
+void DataBase::TidyIndex(ClassID cls, ClassIndex& index) const {
+  if (index.sorted && index.stale == 0) return;
+  if (!index.sorted) {
+    std::sort(index.uids.begin(), index.uids.end());
+    index.sorted = true;
+  }
+  // A UID erased and made again (undo) may be listed twice; one erased is no longer of the class.
+  index.uids.erase(std::unique(index.uids.begin(), index.uids.end()), index.uids.end());
+  std::erase_if(index.uids, [&](UID uid) {
+    auto e = fEntries.find(uid);
+    return e == fEntries.end() || e->second.cls != cls;
+  });
+  index.stale = 0;
+}
+
 void DataBase::EraseEntry(UID uid) {
   auto it = fEntries.find(uid);
   if (it == fEntries.end()) return;
   IQRBoss* boss = it->second.boss;
-  if (auto c = fByClass.find(it->second.cls); c != fByClass.end()) {
-    c->second.erase(uid);
-    if (c->second.empty()) fByClass.erase(c);
-  }
+  const ClassID cls = it->second.cls;
   fEntries.erase(it);
+  if (auto c = fByClass.find(cls); c != fByClass.end() && ++c->second.stale * 2 > c->second.uids.size())
+    TidyIndex(cls, c->second);
   for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
     i = i->first == uid ? fRecordedThisStep.erase(i) : std::next(i);
   // Last, so that whatever the boss's release runs sees the UID gone.
@@ -331,7 +350,7 @@ void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
   Entry& e = fEntries[uid];
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
-  fByClass[snapshot.cls].insert(uid);
+  IndexUID(snapshot.cls, uid);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
 }

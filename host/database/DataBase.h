@@ -158,8 +158,17 @@ class DataBase final : public IDataBaseInternal {
   // Hashed, so that reaching an object costs the same in a document of any size; listings sort.
   std::unordered_map<UID, Entry> fEntries;
   // The UIDs of each class, kept with fEntries, so that finding the few objects of one class (the
-  // links of a document) does not walk every object.
-  std::map<ClassID, std::set<UID>> fByClass;
+  // links of a document) does not walk every object. A UID is appended when its object is made; the
+  // list is sorted and rid of UIDs no longer of the class when it is asked for, or when those make up
+  // half of it, so that making many objects costs the same for each.
+  struct ClassIndex {
+    std::vector<UID> uids;
+    bool sorted = true;
+    size_t stale = 0;
+  };
+  void IndexUID(ClassID cls, UID uid);
+  void TidyIndex(ClassID cls, ClassIndex& index) const;
+  mutable std::unordered_map<ClassID, ClassIndex> fByClass;
   std::string fName;
   QLFile fFile;
   bool fModified = false;

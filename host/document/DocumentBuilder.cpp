@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
@@ -451,7 +452,8 @@ class Builder {
   hostdb::DataBase* fDB;
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
-  std::map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
+  // Hashed: a document of many stories and placed graphics looks each one up by name.
+  std::unordered_map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
   std::vector<UID> fLayerOrder;
 };
 
