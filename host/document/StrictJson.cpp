@@ -16,6 +16,8 @@ using Json = nlohmann::json;
 constexpr size_t kExcerptBytes = 40;
 // The deepest nesting of arrays and objects a text may have (what simdjson takes by default).
 constexpr size_t kMaxDepth = 1024;
+// The most steps of a path a message spells out (a value nested a thousand levels deep has a long one).
+constexpr size_t kMaxShownSteps = 32;
 
 class TreeBuilder {
  public:
@@ -189,7 +191,9 @@ std::string PointerKey(std::string_view key) {
 std::string PointerText(const Path& path) {
   if (path.empty()) return "/";
   std::string out;
-  for (const Step& s : path) out += "/" + (s.isIndex ? std::to_string(s.index) : PointerKey(s.key));
+  for (size_t i = 0; i < path.size() && i < kMaxShownSteps; ++i)
+    out += "/" + (path[i].isIndex ? std::to_string(path[i].index) : PointerKey(path[i].key));
+  if (path.size() > kMaxShownSteps) out += "/...";
   return out;
 }
 

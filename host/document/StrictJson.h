@@ -41,7 +41,8 @@ struct ParseFault {
 std::optional<ParseFault> Parse(std::string_view text, nlohmann::json* out);
 
 // The path as a JSON pointer ("/spreads/0/items"); the top is "/". Keys are escaped as pointers
-// want (~0, ~1) and cut to a short excerpt with control characters escaped.
+// want (~0, ~1) and cut to a short excerpt with control characters escaped; a path of more than 32
+// steps ends in "/...".
 std::string PointerText(const Path& path);
 // A key as it goes into a pointer: escaped and cut as PointerText does.
 std::string PointerKey(std::string_view key);
