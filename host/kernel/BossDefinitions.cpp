@@ -45,8 +45,8 @@ class Reader {
  private:
   static std::optional<Fault> CheckKeys(const json& obj, const std::string& where,
                                         std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : obj.items()) {
-      (void)value;
+    for (const auto& item : obj.items()) {
+      const std::string& key = item.key();
       bool known = std::any_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; });
       if (!known) return Fault{where, "unknown key \"" + key + "\""};
     }
