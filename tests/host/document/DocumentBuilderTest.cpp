@@ -338,6 +338,34 @@ TEST_F(DocumentBuilderTest, TheExamplesOpenWithoutThePlugInAndKeepItsData) {
   EXPECT_EQ(WorkspaceAddIns(after), WorkspaceAddIns(before));
 }
 
+TEST_F(DocumentBuilderTest, LinkFaultsAreReportedAtTheKeysOfTheFile) {
+  // What the link area finds wrong with a link is reported at the key the file has: a URL at "url",
+  // a path at "path"; the text at fault is quoted short.
+  const std::string longURL = "gopher://" + std::string(500, 'x');
+  struct Case {
+    std::string link;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"id":"a","url":"gopher://example.invalid/a"})",
+       "/links/0/url: \"gopher://example.invalid/a\" is not an http, https, ftp or ftps URL"},
+      {R"({"id":"a","path":"https://example.invalid/a.png"})",
+       "/links/0/path: \"https://example.invalid/a.png\" is a URL; a file link takes a path"},
+      {R"({"id":"a","path":"a\u0000b.png"})", "/links/0/path: contains a NUL character"},
+      {R"({"id":"a","url":")" + longURL + "\"}",
+       "/links/0/url: \"" + longURL.substr(0, 159) + "..."},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path f = fDir / "link.qdoc";
+    std::ofstream(f) << DocumentWith(R"("links":[)" + c.link + "],");
+    IDocument* doc = nullptr;
+    hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(f), hostdoc::OpenMode::kNormal, &doc);
+    EXPECT_EQ(st.code, kCorruptDataError);
+    EXPECT_EQ(st.message, f.string() + ": " + c.message);
+    EXPECT_EQ(doc, nullptr);
+  }
+}
+
 TEST_F(DocumentBuilderTest, ADocumentThatRunsOutOfUIDsIsRefused) {
   // File data that leaves no UID for the objects it does not number (the parser keeps files below
   // that; data built in code may not) is refused, never built with objects missing.
