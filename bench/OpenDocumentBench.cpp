@@ -1,7 +1,7 @@
 // Opening one large spread of a saved document (every object with its UID, an embedded profile in
 // the plug-in's streams), with the plug-in loaded as quill loads it: 50,000 and 200,000 items. The
-// time of the open must grow linearly with the items (items_per_s stays flat); rss_growth_MiB is the
-// resident memory the open document holds.
+// time of the open must grow linearly with the items (items_per_s stays flat); rss_growth_MiB is how
+// much the process's resident memory grows over an open.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -37,17 +37,20 @@ void BM_OpenDocument(benchmark::State& state) {
     state.SkipWithError(problem.c_str());
     return;
   }
-  double held = 0;
+  double growth = 0;
   for (auto _ : state) {
+    // Each open starts from a process that holds no freed memory in reserve, as a first open does:
+    // otherwise the smaller document is opened into memory already mapped and the larger one, whose
+    // buffers are mapped afresh each time, is not, and the two would not compare.
+    state.PauseTiming();
+    ::malloc_trim(0);
+    const double before = ResidentMiB();
+    state.ResumeTiming();
     IDocument* raw = nullptr;
     hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kNormal, &raw);
     state.PauseTiming();
-    // What the open document holds: the resident memory with it open, less what stays once it is
-    // closed and the freed memory is handed back.
-    const double open = ResidentMiB();
+    growth = std::max(growth, ResidentMiB() - before);
     if (raw) (void)hostdoc::CloseDocument(raw);
-    ::malloc_trim(0);
-    held = std::max(held, open - ResidentMiB());
     if (!st.ok()) {
       state.SkipWithError(st.message.c_str());
       break;
@@ -56,7 +59,7 @@ void BM_OpenDocument(benchmark::State& state) {
   }
   using C = benchmark::Counter;
   state.counters["items_per_s"] = C(double(state.range(0)), C::kIsIterationInvariantRate);
-  state.counters["rss_growth_MiB"] = held;
+  state.counters["rss_growth_MiB"] = growth;
 }
 BENCHMARK(BM_OpenDocument)->ArgName("items")->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
