@@ -197,6 +197,7 @@ int OpenDocumentFile(Invocation& call, const std::filesystem::path& path) {
     std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
+  PrintLoadWarnings(call, st);
   PrintDocument(call.out, doc.get(), path);
   (void)hostdoc::CloseDocument(doc.get());
   return kExitOk;
