@@ -8,6 +8,9 @@
 
 namespace qgm {
 
+Paint::Paint() : Object(kKind) {}
+Paint::~Paint() = default;
+
 void Paint::GiveUpOwned(std::vector<const Object*>& out) {
   fSpace.GiveTo(out);
   fImage.GiveTo(out);

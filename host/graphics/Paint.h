@@ -58,7 +58,8 @@ class Paint final : public Object {
   void ShadingColor(double t, std::vector<float>& out) const;
 
  private:
-  Paint() : Object(kKind) {}
+  Paint();
+  ~Paint() override;
   static Ref<Paint> MakeShading(int32 type, Ref<ColorSpace> space, const float* coords, int32 ncoords,
                                 std::vector<Stop> stops, bool extendStart, bool extendEnd);
   void GiveUpOwned(std::vector<const Object*>& out) override;

@@ -447,4 +447,86 @@ ZIBErr GraphixRasterPort::DrawGraphic(const Graphic* g) {
   return kZIBNoError;
 }
 
+bool PixelBounds(const QRRect& device, Image::Bounds* out) {
+  const double l = std::floor(device.Left() - 0.5), t = std::floor(device.Top() - 0.5);
+  double r = std::floor(device.Right() + 0.5), b = std::floor(device.Bottom() + 0.5);
+  auto fits = [](double v) { return std::isfinite(v) && v >= double(INT32_MIN) && v <= double(INT32_MAX) - 1; };
+  if (!fits(l) || !fits(t) || !fits(r) || !fits(b)) return false;
+  if (l >= r) r = l + 1;
+  if (t >= b) b = t + 1;
+  if ((r - l) * (b - t) > double(kQGMMaxRenderPixels)) return false;
+  *out = Image::Bounds{int32(l), int32(t), int32(r), int32(b)};
+  return true;
+}
+
+Ref<ColorSpace> RenderSpaceFor(const ColorSpace& space, bool withAlpha) {
+  Ref<ColorSpace> result;
+  switch (space.Family()) {
+    case kQGMFamilyIndexed:
+      if (!space.Base()) return nullptr;
+      result = space.Base()->CloneAlpha(withAlpha);
+      break;
+    case kQGMFamilySeparation: {
+      auto list = Make<ColorSpaceList>();
+      list->Append(space.CloneAlpha(false));
+      result = ColorSpace::MakeNChannel(std::move(list), withAlpha);
+      break;
+    }
+    case kQGMFamilyDeviceN: {
+      if (space.NChannelList()) {
+        result = space.CloneAlpha(withAlpha);
+        break;
+      }
+      // A named DeviceN: its separation components and its first other component space, else CMYK.
+      auto list = Make<ColorSpaceList>();
+      bool process = false;
+      for (int32 c = 0; c < space.NumColorComponents(); ++c) {
+        const ColorSpace* part = nullptr;
+        int32 plate = -1;
+        space.NChannelDef(c, &part, &plate);
+        if (!part) continue;
+        if (part->Family() == kQGMFamilySeparation) list->Append(part->CloneAlpha(false));
+        else if (!process) {
+          list->Append(part->CloneAlpha(false));
+          process = true;
+        }
+      }
+      if (list->Count() == 0) list->Append(ColorSpace::MakeDevice(kQGMFamilyCMYK, false));
+      result = ColorSpace::MakeNChannel(std::move(list), withAlpha);
+      break;
+    }
+    case kQGMFamilyGray:
+    case kQGMFamilyRGB:
+    case kQGMFamilyCMYK:
+    case kQGMFamilyLab:
+      result = space.CloneAlpha(withAlpha);
+      break;
+    default:
+      return nullptr;
+  }
+  return result;
+}
+
+Ref<Image> RenderMark(const Graphic& leaf, const QRMatrix& m, bool withAlpha) {
+  if (leaf.Type() != kQGMGraphicLeaf) return nullptr;
+  const Graphic::LeafParts& p = leaf.Leaf();
+  if (!p.path || !p.colorPaint || !p.colorPaint->Space()) return nullptr;
+  Ref<ColorSpace> render = RenderSpaceFor(*p.colorPaint->Space(), withAlpha);
+  if (!render) return nullptr;
+  QRRect device;
+  Image::Bounds b;
+  if (!p.path->Bounds(ToQRMatrix(p.pathMatrix).Then(m), &device) || !PixelBounds(device, &b)) return nullptr;
+  Ref<Image> image = Image::MakeAlloc(b, std::move(render), 8);
+  if (!image) return nullptr;
+  Ref<RasterPort> raster = RasterPort::Make(image);
+  raster->Erase();
+  Ref<GraphixRasterPort> port = GraphixRasterPort::Make(raster);
+  const int32 area[4] = {b.left, b.top, b.right, b.bottom};
+  int32 started = 0;
+  port->StartDrawingArea(area, ToQGMMatrix(m), &started);
+  if (started && port->DrawGraphic(&leaf) != kZIBNoError) return nullptr;
+  port->EndDrawing();
+  return image;
+}
+
 }  // namespace qgm

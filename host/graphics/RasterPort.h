@@ -50,6 +50,22 @@ class GraphixRasterPort final : public Object {
   QGMMatrix fMatrix;
 };
 
+// The pixels a mark whose device bounds are `device` covers: left floor(l - 0.5), top floor(t - 0.5),
+// right floor(r + 0.5), bottom floor(b + 0.5) (right and bottom exclusive), at least one pixel each
+// way. False when a bound is not finite or outside 32-bit coordinates, or when the area is beyond
+// kQGMMaxRenderPixels: nothing is rendered beyond the cap.
+bool PixelBounds(const QRRect& device, Image::Bounds* out);
+
+// The space a rendering of paint in `space` is made in: an indexed space's base, a separation as an
+// N-channel space of itself, a named DeviceN as an N-channel space of its separation components and
+// its first process space (CMYK when it has none), any other space as it is; with alpha as asked.
+Ref<ColorSpace> RenderSpaceFor(const ColorSpace& space, bool withAlpha);
+
+// Renders one leaf through m (its graphic space to device pixels) into a new 8-bit image of its pixel
+// bounds in the render space of its colour paint, erased to no ink first. Nil without a path, a
+// colour paint with a space, or pixel bounds.
+Ref<Image> RenderMark(const Graphic& leaf, const QRMatrix& m, bool withAlpha);
+
 // Clip masks deeper than this many nested clipping groups are not made; the deeper groups draw
 // within the innermost mask that was made.
 constexpr size_t kMaxRenderClipDepth = 32;
