@@ -34,6 +34,9 @@ class CapturePort final : public Object {
 
   // Leaves appended so far (what an interrupter counts).
   uint64 MarkCount() const { return fMarks; }
+  // Page drawings into a tiled port become tiles of their own (IPageTileUtils).
+  void SetTiled(bool tiled) { fTiled = tiled; }
+  bool IsTiled() const { return fTiled; }
 
  private:
   CapturePort() : Object(kKind) {}
@@ -42,6 +45,7 @@ class CapturePort final : public Object {
   std::vector<Ref<Graphic>> fOpen;
   uint64 fMarks = 0;
   bool fInArea = false;
+  bool fTiled = false;
   QGMMatrix fAreaMatrix;
 };
 

@@ -51,14 +51,7 @@ RGB ToRGB(const ColorSpace& s, const float* v);
 RGB ColorantRGB(const ColorSpace& s, int32 c, float tint) {
   const ColorSpace* alt = s.Alternate();
   RGB full{0.3f, 0.3f, 0.3f};
-  if (alt && alt->Family() != kQGMFamilySeparation && alt->Family() != kQGMFamilyDeviceN &&
-      alt->Family() != kQGMFamilyIndexed) {
-    // The alternate space's ink at full strength: for CMYK all of the colorant's share is unknown,
-    // so its darkest neutral stands in.
-    std::vector<float> ink(size_t(alt->NumColorComponents()), 0.0f);
-    if (alt->Family() == kQGMFamilyCMYK) ink[3] = 0.7f;
-    full = ToRGB(*alt, ink.data());
-  }
+  if (alt && alt->Family() <= kQGMFamilyLab && !s.AlternateValues().empty()) full = ToRGB(*alt, s.AlternateValues().data());
   (void)c;
   return {1 - tint * (1 - full.r), 1 - tint * (1 - full.g), 1 - tint * (1 - full.b)};
 }

@@ -37,13 +37,17 @@ Ref<ColorSpace> ColorSpace::MakeDevice(int32 family, bool alpha) {
   return cs;
 }
 
-Ref<ColorSpace> ColorSpace::MakeSeparation(const std::string& colorant, Ref<ColorSpace> alternate, bool alpha) {
+Ref<ColorSpace> ColorSpace::MakeSeparation(const std::string& colorant, Ref<ColorSpace> alternate, bool alpha,
+                                            std::vector<float> alternateValues) {
   if (colorant.empty()) return nullptr;
+  if (!alternateValues.empty() && (!alternate || int32(alternateValues.size()) != alternate->NumColorComponents()))
+    alternateValues.clear();
   Ref<ColorSpace> cs(new ColorSpace(kQGMFamilySeparation));
   cs->fComponents = 1;
   cs->fAlpha = alpha;
   cs->fColorants = {colorant};
   cs->fAlternate = std::move(alternate);
+  cs->fAlternateValues = std::move(alternateValues);
   return cs;
 }
 
@@ -95,6 +99,7 @@ Ref<ColorSpace> ColorSpace::CloneAlpha(bool alpha) const {
   cs->fAlpha = alpha;
   cs->fColorants = fColorants;
   cs->fAlternate = fAlternate;
+  cs->fAlternateValues = fAlternateValues;
   cs->fBase = fBase;
   cs->fEntries = fEntries;
   cs->fTable = fTable;

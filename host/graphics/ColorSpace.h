@@ -31,8 +31,10 @@ class ColorSpace final : public Object {
   static constexpr Kind kKind = Kind::kColorSpace;
 
   static Ref<ColorSpace> MakeDevice(int32 family, bool alpha);
-  // Nil for an empty name.
-  static Ref<ColorSpace> MakeSeparation(const std::string& colorant, Ref<ColorSpace> alternate, bool alpha = false);
+  // Nil for an empty name. `alternateValues` (one per colour component of the alternate, or none) is
+  // the colorant's colour at full strength in the alternate space.
+  static Ref<ColorSpace> MakeSeparation(const std::string& colorant, Ref<ColorSpace> alternate, bool alpha = false,
+                                        std::vector<float> alternateValues = {});
   // Nil for no colorant or more than kQGMMaxComponents.
   static Ref<ColorSpace> MakeDeviceN(const std::vector<std::string>& colorants, Ref<ColorSpace> alternate,
                                      bool alpha = false);
@@ -49,6 +51,8 @@ class ColorSpace final : public Object {
   int32 NumComponents() const { return fComponents + (fAlpha ? 1 : 0); }
   ColorSpace* Base() const { return fBase.get(); }
   ColorSpace* Alternate() const { return fAlternate.get(); }
+  // A separation's colour at full strength in its alternate space; empty when unknown.
+  const std::vector<float>& AlternateValues() const { return fAlternateValues; }
   ColorSpaceList* NChannelList() const { return fList.get(); }
   // See QGMColorSpaceProcs::GetNChannelDef.
   bool NChannelDef(int32 c, const ColorSpace** space, int32* plate) const;
@@ -69,6 +73,7 @@ class ColorSpace final : public Object {
   bool fAlpha = false;
   std::vector<std::string> fColorants;  // separation, named DeviceN
   Ref<ColorSpace> fAlternate;
+  std::vector<float> fAlternateValues;
   Ref<ColorSpace> fBase;  // indexed
   int32 fEntries = 0;
   std::vector<uint8> fTable;
