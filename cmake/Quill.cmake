@@ -41,14 +41,15 @@ function(quill_test name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/include
                                              ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QUILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUILL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    QUILL_PLUGIN_DIR="${QUILL_PLUGIN_DIR}")
+    QUILL_PLUGIN_DIR="${QUILL_PLUGIN_DIR}"
+    QUILL_TEST_FONTCONFIG_FILE="${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QUILL_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
 endfunction()

@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "Command.h"
+#include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
 #include "kernel/Kernel.h"
@@ -23,31 +24,32 @@ bool IsPlugInProvider(ClassID provider, PluginID plugIn,
 }
 
 int RunInfo(Invocation& call) {
-  if (!call.args.empty()) return UsageError(call, "info", "info takes no arguments");
-
   const Host& host = *call.host;
   const PluginID plugIn = host.PlugIn();
-  std::fprintf(call.out, "plug-in: %s\n", host.PlugInLibrary().c_str());
+  std::fprintf(call.out, "plug-in: %s\n", Shown(host.PlugInLibrary().string()).c_str());
   std::fprintf(call.out, "plug-in ID: %" PRIu32 "\n", plugIn.Get());
 
   std::fprintf(call.out, "implementations (* persistent):\n");
   const std::vector<hostkernel::ImplementationInfo> impls = hostkernel::ListImplementations();
   for (const hostkernel::ImplementationInfo& impl : impls) {
     if (impl.plugin != plugIn) continue;
-    std::fprintf(call.out, "  %" PRIu32 " %s%s\n", impl.id.Get(), impl.name.empty() ? "?" : impl.name.c_str(),
+    std::fprintf(call.out, "  %" PRIu32 " %s%s\n", impl.id.Get(), impl.name.empty() ? "?" : Shown(impl.name).c_str(),
                  impl.persistent ? " *" : "");
   }
 
   std::fprintf(call.out, "services:\n");
   for (const hostkernel::ServiceInfo& service : hostkernel::ListServices()) {
     if (!IsPlugInProvider(service.provider, plugIn, impls)) continue;
-    std::fprintf(call.out, "  %" PRIu32 " %s\n", service.service.Get(), service.name.GetUTF8String().c_str());
+    std::fprintf(call.out, "  %" PRIu32 " %s\n", service.service.Get(), Shown(service.name.GetUTF8String()).c_str());
   }
   return kExitOk;
 }
 
-const CommandRegistration gInfo{
-    {"info", "", "show the plug-in, its implementations and its services", NeedsHost::kYes, &RunInfo}};
+const CommandRegistration gInfo{{.name = "info",
+                                 .summary = "show the plug-in, its implementations and its services",
+                                 .needsHost = NeedsHost::kYes,
+                                 .run = &RunInfo,
+                                 .tooMany = "info takes no arguments"}};
 
 }  // namespace
 }  // namespace quill

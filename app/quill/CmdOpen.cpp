@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "Command.h"
+#include "Console.h"
 #include "ExitStatus.h"
 #include "book/BookModel.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
+#include "font/FontModel.h"
 #include "host/IBookContent.h"
 #include "host/IBookContentEntry.h"
 #include "host/IBookContentMgr.h"
@@ -21,7 +23,7 @@
 #include "host/ILinkResource.h"
 #include "host/IMissingFontList.h"
 #include "host/InterfacePtr.h"
-#include "kernel/Kernel.h"
+#include "link/Link.h"
 
 namespace quill {
 namespace {
@@ -123,8 +125,12 @@ void PrintLinks(std::FILE* out, IDataBase* db) {
     const char* indent = link->GetParentLink().IsValid() ? "    " : "  ";
     // The address as the document writes it: a path relative to the document, or the URL.
     std::string where =
-        res->GetAccessKind() == ILinkResource::kEmbeddedAccess ? "(embedded)" : res->GetPathAsWritten();
-    std::string type = res->GetFileType().GetUTF8String();
+        res->GetAccessKind() == ILinkResource::kEmbeddedAccess ? "(embedded)" : Shown(res->GetPathAsWritten());
+    // Why a file that is there cannot be used ("is a FIFO"); a file that is not there is just missing.
+    if (const FileReader::Failure f = hostlink::AsImpl(res.get())->GetFileFailure();
+        f && f.fault != FileReader::Fault::kMissing)
+      where += " (" + FileReader::Reason(f) + ")";
+    std::string type = Shown(res->GetFileType().GetUTF8String());
     std::fprintf(out, "%s%-13s %-26s %s\n", indent, LinkStateWord(link.get(), res.get()).c_str(),
                  type.empty() ? "-" : type.c_str(), where.c_str());
   }
@@ -137,7 +143,8 @@ void PrintFonts(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& file) {
   std::fprintf(out, "\n");
   for (const qdoc::Font& f : file.fonts) {
     std::string face = f.family + (f.style.empty() ? "" : " " + f.style);
-    std::fprintf(out, "  %-13s %s\n", f.missing ? "missing" : "installed", face.c_str());
+    const bool installed = hostfont::LookUpDocumentFont({f.family, f.style, f.missing}).IsInstalled();
+    std::fprintf(out, "  %-13s %s\n", installed ? "installed" : "missing", Shown(face).c_str());
   }
 }
 
@@ -146,7 +153,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   qdoc::DocumentFile file = hostdoc::DescribeDocument(db);
   QRString name;
   doc->GetName(&name);
-  std::fprintf(out, "document: %s (%s)\n", name.GetUTF8String().c_str(), path.string().c_str());
+  std::fprintf(out, "document: %s (%s)\n", Shown(name.GetUTF8String()).c_str(), Shown(path.string()).c_str());
   const qdoc::Preferences& p = file.preferences;
   std::fprintf(out, "page size: %s x %s pt%s\n", Points(p.pageWidth).c_str(), Points(p.pageHeight).c_str(),
                p.facingPages ? ", facing pages" : "");
@@ -156,7 +163,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
                file.spreads.size() == 1 ? "" : "s");
   std::string masters;
   for (const qdoc::MasterSpread& m : file.masters)
-    masters += (masters.empty() ? "" : ", ") + m.name + " (" + std::to_string(m.pages.size()) + " pages)";
+    masters += (masters.empty() ? "" : ", ") + Shown(m.name) + " (" + std::to_string(m.pages.size()) + " pages)";
   std::fprintf(out, "masters: %zu%s%s\n", file.masters.size(), masters.empty() ? "" : ": ", masters.c_str());
 
   std::string layers;
@@ -165,7 +172,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
     if (!l.visible) flags += ", hidden";
     if (!l.printable) flags += ", non-printing";
     if (l.locked) flags += ", locked";
-    layers += (layers.empty() ? "" : ", ") + l.name + (flags.empty() ? "" : " (" + flags.substr(2) + ")");
+    layers += (layers.empty() ? "" : ", ") + Shown(l.name) + (flags.empty() ? "" : " (" + flags.substr(2) + ")");
   }
   std::fprintf(out, "layers: %zu: %s\n", file.layers.size(), layers.c_str());
 
@@ -187,7 +194,7 @@ int OpenDocumentFile(Invocation& call, const std::filesystem::path& path) {
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> doc(opened);
   if (!st.ok() || !doc) {
-    std::fprintf(call.err, "quill: %s\n", st.message.c_str());
+    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
   PrintDocument(call.out, doc.get(), path);
@@ -224,7 +231,7 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
   hostbook::BookStatus st = hostbook::OpenBook(QLFile(path), &opened);
   InterfacePtr<IBookContent> book(opened);
   if (!st.ok() || !book) {
-    std::fprintf(call.err, "quill: %s\n", st.message.c_str());
+    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
   IDataBase* db = ::GetDataBase(book.get());
@@ -233,8 +240,8 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
   InterfacePtr<IBookPaginationOptions> pages(
       static_cast<IBookPaginationOptions*>(book->QueryInterface(IBookPaginationOptions::kDefaultIID)));
   int32 count = mgr ? mgr->GetEntryCount() : 0;
-  std::fprintf(call.out, "book: %s (%s)\n", book->GetBookName().GetUTF8String().c_str(),
-               path.string().c_str());
+  std::fprintf(call.out, "book: %s (%s)\n", Shown(book->GetBookName().GetUTF8String()).c_str(),
+               Shown(path.string()).c_str());
   std::fprintf(call.out, "pagination: %s%s\n", pages ? PaginationWord(pages->GetPagination()) : "continue",
                pages && pages->GetInsertBlankPage() ? ", blank pages inserted" : "");
   std::fprintf(call.out, "documents: %d\n", count);
@@ -247,7 +254,12 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
     entry->GetEntryFile(&file);
     int32 status = entry->GetStatus();
     std::string detail;
-    if (status != IBookContentEntry::kEntryMissing) {
+    // A chapter that is not there is just missing; one that is there but cannot be read says why.
+    const FileReader::Failure unreadable = InputFileFailure(file.GetPath());
+    if (unreadable && unreadable.fault != FileReader::Fault::kMissing) {
+      detail = status == IBookContentEntry::kEntryMissing ? FileReader::Reason(unreadable)
+                                                          : "cannot be read: " + FileReader::Reason(unreadable);
+    } else if (status != IBookContentEntry::kEntryMissing) {
       IDocument* d = nullptr;
       hostdoc::DocStatus ds = hostdoc::OpenDocument(file, hostdoc::OpenMode::kInteractive, &d);
       InterfacePtr<IDocument> doc(d);
@@ -261,12 +273,12 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
                  (missingFonts ? " (" + std::to_string(missingFonts) + " missing)" : "");
         if (status != IBookContentEntry::kEntryOpen) (void)hostdoc::CloseDocument(doc.get());
       } else {
-        detail = "cannot be opened: " + ds.message;
+        detail = "cannot be opened: " + ShownMessage(ds.message);
       }
     }
     std::string written =
         size_t(i) < spec.documents.size() ? spec.documents[size_t(i)].path : file.GetPathString();
-    std::fprintf(call.out, "  %d. %-9s %s%s%s\n", i + 1, EntryStatusWord(status), written.c_str(),
+    std::fprintf(call.out, "  %d. %-9s %s%s%s\n", i + 1, EntryStatusWord(status), Shown(written).c_str(),
                  detail.empty() ? "" : ": ", detail.c_str());
   }
   (void)hostbook::CloseBook(book.get());
@@ -274,21 +286,23 @@ int OpenBookFile(Invocation& call, const std::filesystem::path& path) {
 }
 
 int RunOpen(Invocation& call) {
-  if (call.args.size() != 1) return UsageError(call, "open", "open takes one document or book file");
-  // Reading a file needs the host's model but not the plug-in: a session of the host alone, with the
-  // workspace in memory, so that a summary works whatever state the plug-in is in.
-  hostkernel::ScopedSession session;
-  if (!session.status().ok()) {
-    std::fprintf(call.err, "quill: the host could not start: %s\n", session.status().message.c_str());
-    return kExitInput;
-  }
-  std::filesystem::path path = call.args[0];
-  if (path.extension() == ".qbook") return OpenBookFile(call, path);
+  const std::filesystem::path path = call.parsed.operands[0];
+  if (!CheckInputFile(call, path)) return kExitInput;
+  if (IsBookFile(path)) return OpenBookFile(call, path);
   return OpenDocumentFile(call, path);
 }
 
-const CommandRegistration gOpen{
-    {"open", "FILE", "open a document (.qdoc) or book (.qbook) and summarise it", NeedsHost::kNo, &RunOpen}};
+// The plug-in is loaded, so that a document carrying its data opens as in the real host; without
+// it a document without such data still opens.
+const CommandRegistration gOpen{{.name = "open",
+                                 .usage = "FILE",
+                                 .summary = "open a document (.qdoc) or book (.qbook) and summarise it",
+                                 .needsHost = NeedsHost::kPlugInOptional,
+                                 .run = &RunOpen,
+                                 .minOperands = 1,
+                                 .maxOperands = 1,
+                                 .tooFew = "open needs a document or book file",
+                                 .tooMany = "open takes one document or book file"}};
 
 }  // namespace
 }  // namespace quill

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Command.h"
+#include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
 #include "document/DocumentModel.h"
@@ -16,6 +17,7 @@
 #include "engine/IPreflightProcess.h"
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultNodeInfo.h"
+#include "host/FileReader.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
@@ -32,8 +34,9 @@ namespace {
 constexpr uint32 kPreflightTimeoutMs = 120000;
 constexpr std::string_view kIndentStep = "  ";
 
-// The text as a user reads it: keys through the string tables, everything else as it is.
-std::string Shown(QRString text) {
+// The text as a user reads it: keys through the string tables, everything else as it is. Shown (with
+// its control characters escaped) when printed.
+std::string Translated(QRString text) {
   if (text.IsTranslatable() && !text.HasTranslated()) text.Translate();
   return text.GetUTF8String();
 }
@@ -56,7 +59,7 @@ QRString FindProfileName(IPreflightProfileManager* profiles, const std::string& 
     InterfacePtr<IPreflightProfile> p(profiles->QueryNthProfile(i));
     if (!p) continue;
     const QRString stored = p->GetName();
-    if (stored.GetUTF8String() == name || Shown(stored) == name) return stored;
+    if (stored.GetUTF8String() == name || Translated(stored) == name) return stored;
   }
   return QRString();
 }
@@ -73,7 +76,7 @@ bool ChooseProfile(IPreflightUtils* hub, IDataBase* db, const std::string& name,
     stored = FindProfileName(session, name);
   }
   if (stored.IsNull()) {
-    *problem = "no profile named \"" + name + "\" in the document or the session";
+    *problem = "no profile named \"" + FileReader::Excerpt(name) + "\" in the document or the session";
     return false;
   }
   InterfacePtr<IPreflightOptions> current(hub->QueryPreflightOptions(db));
@@ -111,59 +114,54 @@ void PrintNode(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObje
   InterfacePtr<IPreflightResultNodeData> data(info.get(), kPreflightResultNodeDataIID);
   std::string deeper = indent;
   if (info && node != tree->GetRootNode()) {
-    std::string line = Shown(info->GetName());
+    std::string line = Translated(info->GetName());
     if (info->GetKind() == uint32(PreflightResultNodeKind::kObject)) {
       ++*problems;
       QRString page;
       if (model && data) model->GetObjectPageString(&page, data->GetObjectID());
       // A page's own node already names it ("Page 2"); other objects say where they lie.
-      const std::string where = Shown(page);
+      const std::string where = Translated(page);
       const bool named = line.size() > where.size() &&
                          line.compare(line.size() - where.size(), where.size(), where) == 0 &&
                          line[line.size() - where.size() - 1] == ' ';
       if (!where.empty() && !named) line += " (page " + where + ")";
     }
-    std::fprintf(out, "%s%s\n", indent.c_str(), line.c_str());
+    std::fprintf(out, "%s%s\n", indent.c_str(), Shown(line).c_str());
     deeper += kIndentStep;
     ZorpVector<QRStringPair> lines;
     info->GetInfoList(lines);
     for (const QRStringPair& pair : lines)
-      std::fprintf(out, "%s%s: %s\n", deeper.c_str(), Shown(pair.Key()).c_str(), Shown(pair.Value()).c_str());
+      std::fprintf(out, "%s%s: %s\n", deeper.c_str(), Shown(Translated(pair.Key())).c_str(),
+                   Shown(Translated(pair.Value())).c_str());
   }
   for (uint32 child = tree->GetFirstChild(node); child != 0; child = tree->GetNextSibling(child))
     PrintNode(out, tree, model, child, deeper, problems);
 }
 
-int RunPreflight(Invocation& call) {
-  std::string file;
-  std::string profile;
-  bool haveProfile = false;
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    const std::string& a = call.args[i];
-    if (a == "--profile") {
-      if (i + 1 >= call.args.size()) return UsageError(call, "preflight", "--profile needs a profile name");
-      profile = call.args[++i];
-      haveProfile = true;
-    } else if (a.rfind("--profile=", 0) == 0) {
-      profile = a.substr(10);
-      haveProfile = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError(call, "preflight", "unknown option " + a);
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      return UsageError(call, "preflight", "preflight takes one document file");
-    }
-  }
-  if (file.empty()) return UsageError(call, "preflight", "preflight needs a document file");
-  if (haveProfile && profile.empty()) return UsageError(call, "preflight", "--profile needs a profile name");
+constexpr OptionSpec kPreflightOptions[] = {{"--profile", "a profile name"}};
 
+// What `quill preflight` does with a book in this version: nothing, plainly said.
+int PreflightBook(Invocation& call, const std::filesystem::path& book) {
+  std::fprintf(call.err,
+               "quill: %s: book preflight is not available in this version; preflight each of the book's "
+               "documents instead\n",
+               Shown(book.string()).c_str());
+  return kExitUsage;
+}
+
+int RunPreflight(Invocation& call) {
+  const std::string& file = call.parsed.operands[0];
+  const std::string* profile = call.parsed.Value("--profile");
+  const std::string shownFile = Shown(file);
+
+  if (IsBookFile(file)) return PreflightBook(call, file);
+  if (!CheckInputFile(call, file)) return kExitInput;
   const std::filesystem::path path = file;
   IDocument* opened = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
   if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", st.message.c_str());
+    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
   // The document closes on every way out, before the host shuts down.
@@ -179,13 +177,13 @@ int RunPreflight(Invocation& call) {
   }
   IDataBase* db = ::GetDataBase(document.get());
   InterfacePtr<IPreflightProcess> process = DocumentProcess(hub, document);
-  if (haveProfile) {
+  if (profile) {
     std::string problem;
-    if (!ChooseProfile(hub, db, profile, &problem)) return UsageError(call, "preflight", problem);
+    if (!ChooseProfile(hub, db, *profile, &problem)) return UsageError(call, "preflight", problem);
     process.reset(hub->QueryDocumentProcess(db));
   }
   if (!process) {
-    std::fprintf(call.err, "quill: %s: preflight is off for this document\n", file.c_str());
+    std::fprintf(call.err, "quill: %s: preflight is off for this document\n", shownFile.c_str());
     return kExitInput;
   }
 
@@ -205,28 +203,28 @@ int RunPreflight(Invocation& call) {
     settled = settled && !cancelled;
   }
   if (PreflightProcessState(process->GetState()) == PreflightProcessState::kNothingToDo) {
-    std::fprintf(call.err, "quill: %s: no preflight profile to check the document with\n", file.c_str());
+    std::fprintf(call.err, "quill: %s: no preflight profile to check the document with\n", shownFile.c_str());
     return kExitInput;
   }
 
   InterfacePtr<IPreflightProfile> used(process->GetProfile());
   QRString documentName;
   document->GetName(&documentName);
-  std::fprintf(call.out, "%s: profile %s\n", Shown(documentName).c_str(),
-               used ? ("\"" + Shown(used->GetName()) + "\"").c_str() : "(none)");
+  std::fprintf(call.out, "%s: profile %s\n", Shown(Translated(documentName)).c_str(),
+               used ? ("\"" + Shown(Translated(used->GetName())) + "\"").c_str() : "(none)");
   int problems = 0;
   InterfacePtr<IPreflightAggregatedResults> tree(process->CreateAggregatedResults());
   InterfacePtr<IPreflightObjectModel> model(hub->QueryObjectModel());
   if (tree) PrintNode(call.out, tree, model, tree->GetRootNode(), std::string(), &problems);
   if (cancelled) {
     std::fprintf(call.err, "quill: %s: preflight was cancelled; the results above are partial\n",
-                 file.c_str());
+                 shownFile.c_str());
     return kExitProblems;
   }
   if (!settled) {
     std::fprintf(call.err,
                  "quill: %s: preflight did not complete within %u s; the results above are partial\n",
-                 file.c_str(), unsigned(kPreflightTimeoutMs / 1000));
+                 shownFile.c_str(), unsigned(kPreflightTimeoutMs / 1000));
     // An unfinished check never counts as a clean one.
     return kExitProblems;
   }
@@ -234,9 +232,17 @@ int RunPreflight(Invocation& call) {
   return problems > 0 ? kExitProblems : kExitOk;
 }
 
-const CommandRegistration gPreflight{{"preflight", "FILE [--profile NAME]",
-                                      "check a document against its preflight profile and list the problems",
-                                      NeedsHost::kYes, &RunPreflight}};
+const CommandRegistration gPreflight{
+    {.name = "preflight",
+     .usage = "FILE [--profile NAME]",
+     .summary = "check a document against its preflight profile and list the problems",
+     .needsHost = NeedsHost::kYes,
+     .run = &RunPreflight,
+     .options = kPreflightOptions,
+     .minOperands = 1,
+     .maxOperands = 1,
+     .tooFew = "preflight needs a document file",
+     .tooMany = "preflight takes one document file"}};
 
 }  // namespace
 }  // namespace quill

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "host/FileReader.h"
+
 namespace quill {
 namespace {
 
@@ -50,17 +52,32 @@ const char* KindWord(CAlert::Kind kind) {
 
 }  // namespace
 
+std::string Shown(std::string_view text) { return FileReader::EscapeForDisplay(text); }
+
+std::string ShownMessage(std::string_view message) {
+  // The reader's escaping doubles each backslash; undoing only that leaves the control characters
+  // escaped and the message's own text as it was.
+  const std::string escaped = FileReader::Excerpt(message, kMaxMessageBytes);
+  std::string out;
+  out.reserve(escaped.size());
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    out += escaped[i];
+    if (escaped[i] == '\\' && i + 1 < escaped.size() && escaped[i + 1] == '\\') ++i;
+  }
+  return out;
+}
+
 std::string FormatAlert(const AlertRecorder::Record& alert) {
-  std::string line = std::string("quill: ") + KindWord(alert.kind) + ": " + alert.text;
+  std::string line = std::string("quill: ") + KindWord(alert.kind) + ": " + ShownMessage(alert.text);
   if (alert.kind != CAlert::Kind::kModal || alert.buttons.empty()) return line;
   line += " [";
   for (size_t i = 0; i < alert.buttons.size(); ++i) {
     if (i) line += " / ";
-    line += alert.buttons[i];
+    line += ShownMessage(alert.buttons[i]);
   }
   line += "]";
   const size_t answer = size_t(alert.answer);
-  if (answer >= 1 && answer <= alert.buttons.size()) line += " -> " + alert.buttons[answer - 1];
+  if (answer >= 1 && answer <= alert.buttons.size()) line += " -> " + ShownMessage(alert.buttons[answer - 1]);
   return line;
 }
 
@@ -73,10 +90,15 @@ std::string FormatProgress(const ProgressRecorder::State& state, int width) {
   char percent[8];
   std::snprintf(percent, sizeof percent, "%3d%%", int(fraction * 100.0));
   line += percent;
-  if (!state.title.empty()) line += " " + state.title;
-  if (!state.taskText.empty()) line += ": " + state.taskText;
+  if (!state.title.empty()) line += " " + ShownMessage(state.title);
+  if (!state.taskText.empty()) line += ": " + ShownMessage(state.taskText);
   if (state.cancelled) line += " (cancelling)";
-  if (width > 0 && line.size() > size_t(width)) line.resize(size_t(width));
+  if (width > 0 && line.size() > size_t(width)) {
+    // Cut on a character's first byte, never inside one.
+    size_t cut = size_t(width);
+    while (cut > 0 && (uint8(line[cut]) & 0xC0) == 0x80) --cut;
+    line.resize(cut);
+  }
   return line;
 }
 

@@ -4,11 +4,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/CAlert.h"
 #include "host/ProgressBar.h"
 
 namespace quill {
+
+// The longest message quill writes on a line; a longer one (a message that quotes a whole file) is
+// cut and marked "...".
+constexpr size_t kMaxMessageBytes = 4096;
+
+// Text from a document or a file name (document, layer, link, story, swatch names, paths) as quill
+// prints it: control characters escaped and a backslash doubled, so the text can never move the
+// cursor, change colours or fake a line of output.
+std::string Shown(std::string_view text);
+
+// A message made elsewhere (by the host, the loader, the plug-in) as quill prints it: control
+// characters escaped, cut to kMaxMessageBytes. Backslashes stay as they are, so a message that
+// already escaped its names is printed as it was made.
+std::string ShownMessage(std::string_view message);
 
 // The line an alert is shown as, without the line end: "quill: error: ...", "quill: warning: ...";
 // a modal alert adds its buttons and the answer it was given.

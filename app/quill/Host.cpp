@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "database/DataBaseManager.h"
+#include "host/FileReader.h"
 #include "host/IdleDriver.h"
 #include "kernel/Kernel.h"
 
@@ -49,16 +50,18 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   host->fPlugIn = options.plugIn;
   host->fHome = options.home;
 
-  if (options.plugIn.empty()) {
-    *error =
-        "cannot tell where the plug-in is: set QUILL_PLUGIN to the path of " + std::string(kPlugInFileName);
+  const std::string noPlugIn =
+      "cannot tell where the plug-in is: set QUILL_PLUGIN to the path of " + std::string(kPlugInFileName);
+  if (options.plugIn.empty() && !options.plugInOptional) {
+    *error = noPlugIn;
     return nullptr;
   }
   if (!options.home.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.home, ec);
     if (ec) {
-      *error = options.home.string() + ": cannot make the workspace folder: " + ec.message();
+      *error = FileReader::EscapeForDisplay(options.home.string()) + ": cannot make the workspace folder: " +
+               ec.message();
       return nullptr;
     }
     host->fWorkspaceFile = options.home / kWorkspaceFileName;
@@ -74,23 +77,39 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   }
   host->fSessionStarted = true;
 
-  hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(options.plugIn);
-  if (!loaded.status.ok()) {
-    *error = loaded.status.message;
-    return nullptr;
+  std::string plugInProblem = noPlugIn;
+  if (!options.plugIn.empty()) {
+    hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(options.plugIn);
+    host->fPlugInID = loaded.plugin;
+    plugInProblem = loaded.status.ok() ? std::string() : loaded.status.message;
   }
-  host->fPlugInID = loaded.plugin;
+  if (!plugInProblem.empty()) {
+    if (!options.plugInOptional) {
+      *error = plugInProblem;
+      return nullptr;
+    }
+    // The workspace may hold the plug-in's objects: without the plug-in it is left as it is.
+    host->fPlugInID = PluginID();
+    host->fWorkspaceFile.clear();
+    hostdb::SetSessionDataBaseFile(std::nullopt);
+    host->fStartupWarning = plugInProblem +
+                            " (going on without the plug-in: a document with plug-in data cannot be read, and "
+                            "the session workspace is not used)";
+  }
 
   if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) {
     *error = "cannot finish start-up: " + s.message;
     return nullptr;
   }
   host->fStartupProblem = hostdb::GetSessionDataBaseProblem();
+  // Without the plug-in the workspace was never looked at: its warning says so already.
+  if (!host->HasPlugIn()) return host;
   if (host->fWorkspaceFile.empty())
     host->fStartupWarning = "no folder for the session workspace (set QUILL_HOME): nothing of it is kept";
   else if (!host->fStartupProblem.empty())
-    host->fStartupWarning =
-        host->fStartupProblem + " (the session starts with an empty workspace and leaves the file as it is)";
+    host->fStartupWarning = host->fStartupProblem +
+                            " (the session starts with an empty workspace, saves nothing of it and leaves the "
+                            "file as it is; move the file away to start afresh)";
   return host;
 }
 

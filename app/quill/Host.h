@@ -19,6 +19,10 @@ struct HostOptions {
   // The folder of the session workspace's database, made when missing; empty keeps the workspace
   // in memory only.
   std::filesystem::path home;
+  // When the plug-in cannot be loaded, start the session without it (with the workspace in memory
+  // only, so that a workspace holding the plug-in's objects is neither refused nor replaced) and say
+  // so in StartupWarning, instead of failing.
+  bool plugInOptional = false;
 };
 
 // Where quill looks for the plug-in: $QUILL_PLUGIN when set, else ../plugins/libpreflight.so beside
@@ -48,11 +52,14 @@ class Host {
   bool RunIdleUntil(const std::function<bool()>& done, uint32 timeoutMs);
 
   const std::filesystem::path& PlugInLibrary() const { return fPlugIn; }
+  // The loaded plug-in; invalid when it could not be loaded (plugInOptional).
   PluginID PlugIn() const { return fPlugInID; }
+  bool HasPlugIn() const { return fPlugInID.IsValid(); }
   const std::filesystem::path& HomeFolder() const { return fHome; }
   // The file of the session workspace's database; empty when the workspace lives in memory only.
   const std::filesystem::path& WorkspaceFile() const { return fWorkspaceFile; }
-  // What start-up could not do but went on without (a workspace file that could not be read).
+  // What start-up could not do but went on without (a workspace file that could not be read, the
+  // plug-in when it was optional).
   const std::string& StartupWarning() const { return fStartupWarning; }
 
  private:

@@ -1,6 +1,8 @@
 // quill: the stand-in host application. It starts a session, loads the plug-in and runs a subcommand.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "host/FileReader.h"
 
 namespace {
 
@@ -47,48 +50,53 @@ int main(int argc, char** argv) {
     return quill::kExitOk;
   }
   if (first.starts_with("-")) {
-    std::fprintf(stderr, "quill: unknown option '%s'\n", argv[1]);
+    std::fprintf(stderr, "quill: unknown option '%s'\n", FileReader::Excerpt(first).c_str());
     PrintUsage(stderr);
     return quill::kExitUsage;
   }
   const quill::CommandSpec* command = quill::FindCommand(first);
   if (!command) {
-    std::fprintf(stderr, "quill: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "quill: unknown command '%s'\n", FileReader::Excerpt(first).c_str());
     PrintUsage(stderr);
     return quill::kExitUsage;
   }
 
   quill::Invocation call;
   call.args.assign(argv + 2, argv + argc);
-  // `quill <command> --help` explains the command without starting anything.
-  if (!call.args.empty() && (call.args[0] == "--help" || call.args[0] == "-h")) {
+  // `quill <command> ... --help` explains the command without starting anything (a "--help" after
+  // "--" is a file name).
+  const auto end = std::find(call.args.begin(), call.args.end(), "--");
+  if (std::any_of(call.args.begin(), end, [](const std::string& a) { return a == "--help" || a == "-h"; })) {
     std::printf("usage: quill %.*s%s%.*s\n\n%.*s\n", int(command->name.size()), command->name.data(),
                 command->usage.empty() ? "" : " ", int(command->usage.size()), command->usage.data(),
                 int(command->summary.size()), command->summary.data());
     return quill::kExitOk;
   }
+  if (std::optional<int> status = quill::CheckArgs(*command, call)) return *status;
   const quill::Console console;
 
   std::unique_ptr<quill::Host> host;
-  if (command->needsHost == quill::NeedsHost::kYes) {
+  if (command->needsHost != quill::NeedsHost::kNo) {
     quill::HostOptions options;
     options.plugIn = quill::FindPlugInLibrary();
     options.home = quill::FindHomeFolder();
+    options.plugInOptional = command->needsHost == quill::NeedsHost::kPlugInOptional;
     std::string error;
     host = quill::Host::Start(options, &error);
     if (!host) {
-      std::fprintf(stderr, "quill: %s\n", error.c_str());
+      std::fprintf(stderr, "quill: %s\n", quill::ShownMessage(error).c_str());
       return quill::kExitInput;
     }
     if (!host->StartupWarning().empty())
-      std::fprintf(stderr, "quill: warning: %s\n", host->StartupWarning().c_str());
+      std::fprintf(stderr, "quill: warning: %s\n", quill::ShownMessage(host->StartupWarning()).c_str());
     call.host = host.get();
   }
   int status = command->run(call);
   if (host) {
     // The workspace is saved at shut-down; losing it is not a success.
     const std::vector<std::string> problems = host->Shutdown();
-    for (const std::string& p : problems) std::fprintf(stderr, "quill: shut-down: %s\n", p.c_str());
+    for (const std::string& p : problems)
+      std::fprintf(stderr, "quill: shut-down: %s\n", quill::ShownMessage(p).c_str());
     if (!problems.empty() && status == quill::kExitOk) status = quill::kExitInput;
   }
   return status;

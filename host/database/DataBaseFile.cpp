@@ -1,15 +1,15 @@
-// Encoding, checking and decoding the database file, and writing it safely.
+// Encoding, checking and decoding the database file, reading it through the host's file reader and
+// writing it safely.
 #include "DataBaseFile.h"
 
+#include <algorithm>
 #include <boost/crc.hpp>
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "FileStream.h"
-#include "kernel/Kernel.h"
+#include "host/FileReader.h"
 
 namespace hostdb {
 
@@ -26,30 +26,6 @@ std::string Hex(uint32 v) {
   std::snprintf(text, sizeof text, "0x%08X", v);
   return text;
 }
-
-// Which implementation IDs may carry bytes for a class: its persistent implementations.
-class ClassFacts {
- public:
-  ClassFacts() {
-    for (const auto& info : hostkernel::ListImplementations())
-      if (info.persistent) fPersistent.insert(info.id.Get());
-  }
-  bool IsDefined(ClassID cls) { return hostkernel::IsClassDefined(cls); }
-  bool HasPersistent(ClassID cls, ImplementationID impl) {
-    auto it = fByClass.find(cls.Get());
-    if (it == fByClass.end()) {
-      std::unordered_set<uint32> ids;
-      for (const auto& e : hostkernel::GetClassInterfaces(cls))
-        if (fPersistent.contains(e.impl.Get())) ids.insert(e.impl.Get());
-      it = fByClass.emplace(cls.Get(), std::move(ids)).first;
-    }
-    return it->second.contains(impl.Get());
-  }
-
- private:
-  std::unordered_set<uint32> fPersistent;
-  std::unordered_map<uint32, std::unordered_set<uint32>> fByClass;
-};
 
 DBStatus Corrupt(const std::string& source, const std::string& message) {
   return DBStatus::Failure(kCorruptDataError, source + ": " + message);
@@ -95,12 +71,12 @@ std::vector<uint8> EncodeDataBase(const StoredDataBase& db) {
   return out;
 }
 
-DBStatus DecodeDataBase(const std::vector<uint8>& bytes, const std::string& source, StoredDataBase* out) {
-  MemoryReadStream header(bytes.data(), bytes.size());
+DBStatus DecodeDataBaseHeader(const uint8* bytes, size_t size, const std::string& source, DataBaseHeader* out) {
+  MemoryReadStream header(bytes, std::min(size, kDataBaseHeaderSize));
   uint8 magic[sizeof kDataBaseMagic] = {};
   header.XferBytes(magic, sizeof magic);
   if (!header.IsOk())
-    return Corrupt(source, "offset 0: expected 8 bytes of database file magic, " + std::to_string(bytes.size()) +
+    return Corrupt(source, "offset 0: expected 8 bytes of database file magic, " + std::to_string(size) +
                                " left (not a database file)");
   if (std::memcmp(magic, kDataBaseMagic, sizeof magic) != 0)
     return Corrupt(source, "offset 0: expected the database file magic \"QLDB\", found other bytes (not a database file)");
@@ -114,23 +90,42 @@ DBStatus DecodeDataBase(const std::vector<uint8>& bytes, const std::string& sour
   header.XferInt64(length);
   header.XferInt32(crc);
   if (!header.IsOk()) return StreamFailure(source, header);
+  out->bodyLength = uint64(length);
+  out->bodyCrc = crc;
+  return {};
+}
 
-  const size_t left = header.GetRemaining();
-  if (length < 0 || uint64(length) > left)
+namespace {
+
+// The body must fill the file exactly: `left` is what follows the header.
+DBStatus CheckBodyLength(const DataBaseHeader& header, uint64 left, const std::string& source) {
+  if (header.bodyLength > left)
     return Corrupt(source, "offset " + std::to_string(kDataBaseHeaderSize) + ": expected " +
-                               std::to_string(uint64(length)) + " bytes of body, " + std::to_string(left) +
+                               std::to_string(header.bodyLength) + " bytes of body, " + std::to_string(left) +
                                " left (the file is truncated)");
-  if (uint64(length) < left)
-    return Corrupt(source, "offset " + std::to_string(kDataBaseHeaderSize + size_t(length)) +
-                               ": expected the end of the file, found " + std::to_string(left - size_t(length)) +
+  if (header.bodyLength < left)
+    return Corrupt(source, "offset " + std::to_string(kDataBaseHeaderSize + header.bodyLength) +
+                               ": expected the end of the file, found " + std::to_string(left - header.bodyLength) +
                                " more bytes");
+  return {};
+}
+
+}  // namespace
+
+DBStatus DecodeDataBase(const std::vector<uint8>& bytes, const std::string& source, StoredClassFacts& facts,
+                        StoredDataBase* out) {
+  DataBaseHeader header;
+  if (DBStatus s = DecodeDataBaseHeader(bytes.data(), bytes.size(), source, &header); !s.ok()) return s;
+  if (DBStatus s = CheckBodyLength(header, bytes.size() - kDataBaseHeaderSize, source); !s.ok()) return s;
+  const size_t length = size_t(header.bodyLength);
+  const uint32 crc = header.bodyCrc;
   const uint8* body = bytes.data() + kDataBaseHeaderSize;
-  const uint32 actual = Crc32(body, size_t(length));
+  const uint32 actual = Crc32(body, length);
   if (actual != crc)
     return Corrupt(source, "offset " + std::to_string(kDataBaseHeaderSize) + ": expected body checksum " + Hex(crc) +
                                ", found " + Hex(actual) + " (the file is corrupt)");
 
-  MemoryReadStream s(body, size_t(length));
+  MemoryReadStream s(body, length);
   s.SetMessageOffsetBase(kDataBaseHeaderSize);
   StoredDataBase db;
   uint32 root = 0, rootClass = 0;
@@ -148,7 +143,6 @@ DBStatus DecodeDataBase(const std::vector<uint8>& bytes, const std::string& sour
   // Each object takes at least 12 bytes: UID, class, implementation count.
   if (!s.XferCount(count, 12, "objects")) return StreamFailure(source, s);
 
-  ClassFacts facts;
   bool rootSeen = false;
   uint32 previous = 0;
   db.objects.reserve(size_t(count));
@@ -221,14 +215,26 @@ DBStatus WriteDataBaseFile(const std::filesystem::path& file, const StoredDataBa
   return {};
 }
 
-DBStatus ReadDataBaseFile(const std::filesystem::path& file, StoredDataBase* out) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
-    return DBStatus::Failure(kFileNotFoundError, file.string() + ": no such file");
+namespace {
+
+DBStatus ReadFailure(const FileReader::Failure& f) {
+  return DBStatus::Failure(f.fault == FileReader::Fault::kMissing ? kFileNotFoundError : kFileReadError, f.message);
+}
+
+}  // namespace
+
+DBStatus ReadDataBaseFile(const std::filesystem::path& file, StoredClassFacts& classes, StoredDataBase* out) {
+  const std::string source = FileReader::EscapeForDisplay(file.string());
+  // The header first: a file of another kind is refused before the rest of it is read.
+  std::vector<uint8> head;
+  if (FileReader::Failure f = FileReader::ReadHead(file, head, kDataBaseHeaderSize)) return ReadFailure(f);
+  DataBaseHeader header;
+  if (DBStatus s = DecodeDataBaseHeader(head.data(), head.size(), source, &header); !s.ok()) return s;
+  // The header is not held against the file's size: another process may save a new file in its
+  // place between the two reads. What is read whole is checked whole.
   std::vector<uint8> bytes;
-  std::string error;
-  if (!ReadWholeFile(file, bytes, error)) return DBStatus::Failure(kFileReadError, error);
-  return DecodeDataBase(bytes, file.string(), out);
+  if (FileReader::Failure f = FileReader::ReadWhole(file, bytes, FileReader::kMaxWorkspaceBytes)) return ReadFailure(f);
+  return DecodeDataBase(bytes, source, classes, out);
 }
 
 }  // namespace hostdb

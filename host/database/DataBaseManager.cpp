@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/FileReader.h"
 #include "host/HostIDs.h"
 #include "kernel/Kernel.h"
 
@@ -111,16 +112,17 @@ IQRUnknown* OpenSessionDataBase() {
   DataBaseManager& manager = DataBaseManager::Get();
   DataBase* db = nullptr;
   std::string problem;
-  std::error_code ec;
-  if (file && std::filesystem::exists(*file, ec)) {
+  if (file) {
     DBStatus status;
     db = manager.OpenDataBase(QLFile(*file), &status);
     if (db && db->GetRootClass() != kWorkspaceBoss) {
-      problem = file->string() + ": the root object is of class " + std::to_string(db->GetRootClass().Get()) +
+      problem = FileReader::EscapeForDisplay(file->string()) + ": the root object is of class " + std::to_string(db->GetRootClass().Get()) +
                 ", not a workspace";
       manager.CloseDataBase(db);
       db = nullptr;
-    } else if (!db) {
+    } else if (!db && status.code != kFileNotFoundError) {
+      // Only a file that is not there starts a fresh workspace that is saved to it; one that is
+      // there but cannot be read (a directory, a FIFO, no permission, corrupt) is left alone.
       problem = status.message;
     }
   }

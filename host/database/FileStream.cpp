@@ -1,5 +1,6 @@
-// File streams: reading a whole file into memory, and writing through a temporary file that is
-// renamed over the target only when everything was written and synced.
+// File streams: reading a whole file into memory (through the host's file reader), and writing
+// through a temporary file that is renamed over the target only when everything was written and
+// synced.
 #include "FileStream.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "host/StreamUtil.h"
 
@@ -19,6 +19,8 @@ namespace {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+std::string Shown(const std::filesystem::path& p) { return FileReader::EscapeForDisplay(p.string()); }
+
 std::atomic<uint32> gTempCounter{0};
 
 }  // namespace
@@ -27,7 +29,7 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 bool AtomicFile::Fail(const std::string& what) {
   const int err = errno;
-  fError = fTarget.string() + ": " + what + (err ? ": " + ErrnoText(err) : std::string());
+  fError = Shown(fTarget) + ": " + what + (err ? ": " + ErrnoText(err) : std::string());
   return false;
 }
 
@@ -36,6 +38,24 @@ bool AtomicFile::Open(bool keepContents) {
   if (fTarget.empty()) {
     errno = 0;
     return Fail("no file name");
+  }
+  // What is at the target decides first: only a regular file (or nothing) is replaced.
+  FileReader::Facts facts;
+  const FileReader::Failure present = FileReader::Stat(fTarget, facts);
+  if (present.fault == FileReader::Fault::kNotRegularFile) {
+    errno = 0;
+    return Fail(FileReader::Reason(present) + "; only a regular file is replaced");
+  }
+  const bool targetExists = !present;
+  std::vector<uint8> old;
+  // Appending to a file that is there but cannot be read would lose what it holds.
+  if (keepContents && present.fault != FileReader::Fault::kMissing) {
+    FileReader::Failure f = present;
+    if (!f) f = FileReader::ReadWhole(fTarget, old, kMaxFileStreamBytes);
+    if (f) {
+      errno = 0;
+      return Fail("cannot read the file to append to it: " + FileReader::Reason(f));
+    }
   }
   const std::filesystem::path dir = fTarget.has_parent_path() ? fTarget.parent_path() : ".";
   int fd = -1;
@@ -48,40 +68,25 @@ bool AtomicFile::Open(bool keepContents) {
   }
   if (fd < 0) {
     fTemp.clear();
-    return Fail("cannot create a temporary file in " + dir.string());
+    return Fail("cannot create a temporary file in " + Shown(dir));
   }
   struct stat st {};
-  const bool targetExists = ::stat(fTarget.c_str(), &st) == 0;
   // A replaced file keeps its permissions.
-  if (targetExists) (void)::fchmod(fd, st.st_mode & 07777);
+  if (targetExists && ::stat(fTarget.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
   fFile = ::fdopen(fd, "wb");
   if (!fFile) {
     ::close(fd);
-    Fail("cannot open the temporary file " + fTemp.string());
+    Fail("cannot open the temporary file " + Shown(fTemp));
     Discard();
     return false;
   }
-  if (keepContents && targetExists) {
-    std::FILE* in = std::fopen(fTarget.c_str(), "rb");
-    if (!in) {
-      Fail("cannot read the file to append to it");
-      Discard();
-      return false;
-    }
-    char buffer[65536];
-    size_t n;
-    bool ok = true;
-    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-      ok = std::fwrite(buffer, 1, n, fFile) == n;
-      fInitialSize += n;
-    }
-    ok = ok && !std::ferror(in);
-    std::fclose(in);
-    if (!ok) {
+  if (!old.empty()) {
+    if (std::fwrite(old.data(), 1, old.size(), fFile) != old.size()) {
       Fail("cannot copy the file to append to it");
       Discard();
       return false;
     }
+    fInitialSize = old.size();
   }
   return true;
 }
@@ -91,12 +96,12 @@ bool AtomicFile::Write(const void* bytes, size_t count) {
     errno = 0;
     return Fail("the file is not open");
   }
-  if (std::fwrite(bytes, 1, count, fFile) != count) return Fail("cannot write to " + fTemp.string());
+  if (std::fwrite(bytes, 1, count, fFile) != count) return Fail("cannot write to " + Shown(fTemp));
   return true;
 }
 
 bool AtomicFile::Flush() {
-  if (fFile && std::fflush(fFile) != 0) return Fail("cannot write to " + fTemp.string());
+  if (fFile && std::fflush(fFile) != 0) return Fail("cannot write to " + Shown(fTemp));
   return true;
 }
 
@@ -105,12 +110,12 @@ bool AtomicFile::Commit() {
     errno = 0;
     return Fail("the file is not open");
   }
-  bool ok = std::fflush(fFile) == 0 || Fail("cannot write to " + fTemp.string());
-  ok = ok && (::fsync(::fileno(fFile)) == 0 || Fail("cannot sync " + fTemp.string()));
+  bool ok = std::fflush(fFile) == 0 || Fail("cannot write to " + Shown(fTemp));
+  ok = ok && (::fsync(::fileno(fFile)) == 0 || Fail("cannot sync " + Shown(fTemp)));
   const bool closed = std::fclose(fFile) == 0;
   fFile = nullptr;
-  ok = ok && (closed || Fail("cannot close " + fTemp.string()));
-  ok = ok && (std::rename(fTemp.c_str(), fTarget.c_str()) == 0 || Fail("cannot rename " + fTemp.string()));
+  ok = ok && (closed || Fail("cannot close " + Shown(fTemp)));
+  ok = ok && (std::rename(fTemp.c_str(), fTarget.c_str()) == 0 || Fail("cannot rename " + Shown(fTemp)));
   if (!ok) {
     Discard();
     return false;
@@ -188,36 +193,13 @@ ErrorCode FileWriteStream::Close() {
   return kSuccess;
 }
 
-// Reads a whole file; false with `error` set when it cannot.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path.string() + ": cannot open the file: " + ErrnoText(errno);
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    error = path.string() + ": cannot read the file";
-    return false;
-  }
-  bytes.resize(size_t(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = path.string() + ": cannot read the file";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace hostdb
 
 namespace StreamUtil {
 
 IQRStream* CreateFileStreamRead(const QLFile& file, uint32 /*mode*/, uint32 /*fileType*/, uint32 /*creator*/) {
   std::vector<uint8> bytes;
-  std::string error;
-  if (file.IsEmpty() || !hostdb::ReadWholeFile(file.GetPath(), bytes, error)) return nullptr;
+  if (file.IsEmpty() || FileReader::ReadWhole(file.GetPath(), bytes, hostdb::kMaxFileStreamBytes)) return nullptr;
   return new MemoryReadStream(std::move(bytes));
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/FileReader.h"
 #include "host/MemoryStream.h"
 
 namespace hostdb {
@@ -19,7 +20,8 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary file; with `keepContents` it starts as a copy of the target. False with
-  // Error() set when the folder refuses it.
+  // Error() set when the folder refuses it, or when the target is there but is not a regular file (a
+  // directory, FIFO or device is never replaced, nor read to be appended to).
   bool Open(bool keepContents);
   bool IsOpen() const { return fFile != nullptr; }
   bool Write(const void* bytes, size_t count);
@@ -43,8 +45,9 @@ class AtomicFile {
   size_t fInitialSize = 0;
 };
 
-// Reads a whole file; false with `error` set (naming the file) when it cannot.
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8>& bytes, std::string& error);
+// The largest file a file stream reads whole (CreateFileStreamRead, and the old contents of a file
+// appended to): the files the plug-in writes and reads back are profiles and reports.
+inline constexpr uint64 kMaxFileStreamBytes = FileReader::kMaxSmallFileBytes;
 
 // The stream that StreamUtil::CreateFileStreamWrite and ...WriteLazy hand out.
 class FileWriteStream : public CQRStreamBase {

@@ -74,7 +74,7 @@ LinkPlan PlanLinks(const qdoc::DocumentFile& f) {
 
 std::vector<hostfont::DocumentFontSpec> FontSpecsOf(const qdoc::DocumentFile& f) {
   std::vector<hostfont::DocumentFontSpec> fonts;
-  for (const auto& font : f.fonts) fonts.push_back({font.family, font.style, !font.missing});
+  for (const auto& font : f.fonts) fonts.push_back({font.family, font.style, font.missing});
   return fonts;
 }
 
@@ -389,7 +389,7 @@ class Describer {
       out.spreads.push_back(std::move(sp));
     }
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
-      out.fonts.push_back({f.family, f.style, !f.installed});
+      out.fonts.push_back({f.family, f.style, f.forcedMissing});
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.

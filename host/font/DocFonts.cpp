@@ -1,9 +1,10 @@
-// Font questions asked of the session, a document and its workspace: lookups by name, the fonts a
-// document uses, and the ones it declares not installed.
+// Font questions asked of the session, a document and its workspace: look-ups by name, the fonts a
+// document uses, and the ones that are not installed as it names them.
 #include "font/Font.h"
 #include "font/FontCatalog.h"
 #include "font/FontFamily.h"
 #include "font/FontIDs.h"
+#include "font/FontModel.h"
 #include "host/HostIDs.h"
 #include "host/IDataBase.h"
 #include "host/IDocFontList.h"
@@ -15,6 +16,9 @@
 namespace hostfont {
 
 void AddFontUtilsDefinitions(hostkernel::DefinitionSet& set);
+void AddFontMgrDefinitions(hostkernel::DefinitionSet& set);
+void AddCharNameDefinitions(hostkernel::DefinitionSet& set);
+void AddFontReferenceDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -32,14 +36,12 @@ class DocFontUsage final : public CQRUnknown<IDocFontUsage> {
                      int32) const override {
     std::string n = name.GetUTF8String();
     if (n.empty()) return nullptr;
-    std::string family = n, face;
-    if (style && !style->IsEmpty()) {
-      face = style->GetUTF8String();
-    } else if (std::optional<DocumentFontSpec> found = FindDeclaredFace(n)) {
-      family = found->family;
-      face = found->style;
-    }
-    return MakeFont(family, face, IsFontDeclaredInstalled(family, face));
+    // On a document, its own faces (with its marks) first; on the session, any open document's.
+    IDataBase* db = DataBaseOf(GetBoss());
+    if (style && !style->IsEmpty()) return MakeFont(LookUp(db, {n, style->GetUTF8String(), false}));
+    if (std::optional<DocumentFontSpec> found = FindDeclaredFace(db, n))
+      return MakeFont(LookUp(db, {found->family, found->style, false}));
+    return MakeFont(FindFontByName(n));
   }
 
   bool16 IsFontUsed(const IQRFont* font) const override {
@@ -49,28 +51,48 @@ class DocFontUsage final : public CQRUnknown<IDocFontUsage> {
                ? kTrue
                : kFalse;
   }
+
+ private:
+  // A face the document lists keeps its mark; the session answers the installed fonts.
+  static FontLookup LookUp(IDataBase* db, DocumentFontSpec spec) {
+    if (db) {
+      for (const DocumentFontSpec& listed : DescribeDocumentFonts(db))
+        if (listed.family == spec.family && SameStyle(listed.style, spec.style))
+          return LookUpDocumentFont(listed);
+    }
+    return LookUpDocumentFont(spec);
+  }
 };
 
 class MissingFontList final : public CQRUnknown<IMissingFontList> {
  public:
   explicit MissingFontList(IQRBoss* boss) : CQRUnknown(boss) {}
 
-  int32 GetMissingFontCount(int32) const override { return int32(Missing().size()); }
+  int32 GetMissingFontCount(int32 kind) const override {
+    int32 count = 0;
+    for (const DocumentFont& f : Missing())
+      if (kind == 0 || (f.lookup.status & kind) != 0) ++count;
+    return count;
+  }
 
-  bool16 GetMissingFont(int32 index, QRString* family, QRString* style) const override {
-    std::vector<DocumentFontSpec> missing = Missing();
+  bool16 GetMissingFont(int32 index, UID* family, QRString* style, int32* status,
+                        QRString* reason) const override {
+    std::vector<DocumentFont> missing = Missing();
     if (index < 0 || size_t(index) >= missing.size()) return kFalse;
-    if (family) *family = QRString(missing[size_t(index)].family);
-    if (style) *style = QRString(missing[size_t(index)].style);
+    const DocumentFont& f = missing[size_t(index)];
+    if (family) *family = f.familyUID;
+    if (style) *style = QRString(f.spec.style);
+    if (status) *status = f.lookup.status;
+    if (reason) *reason = QRString(f.lookup.reason);
     return kTrue;
   }
 
  private:
-  // Read from the document's families each time, so an undone change shows at once.
-  std::vector<DocumentFontSpec> Missing() const {
-    std::vector<DocumentFontSpec> out;
-    for (DocumentFontSpec& f : DescribeDocumentFonts(DataBaseOf(GetBoss())))
-      if (!f.installed) out.push_back(std::move(f));
+  // Looked up each time (the catalog keeps its answers), so an undone change shows at once.
+  std::vector<DocumentFont> Missing() const {
+    std::vector<DocumentFont> out;
+    for (DocumentFont& f : DocumentFonts(DataBaseOf(GetBoss())))
+      if (!f.lookup.IsInstalled()) out.push_back(std::move(f));
     return out;
   }
 };
@@ -123,6 +145,9 @@ void DefineFontClasses(hostkernel::DefinitionSet& set) {
                          {IMissingFontList::kDefaultIID, kMissingFontListImpl}}});
   set.addIns.push_back({kDocWorkspaceBoss, {{IDocFontList::kDefaultIID, kDocFontListImpl}}});
   AddFontUtilsDefinitions(set);
+  AddFontMgrDefinitions(set);
+  AddCharNameDefinitions(set);
+  AddFontReferenceDefinitions(set);
 }
 
 const hostkernel::HostDefinitions gFontDefinitions{"font", &DefineFontClasses};

@@ -66,10 +66,11 @@ void FontFamily::GetFontName(const QRString& style, QRString* out) const {
 }
 
 IQRFont* FontFamily::QueryFace(const QRString& style, const QRString*, const QRReal*) const {
-  int32 index = GetStyleIndex(style);
-  bool installed = index >= 0 && fStyles[size_t(index)].installed;
-  std::string name = index >= 0 ? fStyles[size_t(index)].name : style.GetUTF8String();
-  return MakeFont(fFamily, name, installed);
+  // A style the document lists answers under the document's spelling of it, with its mark.
+  const int32 index = GetStyleIndex(style);
+  DocumentFontSpec spec{fFamily, index >= 0 ? fStyles[size_t(index)].name : style.GetUTF8String(),
+                        index >= 0 && fStyles[size_t(index)].forcedMissing};
+  return MakeFont(LookUpDocumentFont(spec));
 }
 
 void FontFamily::Set(std::string family, std::vector<Style> styles) {
@@ -95,7 +96,10 @@ void FontFamily::ReadWrite(IQRStream* s, ImplementationID) {
   }
   for (Style& st : styles) {
     XferName(s, st.name);
-    s->XferBool(st.installed);
+    // The stream keeps the form it had when the file's word was all there was: "not missing".
+    bool notMissing = !st.forcedMissing;
+    s->XferBool(notMissing);
+    st.forcedMissing = !notMissing;
   }
   if (!s->IsReading() || !s->IsOk()) return;
   fFamily = std::move(family);

@@ -1,5 +1,5 @@
 // The font family boss of a document (host-internal): its name and the styles the document uses,
-// each with whether the document declares it installed.
+// each with whether the document marks it missing.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ class FontFamily final : public CQRUnknown<IFontFamily> {
 
   struct Style {
     std::string name;
-    bool installed = true;
+    bool forcedMissing = false;
   };
   const std::string& Family() const { return fFamily; }
   const std::vector<Style>& Styles() const { return fStyles; }

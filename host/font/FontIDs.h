@@ -1,4 +1,4 @@
-// Implementation IDs of the font area (host numbers, a block of their own).
+// Implementation IDs of the font area (host numbers, a block of their own that no Part uses).
 #pragma once
 
 #include "host/IDs.h"
@@ -10,4 +10,8 @@ constexpr ImplementationID kDocFontUsageImpl{15882};
 constexpr ImplementationID kMissingFontListImpl{15883};
 constexpr ImplementationID kDocFontListImpl{15884};
 constexpr ImplementationID kFontUtilsImpl{15885};
+// 15886 is the font reference class (IFontReference.h).
+constexpr ImplementationID kFontReferenceImpl{15887};
+constexpr ImplementationID kFontMgrImpl{15888};
+constexpr ImplementationID kCharNameUtilsImpl{15889};
 }  // namespace hostfont

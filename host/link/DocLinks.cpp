@@ -2,9 +2,9 @@
 // the document boss and find the links in its database, so they keep no state of their own.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "host/FileReader.h"
 #include "host/IDataBase.h"
 #include "host/IDocLinkManager.h"
 #include "host/IDocLinkQuery.h"
@@ -72,21 +72,16 @@ class DocLinkQuery final : public CQRUnknown<IDocLinkQuery> {
   }
 };
 
-// True when the two files hold the same bytes.
+// True when the two are regular files holding the same bytes. Only regular files are opened (a FIFO
+// or device of the copy's name is never waited on or read), and only when the sizes agree.
 bool SameContent(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ea, eb;
-  auto sa = std::filesystem::file_size(a, ea);
-  auto sb = std::filesystem::file_size(b, eb);
-  if (ea || eb || sa != sb) return false;
-  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-  if (!fa || !fb) return false;
-  char ba[8192], bb[8192];
-  while (fa && fb) {
-    fa.read(ba, sizeof ba);
-    fb.read(bb, sizeof bb);
-    if (fa.gcount() != fb.gcount() || !std::equal(ba, ba + fa.gcount(), bb)) return false;
-  }
-  return fa.eof() && fb.eof();
+  FileReader::Facts fa, fb;
+  if (FileReader::Stat(a, fa) || FileReader::Stat(b, fb) || fa.size != fb.size) return false;
+  std::vector<uint8> ba, bb;
+  if (FileReader::ReadWhole(a, ba, FileReader::kMaxPlacedFileBytes) ||
+      FileReader::ReadWhole(b, bb, FileReader::kMaxPlacedFileBytes))
+    return false;
+  return ba == bb;
 }
 
 // The name a copy of `source` takes in `folder`: its own name, or "name 1.ext", "name 2.ext", ... when

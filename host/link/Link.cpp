@@ -51,6 +51,11 @@ ILinkResource::State LinkResource::GetState() const {
   return ReadFileFacts(*file) ? kAvailable : kMissing;
 }
 
+FileReader::Failure LinkResource::GetFileFailure() const {
+  std::optional<std::filesystem::path> file = ResolvedFile();
+  return file ? CheckLinkedFile(*file) : FileReader::Failure{};
+}
+
 WideString LinkResource::GetName(bool16 shortName) const {
   if (fAccess == kEmbeddedAccess) return WideString();
   if (fAccess == kURLAccess) return WideString(fPath);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/FileReader.h"
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
 #include "host/InterfacePtr.h"
@@ -36,6 +37,10 @@ class LinkResource final : public CQRUnknown<ILinkResource> {
   // The absolute file a file resource points at (it need not exist); nullopt for URLs, embedded
   // content and relative paths of a database without a file.
   std::optional<std::filesystem::path> ResolvedFile() const;
+  // Why a file resource's file cannot be used now ("no such file", "is a directory", "is a FIFO",
+  // ...), read from the file system; no failure for a usable file, a URL, embedded content or an
+  // unresolvable path (whose state says it all).
+  FileReader::Failure GetFileFailure() const;
 
   void ReadWrite(IQRStream* s, ImplementationID impl);
 

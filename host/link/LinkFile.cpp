@@ -1,16 +1,18 @@
+// What the link area reads of a linked file, through the host's file reader: only a regular file is
+// looked into, and only its first bytes.
 #include "link/LinkFile.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <string_view>
 
 namespace hostlink {
 
 namespace {
+
+// Enough leading bytes for every signature below.
+constexpr size_t kSniffBytes = 16;
 
 struct Signature {
   std::string_view bytes;
@@ -53,10 +55,14 @@ constexpr std::array kExtensions = {
 }  // namespace
 
 std::optional<FileFacts> ReadFileFacts(const std::filesystem::path& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-  if (!S_ISREG(st.st_mode)) return std::nullopt;
-  return FileFacts{int64(st.st_mtim.tv_sec), int64(st.st_size)};
+  FileReader::Facts facts;
+  if (FileReader::Stat(file, facts)) return std::nullopt;
+  return FileFacts{facts.modifiedSeconds, int64(facts.size)};
+}
+
+FileReader::Failure CheckLinkedFile(const std::filesystem::path& file) {
+  FileReader::Facts facts;
+  return FileReader::Stat(file, facts);
 }
 
 std::string FileTypeOfExtension(std::string extension) {
@@ -70,11 +76,9 @@ std::string FileTypeOfExtension(std::string extension) {
 }
 
 std::string DetectFileType(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
-    char head[16] = {};
-    in.read(head, sizeof head);
-    std::string_view got(head, size_t(in.gcount()));
+  std::vector<uint8> head;
+  if (!FileReader::ReadHead(file, head, kSniffBytes)) {
+    const std::string_view got(reinterpret_cast<const char*>(head.data()), head.size());
     for (const Signature& s : kSignatures) {
       if (got.substr(0, s.bytes.size()) == s.bytes) return s.type;
     }

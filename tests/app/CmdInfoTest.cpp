@@ -76,4 +76,18 @@ TEST_F(CmdInfoTest, TakesNoArguments) {
   EXPECT_TRUE(r.out.empty());
 }
 
+TEST_F(CmdInfoTest, APlugInPathWithControlCharactersIsShownEscaped) {
+  // The plug-in's path is printed, and named in a refusal, with its control characters escaped.
+  quilltest::TempFolder links;
+  const std::filesystem::path folder = links.path() / "plug\x1b[2J\rins";
+  std::filesystem::create_directory_symlink(QUILL_PLUGIN_DIR, folder);
+  auto r = RunQuill({"info"}, {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", (folder / "libpreflight.so").string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("plug-in: " + links.path().string() + "/plug\\e[2J\\rins/libpreflight.so\n"), std::string::npos)
+      << r.out;
+  r = RunQuill({"info"}, {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", (folder / "none\n.so").string()}});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "quill: " + links.path().string() + "/plug\\e[2J\\rins/none\\n.so: the plug-in library does not exist\n");
+}
+
 }  // namespace

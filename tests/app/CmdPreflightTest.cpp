@@ -3,6 +3,8 @@
 // the refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -159,7 +161,12 @@ TEST_F(CmdPreflightTest, RefusalsExitWithTheirStatus) {
        "quill: no profile named \"Nope\" in the document or the session\n"},
       {{"preflight", (fFiles.path() / "absent.qdoc").string()},
        3,
-       "quill: " + (fFiles.path() / "absent.qdoc").string() + ": cannot be read\n"},
+       "quill: " + (fFiles.path() / "absent.qdoc").string() + ": cannot be read: no such file\n"},
+      {{"preflight", fFiles.path().string()}, 3, "quill: " + fFiles.path().string() + ": cannot be read: is a directory\n"},
+      {{"preflight", (fFiles.path() / "guide.qbook").string()},
+       2,
+       "quill: " + (fFiles.path() / "guide.qbook").string() +
+           ": book preflight is not available in this version; preflight each of the book's documents instead\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunQuill(c.args, Env());
@@ -170,6 +177,31 @@ TEST_F(CmdPreflightTest, RefusalsExitWithTheirStatus) {
   const auto r = RunQuill({"preflight", broken.string()}, Env());
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find(broken.string()), std::string::npos) << r.err;
+}
+
+TEST_F(CmdPreflightTest, NamesInTheResultsAreShownEscapedAndSpecialLinksNeverBlock) {
+  // A missing link whose name carries escape sequences, and a link to a FIFO without a writer: the
+  // run completes (quill is killed after the timeout), both are reported missing, and nothing raw
+  // reaches the terminal, the document's own name included.
+  const fs::path file = fFiles.path() / "evil\x1b[2J.qdoc";
+  ASSERT_EQ(::mkfifo((fFiles.path() / "pipe.png").c_str(), 0600), 0);
+  std::ofstream(file) << R"({
+    "format": "quill-document", "version": 1,
+    "spreads": [ { "pages": [ {} ], "items": [
+      { "kind": "graphicFrame", "bounds": [0, 0, 10, 10],
+        "children": [ { "kind": "image", "bounds": [0, 0, 10, 10], "link": "evil" } ] },
+      { "kind": "graphicFrame", "bounds": [20, 0, 30, 10],
+        "children": [ { "kind": "image", "bounds": [20, 0, 30, 10], "link": "pipe" } ] } ] } ],
+    "links": [ { "id": "evil", "path": "gone\u001b]0;owned\u0007\r.png" }, { "id": "pipe", "path": "pipe.png" } ]
+  })";
+  const auto r = RunQuill({"preflight", file.string()}, Env(), {.timeoutSeconds = 120});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.out.rfind("evil\\e[2J.qdoc: profile \"[Basic] (working)\"\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("    gone\\e]0;owned\\x07\\r.png (page 1)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    pipe.png (page 1)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 problems found\n"), std::string::npos) << r.out;
+  for (const std::string* text : {&r.out, &r.err})
+    for (char c : *text) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << int(c);
 }
 
 }  // namespace

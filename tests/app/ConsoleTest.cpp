@@ -49,4 +49,48 @@ TEST(ConsoleTest, ProgressLineIsCutToTheWidthAndEmptyWhenClosed) {
   EXPECT_EQ(quill::FormatProgress(state, 80), "");
 }
 
+TEST(ConsoleTest, TextAndMessagesCannotReachTheTerminalRaw) {
+  // Names are escaped whole, a backslash doubled; a message made elsewhere keeps its backslashes, so
+  // one that escaped its names already shows as it was made.
+  struct Case {
+    std::string text;
+    std::string shown;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Art", "Art", "Art"},
+      {"red\x1b[31m", "red\\e[31m", "red\\e[31m"},
+      {"a\r\nb\t\x07\x7f", "a\\r\\nb\\t\\x07\\x7f", "a\\r\\nb\\t\\x07\\x7f"},
+      {"\x1b]0;title\x07", "\\e]0;title\\x07", "\\e]0;title\\x07"},
+      {"C1 \xc2\x9b" "31m", "C1 \\x9b31m", "C1 \\x9b31m"},
+      {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},
+      {"bad \xff byte", "bad \\xff byte", "bad \\xff byte"},
+      {"C:\\dir \\e", "C:\\\\dir \\\\e", "C:\\dir \\e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(quill::Shown(c.text), c.shown);
+    EXPECT_EQ(quill::ShownMessage(c.text), c.message);
+  }
+  // A message that quotes a whole file is cut.
+  const std::string cut = quill::ShownMessage(std::string(100000, 'm'));
+  EXPECT_EQ(cut, std::string(quill::kMaxMessageBytes, 'm') + "...");
+}
+
+TEST(ConsoleTest, AlertsAndProgressShowTheirTextEscaped) {
+  // The alert's text and buttons and the progress title and task cannot move the cursor; a cut
+  // progress line ends on a whole character.
+  EXPECT_EQ(quill::FormatAlert({CAlert::Kind::kModal, "Replace \x1b[2J?", {"Yes\r", "No"}, 1}),
+            "quill: question: Replace \\e[2J? [Yes\\r / No] -> Yes\\r");
+  ProgressRecorder::State state;
+  state.depth = 1;
+  state.title = "Doc\x1b[1m";
+  state.taskText = "page\n2";
+  EXPECT_EQ(quill::FormatProgress(state, 200), "[........................]   0% Doc\\e[1m: page\\n2");
+  state.title = "\xc3\xa9\xc3\xa9";
+  state.taskText.clear();
+  EXPECT_EQ(quill::FormatProgress(state, 35), "[........................]   0% \xc3\xa9");
+  EXPECT_EQ(quill::FormatProgress(state, 34), "[........................]   0% \xc3\xa9");
+}
+
 }  // namespace

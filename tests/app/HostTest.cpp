@@ -1,8 +1,12 @@
 // The host quill runs: finding the plug-in, the workspace folder, and refusing a missing or broken plug-in.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "QuillRun.h"
 
@@ -93,9 +97,66 @@ TEST(HostTest, UnreadableWorkspaceIsKeptAndTheSessionStartsEmpty) {
   const auto r = RunQuill({"info"}, {{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", ""}});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("quill: warning: " + file.string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("saves nothing of it and leaves the file as it is"), std::string::npos) << r.err;
   std::ifstream in(file);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "garbage");
+}
+
+TEST(HostTest, ASpecialFileInTheWorkspacePlaceIsKeptAndTheSessionStartsEmpty) {
+  // A folder, a FIFO without a writer or a device named workspace.qdb: quill starts at once (it is
+  // killed after the timeout), warns with the reason, and leaves the thing as it was.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> still;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)) && fs::is_empty(p); }, "is a directory"},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }, "is a FIFO"},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       [](const fs::path& p) { return fs::read_symlink(p) == "/dev/zero"; }, "is a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quilltest::TempFolder home;
+    const fs::path file = home.path() / "workspace.qdb";
+    c.make(file);
+    const auto r = RunQuill({"info"}, {{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", ""}}, {.timeoutSeconds = 60});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quill: warning: " + file.string() + ": " + c.reason +
+                         " (the session starts with an empty workspace, saves nothing of it and leaves the file as it "
+                         "is; move the file away to start afresh)\n");
+    EXPECT_TRUE(c.still(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(HostTest, ConcurrentRunsLeaveAWholeWorkspace) {
+  // Two quills that start on no workspace both save one at shut-down, at the same moment: each
+  // save replaces the file whole, so the workspace left always reads back, and no temporary file
+  // stays behind.
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    quilltest::TempFolder home;
+    const std::map<std::string, std::string> env{{"QUILL_HOME", home.path().string()}, {"QUILL_PLUGIN", ""}};
+    quilltest::QuillResult a, b;
+    std::thread first([&] { a = RunQuill({"info"}, env); });
+    std::thread second([&] { b = RunQuill({"info"}, env); });
+    first.join();
+    second.join();
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    const auto again = RunQuill({"info"}, env);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.err.empty()) << again.err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(home.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"workspace.qdb"});
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // quill's command line: options, subcommands and usage errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "QuillRun.h"
 
 namespace {
@@ -45,6 +47,60 @@ TEST(MainTest, UsageErrorsExitWithTwo) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
+}
+
+TEST(MainTest, EveryCommandsUsageErrorExitsTwoBeforeAnythingStarts) {
+  // Unknown options, missing values and wrong operand counts are usage errors (exit 2, the usage line
+  // on standard error) even with a plug-in that cannot be loaded: the command line is checked first.
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {{"open", "--bogus"}, "quill: unknown option --bogus\n", "usage: quill open FILE\n"},
+      {{"open"}, "quill: open needs a document or book file\n", "usage: quill open FILE\n"},
+      {{"open", "a.qdoc", "b.qdoc"}, "quill: open takes one document or book file\n", "usage: quill open FILE\n"},
+      {{"open", "-x"}, "quill: unknown option -x\n", "usage: quill open FILE\n"},
+      {{"preflight", "a.qdoc", "--bogus"}, "quill: unknown option --bogus\n",
+       "usage: quill preflight FILE [--profile NAME]\n"},
+      {{"preflight"}, "quill: preflight needs a document file\n", "usage: quill preflight FILE [--profile NAME]\n"},
+      {{"preflight", "a.qdoc", "--profile"}, "quill: --profile needs a profile name\n",
+       "usage: quill preflight FILE [--profile NAME]\n"},
+      {{"preflight", "a.qdoc", "b.qdoc"}, "quill: preflight takes one document file\n",
+       "usage: quill preflight FILE [--profile NAME]\n"},
+      {{"info", "--bogus"}, "quill: unknown option --bogus\n", "usage: quill info\n"},
+      {{"info", "extra"}, "quill: info takes no arguments\n", "usage: quill info\n"},
+      {{"open", "--\x1b[2J"}, "quill: unknown option --\\e[2J\n", "usage: quill open FILE\n"},
+      {{"\x1b[2Jopen"}, "quill: unknown command '\\e[2Jopen'\n", "usage: quill"},
+  };
+  quilltest::TempFolder home;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto r = RunQuill(c.args, {{"QUILL_PLUGIN", "/nonexistent/libpreflight.so"}, {"QUILL_HOME", home.path().string()}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, std::string(c.message).size() + std::string(c.usage).size()),
+              std::string(c.message) + c.usage);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  // Nothing started: no workspace was made.
+  EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+}
+
+TEST(MainTest, DoubleDashEndsTheOptions) {
+  // After "--" a word starting with "-" is a file, and so is "--help".
+  quilltest::TempFolder dir;
+  std::filesystem::copy_file(std::filesystem::path(QUILL_TEST_DIR) / "fixtures" / "two-pages.qdoc", dir.path() / "-x");
+  const std::map<std::string, std::string> env{{"QUILL_HOME", (dir.path() / "home").string()}, {"QUILL_PLUGIN", ""}};
+  auto r = RunQuill({"open", "--", "-x"}, env, {.cwd = dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("document: -x (-x)\n"), std::string::npos) << r.out;
+  r = RunQuill({"preflight", "--", "-x"}, env, {.cwd = dir.path()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "-x: profile \"[Basic] (working)\"\n0 problems found\n");
+  r = RunQuill({"open", "--", "--help"}, env, {.cwd = dir.path()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("quill: --help: cannot be read: no such file\n"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -6,18 +6,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace quilltest {
 namespace {
 
-void ReadAll(int outFd, int errFd, std::string* out, std::string* err) {
+// Reads both pipes until quill closes them or the deadline passes; false when it passed.
+bool ReadAll(int outFd, int errFd, std::string* out, std::string* err, int timeoutSeconds) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   int open = 2;
   char buffer[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    const int ready = poll(fds, 2, int(left.count()));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
@@ -30,14 +39,20 @@ void ReadAll(int outFd, int errFd, std::string* out, std::string* err) {
       (i == 0 ? out : err)->append(buffer, size_t(n));
     }
   }
+  for (pollfd& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  return open == 0;
 }
 
 }  // namespace
 
-QuillResult RunQuill(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+QuillResult RunQuill(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                     const RunOptions& options) {
   int outPipe[2];
   int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  // Close-on-exec, so that quills run at the same time from several threads do not hold each
+  // other's pipes open.
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -47,6 +62,7 @@ QuillResult RunQuill(const std::vector<std::string>& args, const std::map<std::s
     close(outPipe[1]);
     close(errPipe[0]);
     close(errPipe[1]);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& [name, value] : env) {
       if (value.empty())
         unsetenv(name.c_str());
@@ -63,7 +79,7 @@ QuillResult RunQuill(const std::vector<std::string>& args, const std::map<std::s
   close(outPipe[1]);
   close(errPipe[1]);
   QuillResult result;
-  ReadAll(outPipe[0], errPipe[0], &result.out, &result.err);
+  if (!ReadAll(outPipe[0], errPipe[0], &result.out, &result.err, options.timeoutSeconds)) kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

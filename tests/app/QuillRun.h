@@ -14,10 +14,18 @@ struct QuillResult {
   std::string err;
 };
 
+struct RunOptions {
+  // The working folder of quill; the test's own when empty.
+  std::filesystem::path cwd = {};
+  // quill is killed when it runs longer (a hang fails the test instead of stopping the suite); its
+  // status is then 128 + SIGKILL.
+  int timeoutSeconds = 120;
+};
+
 // Runs quill with `args`; `env` entries are set (an empty value removes the variable) on top of the
 // test's own environment.
 QuillResult RunQuill(const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env = {});
+                     const std::map<std::string, std::string>& env = {}, const RunOptions& options = {});
 
 // A fresh temporary folder, removed when the object goes.
 class TempFolder {

@@ -23,9 +23,10 @@ class QUILL_HOST_API IFontFamily : public IQRUnknown {
   virtual QRString GetFaceName(const QRString& style) const = 0;
   // Writes the font's name for the style into `out` (the face name); the text is not translatable.
   virtual void GetFontName(const QRString& style, QRString* out) const = 0;
-  // The font of a style, with a reference for the caller; never nil. A style the document declares
-  // as not installed comes back kFontNotAvailable, and so does a style the family does not list.
-  // `secondStyle` and `fuzz` are accepted for callers that pass them.
+  // The font of a style, with a reference for the caller; never nil: the installed face's font, or
+  // one with its status (IQRFont::Status) and reason. A style the document marks missing comes back
+  // kFontNotAvailable; a style the family does not list is looked up all the same. `secondStyle` and
+  // `fuzz` are accepted for callers that pass them.
   virtual IQRFont* QueryFace(const QRString& style, const QRString* secondStyle,
                              const QRReal* fuzz) const = 0;
 };

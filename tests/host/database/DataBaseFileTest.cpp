@@ -4,9 +4,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/crc.hpp>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "DataBaseTestSupport.h"
@@ -280,6 +284,71 @@ TEST_F(DataBaseFileTest, AMissingFileIsNotFound) {
   EXPECT_EQ(status.message, (dir / "none.qldb").string() + ": no such file");
 }
 
+TEST_F(DataBaseFileTest, OnlyARegularFileIsReadAndAFailureSaysWhy) {
+  // A folder, a FIFO without a writer and a device are refused with their kind, never opened (the
+  // alarm ends a test that would block on the FIFO or read /dev/zero without end); a missing file
+  // is not found; a name with control characters is shown escaped.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    ErrorCode code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder.qldb", [](const fs::path& p) { fs::create_directory(p); }, kFileReadError, "is a directory"},
+      {"fifo.qldb", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, kFileReadError,
+       "is a FIFO"},
+      {"zero.qldb", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, kFileReadError,
+       "is a character device"},
+      {"missing.qldb", [](const fs::path&) {}, kFileNotFoundError, "no such file"},
+      {"dangling.qldb", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, kFileNotFoundError,
+       "no such file"},
+  };
+  ::alarm(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir / c.name;
+    c.make(p);
+    hostdb::DBStatus status;
+    EXPECT_FALSE(hostdb::DataBase::Load(QLFile(p), &status));
+    EXPECT_EQ(status.code, c.code);
+    EXPECT_EQ(status.message, p.string() + ": " + c.reason);
+  }
+  ::alarm(0);
+  hostdb::DBStatus status;
+  EXPECT_FALSE(hostdb::DataBase::Load(QLFile(dir / (std::string(300, 'n') + ".qldb")), &status));
+  EXPECT_EQ(status.code, kFileReadError);
+  EXPECT_NE(status.message.find(": the name is too long"), std::string::npos) << status.message;
+  const fs::path control = dir / "bad\x1b[2J\n.qldb";
+  WriteFile(control, {'x'});
+  EXPECT_FALSE(hostdb::DataBase::Load(QLFile(control), &status));
+  EXPECT_EQ(status.message.rfind(dir.string() + "/bad\\e[2J\\n.qldb: offset 0: ", 0), 0u) << status.message;
+}
+
+TEST_F(DataBaseFileTest, TheHeaderIsCheckedBeforeTheRestIsRead) {
+  // Files of 8 GiB (holes, so they cost no disk): one that is not a database is refused by its
+  // magic, one with a database header by the size limit, both without reading the rest (a whole read
+  // would run out of memory).
+  const std::vector<uint8> small = SmallFile();
+  const std::vector<uint8> header(small.begin(), small.begin() + long(hostdb::kDataBaseHeaderSize));
+  auto sparse = [&](const char* name, std::vector<uint8> head, uint64 size) {
+    const fs::path p = dir / name;
+    WriteFile(p, head);
+    fs::resize_file(p, size);
+    hostdb::DBStatus status;
+    EXPECT_FALSE(hostdb::DataBase::Load(QLFile(p), &status));
+    return status;
+  };
+  const uint64 big = uint64(8) << 30;
+  hostdb::DBStatus s = sparse("text.qldb", {'h', 'e', 'l', 'l', 'o'}, big);
+  EXPECT_EQ(s.code, kCorruptDataError);
+  EXPECT_EQ(s.message, (dir / "text.qldb").string() +
+                           ": offset 0: expected the database file magic \"QLDB\", found other bytes (not a database file)");
+  s = sparse("huge.qldb", header, big);
+  EXPECT_EQ(s.code, kFileReadError);
+  EXPECT_EQ(s.message, (dir / "huge.qldb").string() + ": larger than the 256 MiB limit");
+}
+
 TEST_F(DataBaseFileTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
   // A save into a missing folder fails with a message; a save that runs out of room half-way leaves
   // the old file byte for byte and removes its temporary file.
@@ -319,6 +388,59 @@ TEST_F(DataBaseFileTest, ObjectsNeverInstantiatedAreSavedFromTheirStoredBytes) {
   auto db = hostdb::DataBase::FromStored(stored, "again");
   ASSERT_EQ(db->SaveToFile(QLFile(dir / "again.qldb")), kSuccess);
   EXPECT_EQ(ReadFile(dir / "again.qldb"), first);
+}
+
+TEST_F(DataBaseFileTest, SavesFromTwoProcessesAtOnceNeverLeaveAHalfWrittenFile) {
+  // Two processes save different databases over one file as fast as they can while this one reads
+  // it: every read finds one of the two whole, and no temporary file is left behind.
+  hostdb::StoredDataBase small, large;
+  ASSERT_TRUE(hostdb::DecodeDataBase(SmallFile(), "small", &small).ok());
+  large = small;
+  large.objects[0].images[0].second.resize(200000, 'y');
+  const std::vector<uint8> images[] = {hostdb::EncodeDataBase(small), hostdb::EncodeDataBase(large)};
+  const fs::path target = dir / "shared.qldb";
+  ASSERT_TRUE(hostdb::WriteDataBaseFile(target, small).ok());
+  constexpr int kSaves = 150;
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      for (int i = 0; i < kSaves; ++i)
+        if (!hostdb::WriteDataBaseFile(target, w == 0 ? small : large).ok()) ::_exit(1);
+      ::_exit(0);
+    }
+  }
+  int reads = 0;
+  int statuses[2] = {-1, -1};
+  // Reaps the writers that ended; true while one runs.
+  auto running = [&] {
+    bool any = false;
+    for (int w = 0; w < 2; ++w) {
+      if (statuses[w] != -1) continue;
+      int status = 0;
+      if (::waitpid(writers[w], &status, WNOHANG) == writers[w])
+        statuses[w] = status;
+      else
+        any = true;
+    }
+    return any;
+  };
+  while (running() && reads < 100000) {
+    const std::vector<uint8> bytes = ReadFile(target);
+    ++reads;
+    EXPECT_TRUE(bytes == images[0] || bytes == images[1]) << "read " << reads << ": " << bytes.size() << " bytes";
+    hostdb::StoredDataBase decoded;
+    EXPECT_TRUE(hostdb::ReadDataBaseFile(target, &decoded).ok());
+  }
+  for (int w = 0; w < 2; ++w) {
+    if (statuses[w] == -1) {
+      ASSERT_EQ(::waitpid(writers[w], &statuses[w], 0), writers[w]);
+    }
+    EXPECT_TRUE(WIFEXITED(statuses[w]) && WEXITSTATUS(statuses[w]) == 0) << statuses[w];
+  }
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"shared.qldb", "small.qldb"}));
 }
 
 }  // namespace

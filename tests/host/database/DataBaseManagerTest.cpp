@@ -1,7 +1,11 @@
 // The manager of open databases, and the session workspace's database.
 #include "database/DataBaseManager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "DataBaseTestSupport.h"
 #include "host/HostIDs.h"
@@ -132,6 +136,44 @@ TEST_F(SessionDataBaseFileTest, AnUnreadableSessionFileIsLeftAloneAndTheSessionS
   }
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "garbage");
+}
+
+TEST_F(SessionDataBaseFileTest, ASpecialFileInTheWorkspacePlaceIsLeftAloneAndTheSessionStartsFresh) {
+  // A folder, a FIFO or a device where the session file should be: the session starts with a fresh
+  // workspace at once (nothing blocks or is read without end: the alarm ends a test that would
+  // hang), the problem names the kind, and shut-down saves nothing over it.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> still;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }, "is a directory"},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }, "is a FIFO"},
+      {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       [](const fs::path& p) { return fs::is_symlink(fs::symlink_status(p)) && fs::read_symlink(p) == "/dev/zero"; },
+       "is a character device"},
+  };
+  ::alarm(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(file);
+    {
+      hostkernel::ScopedSession session;
+      ASSERT_TRUE(session.status().ok()) << session.status().message;
+      EXPECT_EQ(WorkspaceRecord(), ITestRecord::Values{});
+      EXPECT_EQ(hostdb::GetSessionDataBaseProblem(), file.string() + ": " + c.reason);
+      InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
+      InterfacePtr<ITestRecord>(ws.get(), ITestRecord::kDefaultIID)->Set({1, kTrue, 1, "new", kInvalidUID});
+    }
+    EXPECT_TRUE(c.still(file));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove(file);
+  }
+  ::alarm(0);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // replaced by a partial one.
 #include "database/FileStream.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,37 @@ TEST_F(FileStreamTest, AFolderThatRefusesTheFileGivesNilOrAFailure) {
       << w->GetFailureMessage();
   EXPECT_EQ(w->Close(), kFileWriteError);
   EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(FileStreamTest, ASpecialFileIsNeverReadNorReplaced) {
+  // A FIFO without a writer, a folder and a device: no read stream (nothing blocks: the alarm ends a
+  // test that would hang), and a write stream, appending or not, refuses to replace it, saying why.
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "is a directory"},
+      {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a character device"},
+  };
+  ::alarm(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir / c.name;
+    c.make(p);
+    EXPECT_EQ(StreamUtil::CreateFileStreamRead(QLFile(p)), nullptr);
+    for (uint32 mode : {StreamUtil::kOpenOut | StreamUtil::kOpenTrunc, StreamUtil::kOpenOut | StreamUtil::kOpenApp}) {
+      EXPECT_EQ(StreamUtil::CreateFileStreamWrite(QLFile(p), mode), nullptr);
+      InterfacePtr<IQRStream> w(StreamUtil::CreateFileStreamWriteLazy(QLFile(p), mode));
+      WriteText(w, "x");
+      EXPECT_EQ(w->GetFailureMessage(), "offset 0: " + p.string() + ": " + c.reason + "; only a regular file is replaced");
+      EXPECT_EQ(w->Close(), kFileWriteError);
+    }
+  }
+  ::alarm(0);
+  EXPECT_EQ(FileCount(), 3u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Giving a document its fonts: refusals, families in order, descriptions, and what the session knows.
+// Giving a document its fonts: refusals, families in order, descriptions, and each face looked up.
 #include "font/FontModel.h"
 #include "host/font/FontTestSupport.h"
 
@@ -16,17 +16,18 @@ struct RefusalCase {
 };
 
 TEST_F(FontModelTest, RefusesBadListsWithThePlaceAndTheFault) {
-  // An empty family or the same face twice is refused with one message, and nothing is made.
+  // An empty family, a NUL or the same face twice is refused with one message, and nothing is made.
   const RefusalCase cases[] = {
       {"empty family",
-       {{"Serif", "Bold", true}, {"", "Bold", true}},
+       {{"Serif", "Bold", false}, {"", "Bold", false}},
        "fonts[1].family: a font needs a family name"},
       {"twice",
-       {{"Serif", "Bold", true}, {"Serif", "Bold", false}},
+       {{"Serif", "Bold", false}, {"Serif", "Bold", true}},
        "fonts[1]: \"Serif Bold\" is listed twice (first at fonts[0])"},
       {"regular twice",
-       {{"Serif", "", true}, {"Serif", "Regular", true}},
+       {{"Serif", "", false}, {"Serif", "Regular", false}},
        "fonts[1]: \"Serif\" is listed twice (first at fonts[0])"},
+      {"nul", {{std::string("Se\0rif", 6), "", false}}, "fonts[0]: contains a NUL character"},
   };
   auto db = hostdb::DataBase::Create(kTestFontDocBoss, "bad.qdoc");
   for (const RefusalCase& c : cases) {
@@ -43,8 +44,8 @@ TEST_F(FontModelTest, RefusesBadListsWithThePlaceAndTheFault) {
 
 TEST_F(FontModelTest, FamiliesInFirstAppearanceOrder) {
   // One family boss per family, in the order families first appear; describing gives the fonts back
-  // grouped by family, styles in their order.
-  IDataBase* db = NewDocument({{"Serif", "Bold", true}, {"Sans", "", true}, {"Serif", "Italic", false}});
+  // grouped by family, styles in their order, with the document's marks.
+  IDataBase* db = NewDocument({{"Serif", "Bold", false}, {"Sans", "", false}, {"Serif", "Italic", true}});
   InterfacePtr<IDocFontList> list = Root<IDocFontList>(db);
   ASSERT_EQ(list->GetFamilyCount(), 2);
   EXPECT_EQ(At<IFontFamily>(db, list->GetNthFamilyUID(0))->GetFamilyName().GetUTF8String(), "Serif");
@@ -52,19 +53,52 @@ TEST_F(FontModelTest, FamiliesInFirstAppearanceOrder) {
   EXPECT_EQ(list->GetNthFamilyUID(2), kInvalidUID);
   EXPECT_EQ(hostfont::DescribeDocumentFonts(db),
             (std::vector<DocumentFontSpec>{
-                {"Serif", "Bold", true}, {"Serif", "Italic", false}, {"Sans", "", true}}));
+                {"Serif", "Bold", false}, {"Serif", "Italic", true}, {"Sans", "", false}}));
 }
 
-TEST_F(FontModelTest, InstalledWhileSomeOpenDocumentSaysSo) {
-  // A font is installed for the session while a document declares it so; forgetting that document
-  // takes the declaration back.
-  IDataBase* a = NewDocument({{"Serif", "Bold", true}});
-  NewDocument({{"Serif", "Bold", false}, {"Mono", "", false}});
-  EXPECT_TRUE(hostfont::IsFontDeclaredInstalled("Serif", "Bold"));
-  EXPECT_FALSE(hostfont::IsFontDeclaredInstalled("Mono", "Regular"));
-  EXPECT_FALSE(hostfont::IsFontDeclaredInstalled("Serif", "Italic"));
+struct DocumentFontCase {
+  DocumentFontSpec spec;
+  int32 status;
+  const char* file;  // the face that draws it; "" for none
+};
+
+TEST_F(FontModelTest, EachFaceIsLookedUpAndTheMarkForcesMissing) {
+  // The installed fonts decide; a face the document marks missing is missing whatever is
+  // installed, and keeps the face that would have drawn it as its stand-in.
+  const DocumentFontCase cases[] = {
+      {{"DejaVu Sans", "Book", false}, fontnum::kFontStatusInstalled, "DejaVuSans.ttf"},
+      {{"DejaVu Sans", "Bold", true}, fontnum::kFontStatusMissing, "DejaVuSans-Bold.ttf"},
+      {{"Nimbus Sans", "Regular", false}, fontnum::kFontStatusInstalled, "NimbusSans-Regular.otf"},
+      {{"DejaVu Serif", "Italic", false}, fontnum::kFontStatusStyleSubstituted, "DejaVuSerif.ttf"},
+  };
+  std::vector<DocumentFontSpec> specs;
+  for (const DocumentFontCase& c : cases) specs.push_back(c.spec);
+  IDataBase* db = NewDocument(specs);
+  std::vector<hostfont::DocumentFont> fonts = hostfont::DocumentFonts(db);
+  ASSERT_EQ(fonts.size(), std::size(cases));
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    SCOPED_TRACE(cases[i].spec.family + " " + cases[i].spec.style);
+    EXPECT_EQ(fonts[i].spec, cases[i].spec);
+    EXPECT_TRUE(fonts[i].familyUID.IsValid());
+    EXPECT_EQ(fonts[i].lookup.status, cases[i].status);
+    ASSERT_TRUE(fonts[i].lookup.face);
+    EXPECT_EQ(fonts[i].lookup.face->Facts().file.filename(), cases[i].file);
+  }
+}
+
+TEST_F(FontModelTest, TheSessionKnowsWhichFontsOpenDocumentsName) {
+  // Open documents' faces are found by face name until their document is forgotten.
+  IDataBase* a = NewDocument({{"DejaVu Sans", "Bold", false}});
+  NewDocument({{"Lost Sans", "", true}});
+  EXPECT_TRUE(hostfont::IsFontDeclared(nullptr, "DejaVu Sans", "Bold"));
+  EXPECT_TRUE(hostfont::IsFontDeclared(a, "DejaVu Sans", "Bold"));
+  EXPECT_FALSE(hostfont::IsFontDeclared(a, "Lost Sans", "Regular"));
+  EXPECT_TRUE(hostfont::IsFontDeclared(nullptr, "Lost Sans", "Regular"));
+  ASSERT_TRUE(hostfont::FindDeclaredFace(nullptr, "DejaVu Sans Bold"));
+  EXPECT_EQ(hostfont::FindDeclaredFace(nullptr, "DejaVu Sans")->style, "");
   hostfont::ForgetDocumentFonts(a);
-  EXPECT_FALSE(hostfont::IsFontDeclaredInstalled("Serif", "Bold"));
+  EXPECT_FALSE(hostfont::IsFontDeclared(nullptr, "DejaVu Sans", "Bold"));
+  EXPECT_FALSE(hostfont::FindDeclaredFace(nullptr, "DejaVu Sans Bold"));
 }
 
 struct FaceCase {
@@ -80,6 +114,8 @@ TEST(FontNamesTest, FaceNamesAndRegularStyles) {
       {"Serif", "", "Serif", true},
       {"Serif", "Regular", "Serif", true},
       {"Serif", "roman", "Serif", true},
+      {"Serif", "Book", "Serif", true},
+      {"Serif", "Medium", "Serif Medium", false},
       {"Serif", "Bold", "Serif Bold", false},
       {"Serif", "Bold Italic", "Serif Bold Italic", false},
   };
@@ -88,58 +124,6 @@ TEST(FontNamesTest, FaceNamesAndRegularStyles) {
     EXPECT_EQ(hostfont::FaceName(c.family, c.style), c.face);
     EXPECT_EQ(hostfont::IsRegularStyleName(c.style), c.regular);
   }
-}
-
-}  // namespace
-}  // namespace fonttest
-
-#include "host/CObserver.h"
-#include "host/IDocFontUsage.h"
-#include "host/ISubject.h"
-#include "host/Session.h"
-
-namespace fonttest {
-namespace {
-
-constexpr ClassID kFontWatcherBoss{990301};
-constexpr ImplementationID kFontWatcherImpl{990302};
-
-std::vector<uint32>& FontChanges() {
-  static std::vector<uint32> changes;
-  return changes;
-}
-
-class FontWatcher : public CObserver {
- public:
-  explicit FontWatcher(IQRBoss* boss) : CObserver(boss) {}
-  void Update(ChangeID change, ISubject*, PMIID, void*) override { FontChanges().push_back(change.Get()); }
-  void Watch(ISubject* s) { AttachTo(s, IDocFontUsage::kDefaultIID); }
-  void Unwatch(ISubject* s) { DetachFrom(s, IDocFontUsage::kDefaultIID); }
-};
-
-TEST_F(FontModelTest, AnnouncesWhenTheInstalledFontsChange) {
-  // The session's observers hear 16074 when a document adds an installed font or takes one away,
-  // and nothing when the installed fonts stay the same.
-  if (!hostkernel::IsClassDefined(kFontWatcherBoss)) {
-    hostkernel::DefinitionSet set;
-    set.source = "font watcher";
-    set.implementations.push_back(
-        hostkernel::MakeHostImplementation<FontWatcher>(kFontWatcherImpl, "kFontWatcherImpl"));
-    set.classes.push_back({kFontWatcherBoss, "kFontWatcherBoss", {}, {{kObserverIID, kFontWatcherImpl}}});
-    ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
-  }
-  FontChanges().clear();
-  InterfacePtr<FontWatcher> watcher(static_cast<FontWatcher*>(CreateObject(kFontWatcherBoss, kObserverIID)));
-  InterfacePtr<ISubject> subject(
-      static_cast<ISubject*>(GetExecutionContextSession()->QueryInterface(kSubjectIID)));
-  ASSERT_TRUE(watcher && subject);
-  watcher->Watch(subject);
-  IDataBase* a = NewDocument({{"Serif", "Bold", true}});
-  IDataBase* b = NewDocument({{"Serif", "Bold", true}, {"Mono", "", false}});
-  hostfont::ForgetDocumentFonts(b);
-  hostfont::ForgetDocumentFonts(a);
-  watcher->Unwatch(subject);
-  EXPECT_EQ(FontChanges(), (std::vector<uint32>{16074, 16074}));
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
-// A session and document-like databases for the font tests.
+// A session and document-like databases for the font tests, the real font files they read (those
+// tools/setup-deps installs; the tests' fontconfig file, tests/support/fonts.conf, shows only them),
+// and a scratch folder for damaged copies.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "database/DataBase.h"
@@ -16,6 +21,47 @@
 #include "kernel/Kernel.h"
 
 namespace fonttest {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const fs::path kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline const fs::path kNimbusSansOTF = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+inline const fs::path kNimbusSansPFB = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+inline const fs::path kNimbusSansT1 = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+inline const fs::path kTerminusOTB = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+inline const fs::path kInterVariable = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name)
+      : fPath(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(fPath);
+    fs::create_directories(fPath);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(fPath, ec);
+  }
+  const fs::path& Path() const { return fPath; }
+  // A copy of the first `bytes` bytes of `from` (all of it for SIZE_MAX) named `name`.
+  fs::path CopyOf(const fs::path& from, const std::string& name, size_t bytes = SIZE_MAX) const {
+    std::ifstream in(from, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+    if (bytes < data.size()) data.resize(bytes);
+    return Write(name, data);
+  }
+  fs::path Write(const std::string& name, const std::vector<char>& data) const {
+    fs::path p = fPath / name;
+    std::ofstream out(p, std::ios::binary);
+    out.write(data.data(), std::streamsize(data.size()));
+    return p;
+  }
+
+ private:
+  fs::path fPath;
+};
 
 // A root class of its own with the document's font interfaces (and the workspace's font list), so
 // that the tests do not depend on the document area.

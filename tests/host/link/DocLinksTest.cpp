@@ -1,4 +1,6 @@
 // The document's link query and link manager: listing, updating, copying and relinking.
+#include <unistd.h>
+
 #include "host/link/LinkTestSupport.h"
 
 namespace linktest {
@@ -116,6 +118,28 @@ TEST_F(DocLinksTest, CopyRefusesLinksWithoutAFile) {
   ok.Append(list[0]);
   EXPECT_EQ(Manager()->CopyLinksToFolder(ok, QLFile(fRoot / "nowhere"), kTrue, 2), kFileNotFoundError);
   EXPECT_EQ(ResourceOf(list[0])->GetPathAsWritten(), "a.png");
+}
+
+TEST_F(DocLinksTest, CopyNeverOpensASpecialFile) {
+  // A FIFO holding the copy's name is passed over without being opened (the alarm ends a test that
+  // would hang); a link to a FIFO is refused like a missing file.
+  MakeFile("a.png", "AAAA");
+  MakeFile("sub/pipe.png", "");
+  std::filesystem::remove(fRoot / "doc" / "sub" / "pipe.png");
+  ASSERT_EQ(::mkfifo((fRoot / "doc" / "sub" / "pipe.png").c_str(), 0600), 0);
+  std::filesystem::path folder = fRoot / "Links";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "a.png").c_str(), 0600), 0);
+  ::alarm(30);
+  UIDList list(fDB.get());
+  list.Append(Make(FileSpec("a.png")));
+  ASSERT_EQ(Manager()->CopyLinksToFolder(list, QLFile(folder), kTrue, 2), kSuccess);
+  EXPECT_EQ(Read(folder / "a 1.png"), "AAAA");
+  EXPECT_EQ(ResourceOf(list[0])->GetName(kFalse).GetUTF8String(), (folder / "a 1.png").string());
+  UIDList pipe(fDB.get());
+  pipe.Append(Make(FileSpec("sub/pipe.png")));
+  EXPECT_EQ(Manager()->CopyLinksToFolder(pipe, QLFile(folder), kTrue, 2), kFileNotFoundError);
+  ::alarm(0);
 }
 
 TEST_F(DocLinksTest, RelinkTakesFileURIsAndURLs) {

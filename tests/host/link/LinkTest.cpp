@@ -1,4 +1,6 @@
 // Link and resource states read from the real file, URL states, child links and the stream form.
+#include <unistd.h>
+
 #include "host/MemoryStream.h"
 #include "host/link/LinkTestSupport.h"
 #include "link/Link.h"
@@ -65,6 +67,45 @@ TEST_F(LinkTest, FileStateFollowsPresenceTimeAndSize) {
     EXPECT_EQ(Get<ILink>(link)->GetStatus(), c.status);
     EXPECT_EQ(ResourceOf(link)->GetState(), c.state);
   }
+}
+
+TEST_F(LinkTest, ALinkToASpecialFileIsMissingAndSaysWhy) {
+  // A FIFO, a folder or a device in the file's place: the resource is missing, the link missing,
+  // the type comes from the name, no time or size, and the reason names the kind. Nothing blocks on
+  // the FIFO (the alarm ends a test that would hang).
+  struct Case {
+    const char* name;
+    const char* target;  // a symbolic link to it; a FIFO or a folder when null
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"pipe.png", nullptr, "is a FIFO"},
+      {"folder.png", nullptr, "is a directory"},
+      {"zero.png", "/dev/zero", "is a character device"},
+  };
+  ::alarm(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path p = fRoot / "doc" / c.name;
+    if (c.target)
+      std::filesystem::create_symlink(c.target, p);
+    else if (std::string(c.name).starts_with("pipe"))
+      ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(p);
+    UID link = Make(FileSpec(c.name, 1700000000, 5));
+    InterfacePtr<ILinkResource> res = ResourceOf(link);
+    EXPECT_EQ(res->GetState(), ILinkResource::kMissing);
+    EXPECT_EQ(Get<ILink>(link)->GetStatus(), ILink::kLinkMissing);
+    EXPECT_EQ(res->GetFileType().GetUTF8String(), "PNG");
+    EXPECT_EQ(res->GetFileTime(), -1);
+    EXPECT_EQ(res->GetFileSize(), -1);
+    EXPECT_EQ(FileReader::Reason(hostlink::AsImpl(res.get())->GetFileFailure()), c.reason);
+  }
+  ::alarm(0);
+  // A usable file has no failure.
+  MakeFile("fine.png", "12345");
+  EXPECT_FALSE(hostlink::AsImpl(ResourceOf(Make(FileSpec("fine.png"))).get())->GetFileFailure());
 }
 
 TEST_F(LinkTest, StateIsNeverStale) {
