@@ -6,15 +6,17 @@
 #include <string>
 
 #include "Command.h"
+#include "Console.h"
 #include "ExitStatus.h"
 #include "document/DocumentModel.h"
 #include "draw/PageRender.h"
-#include "host/FileReader.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
 
 namespace quill {
 namespace {
+
+constexpr OptionSpec kDrawOptions[] = {{"--page", "a page number"}, {"--out", "a PNG file"}};
 
 // A page number from 1; 0 when the text is none.
 int32 PageNumber(const std::string& text) {
@@ -26,53 +28,49 @@ int32 PageNumber(const std::string& text) {
 }
 
 int RunDraw(Invocation& call) {
-  std::string file, out, page = "1";
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    const std::string& a = call.args[i];
-    if (a == "--page" || a == "--out") {
-      if (i + 1 >= call.args.size()) return UsageError(call, "draw", a + " needs a value");
-      (a == "--page" ? page : out) = call.args[++i];
-    } else if (a.rfind("--page=", 0) == 0) {
-      page = a.substr(7);
-    } else if (a.rfind("--out=", 0) == 0) {
-      out = a.substr(6);
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError(call, "draw", "unknown option " + FileReader::EscapeForDisplay(a));
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      return UsageError(call, "draw", "draw takes one document file");
-    }
-  }
-  if (file.empty()) return UsageError(call, "draw", "draw needs a document file");
-  if (out.empty()) return UsageError(call, "draw", "draw needs --out FILE.png");
-  const int32 number = PageNumber(page);
+  const std::string& file = call.parsed.operands[0];
+  const std::string* out = call.parsed.Value("--out");
+  const std::string* page = call.parsed.Value("--page");
+  if (!out) return UsageError(call, "draw", "draw needs --out FILE.png");
+  const int32 number = page ? PageNumber(*page) : 1;
   if (number < 1) return UsageError(call, "draw", "--page needs a page number from 1");
+  if (IsBookFile(file)) return UsageError(call, "draw", "draw takes a document, not a book");
+  if (!CheckInputFile(call, file)) return kExitInput;
 
   IDocument* opened = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::filesystem::path(file)), hostdoc::OpenMode::kNormal, &opened);
+  hostdoc::DocStatus st =
+      hostdoc::OpenDocument(QLFile(std::filesystem::path(file)), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
   if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", st.message.c_str());
+    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
+  // The document closes on every way out, before the host shuts down.
   struct Closer {
     IDocument* doc;
     ~Closer() { (void)hostdoc::CloseDocument(doc); }
   } closer{document.get()};
 
-  const hostdraw::PageRenderResult r = hostdraw::RenderPageToPNG(document->GetDocDataBase(), number - 1, out);
+  const hostdraw::PageRenderResult r = hostdraw::RenderPageToPNG(document->GetDocDataBase(), number - 1, *out);
   if (!r.ok) {
-    std::fprintf(call.err, "quill: %s\n", FileReader::EscapeForDisplay(r.message).c_str());
+    std::fprintf(call.err, "quill: %s\n", ShownMessage(r.message).c_str());
     return kExitInput;
   }
-  std::fprintf(call.out, "%s: page %d, %d x %d pixels, %llu marks\n", FileReader::EscapeForDisplay(out).c_str(),
-               int(number), int(r.width), int(r.height), static_cast<unsigned long long>(r.marks));
+  std::fprintf(call.out, "%s: page %d, %d x %d pixels, %llu marks\n", Shown(*out).c_str(), int(number),
+               int(r.width), int(r.height), static_cast<unsigned long long>(r.marks));
   return kExitOk;
 }
 
-const CommandRegistration gDraw{{"draw", "FILE --page N --out FILE.png",
-                                 "render a page as preflight's drawing sees it, to a PNG", NeedsHost::kYes, &RunDraw}};
+const CommandRegistration gDraw{{.name = "draw",
+                                 .usage = "FILE --page N --out FILE.png",
+                                 .summary = "render a page as preflight's drawing sees it, to a PNG",
+                                 .needsHost = NeedsHost::kYes,
+                                 .run = &RunDraw,
+                                 .options = kDrawOptions,
+                                 .minOperands = 1,
+                                 .maxOperands = 1,
+                                 .tooFew = "draw needs a document file",
+                                 .tooMany = "draw takes one document file"}};
 
 }  // namespace
 }  // namespace quill
