@@ -16,7 +16,7 @@ class IDocument;
 
 namespace hostdraw {
 
-constexpr IID kDrawStateIID{70402};
+constexpr IID kDrawStateIID{70502};
 
 struct DrawState {
   // Options.
@@ -54,9 +54,9 @@ struct DrawState {
 DrawState* StateOf(const IQRUnknown* obj);
 
 // Implementation IDs of the drawing area.
-constexpr ImplementationID kDrawStateImpl{70410}, kOffscreenPortImpl{70411}, kDrawMgrImpl{70412},
-    kDrawSetupImpl{70413}, kDrawTargetPortImpl{70414}, kDrawPortImpl{70415}, kDrawAuxPortImpl{70416},
-    kViewPortImpl{70417}, kDrwEvtDispatcherImpl{70418}, kPageTileUtilsImpl{70419}, kDrawingUtilsImpl{70420},
-    kSelectionUtilsImpl{70421}, kShowItemUtilsImpl{70422};
+constexpr ImplementationID kDrawStateImpl{70510}, kOffscreenPortImpl{70511}, kDrawMgrImpl{70512},
+    kDrawSetupImpl{70513}, kDrawTargetPortImpl{70514}, kDrawPortImpl{70515}, kDrawAuxPortImpl{70516},
+    kViewPortImpl{70517}, kDrwEvtDispatcherImpl{70518}, kPageTileUtilsImpl{70519}, kDrawingUtilsImpl{70520},
+    kSelectionUtilsImpl{70521}, kShowItemUtilsImpl{70522};
 
 }  // namespace hostdraw

@@ -8,7 +8,7 @@
 #include "host/HostIDs.h"
 #include "host/IDataBase.h"
 #include "host/IPageItem.h"
-#include "host/ISelectionUtils.h"
+#include "host/IItemSelectionUtils.h"
 #include "host/IShowItemUtils.h"
 #include "host/InterfacePtr.h"
 #include "kernel/Kernel.h"
@@ -34,7 +34,7 @@ bool IsPageItem(IDataBase* db, UID uid) {
   return bool(item);
 }
 
-class SelectionUtilsImpl : public CQRUnknown<ISelectionUtils> {
+class SelectionUtilsImpl : public CQRUnknown<IItemSelectionUtils> {
  public:
   using CQRUnknown::CQRUnknown;
   bool16 SelectItem(const UIDRef& item) override {
@@ -93,7 +93,7 @@ void DefineView(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<ShowItemUtilsImpl>(kShowItemUtilsImpl, "kShowItemUtilsImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss),
-                        {{ISelectionUtils::kDefaultIID, kSelectionUtilsImpl}, {IShowItemUtils::kDefaultIID, kShowItemUtilsImpl}}});
+                        {{IItemSelectionUtils::kDefaultIID, kSelectionUtilsImpl}, {IShowItemUtils::kDefaultIID, kShowItemUtilsImpl}}});
 }
 
 }  // namespace hostdraw

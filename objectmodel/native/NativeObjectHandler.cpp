@@ -13,7 +13,7 @@
 #include "host/INonPrintUtils.h"
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
-#include "host/ISelectionUtils.h"
+#include "host/IItemSelectionUtils.h"
 #include "host/ISpread.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObject.h"
@@ -209,7 +209,7 @@ bool NativeObjectHandler_UIDBased::ShowPageItem(const UIDRef& item, ShowMode mod
   if (mode == ShowMode::kTest) return true;
   // Selected through the host's selection utilities, then brought into view; the answer is whether
   // it was shown.
-  InterfacePtr<ISelectionUtils> selection(static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(kSelectionUtilsIID)));
+  InterfacePtr<IItemSelectionUtils> selection(static_cast<IItemSelectionUtils*>(UtilsBoss::QueryUtils(IItemSelectionUtils::kDefaultIID)));
   if (selection) selection->SelectItem(item);
   InterfacePtr<IPreflightUtils> hub = nativeobjectmodel::QueryHub();
   return hub && hub->ScrollItemIntoView(item);

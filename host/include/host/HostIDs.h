@@ -27,6 +27,6 @@ constexpr PluginID kFirstHostAssignedPlugin{1000};
 // number is written beside its interface (kIdleTaskIID in IIdleTask.h, kSubjectImpl in ISubject.h,
 // kSignalMgrBoss in ISignalMgr.h, kErrorStringService in IErrorStringService.h...); the host-internal
 // undo registry (IID 70104, implementation 70118) in host/command/UndoState.cpp.
-// The drawing (host/draw) takes 70400 to 70439 in every role: draw-event handlers (IID 70400), the
-// dynamic-documents context (IID 70401), the draw helper's private state (IID 70402) and the
+// The drawing (host/draw) takes 70500 to 70539 in every role: draw-event handlers (IID 70500), the
+// dynamic-documents context (IID 70501), the draw helper's private state (IID 70502) and the
 // implementations of the draw helper, the draw-event dispatcher and the drawing utilities.

@@ -11,7 +11,7 @@ class IDrwEvtDispatcher;
 
 class QUILL_HOST_API IDrwEvtHandler : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{70400};
+  static constexpr IID kDefaultIID{70500};
   virtual void RegisterHandler(IDrwEvtDispatcher* dispatcher) = 0;
   virtual void UnregisterHandler(IDrwEvtDispatcher* dispatcher) = 0;
   // Whether the event was handled: for 10518 and 10548, true leaves the item out of the drawing.

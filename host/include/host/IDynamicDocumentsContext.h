@@ -4,19 +4,14 @@
 // (every begin has its end, also when the drawing stops early).
 #pragma once
 
-#include "host/GridArea.h"
+#include "host/GridAddress.h"
 #include "host/IQRUnknown.h"
 #include "host/QGMTypes.h"
 #include "host/UID.h"
 
-struct GridAddress {
-  int32 row = kBadCoord;
-  int32 column = kBadCoord;
-};
-
 class QUILL_HOST_API IDynamicDocumentsContext : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{70401};
+  static constexpr IID kDefaultIID{70501};
 
   // 1-2: around each page item's drawing (its IPageItem, not counted).
   virtual int32 PushDrawnItem(IQRUnknown* item) = 0;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawTestSupport.h"
-#include "host/ISelectionUtils.h"
+#include "host/IItemSelectionUtils.h"
 #include "host/IShowItemUtils.h"
 
 namespace drawtest {
@@ -15,7 +15,7 @@ class HostViewTest : public DrawTest {};
 
 TEST_F(HostViewTest, SelectionsAndScrollRequestsAreLoggedInOrder) {
   hostdraw::ClearViewLog();
-  InterfacePtr<ISelectionUtils> select(static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(ISelectionUtils::kDefaultIID)));
+  InterfacePtr<IItemSelectionUtils> select(static_cast<IItemSelectionUtils*>(UtilsBoss::QueryUtils(IItemSelectionUtils::kDefaultIID)));
   InterfacePtr<IShowItemUtils> show(static_cast<IShowItemUtils*>(UtilsBoss::QueryUtils(IShowItemUtils::kDefaultIID)));
   ASSERT_TRUE(select && show);
   EXPECT_TRUE(select->SelectItem(Ref(101)));

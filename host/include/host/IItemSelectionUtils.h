@@ -5,7 +5,7 @@
 #include "host/IQRUnknown.h"
 #include "host/UID.h"
 
-class QUILL_HOST_API ISelectionUtils : public IQRUnknown {
+class QUILL_HOST_API IItemSelectionUtils : public IQRUnknown {
  public:
   static constexpr IID kDefaultIID{83250};
   // Replaces the selection with the item; false (nothing selected) when it is no page item of an open
