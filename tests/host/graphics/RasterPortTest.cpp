@@ -208,3 +208,62 @@ TEST_F(RasterPortTest, DegenerateMatricesFarCoordinatesAndZeroWidthsDrawNothingB
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qgm;
+
+class RasterBadInputTest : public gfxtest::GraphicsTest {};
+
+TEST_F(RasterBadInputTest, DeepGroupsEmptyPathsAndHugePathsRenderWithoutTrouble) {
+  Ref<Image> img = Image::MakeAlloc({0, 0, 64, 64}, ColorSpace::MakeDevice(kQGMFamilyGray, false), 8);
+  Ref<RasterPort> raster = RasterPort::Make(img);
+  raster->Erase();
+  Ref<GraphixRasterPort> port = GraphixRasterPort::Make(raster);
+  const int32 area[4] = {0, 0, 64, 64};
+  int32 started = 0;
+  port->StartDrawingArea(area, QGMMatrix{}, &started);
+  ASSERT_EQ(started, 1);
+  Ref<Paint> black = Paint::MakeConstant(ColorSpace::MakeDevice(kQGMFamilyGray, false), {0});
+  // 100,000 nested groups, every one clipping, a leaf at the bottom: the walk is flat and clip masks
+  // stop at their depth cap.
+  Ref<Graphic> root = Graphic::MakeGroup();
+  Graphic* at = root.get();
+  for (int i = 0; i < 100000; ++i) {
+    Graphic::GroupParts parts;
+    Graphic::LeafParts clip;
+    clip.path = Path::MakeRect(QRRect(0, 0, 32, 64), 0, {});
+    parts.clip = Graphic::MakeLeaf(std::move(clip));
+    Ref<Graphic> g = Graphic::MakeGroup(std::move(parts));
+    Graphic* next = g.get();
+    at->Append(std::move(g));
+    at = next;
+  }
+  Graphic::LeafParts leaf;
+  leaf.path = Path::MakeRect(QRRect(0, 0, 64, 64), 0, {});
+  leaf.colorPaint = black;
+  at->Append(Graphic::MakeLeaf(leaf));
+  EXPECT_EQ(port->DrawGraphic(root.get()), kZIBNoError);
+  EXPECT_EQ(img->Buffer()->Data()[10], 0) << "inside the clip";
+  EXPECT_EQ(img->Buffer()->Data()[40], 255) << "outside the clip";
+  // An empty path covers nothing.
+  Graphic::LeafParts empty;
+  empty.path = Path::MakePlain({}, {}, 0, {});
+  empty.colorPaint = black;
+  EXPECT_EQ(port->DrawGraphic(Graphic::MakeLeaf(std::move(empty)).get()), kZIBNoError);
+  EXPECT_EQ(img->Buffer()->Data()[40], 255);
+  // A path of a million points zig-zagging across the area.
+  constexpr size_t kPoints = 1'000'000;
+  std::vector<uint8> ops(kPoints, kQGMLineTo);
+  ops[0] = kQGMMoveTo;
+  std::vector<float> pts(kPoints * 2);
+  for (size_t i = 0; i < kPoints; ++i) pts[2 * i] = float(i % 2 ? 64 : 0), pts[2 * i + 1] = float(i) * 64.0f / kPoints;
+  Graphic::LeafParts zig;
+  Path::Style hair;
+  hair.lineWidth = 0.01f;
+  zig.path = Path::MakePlain(std::move(ops), std::move(pts), kQGMPathStroke, hair);
+  zig.colorPaint = black;
+  EXPECT_EQ(port->DrawGraphic(Graphic::MakeLeaf(std::move(zig)).get()), kZIBNoError);
+}
+
+}  // namespace
