@@ -357,8 +357,9 @@ class Drawing {
         Poll();
         return;
       case qdoc::ItemKind::kTextFrame: {
-        TextPainter text(fDB, *fPainter, fDDC.get(), [this] { Poll(); });
-        text.DrawFrameText(item, m);
+        // One text painter for the drawing, so its fonts are looked up once.
+        if (!fText) fText.emplace(fDB, *fPainter, fDDC.get(), [this] { Poll(); });
+        fText->DrawFrameText(item, m);
         for (UID c : f.children) DrawItem(c, m);
         return;
       }
@@ -389,6 +390,7 @@ class Drawing {
   ShellGraphicsContext* fContext = nullptr;
   InterfacePtr<IDynamicDocumentsContext> fDDC;
   std::optional<ItemPainter> fPainter;
+  std::optional<TextPainter> fText;
   bool fMasters = false;
   int32 fScope = 0;
   bool fNested = false;

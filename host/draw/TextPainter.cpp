@@ -65,7 +65,7 @@ qgm::Paint* TextPainter::SwatchPaint(Story& story, ClassID colorAttribute, Class
                                      int32 length, bool defaultBlack) {
   InterfacePtr<ITextAttributeValue> color = AttributeOf(story.scanner, colorAttribute, start, length);
   const std::string name = color ? color->GetText() : std::string();
-  if (name == kNoneSwatch) return nullptr;
+  if (name == kNoneSwatch || (name.empty() && !defaultBlack)) return nullptr;
   InterfacePtr<ITextAttributeValue> tintValue = AttributeOf(story.scanner, tintAttribute, start, length);
   const double tint = tintValue ? tintValue->GetReal() : 100.0;
   if (name.empty()) {
@@ -193,11 +193,11 @@ void TextPainter::DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRM
     };
     if (qgm::Paint* fill = SwatchPaint(story, kTextAttrFillColor, kTextAttrFillTint, first, length, true))
       leaf(fill, 0, 0, attributes->GetOverprint(0) != 0);
-    InterfacePtr<ITextAttributeValue> weight = AttributeOf(story.scanner, kTextAttrStrokeWeight, first, length);
-    const double strokeWeight = weight ? weight->GetReal() : 0;
-    if (strokeWeight > 0) {
-      if (qgm::Paint* stroke = SwatchPaint(story, kTextAttrStrokeColor, kTextAttrStrokeTint, first, length, false))
-        leaf(stroke, float(strokeWeight), kQGMPathStroke, attributes->GetOverprint(1) != 0);
+    // Text is stroked only when it names a stroke colour; its weight is asked then.
+    if (qgm::Paint* stroke = SwatchPaint(story, kTextAttrStrokeColor, kTextAttrStrokeTint, first, length, false)) {
+      InterfacePtr<ITextAttributeValue> weight = AttributeOf(story.scanner, kTextAttrStrokeWeight, first, length);
+      const double strokeWeight = weight ? weight->GetReal() : 0;
+      if (strokeWeight > 0) leaf(stroke, float(strokeWeight), kQGMPathStroke, attributes->GetOverprint(1) != 0);
     }
   }
   // The run's adornments, each in a context of its own: kenten and bullets as adorned runs, ruby
