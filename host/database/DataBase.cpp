@@ -73,11 +73,13 @@ DataBase::~DataBase() {
   // Its undo steps and invalidation handlers go first: a database made later at the same address
   // must not inherit them, and undo must never write into a closed database.
   hostcommand::ForgetDataBase(this);
-  // Released outside the map: a destructor that releases other objects must find a consistent map.
-  std::vector<IQRBoss*> bosses;
+  // Released outside the map, by increasing UID: a destructor that releases other objects must find
+  // a consistent map.
+  std::vector<std::pair<UID, IQRBoss*>> bosses;
   for (auto& [uid, e] : fEntries)
-    if (e.boss) bosses.push_back(std::exchange(e.boss, nullptr));
-  for (IQRBoss* b : bosses) b->Release();
+    if (e.boss) bosses.emplace_back(uid, std::exchange(e.boss, nullptr));
+  std::sort(bosses.begin(), bosses.end());
+  for (const auto& [uid, b] : bosses) b->Release();
   fEntries.clear();
   fByClass.clear();
 }
@@ -107,6 +109,7 @@ std::vector<UID> DataBase::GetAllUIDs() const {
   std::vector<UID> out;
   out.reserve(fEntries.size());
   for (const auto& [uid, e] : fEntries) out.push_back(uid);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -151,6 +154,7 @@ void DataBase::ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std:
   if (!p.readWrite) return;
   MemoryReadStream s(image.data(), image.size());
   s.SetUIDRemap(remap);
+  if (fCheckedReading) s.SetReferenceCheck(this);
   const auto offset = fImageOffsets.find({uid, p.id});
   const bool inFile = offset != fImageOffsets.end();
   if (inFile) s.SetMessageOffsetBase(offset->second);
@@ -160,13 +164,28 @@ void DataBase::ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std:
   const std::string prefix = inFile ? std::string() : GetName() + ": ";
   if (!s.IsOk()) {
     fReadProblems.push_back(prefix + s.GetFailureMessage() + " (" + what + ")");
+    if (fCheckedReading) fMisfits.push_back({uid, p.id, s.GetFailureMessage()});
     return;
   }
-  if (fStrictReading && s.GetRemaining() != 0) {
+  if ((fStrictReading || fCheckedReading) && s.GetRemaining() != 0) {
+    const std::string left = std::to_string(s.GetRemaining()) + " more bytes";
     const size_t at = (inFile ? offset->second : 0) + s.GetPosition();
     fReadProblems.push_back(prefix + "offset " + std::to_string(at) + ": expected the end of the image, found " +
-                            std::to_string(s.GetRemaining()) + " more bytes (" + what + ")");
+                            left + " (" + what + ")");
+    if (fCheckedReading)
+      fMisfits.push_back(
+          {uid, p.id, "offset " + std::to_string(s.GetPosition()) + ": expected the end of the data, found " + left});
   }
+}
+
+void DataBase::BeginCheckedReading() {
+  fCheckedReading = true;
+  fMisfits.clear();
+}
+
+std::vector<DataBase::ReadMisfit> DataBase::EndCheckedReading() {
+  fCheckedReading = false;
+  return std::exchange(fMisfits, {});
 }
 
 DBStatus DataBase::ReadEverything(const std::string& source) {
@@ -201,7 +220,9 @@ UID DataBase::NewUID(ClassID cls) {
   }
   const UID uid(fNextUID++);
   fEntries[uid].cls = cls;
-  fByClass[cls].insert(uid);
+  // New UIDs are the largest yet: the hint makes the insert constant time.
+  std::set<UID>& ofClass = fByClass[cls];
+  ofClass.insert(ofClass.end(), uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
@@ -306,15 +327,24 @@ void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<ui
   ReadImageInto(uid, impl, image, nullptr);
 }
 
-void DataBase::Resurrect(UID uid, const Snapshot& snapshot) {
-  if (fClosing || !uid.IsValid() || Find(uid) || !hostkernel::IsClassDefined(snapshot.cls)) return;
+void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
   Entry& e = fEntries[uid];
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
   fByClass[snapshot.cls].insert(uid);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
+}
+
+void DataBase::Resurrect(UID uid, const Snapshot& snapshot) {
+  if (fClosing || !uid.IsValid() || Find(uid) || !hostkernel::IsClassDefined(snapshot.cls)) return;
+  AddStoredEntry(uid, snapshot);
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
+}
+
+void DataBase::KeepUndefined(UID uid, const Snapshot& snapshot) {
+  if (fClosing || !uid.IsValid() || Find(uid)) return;
+  AddStoredEntry(uid, snapshot);
 }
 
 void DataBase::SetChangeRecorder(IDBChangeRecorder* recorder) {

@@ -2,24 +2,27 @@
 // a refused file never leaves a partly filled DocumentFile behind.
 #include "document/DocumentFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "document/DocumentFileNames.h"
+#include "document/StrictJson.h"
+#include "host/FileReader.h"
 
 namespace qdoc {
 namespace {
 
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 constexpr int kMaxItemDepth = 64;
+constexpr int32_t kBitsPerChannel[] = {1, 2, 4, 8, 16, 32};
 
 // The first fault found; thrown inside the reader and turned into the one message at the top.
 struct Fault {
@@ -29,19 +32,41 @@ struct Fault {
 
 [[noreturn]] void Refuse(const std::string& path, std::string what) { throw Fault{path, std::move(what)}; }
 
-std::string Child(const std::string& path, std::string_view key) {
-  std::string out = path + "/";
-  for (char ch : key) {
-    if (ch == '~')
-      out += "~0";
-    else if (ch == '/')
-      out += "~1";
-    else
-      out += ch;
-  }
-  return out;
-}
+// Keys in paths are escaped and cut: a path is only ever shown in a message.
+std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+
+// A member of a value at a known path, whose own path is spelled out only when a message needs it:
+// a file of many items checks many values and refuses at most one.
+class Place {
+ public:
+  Place(const std::string& path) : fBase(path) {}  // NOLINT: a whole path is a place too
+  Place(const std::string& base, std::string_view key) : fBase(base), fKey(key), fStep(Step::kKey) {}
+  Place(const std::string& base, size_t index) : fBase(base), fIndex(index), fStep(Step::kIndex) {}
+  std::string Text() const {
+    switch (fStep) {
+      case Step::kKey:
+        return Child(fBase, fKey);
+      case Step::kIndex:
+        return Child(fBase, fIndex);
+      case Step::kNone:
+        break;
+    }
+    return fBase;
+  }
+
+ private:
+  enum class Step { kNone, kKey, kIndex };
+  const std::string& fBase;
+  std::string_view fKey;
+  size_t fIndex = 0;
+  Step fStep = Step::kNone;
+};
+
+[[noreturn]] void Refuse(const Place& place, std::string what) { throw Fault{place.Text(), std::move(what)}; }
+
+// A name or text of the file as a message quotes it: a short excerpt, control characters escaped.
+std::string Quote(std::string_view text) { return "\"" + FileReader::Excerpt(text) + "\""; }
 
 std::string Describe(const Json& j) {
   switch (j.type()) {
@@ -51,16 +76,19 @@ std::string Describe(const Json& j) {
       return "an array";
     case Json::value_t::null:
       return "null";
+    case Json::value_t::string:
+      return Quote(j.get_ref<const std::string&>());
     default:
       break;
   }
-  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
+  return FileReader::Excerpt(j.dump(), 40);
 }
 
+[[noreturn]] void Expected(const Place& place, std::string_view what, const Json& got) {
+  Refuse(place, "expected " + std::string(what) + ", got " + Describe(got));
+}
 [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
-  Refuse(path, "expected " + std::string(what) + ", got " + Describe(got));
+  Expected(Place(path), what, got);
 }
 
 // The names of enumerations are in DocumentFileNames.h.
@@ -80,6 +108,7 @@ class ObjectReader {
 
   const std::string& Path() const { return fPath; }
   std::string PathOf(std::string_view key) const { return Child(fPath, key); }
+  Place At(std::string_view key) const { return Place(fPath, key); }
   bool Has(std::string_view key) const { return fJson.contains(key); }
   const Json* Find(std::string_view key) const {
     auto it = fJson.find(key);
@@ -95,9 +124,9 @@ class ObjectReader {
                      std::string dflt = {}) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_string()) Expected(PathOf(key), what, *j);
-    std::string s = j->get<std::string>();
-    if (nonEmpty && s.empty()) Refuse(PathOf(key), "expected " + std::string(what) + ", got an empty text");
+    if (!j->is_string()) Expected(At(key), what, *j);
+    const std::string& s = j->get_ref<const std::string&>();
+    if (nonEmpty && s.empty()) Refuse(At(key), "expected " + std::string(what) + ", got an empty text");
     return s;
   }
   std::string RequiredString(std::string_view key, std::string_view what) const {
@@ -107,34 +136,34 @@ class ObjectReader {
   bool Bool(std::string_view key, bool dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_boolean()) Expected(PathOf(key), "true or false", *j);
+    if (!j->is_boolean()) Expected(At(key), "true or false", *j);
     return j->get<bool>();
   }
   double Real(std::string_view key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return RealValue(*j, PathOf(key), lo, hi);
+    return RealValue(*j, At(key), lo, hi);
   }
   int64_t Integer(std::string_view key, int64_t dflt, int64_t lo, int64_t hi) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return IntegerValue(*j, PathOf(key), lo, hi);
+    return IntegerValue(*j, At(key), lo, hi);
   }
   // UID 1 is the document itself.
-  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, 2, 0xFFFFFFFFll)); }
+  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, kMinUid, kMaxUid)); }
   template <class E, size_t N>
   E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return EnumValue(*j, PathOf(key), table);
+    return EnumValue(*j, At(key), table);
   }
   const Json* Array(std::string_view key) const {
     const Json* j = Find(key);
-    if (j && !j->is_array()) Expected(PathOf(key), "an array", *j);
+    if (j && !j->is_array()) Expected(At(key), "an array", *j);
     return j;
   }
 
-  static double RealValue(const Json& j, const std::string& path, double lo, double hi) {
+  static double RealValue(const Json& j, const Place& path, double lo, double hi) {
     if (!j.is_number()) Expected(path, "a number", j);
     double v = j.get<double>();
     if (!std::isfinite(v) || v < lo || v > hi) {
@@ -144,7 +173,7 @@ class ObjectReader {
     }
     return v;
   }
-  static int64_t IntegerValue(const Json& j, const std::string& path, int64_t lo, int64_t hi) {
+  static int64_t IntegerValue(const Json& j, const Place& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
     if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
       Refuse(path,
@@ -158,9 +187,9 @@ class ObjectReader {
     return v;
   }
   template <class E, size_t N>
-  static E EnumValue(const Json& j, const std::string& path, const EnumTable<E, N>& table) {
+  static E EnumValue(const Json& j, const Place& path, const EnumTable<E, N>& table) {
     if (j.is_string()) {
-      std::string s = j.get<std::string>();
+      const std::string& s = j.get_ref<const std::string&>();
       for (size_t i = 0; i < N; ++i) {
         if (table.names[i] == s) return E(i);
       }
@@ -235,6 +264,13 @@ class Reader {
   explicit Reader(DocumentFile& doc) : fDoc(doc) {}
 
   void Read(const Json& root) {
+    fRoot = &root;
+    // A book given where a document is wanted is told for what it is, before its keys are refused.
+    if (root.is_object()) {
+      auto format = root.find("format");
+      if (format != root.end() && *format == kBookFormatName)
+        Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
+    }
     ObjectReader top(
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
@@ -272,13 +308,29 @@ class Reader {
   uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
-    ClaimUid(uid, obj.PathOf(key));
+    ClaimUid(uid, obj.Find(key), obj.At(key));
     return uid;
   }
-  // Each UID names one object of the file: the first place that gives it keeps it.
-  void ClaimUid(uint32_t uid, const std::string& path) {
-    auto [it, inserted] = fUids.emplace(uid, path);
-    if (!inserted) Refuse(path, "UID " + std::to_string(uid) + " is already used at " + it->second);
+  // Each UID names one object of the file: the first value that gives it keeps it. Values are
+  // remembered rather than their paths, which only the refusal needs.
+  void ClaimUid(uint32_t uid, const Json* value, const Place& place) {
+    auto [it, inserted] = fUids.emplace(uid, value);
+    if (!inserted) Refuse(place, "UID " + std::to_string(uid) + " is already used at " + PathTo(it->second));
+  }
+  // The path of a value of the file, found by walking it (without recursion: the file may nest deeply).
+  std::string PathTo(const Json* target) const {
+    std::vector<std::pair<const Json*, std::string>> todo{{fRoot, ""}};
+    while (!todo.empty()) {
+      auto [node, path] = std::move(todo.back());
+      todo.pop_back();
+      if (node == target) return path.empty() ? "/" : path;
+      if (node->is_object()) {
+        for (const auto& [key, value] : node->items()) todo.emplace_back(&value, Child(path, key));
+      } else if (node->is_array()) {
+        for (size_t i = 0; i < node->size(); ++i) todo.emplace_back(&(*node)[i], Child(path, i));
+      }
+    }
+    return "?";
   }
 
   Sides ReadSides(const Json& j, const std::string& path) {
@@ -321,7 +373,7 @@ class Reader {
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
       if (!fSwatches.insert(s.name).second)
-        Refuse(o.PathOf("name"), "swatch \"" + s.name + "\" is defined twice");
+        Refuse(o.PathOf("name"), "swatch " + Quote(s.name) + " is defined twice");
       s.uid = NoteUid(o);
       o.Require("model");
       s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
@@ -353,7 +405,7 @@ class Reader {
                  values);
       }
       for (size_t k = 0; k < ranges.size(); ++k) {
-        s.values.push_back(ObjectReader::RealValue(values[k], Child(vpath, k), ranges[k].lo, ranges[k].hi));
+        s.values.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
       }
       fDoc.swatches.push_back(std::move(s));
     }
@@ -371,7 +423,7 @@ class Reader {
       const Json& j = (*arr)[i];
       if (!j.is_string() || j.get<std::string>().empty()) Expected(path, "an ink name", j);
       std::string name = j.get<std::string>();
-      if (!fInks.insert(name).second) Refuse(path, "ink \"" + name + "\" is already defined");
+      if (!fInks.insert(name).second) Refuse(path, "ink " + Quote(name) + " is already defined");
       fDoc.inks.push_back(name);
     }
   }
@@ -383,9 +435,9 @@ class Reader {
     if (!j->is_object()) Expected(path, "an object", *j);
     for (const auto& [name, value] : j->items()) {
       std::string p = Child(path, name);
-      if (!fInks.count(name)) Refuse(p, "no ink is named \"" + name + "\"");
-      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, 2, 0xFFFFFFFFll));
-      ClaimUid(uid, p);
+      if (!fInks.count(name)) Refuse(p, "no ink is named " + Quote(name));
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, kMinUid, kMaxUid));
+      ClaimUid(uid, &value, p);
       fDoc.inkUids[name] = uid;
     }
   }
@@ -398,10 +450,11 @@ class Reader {
       Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
                                         std::to_string(arr->size()));
     }
+    const std::string path = o.PathOf("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
-      std::string p = Child(o.PathOf("layerUids"), i);
-      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, 2, 0xFFFFFFFFll));
-      ClaimUid(uid, p);
+      const Place p(path, i);
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
+      ClaimUid(uid, &(*arr)[i], p);
       out.push_back(uid);
     }
     return out;
@@ -421,7 +474,7 @@ class Reader {
       Layer l;
       l.name = o.RequiredString("name", "a layer name");
       if (!fLayers.insert(l.name).second)
-        Refuse(o.PathOf("name"), "layer \"" + l.name + "\" is defined twice");
+        Refuse(o.PathOf("name"), "layer " + Quote(l.name) + " is defined twice");
       l.uid = NoteUid(o);
       l.visible = o.Bool("visible", true);
       l.printable = o.Bool("printable", true);
@@ -440,7 +493,7 @@ class Reader {
           {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
-      if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link \"" + l.id + "\" is defined twice");
+      if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link " + Quote(l.id) + " is defined twice");
       fLinks.emplace(l.id, i);
       l.uid = NoteUid(o);
       l.path = o.String("path", "a file path", true);
@@ -461,18 +514,27 @@ class Reader {
       paths.push_back(o.Path());
       fDoc.links.push_back(std::move(l));
     }
-    // Parents must exist and must not lead back to the link itself.
+    // Parents must exist, must not lead back to the link itself, and a link sits at most
+    // kMaxLinkNesting levels below its top-level link. A walk longer than that ends in a refusal, so
+    // checking stays linear in the number of links.
     for (size_t i = 0; i < fDoc.links.size(); ++i) {
       const Link& l = fDoc.links[i];
       if (l.parent.empty()) continue;
       if (!fLinks.count(l.parent))
-        Refuse(Child(paths[i], "parent"), "no link has the id \"" + l.parent + "\"");
+        Refuse(Child(paths[i], "parent"), "no link has the id " + Quote(l.parent));
       std::set<size_t> seen{i};
+      int levels = 0;
       for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
+        ++levels;
         if (!seen.insert(at).second) {
-          Refuse(Child(paths[i], "parent"), "the parents of link \"" + l.id + "\" form a cycle");
+          Refuse(Child(paths[i], "parent"), "the parents of link " + Quote(l.id) + " form a cycle");
         }
         if (fDoc.links[at].parent.empty() || !fLinks.count(fDoc.links[at].parent)) break;
+      }
+      if (levels > kMaxLinkNesting) {
+        Refuse(Child(paths[i], "parent"), "link " + Quote(l.id) + " sits " + std::to_string(levels) +
+                                              " levels below its top-level link; links nest at most " +
+                                              std::to_string(kMaxLinkNesting) + " levels");
       }
     }
   }
@@ -488,6 +550,10 @@ class Reader {
     count("pixelWidth", f.pixelWidth, 1, 1000000);
     count("pixelHeight", f.pixelHeight, 1, 1000000);
     count("bitsPerChannel", f.bitsPerChannel, 1, 32);
+    if (f.bitsPerChannel && std::find(std::begin(kBitsPerChannel), std::end(kBitsPerChannel), *f.bitsPerChannel) ==
+                                std::end(kBitsPerChannel)) {
+      Refuse(o.PathOf("bitsPerChannel"), std::to_string(*f.bitsPerChannel) + " is not 1, 2, 4, 8, 16 or 32");
+    }
     count("spotCount", f.spotCount, 0, 1000);
     count("pageCount", f.pageCount, 1, 1000000);
     if (const Json* cs = o.Find("colorSpace")) {
@@ -523,7 +589,7 @@ class Reader {
       ObjectReader o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
       Story s;
       s.id = o.RequiredString("id", "a story id");
-      if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story \"" + s.id + "\" is defined twice");
+      if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
       s.uid = NoteUid(o);
       s.text = o.String("text", "the story's text", false);
       fDoc.stories.push_back(std::move(s));
@@ -541,7 +607,7 @@ class Reader {
         const Json& e = (*arr)[i];
         if (!e.is_string() || e.get<std::string>().empty()) Expected(p, "a style name", e);
         if (!seen.insert(e.get<std::string>()).second)
-          Refuse(p, "style \"" + e.get<std::string>() + "\" is listed twice");
+          Refuse(p, "style " + Quote(e.get<std::string>()) + " is listed twice");
         out.push_back(e.get<std::string>());
       }
     };
@@ -566,7 +632,7 @@ class Reader {
           Expected(o.PathOf("master"), "a master spread name", *m);
         p.master = m->get<std::string>();
         if (!fMasters.count(p.master))
-          Refuse(o.PathOf("master"), "no master spread is named \"" + p.master + "\"");
+          Refuse(o.PathOf("master"), "no master spread is named " + Quote(p.master));
       }
     }
     if (o.Has("width") != o.Has("height"))
@@ -605,7 +671,7 @@ class Reader {
     if (!j->is_string() || j->get<std::string>().empty()) Expected(o.PathOf(key), "a swatch name", *j);
     std::string name = j->get<std::string>();
     if (name == "None") return {};
-    if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named \"" + name + "\"");
+    if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
     return name;
   }
 
@@ -645,7 +711,7 @@ class Reader {
     if (o.Has("layer")) {
       if (!topLevel) Refuse(o.PathOf("layer"), "nested items live on the layer of their parent");
       it.layer = o.String("layer", "a layer name", true);
-      if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named \"" + it.layer + "\"");
+      if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named " + Quote(it.layer));
     }
     if (IsPlaced(it.kind) && !inFrame)
       Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
@@ -655,7 +721,7 @@ class Reader {
     if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
-      b[k] = ObjectReader::RealValue(bounds[k], Child(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+      b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
@@ -664,7 +730,7 @@ class Reader {
       if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
-        m[k] = ObjectReader::RealValue((*t)[k], Child(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+        m[k] = ObjectReader::RealValue((*t)[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
@@ -684,16 +750,16 @@ class Reader {
     if (IsPlaced(it.kind)) {
       it.link = o.RequiredString("link", "a link id");
       auto l = fLinks.find(it.link);
-      if (l == fLinks.end()) Refuse(o.PathOf("link"), "no link has the id \"" + it.link + "\"");
+      if (l == fLinks.end()) Refuse(o.PathOf("link"), "no link has the id " + Quote(it.link));
       if (!fLinkUsers.emplace(it.link, o.PathOf("link")).second) {
-        Refuse(o.PathOf("link"), "link \"" + it.link + "\" is already placed at " + fLinkUsers[it.link]);
+        Refuse(o.PathOf("link"), "link " + Quote(it.link) + " is already placed at " + fLinkUsers[it.link]);
       }
     }
     if (o.Has("story") && it.kind != ItemKind::kTextFrame)
       Refuse(o.PathOf("story"), "only text frames show a story");
     it.story = o.String("story", "a story id", true);
     if (!it.story.empty() && !fStories.count(it.story))
-      Refuse(o.PathOf("story"), "no story has the id \"" + it.story + "\"");
+      Refuse(o.PathOf("story"), "no story has the id " + Quote(it.story));
     if (o.Has("inks") && !IsPlaced(it.kind))
       Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
     if (const Json* inks = o.Array("inks")) {
@@ -735,8 +801,9 @@ class Reader {
     std::vector<Item> items;
     const Json* arr = o.Array("items");
     if (!arr) return items;
-    for (size_t i = 0; i < arr->size(); ++i)
-      items.push_back(ReadItem((*arr)[i], Child(o.PathOf("items"), i), 1, true, false));
+    const std::string path = o.PathOf("items");
+    items.reserve(arr->size());
+    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Child(path, i), 1, true, false));
     return items;
   }
 
@@ -750,7 +817,7 @@ class Reader {
       ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       std::string name = o.RequiredString("name", "a master spread name");
       if (!fMasters.emplace(name, i).second)
-        Refuse(o.PathOf("name"), "master spread \"" + name + "\" is defined twice");
+        Refuse(o.PathOf("name"), "master spread " + Quote(name) + " is defined twice");
       paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
@@ -761,7 +828,7 @@ class Reader {
       m.prefix = o.String("prefix", "a master prefix", false, m.name.substr(0, 1));
       m.basedOn = o.String("basedOn", "a master spread name", true);
       if (!m.basedOn.empty() && !fMasters.count(m.basedOn)) {
-        Refuse(o.PathOf("basedOn"), "no master spread is named \"" + m.basedOn + "\"");
+        Refuse(o.PathOf("basedOn"), "no master spread is named " + Quote(m.basedOn));
       }
       m.layerUids = ReadLayerUids(o);
       m.pages = ReadPages(o, true);
@@ -773,7 +840,7 @@ class Reader {
       for (std::string b = fDoc.masters[i].basedOn; !b.empty(); b = fDoc.masters[fMasters[b]].basedOn) {
         if (!seen.insert(fMasters[b]).second) {
           Refuse(Child(paths[i], "basedOn"),
-                 "master spread \"" + fDoc.masters[i].name + "\" is based on itself");
+                 "master spread " + Quote(fDoc.masters[i].name) + " is based on itself");
         }
       }
     }
@@ -805,7 +872,7 @@ class Reader {
       f.style = o.String("style", "a style name", true, "Regular");
       f.missing = o.Bool("missing", false);
       if (!seen.emplace(f.family, f.style).second) {
-        Refuse(o.Path(), "font \"" + f.family + "\" \"" + f.style + "\" is listed twice");
+        Refuse(o.Path(), "font " + Quote(f.family) + " " + Quote(f.style) + " is listed twice");
       }
       fDoc.fonts.push_back(std::move(f));
     }
@@ -876,7 +943,8 @@ class Reader {
   }
 
   DocumentFile& fDoc;
-  std::map<uint32_t, std::string> fUids;
+  const Json* fRoot = nullptr;
+  std::unordered_map<uint32_t, const Json*> fUids;
   std::set<std::string> fSwatches, fInks, fLayers, fStories;
   std::map<std::string, size_t> fLinks, fMasters;
   std::map<std::string, std::string> fLinkUsers;
@@ -942,84 +1010,12 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   return true;
 }
 
-namespace {
-
-// Follows the parse to refuse a key that appears twice in one object: the JSON reader itself would
-// keep the last one silently, and the file would not mean what one of its writers meant.
-class DuplicateKeyWatch {
- public:
-  bool operator()(int, Json::parse_event_t event, Json&) {
-    using E = Json::parse_event_t;
-    switch (event) {
-      case E::object_start:
-        fFrames.push_back({false, 0, {}, {}});
-        break;
-      case E::array_start:
-        fFrames.push_back({true, 0, {}, {}});
-        break;
-      case E::key: {
-        // The key's text is the last thing read; the parsed value passed here is the key itself.
-        break;
-      }
-      case E::object_end:
-      case E::array_end:
-        if (!fFrames.empty()) fFrames.pop_back();
-        Advance();
-        break;
-      case E::value:
-        Advance();
-        break;
-    }
-    return true;
-  }
-  void Key(const std::string& key) {
-    if (fFrames.empty()) return;
-    Frame& f = fFrames.back();
-    if (!f.keys.insert(key).second)
-      throw Fault{Path() + Child("", key), "the key appears twice in one object"};
-    f.key = key;
-  }
-
- private:
-  struct Frame {
-    bool array;
-    size_t index;
-    std::string key;
-    std::set<std::string> keys;
-  };
-  void Advance() {
-    if (!fFrames.empty() && fFrames.back().array) ++fFrames.back().index;
-  }
-  std::string Path() const {
-    std::string p;
-    // Every frame but the innermost names the member that holds the next one.
-    for (size_t i = 0; i + 1 < fFrames.size(); ++i) {
-      p = fFrames[i].array ? Child(p, fFrames[i].index) : Child(p, fFrames[i].key);
-    }
-    return p;
-  }
-  std::vector<Frame> fFrames;
-};
-
-}  // namespace
-
 ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
   *out = DocumentFile{};
   Json root;
-  try {
-    DuplicateKeyWatch watch;
-    root =
-        Json::parse(text.begin(), text.end(), [&watch](int depth, Json::parse_event_t event, Json& parsed) {
-          if (event == Json::parse_event_t::key) watch.Key(parsed.get<std::string>());
-          return watch(depth, event, parsed);
-        });
-  } catch (const Fault& f) {
-    return {false, f.path + ": " + f.what};
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
-    if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-    return {false, "/: not JSON: " + what};
+  if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, &root)) {
+    if (f->kind == hostjson::ParseFault::Kind::kSyntax) return {false, "/: not JSON: " + f->what};
+    return {false, hostjson::PointerText(f->path) + ": " + f->what};
   }
   DocumentFile doc;
   try {
