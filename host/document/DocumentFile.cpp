@@ -13,13 +13,16 @@
 #include <utility>
 
 #include "document/DocumentFileNames.h"
+#include "document/FlatJson.h"
 #include "document/StrictJson.h"
 #include "host/FileReader.h"
 
 namespace qdoc {
 namespace {
 
+// The reference reader's values, and the fast road's (FlatJson.h); the reader below serves both.
 using Json = nlohmann::json;
+using Flat = hostjson::FlatJson::Value;
 
 constexpr int kMaxItemDepth = 64;
 constexpr int32_t kBitsPerChannel[] = {1, 2, 4, 8, 16, 32};
@@ -68,32 +71,37 @@ class Place {
 // A name or text of the file as a message quotes it: a short excerpt, control characters escaped.
 std::string Quote(std::string_view text) { return "\"" + FileReader::Excerpt(text) + "\""; }
 
-std::string Describe(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::string:
-      return Quote(j.get_ref<const std::string&>());
-    default:
-      break;
-  }
+std::string_view TextOf(const Json& j) { return j.get_ref<const std::string&>(); }
+std::string_view TextOf(const Flat& j) { return j.Text(); }
+
+// A value as T, for the reader, which is written for both kinds of value.
+template <class T, class J>
+T Get(const J& j) {
+  return j.template get<T>();
+}
+
+template <class J>
+std::string Describe(const J& j) {
+  if (j.is_object()) return "an object";
+  if (j.is_array()) return "an array";
+  if (j.is_null()) return "null";
+  if (j.is_string()) return Quote(TextOf(j));
   return FileReader::Excerpt(j.dump(), 40);
 }
 
-[[noreturn]] void Expected(const Place& place, std::string_view what, const Json& got) {
+template <class J>
+[[noreturn]] void Expected(const Place& place, std::string_view what, const J& got) {
   Refuse(place, "expected " + std::string(what) + ", got " + Describe(got));
 }
-[[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
+template <class J>
+[[noreturn]] void Expected(const std::string& path, std::string_view what, const J& got) {
   Expected(Place(path), what, got);
 }
 
 // The names of enumerations are in DocumentFileNames.h.
 
 // An object whose keys are checked against the allowed set as soon as it is entered.
+template <class Json>
 class ObjectReader {
  public:
   ObjectReader(const Json& j, std::string path, std::initializer_list<std::string_view> allowed)
@@ -125,9 +133,9 @@ class ObjectReader {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_string()) Expected(At(key), what, *j);
-    const std::string& s = j->get_ref<const std::string&>();
+    const std::string_view s = TextOf(*j);
     if (nonEmpty && s.empty()) Refuse(At(key), "expected " + std::string(what) + ", got an empty text");
-    return s;
+    return std::string(s);
   }
   std::string RequiredString(std::string_view key, std::string_view what) const {
     Require(key);
@@ -137,7 +145,7 @@ class ObjectReader {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_boolean()) Expected(At(key), "true or false", *j);
-    return j->get<bool>();
+    return Get<bool>(*j);
   }
   double Real(std::string_view key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
@@ -165,7 +173,7 @@ class ObjectReader {
 
   static double RealValue(const Json& j, const Place& path, double lo, double hi) {
     if (!j.is_number()) Expected(path, "a number", j);
-    double v = j.get<double>();
+    double v = Get<double>(j);
     if (!std::isfinite(v) || v < lo || v > hi) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "%s is out of range (%g to %g)", Describe(j).c_str(), lo, hi);
@@ -175,11 +183,11 @@ class ObjectReader {
   }
   static int64_t IntegerValue(const Json& j, const Place& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
-    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
+    if (j.is_number_unsigned() && Get<uint64_t>(j) > uint64_t(INT64_MAX)) {
       Refuse(path,
              Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     }
-    int64_t v = j.get<int64_t>();
+    int64_t v = Get<int64_t>(j);
     if (v < lo || v > hi) {
       Refuse(path,
              Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
@@ -189,7 +197,7 @@ class ObjectReader {
   template <class E, size_t N>
   static E EnumValue(const Json& j, const Place& path, const EnumTable<E, N>& table) {
     if (j.is_string()) {
-      const std::string& s = j.get_ref<const std::string&>();
+      const std::string_view s = TextOf(j);
       for (size_t i = 0; i < N; ++i) {
         if (table.names[i] == s) return E(i);
       }
@@ -259,6 +267,7 @@ namespace {
 
 // ---- the reader -----------------------------------------------------------------------------------
 
+template <class Json>
 class Reader {
  public:
   explicit Reader(DocumentFile& doc) : fDoc(doc) {}
@@ -271,13 +280,13 @@ class Reader {
       if (format != root.end() && *format == kBookFormatName)
         Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
     }
-    ObjectReader top(
+    Obj top(
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
                       "inkUids"});
     const Json& format = top.Require("format");
-    if (!format.is_string() || format.get<std::string>() != kFormatName) {
+    if (!format.is_string() || Get<std::string>(format) != kFormatName) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
     }
     fDoc.name = top.String("name", "a document name", false);
@@ -305,7 +314,9 @@ class Reader {
   }
 
  private:
-  uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
+  using Obj = ObjectReader<Json>;
+
+  uint32_t NoteUid(const Obj& obj, std::string_view key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
     ClaimUid(uid, obj.Find(key), obj.At(key));
@@ -334,7 +345,7 @@ class Reader {
   }
 
   Sides ReadSides(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"top", "bottom", "inside", "outside"});
+    Obj o(j, path, {"top", "bottom", "inside", "outside"});
     Sides s;
     s.top = o.Real("top", 0, 0, kMaxBleedOrSlug);
     s.bottom = o.Real("bottom", 0, 0, kMaxBleedOrSlug);
@@ -344,7 +355,7 @@ class Reader {
   }
 
   void ReadPreferences(const Json& j, const std::string& path) {
-    ObjectReader o(j, path,
+    Obj o(j, path,
                    {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
     Preferences& p = fDoc.preferences;
     p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
@@ -358,17 +369,17 @@ class Reader {
   }
 
   void ReadUnits(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"horizontal", "vertical"});
+    Obj o(j, path, {"horizontal", "vertical"});
     fDoc.units.horizontal = o.Enum("horizontal", kUnits, Unit::kPoints);
     fDoc.units.vertical = o.Enum("vertical", kUnits, Unit::kPoints);
   }
 
-  void ReadSwatches(const ObjectReader& top) {
+  void ReadSwatches(const Obj& top) {
     const Json* arr = top.Array("swatches");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("swatches"), i);
-      ObjectReader o((*arr)[i], path, {"name", "uid", "model", "values", "spot"});
+      Obj o((*arr)[i], path, {"name", "uid", "model", "values", "spot"});
       Swatch s;
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
@@ -405,13 +416,13 @@ class Reader {
                  values);
       }
       for (size_t k = 0; k < ranges.size(); ++k) {
-        s.values.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
+        s.values.push_back(Obj::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
       }
       fDoc.swatches.push_back(std::move(s));
     }
   }
 
-  void ReadInks(const ObjectReader& top) {
+  void ReadInks(const Obj& top) {
     for (const auto& n : ProcessInkNames()) fInks.insert(n);
     for (const auto& s : fDoc.swatches) {
       if (s.spot) fInks.insert(s.name);
@@ -421,28 +432,28 @@ class Reader {
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("inks"), i);
       const Json& j = (*arr)[i];
-      if (!j.is_string() || j.get<std::string>().empty()) Expected(path, "an ink name", j);
-      std::string name = j.get<std::string>();
+      if (!j.is_string() || Get<std::string>(j).empty()) Expected(path, "an ink name", j);
+      std::string name = Get<std::string>(j);
       if (!fInks.insert(name).second) Refuse(path, "ink " + Quote(name) + " is already defined");
       fDoc.inks.push_back(name);
     }
   }
 
-  void ReadInkUids(const ObjectReader& top) {
+  void ReadInkUids(const Obj& top) {
     const Json* j = top.Find("inkUids");
     if (!j) return;
     std::string path = top.PathOf("inkUids");
     if (!j->is_object()) Expected(path, "an object", *j);
     for (const auto& [name, value] : j->items()) {
       std::string p = Child(path, name);
-      if (!fInks.count(name)) Refuse(p, "no ink is named " + Quote(name));
-      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, kMinUid, kMaxUid));
+      if (!fInks.count(std::string(name))) Refuse(p, "no ink is named " + Quote(name));
+      uint32_t uid = uint32_t(Obj::IntegerValue(value, p, kMinUid, kMaxUid));
       ClaimUid(uid, &value, p);
-      fDoc.inkUids[name] = uid;
+      fDoc.inkUids[std::string(name)] = uid;
     }
   }
 
-  std::vector<uint32_t> ReadLayerUids(const ObjectReader& o) {
+  std::vector<uint32_t> ReadLayerUids(const Obj& o) {
     std::vector<uint32_t> out;
     const Json* arr = o.Array("layerUids");
     if (!arr) return out;
@@ -453,14 +464,14 @@ class Reader {
     const std::string path = o.PathOf("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
       const Place p(path, i);
-      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
+      uint32_t uid = uint32_t(Obj::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
       ClaimUid(uid, &(*arr)[i], p);
       out.push_back(uid);
     }
     return out;
   }
 
-  void ReadLayers(const ObjectReader& top) {
+  void ReadLayers(const Obj& top) {
     const Json* arr = top.Array("layers");
     if (!arr || arr->empty()) {
       if (arr) Refuse(top.PathOf("layers"), "a document needs at least one layer");
@@ -469,7 +480,7 @@ class Reader {
       return;
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("layers"), i),
+      Obj o((*arr)[i], Child(top.PathOf("layers"), i),
                      {"name", "uid", "visible", "printable", "locked"});
       Layer l;
       l.name = o.RequiredString("name", "a layer name");
@@ -483,12 +494,12 @@ class Reader {
     }
   }
 
-  void ReadLinks(const ObjectReader& top) {
+  void ReadLinks(const Obj& top) {
     const Json* arr = top.Array("links");
     if (!arr) return;
     std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o(
+      Obj o(
           (*arr)[i], Child(top.PathOf("links"), i),
           {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
       Link l;
@@ -501,7 +512,7 @@ class Reader {
       if (o.Has("path") == o.Has("url")) Refuse(o.Path(), "a link names exactly one of \"path\" and \"url\"");
       if (o.Has("size")) l.size = o.Integer("size", 0, 0, INT64_MAX);
       if (const Json* m = o.Find("modified")) {
-        std::optional<int64_t> t = m->is_string() ? ParseTime(m->get<std::string>()) : std::nullopt;
+        std::optional<int64_t> t = m->is_string() ? ParseTime(Get<std::string>(*m)) : std::nullopt;
         if (!t) Expected(o.PathOf("modified"), "a UTC time such as \"2026-01-02T03:04:05Z\"", *m);
         l.modified = t;
       }
@@ -540,7 +551,7 @@ class Reader {
   }
 
   LinkFacts ReadFacts(const Json& j, const std::string& path) {
-    ObjectReader o(j, path,
+    Obj o(j, path,
                    {"pixelWidth", "pixelHeight", "bitsPerChannel", "colorSpace", "ppiX", "ppiY", "iccProfile",
                     "spotCount", "pageCount", "neededFonts", "suppliedFonts"});
     LinkFacts f;
@@ -559,10 +570,10 @@ class Reader {
     if (const Json* cs = o.Find("colorSpace")) {
       static constexpr std::string_view kSpaces[] = {"Gray", "RGB", "CMYK", "Lab", "Indexed"};
       bool known = false;
-      for (auto k : kSpaces) known = known || (cs->is_string() && cs->get<std::string>() == k);
+      for (auto k : kSpaces) known = known || (cs->is_string() && Get<std::string>(*cs) == k);
       if (!known)
         Expected(o.PathOf("colorSpace"), "one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\"", *cs);
-      f.colorSpace = cs->get<std::string>();
+      f.colorSpace = Get<std::string>(*cs);
     }
     if (o.Has("ppiX")) f.ppiX = o.Real("ppiX", 0, 0.001, 1.0e6);
     if (o.Has("ppiY")) f.ppiY = o.Real("ppiY", 0, 0.001, 1.0e6);
@@ -572,9 +583,9 @@ class Reader {
       if (!arr) return;
       for (size_t i = 0; i < arr->size(); ++i) {
         const Json& e = (*arr)[i];
-        if (!e.is_string() || e.get<std::string>().empty())
+        if (!e.is_string() || Get<std::string>(e).empty())
           Expected(Child(o.PathOf(key), i), "a font name", e);
-        out.push_back(e.get<std::string>());
+        out.push_back(Get<std::string>(e));
       }
     };
     names("neededFonts", f.neededFonts);
@@ -582,11 +593,11 @@ class Reader {
     return f;
   }
 
-  void ReadStories(const ObjectReader& top) {
+  void ReadStories(const Obj& top) {
     const Json* arr = top.Array("stories");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
+      Obj o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
       Story s;
       s.id = o.RequiredString("id", "a story id");
       if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
@@ -597,7 +608,7 @@ class Reader {
   }
 
   void ReadStyles(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"paragraph", "character", "object", "table", "cell"});
+    Obj o(j, path, {"paragraph", "character", "object", "table", "cell"});
     auto list = [&](std::string_view key, std::vector<std::string>& out) {
       const Json* arr = o.Array(key);
       if (!arr) return;
@@ -605,10 +616,10 @@ class Reader {
       for (size_t i = 0; i < arr->size(); ++i) {
         std::string p = Child(o.PathOf(key), i);
         const Json& e = (*arr)[i];
-        if (!e.is_string() || e.get<std::string>().empty()) Expected(p, "a style name", e);
-        if (!seen.insert(e.get<std::string>()).second)
-          Refuse(p, "style " + Quote(e.get<std::string>()) + " is listed twice");
-        out.push_back(e.get<std::string>());
+        if (!e.is_string() || Get<std::string>(e).empty()) Expected(p, "a style name", e);
+        if (!seen.insert(Get<std::string>(e)).second)
+          Refuse(p, "style " + Quote(Get<std::string>(e)) + " is listed twice");
+        out.push_back(Get<std::string>(e));
       }
     };
     list("paragraph", fDoc.styles.paragraph);
@@ -619,7 +630,7 @@ class Reader {
   }
 
   Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
-    ObjectReader o(j, path, {"uid", "master", "width", "height", "section"});
+    Obj o(j, path, {"uid", "master", "width", "height", "section"});
     Page p;
     p.uid = NoteUid(o);
     if (onMaster && o.Has("master"))
@@ -628,9 +639,9 @@ class Reader {
       Refuse(o.PathOf("section"), "master pages are not numbered in sections");
     if (const Json* m = o.Find("master")) {
       if (!m->is_null()) {
-        if (!m->is_string() || m->get<std::string>().empty())
+        if (!m->is_string() || Get<std::string>(*m).empty())
           Expected(o.PathOf("master"), "a master spread name", *m);
-        p.master = m->get<std::string>();
+        p.master = Get<std::string>(*m);
         if (!fMasters.count(p.master))
           Refuse(o.PathOf("master"), "no master spread is named " + Quote(p.master));
       }
@@ -642,7 +653,7 @@ class Reader {
       p.height = o.Real("height", 0, kMinPageSide, kMaxPageSide);
     }
     if (const Json* s = o.Find("section")) {
-      ObjectReader so(*s, o.PathOf("section"), {"prefix", "start", "style"});
+      Obj so(*s, o.PathOf("section"), {"prefix", "start", "style"});
       Section sec;
       sec.prefix = so.String("prefix", "a section prefix", false);
       sec.start = int(so.Integer("start", 1, 1, 99999));
@@ -652,7 +663,7 @@ class Reader {
     return p;
   }
 
-  std::vector<Page> ReadPages(const ObjectReader& o, bool onMaster) {
+  std::vector<Page> ReadPages(const Obj& o, bool onMaster) {
     const Json& arr = o.Require("pages");
     std::string path = o.PathOf("pages");
     if (!arr.is_array()) Expected(path, "an array", arr);
@@ -665,11 +676,11 @@ class Reader {
     return pages;
   }
 
-  std::string SwatchRef(const ObjectReader& o, std::string_view key) {
+  std::string SwatchRef(const Obj& o, std::string_view key) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
-    if (!j->is_string() || j->get<std::string>().empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    std::string name = j->get<std::string>();
+    if (!j->is_string() || Get<std::string>(*j).empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    std::string name = Get<std::string>(*j);
     if (name == "None") return {};
     if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
     return name;
@@ -682,7 +693,7 @@ class Reader {
   Item ReadItem(const Json& j, const std::string& path, int depth, bool topLevel, bool inFrame) {
     if (depth > kMaxItemDepth)
       Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
-    ObjectReader o(j, path, {"uid",
+    Obj o(j, path, {"uid",
                              "kind",
                              "name",
                              "layer",
@@ -721,7 +732,7 @@ class Reader {
     if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
-      b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+      b[k] = Obj::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
@@ -730,7 +741,7 @@ class Reader {
       if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
-        m[k] = ObjectReader::RealValue((*t)[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+        m[k] = Obj::RealValue((*t)[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
@@ -767,8 +778,8 @@ class Reader {
         std::string ipath = Child(o.PathOf("inks"), k);
         const Json& e = (*inks)[k];
         if (!e.is_string()) Expected(ipath, "an ink name", e);
-        if (!fInks.count(e.get<std::string>())) Refuse(ipath, "no ink is named " + Describe(e));
-        it.inks.push_back(e.get<std::string>());
+        if (!fInks.count(Get<std::string>(e))) Refuse(ipath, "no ink is named " + Describe(e));
+        it.inks.push_back(Get<std::string>(e));
       }
     }
 
@@ -784,7 +795,7 @@ class Reader {
           const Json* ck =
               (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
           if (ck && ck->is_string() &&
-              !IsPlaced(ObjectReader::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
+              !IsPlaced(Obj::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
             Refuse(Child(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
@@ -797,7 +808,7 @@ class Reader {
     return it;
   }
 
-  std::vector<Item> ReadItems(const ObjectReader& o) {
+  std::vector<Item> ReadItems(const Obj& o) {
     std::vector<Item> items;
     const Json* arr = o.Array("items");
     if (!arr) return items;
@@ -807,21 +818,21 @@ class Reader {
     return items;
   }
 
-  void ReadMasters(const ObjectReader& top) {
+  void ReadMasters(const Obj& top) {
     const Json* arr = top.Array("masters");
     if (!arr) return;
     std::vector<std::string> paths;
     // Names first, so that pages and "basedOn" may name masters listed later.
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("masters"), i);
-      ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      Obj o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       std::string name = o.RequiredString("name", "a master spread name");
       if (!fMasters.emplace(name, i).second)
         Refuse(o.PathOf("name"), "master spread " + Quote(name) + " is defined twice");
       paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      Obj o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       MasterSpread m;
       m.name = o.RequiredString("name", "a master spread name");
       m.uid = NoteUid(o);
@@ -846,12 +857,12 @@ class Reader {
     }
   }
 
-  void ReadSpreads(const ObjectReader& top) {
+  void ReadSpreads(const Obj& top) {
     const Json& arr = top.Require("spreads");
     if (!arr.is_array()) Expected(top.PathOf("spreads"), "an array", arr);
     if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
     for (size_t i = 0; i < arr.size(); ++i) {
-      ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
+      Obj o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
       Spread s;
       s.uid = NoteUid(o);
       s.layerUids = ReadLayerUids(o);
@@ -861,12 +872,12 @@ class Reader {
     }
   }
 
-  void ReadFonts(const ObjectReader& top) {
+  void ReadFonts(const Obj& top) {
     const Json* arr = top.Array("fonts");
     if (!arr) return;
     std::set<std::pair<std::string, std::string>> seen;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("fonts"), i), {"family", "style", "missing"});
+      Obj o((*arr)[i], Child(top.PathOf("fonts"), i), {"family", "style", "missing"});
       Font f;
       f.family = o.RequiredString("family", "a font family name");
       f.style = o.String("style", "a style name", true, "Regular");
@@ -878,14 +889,14 @@ class Reader {
     }
   }
 
-  std::vector<StreamImage> ReadImages(const ObjectReader& o) {
+  std::vector<StreamImage> ReadImages(const Obj& o) {
     const Json& arr = o.Require("implementations");
     std::string path = o.PathOf("implementations");
     if (!arr.is_array()) Expected(path, "an array", arr);
     std::vector<StreamImage> images;
     std::set<uint32_t> seen;
     for (size_t i = 0; i < arr.size(); ++i) {
-      ObjectReader io(arr[i], Child(path, i), {"id", "data"});
+      Obj io(arr[i], Child(path, i), {"id", "data"});
       io.Require("id");
       StreamImage img;
       img.impl = uint32_t(io.Integer("id", 0, 1, 0xFFFFFFFFll));
@@ -893,7 +904,7 @@ class Reader {
         Refuse(io.PathOf("id"), "implementation " + std::to_string(img.impl) + " is listed twice");
       }
       const Json& data = io.Require("data");
-      if (!data.is_string() || !DecodeBase64(data.get<std::string>(), &img.data)) {
+      if (!data.is_string() || !DecodeBase64(Get<std::string>(data), &img.data)) {
         Expected(io.PathOf("data"), "base64 text", data);
       }
       images.push_back(std::move(img));
@@ -901,11 +912,11 @@ class Reader {
     return images;
   }
 
-  void ReadForeign(const ObjectReader& top) {
+  void ReadForeign(const Obj& top) {
     const Json* arr = top.Array("pluginObjects");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("pluginObjects"), i), {"uid", "class", "implementations"});
+      Obj o((*arr)[i], Child(top.PathOf("pluginObjects"), i), {"uid", "class", "implementations"});
       ForeignBoss b;
       o.Require("uid");
       b.uid = NoteUid(o);
@@ -916,11 +927,11 @@ class Reader {
     }
   }
 
-  void ReadAddIns(const ObjectReader& top) {
+  void ReadAddIns(const Obj& top) {
     const Json* arr = top.Array("addIns");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
+      Obj o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
       AddInData a;
       if (o.Has("object") == o.Has("uid"))
         Refuse(o.Path(), "an add-in names exactly one of \"object\" and \"uid\"");
@@ -1010,7 +1021,7 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   return true;
 }
 
-ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
+ParseResult ParseDocumentFileWithReferenceReader(std::string_view text, DocumentFile* out) {
   *out = DocumentFile{};
   Json root;
   if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, &root)) {
@@ -1019,12 +1030,31 @@ ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
   }
   DocumentFile doc;
   try {
-    Reader(doc).Read(root);
+    Reader<Json>(doc).Read(root);
   } catch (const Fault& f) {
     return {false, (f.path.empty() ? "/" : f.path) + ": " + f.what};
   }
   *out = std::move(doc);
   return {true, {}};
+}
+
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
+  *out = DocumentFile{};
+  // The fast road takes a file that is right; whatever it stumbles on, the reference reader reads
+  // the file again and gives the fault its one message.
+  {
+    hostjson::FlatJson tree;
+    if (tree.Parse(text)) {
+      DocumentFile doc;
+      try {
+        Reader<Flat>(doc).Read(tree.Root());
+        *out = std::move(doc);
+        return {true, {}};
+      } catch (const Fault&) {
+      }
+    }
+  }
+  return ParseDocumentFileWithReferenceReader(text, out);
 }
 
 }  // namespace qdoc

@@ -266,8 +266,13 @@ struct [[nodiscard]] ParseResult {
   std::string message;
 };
 
-// Reads and checks a whole file. On failure `out` is left as a default DocumentFile.
+// Reads and checks a whole file. On failure `out` is left as a default DocumentFile. A file that is
+// right is read on a fast road (simdjson); any fault sends the text to the reference reader, whose
+// answer stands.
 ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out);
+// The same through the reference reader alone (nlohmann's): the answer ParseDocumentFile must give,
+// which the tests and the fuzz target compare the fast road with.
+ParseResult ParseDocumentFileWithReferenceReader(std::string_view text, DocumentFile* out);
 // The file's text; reading it back gives an equal DocumentFile.
 std::string WriteDocumentFile(const DocumentFile& doc);
 

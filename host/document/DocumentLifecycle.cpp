@@ -261,15 +261,17 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   }
   // Regular files only, under the cap: a FIFO, a device or a folder is refused before it is opened.
   const std::string shown = FileReader::EscapeForDisplay(file.GetPathString());
-  std::string text;
-  if (FileReader::Failure f = FileReader::ReadWholeText(file.GetPath(), text, FileReader::kMaxDocumentBytes)) {
+  // The bytes are read as they are, without a copy into a string: a large document is megabytes.
+  std::vector<uint8> bytes;
+  if (FileReader::Failure f = FileReader::ReadWhole(file.GetPath(), bytes, FileReader::kMaxDocumentBytes)) {
     return {f.fault == FileReader::Fault::kMissing ? kFileNotFoundError : kFileReadError,
             shown + ": cannot be read: " + FileReader::Reason(f)};
   }
   qdoc::DocumentFile parsed;
-  qdoc::ParseResult r = qdoc::ParseDocumentFile(text, &parsed);
-  text.clear();
-  text.shrink_to_fit();
+  qdoc::ParseResult r =
+      qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &parsed);
+  bytes.clear();
+  bytes.shrink_to_fit();
   if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};
   IDataBase* db = nullptr;
   DocStatus st = BuildDocument(parsed, file.GetFileName(), &db);

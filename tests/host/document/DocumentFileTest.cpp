@@ -1,6 +1,9 @@
 // The .qdoc reader's refusals, its defaults and the writer's round trip.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "DocumentTestSupport.h"
 #include "document/DocumentFile.h"
 
@@ -144,6 +147,58 @@ TEST(DocumentFile, FullFileReadsEveryField) {
   ASSERT_EQ(doc.foreign.size(), 1u);
   EXPECT_EQ(doc.foreign[0].images[0].data, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 0xFF}));
   EXPECT_EQ(doc.addIns[0].target, qdoc::AddInData::Target::kWorkspace);
+}
+
+// Reads `text` both ways and expects the same answer: ok, message and document.
+void ExpectBothRoadsAgree(const std::string& text, const std::string& what) {
+  qdoc::DocumentFile fast, reference;
+  const qdoc::ParseResult f = qdoc::ParseDocumentFile(text, &fast);
+  const qdoc::ParseResult r = qdoc::ParseDocumentFileWithReferenceReader(text, &reference);
+  EXPECT_EQ(f.ok, r.ok) << what;
+  EXPECT_EQ(f.message, r.message) << what;
+  EXPECT_TRUE(fast == reference) << what;
+}
+
+TEST(DocumentFile, TheFastRoadAnswersAsTheReferenceReaderForEveryFixture) {
+  // Every document the tests, the fuzz corpus and the examples hold, good and bad, is read alike by
+  // the fast road and the reference reader.
+  namespace fs = std::filesystem;
+  const fs::path source(QUILL_SOURCE_DIR);
+  int read = 0;
+  for (const fs::path& folder : {fs::path(QUILL_TEST_DIR) / "fixtures", source / "tests/fuzz/corpus",
+                                 source / "examples", source / "examples/book", source / "examples/brochure"}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".qdoc") continue;
+      ExpectBothRoadsAgree(doctest::ReadText(entry.path()), entry.path().string());
+      ++read;
+    }
+  }
+  EXPECT_GT(read, 40);
+}
+
+TEST(DocumentFile, TheFastRoadAgreesWhereTheJsonReadersDiffer) {
+  // Table: texts where simdjson and the reference JSON reader part ways (numbers beyond 64 bits or
+  // below a double's range, a byte-order mark, a repeated key, a nul after the text, escapes); each
+  // is read alike on both roads.
+  const std::string minimal = doctest::ReadFixture("minimal.qdoc");
+  auto with = [&](const std::string& member) {
+    return "{" + member + ", " + minimal.substr(minimal.find('{') + 1);
+  };
+  const std::string cases[] = {
+      with(R"("uid": 123456789012345678901234567890)"),
+      with(R"("uid": -9223372036854775809)"),
+      with(R"("uid": 18446744073709551615)"),
+      with(R"("uid": -0)"),
+      with(R"("name": "tiny", "preferences": {"pageWidth": 1e-400})"),
+      with(R"("preferences": {"pageWidth": 1e400})"),
+      with(R"("name": "a\u0000b\ud83d\ude00")"),
+      with(R"("name": "\ud800")"),
+      with(R"("name": "x", "name": "y")"),
+      "\xEF\xBB\xBF" + minimal,
+      minimal + std::string(1, '\0'),
+      minimal + " x",
+  };
+  for (const std::string& text : cases) ExpectBothRoadsAgree(text, text.substr(0, 80));
 }
 
 TEST(DocumentFile, Base64RoundTripsAndRefusesNonCanonicalText) {
