@@ -39,28 +39,47 @@ struct Fault {
 std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
-// A member of a value at a known path, whose own path is spelled out only when a message needs it:
-// a file of many items checks many values and refuses at most one.
+// Where a value of the file is, spelled out only when a message needs it: a file of many items
+// checks many values and refuses at most one. A place is a whole path, or up to a key and an index
+// below another place that outlives it (a place is never made below a temporary one).
 class Place {
  public:
-  Place(const std::string& path) : fBase(path) {}  // NOLINT: a whole path is a place too
-  Place(const std::string& base, std::string_view key) : fBase(base), fKey(key), fStep(Step::kKey) {}
-  Place(const std::string& base, size_t index) : fBase(base), fIndex(index), fStep(Step::kIndex) {}
+  // The top of the file.
+  Place() = default;
+  Place(const std::string& path) : fText(&path) {}  // NOLINT: a whole path is a place too
+  Place(const std::string& base, std::string_view key) : fText(&base), fKey(key), fStep(Step::kKey) {}
+  Place(const std::string& base, size_t index) : fText(&base), fIndex(index), fStep(Step::kIndex) {}
+  Place(const Place& parent, std::string_view key) : fParent(&parent), fKey(key), fStep(Step::kKey) {}
+  Place(const Place& parent, size_t index) : fParent(&parent), fIndex(index), fStep(Step::kIndex) {}
+  Place(const Place& parent, std::string_view key, size_t index)
+      : fParent(&parent), fKey(key), fIndex(index), fStep(Step::kKeyIndex) {}
+  // Never below a temporary: it would be gone before the place is spelled out.
+  Place(const std::string&&) = delete;
+  Place(const std::string&&, std::string_view) = delete;
+  Place(const std::string&&, size_t) = delete;
+  Place(const Place&&, std::string_view) = delete;
+  Place(const Place&&, size_t) = delete;
+  Place(const Place&&, std::string_view, size_t) = delete;
+
   std::string Text() const {
+    std::string base = fText ? *fText : fParent ? fParent->Text() : std::string();
     switch (fStep) {
       case Step::kKey:
-        return Child(fBase, fKey);
+        return Child(base, fKey);
       case Step::kIndex:
-        return Child(fBase, fIndex);
+        return Child(base, fIndex);
+      case Step::kKeyIndex:
+        return Child(Child(base, fKey), fIndex);
       case Step::kNone:
         break;
     }
-    return fBase;
+    return base;
   }
 
  private:
-  enum class Step { kNone, kKey, kIndex };
-  const std::string& fBase;
+  enum class Step { kNone, kKey, kIndex, kKeyIndex };
+  const std::string* fText = nullptr;
+  const Place* fParent = nullptr;
   std::string_view fKey;
   size_t fIndex = 0;
   Step fStep = Step::kNone;
@@ -104,19 +123,24 @@ template <class J>
 template <class Json>
 class ObjectReader {
  public:
-  ObjectReader(const Json& j, std::string path, std::initializer_list<std::string_view> allowed)
-      : fJson(j), fPath(std::move(path)) {
+  // `path` is copied; what it was made below must outlive the reader.
+  ObjectReader(const Json& j, const Place& path, std::initializer_list<std::string_view> allowed)
+      : fJson(j), fPath(path) {
     if (!j.is_object()) Expected(fPath, "an object", j);
     for (const auto& [key, value] : j.items()) {
       bool known = false;
       for (auto a : allowed) known = known || a == key;
-      if (!known) Refuse(Child(fPath, key), "unknown key");
+      if (!known) Refuse(Place(fPath, key), "unknown key");
     }
   }
 
-  const std::string& Path() const { return fPath; }
-  std::string PathOf(std::string_view key) const { return Child(fPath, key); }
+  // The object's own place, and those of its members: for making the readers of its parts.
+  const Place& Here() const { return fPath; }
+  std::string Path() const { return fPath.Text(); }
+  std::string PathOf(std::string_view key) const { return Place(fPath, key).Text(); }
   Place At(std::string_view key) const { return Place(fPath, key); }
+  // The element `index` of the member array `key`.
+  Place Element(std::string_view key, size_t index) const { return Place(fPath, key, index); }
   bool Has(std::string_view key) const { return fJson.contains(key); }
   const Json* Find(std::string_view key) const {
     auto it = fJson.find(key);
@@ -207,7 +231,7 @@ class ObjectReader {
 
  private:
   const Json& fJson;
-  std::string fPath;
+  Place fPath;
 };
 
 // ---- time stamps: "2026-01-02T03:04:05Z" <-> seconds since 1970 -----------------------------------
@@ -281,7 +305,7 @@ class Reader {
         Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
     }
     Obj top(
-        root, "",
+        root, Place(),
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
                       "inkUids"});
@@ -297,15 +321,15 @@ class Reader {
     }
     fDoc.uid = NoteUid(top, "uid");
     fDoc.workspaceUid = NoteUid(top, "workspaceUid");
-    if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.PathOf("preferences"));
-    if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
+    if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.At("preferences"));
+    if (const Json* j = top.Find("units")) ReadUnits(*j, top.At("units"));
     ReadSwatches(top);
     ReadInks(top);
     ReadInkUids(top);
     ReadLayers(top);
     ReadLinks(top);
     ReadStories(top);
-    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.PathOf("styles"));
+    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.At("styles"));
     ReadMasters(top);
     ReadSpreads(top);
     ReadFonts(top);
@@ -344,7 +368,7 @@ class Reader {
     return "?";
   }
 
-  Sides ReadSides(const Json& j, const std::string& path) {
+  Sides ReadSides(const Json& j, const Place& path) {
     Obj o(j, path, {"top", "bottom", "inside", "outside"});
     Sides s;
     s.top = o.Real("top", 0, 0, kMaxBleedOrSlug);
@@ -354,7 +378,7 @@ class Reader {
     return s;
   }
 
-  void ReadPreferences(const Json& j, const std::string& path) {
+  void ReadPreferences(const Json& j, const Place& path) {
     Obj o(j, path,
                    {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
     Preferences& p = fDoc.preferences;
@@ -363,12 +387,12 @@ class Reader {
     p.orientation = o.Enum("orientation", kOrientations,
                            p.pageWidth > p.pageHeight ? Orientation::kLandscape : Orientation::kPortrait);
     p.facingPages = o.Bool("facingPages", false);
-    if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.PathOf("bleed"));
-    if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.PathOf("slug"));
+    if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.At("bleed"));
+    if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.At("slug"));
     p.pageNaming = o.Enum("pageNaming", kPageNamings, PageNaming::kSection);
   }
 
-  void ReadUnits(const Json& j, const std::string& path) {
+  void ReadUnits(const Json& j, const Place& path) {
     Obj o(j, path, {"horizontal", "vertical"});
     fDoc.units.horizontal = o.Enum("horizontal", kUnits, Unit::kPoints);
     fDoc.units.vertical = o.Enum("vertical", kUnits, Unit::kPoints);
@@ -378,8 +402,7 @@ class Reader {
     const Json* arr = top.Array("swatches");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      std::string path = Child(top.PathOf("swatches"), i);
-      Obj o((*arr)[i], path, {"name", "uid", "model", "values", "spot"});
+      Obj o((*arr)[i], top.Element("swatches", i), {"name", "uid", "model", "values", "spot"});
       Swatch s;
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
@@ -390,7 +413,7 @@ class Reader {
       s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
       s.spot = o.Bool("spot", false);
       const Json& values = o.Require("values");
-      std::string vpath = o.PathOf("values");
+      const Place vpath = o.At("values");
       struct Range {
         double lo, hi;
       };
@@ -430,7 +453,7 @@ class Reader {
     const Json* arr = top.Array("inks");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      std::string path = Child(top.PathOf("inks"), i);
+      const Place path = top.Element("inks", i);
       const Json& j = (*arr)[i];
       if (!j.is_string() || Get<std::string>(j).empty()) Expected(path, "an ink name", j);
       std::string name = Get<std::string>(j);
@@ -442,10 +465,10 @@ class Reader {
   void ReadInkUids(const Obj& top) {
     const Json* j = top.Find("inkUids");
     if (!j) return;
-    std::string path = top.PathOf("inkUids");
+    const Place path = top.At("inkUids");
     if (!j->is_object()) Expected(path, "an object", *j);
     for (const auto& [name, value] : j->items()) {
-      std::string p = Child(path, name);
+      const Place p(path, name);
       if (!fInks.count(std::string(name))) Refuse(p, "no ink is named " + Quote(name));
       uint32_t uid = uint32_t(Obj::IntegerValue(value, p, kMinUid, kMaxUid));
       ClaimUid(uid, &value, p);
@@ -461,7 +484,7 @@ class Reader {
       Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
                                         std::to_string(arr->size()));
     }
-    const std::string path = o.PathOf("layerUids");
+    const Place path = o.At("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
       const Place p(path, i);
       uint32_t uid = uint32_t(Obj::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
@@ -480,7 +503,7 @@ class Reader {
       return;
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Child(top.PathOf("layers"), i),
+      Obj o((*arr)[i], top.Element("layers", i),
                      {"name", "uid", "visible", "printable", "locked"});
       Layer l;
       l.name = o.RequiredString("name", "a layer name");
@@ -497,10 +520,10 @@ class Reader {
   void ReadLinks(const Obj& top) {
     const Json* arr = top.Array("links");
     if (!arr) return;
-    std::vector<std::string> paths;
+    const Place links = top.At("links");
     for (size_t i = 0; i < arr->size(); ++i) {
       Obj o(
-          (*arr)[i], Child(top.PathOf("links"), i),
+          (*arr)[i], Place(links, i),
           {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
@@ -521,8 +544,7 @@ class Reader {
       if (l.embedded && !l.url.empty()) Refuse(o.PathOf("embedded"), "a URL link cannot be embedded");
       l.urlState = o.Enum("urlState", kUrlStates, UrlState::kUnknown);
       l.parent = o.String("parent", "a link id", true);
-      if (const Json* f = o.Find("facts")) l.facts = ReadFacts(*f, o.PathOf("facts"));
-      paths.push_back(o.Path());
+      if (const Json* f = o.Find("facts")) l.facts = ReadFacts(*f, o.At("facts"));
       fDoc.links.push_back(std::move(l));
     }
     // Parents must exist, must not lead back to the link itself, and a link sits at most
@@ -531,26 +553,27 @@ class Reader {
     for (size_t i = 0; i < fDoc.links.size(); ++i) {
       const Link& l = fDoc.links[i];
       if (l.parent.empty()) continue;
+      const Place link(links, i);
       if (!fLinks.count(l.parent))
-        Refuse(Child(paths[i], "parent"), "no link has the id " + Quote(l.parent));
+        Refuse(Place(link, "parent"), "no link has the id " + Quote(l.parent));
       std::set<size_t> seen{i};
       int levels = 0;
       for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
         ++levels;
         if (!seen.insert(at).second) {
-          Refuse(Child(paths[i], "parent"), "the parents of link " + Quote(l.id) + " form a cycle");
+          Refuse(Place(link, "parent"), "the parents of link " + Quote(l.id) + " form a cycle");
         }
         if (fDoc.links[at].parent.empty() || !fLinks.count(fDoc.links[at].parent)) break;
       }
       if (levels > kMaxLinkNesting) {
-        Refuse(Child(paths[i], "parent"), "link " + Quote(l.id) + " sits " + std::to_string(levels) +
+        Refuse(Place(link, "parent"), "link " + Quote(l.id) + " sits " + std::to_string(levels) +
                                               " levels below its top-level link; links nest at most " +
                                               std::to_string(kMaxLinkNesting) + " levels");
       }
     }
   }
 
-  LinkFacts ReadFacts(const Json& j, const std::string& path) {
+  LinkFacts ReadFacts(const Json& j, const Place& path) {
     Obj o(j, path,
                    {"pixelWidth", "pixelHeight", "bitsPerChannel", "colorSpace", "ppiX", "ppiY", "iccProfile",
                     "spotCount", "pageCount", "neededFonts", "suppliedFonts"});
@@ -597,7 +620,7 @@ class Reader {
     const Json* arr = top.Array("stories");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
+      Obj o((*arr)[i], top.Element("stories", i), {"id", "uid", "text"});
       Story s;
       s.id = o.RequiredString("id", "a story id");
       if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
@@ -607,7 +630,7 @@ class Reader {
     }
   }
 
-  void ReadStyles(const Json& j, const std::string& path) {
+  void ReadStyles(const Json& j, const Place& path) {
     Obj o(j, path, {"paragraph", "character", "object", "table", "cell"});
     auto list = [&](std::string_view key, std::vector<std::string>& out) {
       const Json* arr = o.Array(key);
@@ -629,7 +652,7 @@ class Reader {
     list("cell", fDoc.styles.cell);
   }
 
-  Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
+  Page ReadPage(const Json& j, const Place& path, bool onMaster) {
     Obj o(j, path, {"uid", "master", "width", "height", "section"});
     Page p;
     p.uid = NoteUid(o);
@@ -653,7 +676,7 @@ class Reader {
       p.height = o.Real("height", 0, kMinPageSide, kMaxPageSide);
     }
     if (const Json* s = o.Find("section")) {
-      Obj so(*s, o.PathOf("section"), {"prefix", "start", "style"});
+      Obj so(*s, o.At("section"), {"prefix", "start", "style"});
       Section sec;
       sec.prefix = so.String("prefix", "a section prefix", false);
       sec.start = int(so.Integer("start", 1, 1, 99999));
@@ -665,14 +688,14 @@ class Reader {
 
   std::vector<Page> ReadPages(const Obj& o, bool onMaster) {
     const Json& arr = o.Require("pages");
-    std::string path = o.PathOf("pages");
+    const Place path = o.At("pages");
     if (!arr.is_array()) Expected(path, "an array", arr);
     if (arr.empty() || arr.size() > size_t(kMaxPagesPerSpread)) {
       Refuse(path, "a spread holds 1 to " + std::to_string(kMaxPagesPerSpread) + " pages, got " +
                        std::to_string(arr.size()));
     }
     std::vector<Page> pages;
-    for (size_t i = 0; i < arr.size(); ++i) pages.push_back(ReadPage(arr[i], Child(path, i), onMaster));
+    for (size_t i = 0; i < arr.size(); ++i) pages.push_back(ReadPage(arr[i], Place(path, i), onMaster));
     return pages;
   }
 
@@ -690,7 +713,7 @@ class Reader {
     return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
   }
 
-  Item ReadItem(const Json& j, const std::string& path, int depth, bool topLevel, bool inFrame) {
+  Item ReadItem(const Json& j, const Place& path, int depth, bool topLevel, bool inFrame) {
     if (depth > kMaxItemDepth)
       Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
     Obj o(j, path, {"uid",
@@ -728,7 +751,7 @@ class Reader {
       Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
 
     const Json& bounds = o.Require("bounds");
-    std::string bpath = o.PathOf("bounds");
+    const Place bpath = o.At("bounds");
     if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
@@ -737,7 +760,7 @@ class Reader {
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
     if (const Json* t = o.Find("transform")) {
-      std::string tpath = o.PathOf("transform");
+      const Place tpath = o.At("transform");
       if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
@@ -775,7 +798,7 @@ class Reader {
       Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
     if (const Json* inks = o.Array("inks")) {
       for (size_t k = 0; k < inks->size(); ++k) {
-        std::string ipath = Child(o.PathOf("inks"), k);
+        const Place ipath = o.Element("inks", k);
         const Json& e = (*inks)[k];
         if (!e.is_string()) Expected(ipath, "an ink name", e);
         if (!fInks.count(Get<std::string>(e))) Refuse(ipath, "no ink is named " + Describe(e));
@@ -790,13 +813,13 @@ class Reader {
       if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
         Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
       for (size_t k = 0; k < kids->size(); ++k) {
-        std::string cpath = Child(o.PathOf("children"), k);
+        const Place cpath = o.Element("children", k);
         if (it.kind == ItemKind::kGraphicFrame) {
           const Json* ck =
               (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
           if (ck && ck->is_string() &&
-              !IsPlaced(Obj::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
-            Refuse(Child(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
+              !IsPlaced(Obj::EnumValue(*ck, Place(cpath, "kind"), kItemKinds))) {
+            Refuse(Place(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
         it.children.push_back(
@@ -812,27 +835,25 @@ class Reader {
     std::vector<Item> items;
     const Json* arr = o.Array("items");
     if (!arr) return items;
-    const std::string path = o.PathOf("items");
+    const Place path = o.At("items");
     items.reserve(arr->size());
-    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Child(path, i), 1, true, false));
+    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Place(path, i), 1, true, false));
     return items;
   }
 
   void ReadMasters(const Obj& top) {
     const Json* arr = top.Array("masters");
     if (!arr) return;
-    std::vector<std::string> paths;
+    const Place masters = top.At("masters");
     // Names first, so that pages and "basedOn" may name masters listed later.
     for (size_t i = 0; i < arr->size(); ++i) {
-      std::string path = Child(top.PathOf("masters"), i);
-      Obj o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      Obj o((*arr)[i], Place(masters, i), {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       std::string name = o.RequiredString("name", "a master spread name");
       if (!fMasters.emplace(name, i).second)
         Refuse(o.PathOf("name"), "master spread " + Quote(name) + " is defined twice");
-      paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      Obj o((*arr)[i], Place(masters, i), {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       MasterSpread m;
       m.name = o.RequiredString("name", "a master spread name");
       m.uid = NoteUid(o);
@@ -850,7 +871,8 @@ class Reader {
       std::set<size_t> seen{i};
       for (std::string b = fDoc.masters[i].basedOn; !b.empty(); b = fDoc.masters[fMasters[b]].basedOn) {
         if (!seen.insert(fMasters[b]).second) {
-          Refuse(Child(paths[i], "basedOn"),
+          const Place master(masters, i);
+          Refuse(Place(master, "basedOn"),
                  "master spread " + Quote(fDoc.masters[i].name) + " is based on itself");
         }
       }
@@ -862,7 +884,7 @@ class Reader {
     if (!arr.is_array()) Expected(top.PathOf("spreads"), "an array", arr);
     if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
     for (size_t i = 0; i < arr.size(); ++i) {
-      Obj o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
+      Obj o(arr[i], top.Element("spreads", i), {"uid", "layerUids", "pages", "items"});
       Spread s;
       s.uid = NoteUid(o);
       s.layerUids = ReadLayerUids(o);
@@ -877,7 +899,7 @@ class Reader {
     if (!arr) return;
     std::set<std::pair<std::string, std::string>> seen;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Child(top.PathOf("fonts"), i), {"family", "style", "missing"});
+      Obj o((*arr)[i], top.Element("fonts", i), {"family", "style", "missing"});
       Font f;
       f.family = o.RequiredString("family", "a font family name");
       f.style = o.String("style", "a style name", true, "Regular");
@@ -891,12 +913,12 @@ class Reader {
 
   std::vector<StreamImage> ReadImages(const Obj& o) {
     const Json& arr = o.Require("implementations");
-    std::string path = o.PathOf("implementations");
+    const Place path = o.At("implementations");
     if (!arr.is_array()) Expected(path, "an array", arr);
     std::vector<StreamImage> images;
     std::set<uint32_t> seen;
     for (size_t i = 0; i < arr.size(); ++i) {
-      Obj io(arr[i], Child(path, i), {"id", "data"});
+      Obj io(arr[i], Place(path, i), {"id", "data"});
       io.Require("id");
       StreamImage img;
       img.impl = uint32_t(io.Integer("id", 0, 1, 0xFFFFFFFFll));
@@ -916,7 +938,7 @@ class Reader {
     const Json* arr = top.Array("pluginObjects");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Child(top.PathOf("pluginObjects"), i), {"uid", "class", "implementations"});
+      Obj o((*arr)[i], top.Element("pluginObjects", i), {"uid", "class", "implementations"});
       ForeignBoss b;
       o.Require("uid");
       b.uid = NoteUid(o);
@@ -931,7 +953,7 @@ class Reader {
     const Json* arr = top.Array("addIns");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
+      Obj o((*arr)[i], top.Element("addIns", i), {"object", "uid", "implementations"});
       AddInData a;
       if (o.Has("object") == o.Has("uid"))
         Refuse(o.Path(), "an add-in names exactly one of \"object\" and \"uid\"");
