@@ -1060,13 +1060,13 @@ ParseResult ParseDocumentFileWithReferenceReader(std::string_view text, Document
   return {true, {}};
 }
 
-ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter) {
   *out = DocumentFile{};
   // The fast road takes a file that is right; whatever it stumbles on, the reference reader reads
   // the file again and gives the fault its one message.
   {
     hostjson::FlatJson tree;
-    if (tree.Parse(text)) {
+    if (tree.Parse(text, readableAfter)) {
       DocumentFile doc;
       try {
         Reader<Flat>(doc).Read(tree.Root());

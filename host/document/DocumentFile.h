@@ -269,7 +269,9 @@ struct [[nodiscard]] ParseResult {
 // Reads and checks a whole file. On failure `out` is left as a default DocumentFile. A file that is
 // right is read on a fast road (simdjson); any fault sends the text to the reference reader, whose
 // answer stands.
-ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out);
+// `readableAfter`: bytes after the text that may be read (FileReader::kReadSlack for a file read by
+// ReadWhole), so that the text need not be copied.
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter = 0);
 // The same through the reference reader alone (nlohmann's): the answer ParseDocumentFile must give,
 // which the tests and the fuzz target compare the fast road with.
 ParseResult ParseDocumentFileWithReferenceReader(std::string_view text, DocumentFile* out);

@@ -268,8 +268,8 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
             shown + ": cannot be read: " + FileReader::Reason(f)};
   }
   qdoc::DocumentFile parsed;
-  qdoc::ParseResult r =
-      qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &parsed);
+  qdoc::ParseResult r = qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                                 &parsed, bytes.capacity() - bytes.size());
   bytes.clear();
   bytes.shrink_to_fit();
   if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};

@@ -54,11 +54,15 @@ struct FlatJson::Parser {
 FlatJson::FlatJson() : fParser(std::make_unique<Parser>()) {}
 FlatJson::~FlatJson() = default;
 
-bool FlatJson::Parse(std::string_view text) {
+static_assert(simdjson::SIMDJSON_PADDING <= FlatJson::kReadAhead);
+
+bool FlatJson::Parse(std::string_view text, size_t readableAfter) {
   fValues.clear();
   Element root;
-  // The text is copied into a padded buffer of the parser's: simdjson reads past the end in blocks.
-  if (fParser->parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+  // simdjson reads past the end in blocks: without room there, the text is copied into a padded
+  // buffer of the parser's.
+  const bool padded = readableAfter >= kReadAhead;
+  if (fParser->parser.parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return false;
 
   // Breadth first: a container's members are appended together when its turn comes. Until the end
   // a container's first member is kept as an index. simdjson nests at most 1024 levels deep, so the

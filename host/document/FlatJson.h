@@ -118,8 +118,12 @@ class FlatJson {
 
   // Reads `text`; false when it is not JSON as simdjson reads it (a syntax fault, invalid UTF-8, a
   // number out of range or too large an integer, nesting too deep), when an object repeats a key,
-  // or when a key is longer than the tree keeps (256 MiB).
-  bool Parse(std::string_view text);
+  // or when a key is longer than the tree keeps (256 MiB). `readableAfter`: how many bytes after the
+  // text may be read (their values do not matter).
+  bool Parse(std::string_view text, size_t readableAfter = 0);
+  // Bytes past the end of the text that the reader reads ahead: when the caller's buffer has them,
+  // the text is read where it is instead of being copied first.
+  static constexpr size_t kReadAhead = 64;
   // The top value; valid after Parse answered true, while this tree lives.
   const Value& Root() const { return fValues.front(); }
 
