@@ -126,8 +126,9 @@ double ResidentBytes() {
 }
 
 // Opening as a user would, the document's process started: CPU and wall time (which should be the
-// same: opening waits for nothing), and how much the resident memory grows per item of the document
-// while it is open (what earlier runs freed is given back to the system first).
+// same: opening waits for nothing), and how much the resident memory grows per page item of the
+// document (group members too) while it is open (what earlier runs freed is given back to the system
+// first).
 void BM_OpenDocument(benchmark::State& state) {
   const benchdoc::GeneratorOptions o = Options(state);
   std::string problem;
@@ -136,7 +137,8 @@ void BM_OpenDocument(benchmark::State& state) {
     state.SkipWithError(problem.c_str());
     return;
   }
-  const double items = double(o.pages) * o.itemsPerPage;
+  // Every page item, the members of groups too.
+  const double items = double(benchdoc::CountItems(o));
   double growth = 0;
   for (auto _ : state) {
     state.PauseTiming();

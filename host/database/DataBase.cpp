@@ -27,8 +27,8 @@ std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, 
   }
   std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
   db->fRoot = UID(db->fNextUID++);
-  db->fEntries[db->fRoot].cls = rootClass;
-  db->fByClass[rootClass].insert(db->fRoot);
+  db->fEntries.Ensure(db->fRoot).cls = rootClass;
+  db->AddToClass(rootClass, db->fRoot);
   if (status) *status = {};
   return db;
 }
@@ -38,9 +38,9 @@ std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::strin
   db->fRoot = stored.root;
   db->fNextUID = stored.nextUID;
   for (StoredObject& o : stored.objects) {
-    Entry& e = db->fEntries[o.uid];
+    Entry& e = db->fEntries.Ensure(o.uid);
     e.cls = o.cls;
-    db->fByClass[o.cls].insert(o.uid);
+    db->AddToClass(o.cls, o.uid);
     e.stored = std::move(o.images);
   }
   return db;
@@ -75,23 +75,80 @@ DataBase::~DataBase() {
   hostcommand::ForgetDataBase(this);
   // Released outside the map, by increasing UID: a destructor that releases other objects must find
   // a consistent map.
-  std::vector<std::pair<UID, IQRBoss*>> bosses;
-  for (auto& [uid, e] : fEntries)
-    if (e.boss) bosses.emplace_back(uid, std::exchange(e.boss, nullptr));
-  std::sort(bosses.begin(), bosses.end());
-  for (const auto& [uid, b] : bosses) b->Release();
-  fEntries.clear();
+  std::vector<IQRBoss*> bosses;
+  for (UID uid : fEntries.UIDs())
+    if (Entry* e = fEntries.Find(uid); e->boss) bosses.push_back(std::exchange(e->boss, nullptr));
+  for (IQRBoss* b : bosses) b->Release();
+  fEntries.Clear();
   fByClass.clear();
 }
 
-DataBase::Entry* DataBase::Find(UID uid) {
-  auto it = fEntries.find(uid);
-  return it == fEntries.end() ? nullptr : &it->second;
+DataBase::Entry* DataBase::Find(UID uid) { return fEntries.Find(uid); }
+
+DataBase::Entry* DataBase::EntryTable::Find(UID uid) {
+  return const_cast<Entry*>(static_cast<const EntryTable*>(this)->Find(uid));
+}
+
+const DataBase::Entry* DataBase::EntryTable::Find(UID uid) const {
+  const size_t chunk = uid.Get() / kChunkEntries;
+  if (chunk < fChunks.size() && fChunks[chunk]) {
+    const Entry& e = fChunks[chunk][uid.Get() % kChunkEntries];
+    if (e.cls != kInvalidClass) return &e;
+  }
+  if (fSparse.empty()) return nullptr;
+  auto it = fSparse.find(uid);
+  return it == fSparse.end() ? nullptr : &it->second;
+}
+
+DataBase::Entry& DataBase::EntryTable::Ensure(UID uid) {
+  if (Entry* e = Find(uid)) return *e;
+  ++fCount;
+  const size_t chunk = uid.Get() / kChunkEntries;
+  // Dense while the UIDs stay close to the count of objects; a far one would cost chunks of nothing.
+  const bool dense = uint64(uid.Get()) < uint64(kDenseSpread) * fCount + kChunkEntries || chunk < fChunks.size();
+  if (!dense) return fSparse[uid];
+  if (chunk >= fChunks.size()) fChunks.resize(chunk + 1);
+  if (!fChunks[chunk]) fChunks[chunk] = std::make_unique<Entry[]>(kChunkEntries);
+  return fChunks[chunk][uid.Get() % kChunkEntries];
+}
+
+void DataBase::EntryTable::Erase(UID uid) {
+  const size_t chunk = uid.Get() / kChunkEntries;
+  if (chunk < fChunks.size() && fChunks[chunk]) {
+    Entry& e = fChunks[chunk][uid.Get() % kChunkEntries];
+    if (e.cls != kInvalidClass) {
+      e = Entry{};
+      --fCount;
+      return;
+    }
+  }
+  if (fSparse.erase(uid) != 0) --fCount;
+}
+
+void DataBase::EntryTable::Clear() {
+  fChunks.clear();
+  fSparse.clear();
+  fCount = 0;
+}
+
+std::vector<UID> DataBase::EntryTable::UIDs() const {
+  std::vector<UID> out;
+  out.reserve(fCount);
+  for (size_t c = 0; c < fChunks.size(); ++c) {
+    if (!fChunks[c]) continue;
+    for (uint32 i = 0; i < kChunkEntries; ++i)
+      if (fChunks[c][i].cls != kInvalidClass) out.push_back(UID(uint32(c * kChunkEntries + i)));
+  }
+  const size_t dense = out.size();
+  for (const auto& [uid, e] : fSparse) out.push_back(uid);
+  std::sort(out.begin() + std::ptrdiff_t(dense), out.end());
+  std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(dense), out.end());
+  return out;
 }
 
 ClassID DataBase::GetClass(UID uid) const {
-  auto it = fEntries.find(uid);
-  return it == fEntries.end() ? kInvalidClass : it->second.cls;
+  const Entry* e = fEntries.Find(uid);
+  return e ? e->cls : kInvalidClass;
 }
 
 std::string DataBase::GetName() const {
@@ -102,16 +159,29 @@ std::string DataBase::GetName() const {
 std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
   auto it = fByClass.find(cls);
   if (it == fByClass.end()) return {};
-  return std::vector<UID>(it->second.begin(), it->second.end());
+  return it->second;
 }
 
-std::vector<UID> DataBase::GetAllUIDs() const {
-  std::vector<UID> out;
-  out.reserve(fEntries.size());
-  for (const auto& [uid, e] : fEntries) out.push_back(uid);
-  std::sort(out.begin(), out.end());
-  return out;
+void DataBase::AddToClass(ClassID cls, UID uid) {
+  std::vector<UID>& ofClass = fByClass[cls];
+  // Mostly the largest yet (new UIDs, a file's objects in order): then it is an append.
+  if (ofClass.empty() || ofClass.back() < uid) {
+    ofClass.push_back(uid);
+    return;
+  }
+  auto at = std::lower_bound(ofClass.begin(), ofClass.end(), uid);
+  if (at == ofClass.end() || *at != uid) ofClass.insert(at, uid);
 }
+
+void DataBase::RemoveFromClass(ClassID cls, UID uid) {
+  auto c = fByClass.find(cls);
+  if (c == fByClass.end()) return;
+  auto at = std::lower_bound(c->second.begin(), c->second.end(), uid);
+  if (at != c->second.end() && *at == uid) c->second.erase(at);
+  if (c->second.empty()) fByClass.erase(c);
+}
+
+std::vector<UID> DataBase::GetAllUIDs() const { return fEntries.UIDs(); }
 
 IQRBoss* DataBase::EnsureBoss(UID uid) {
   if (fClosing) return nullptr;
@@ -219,10 +289,8 @@ UID DataBase::NewUID(ClassID cls) {
     return kInvalidUID;
   }
   const UID uid(fNextUID++);
-  fEntries[uid].cls = cls;
-  // New UIDs are the largest yet: the hint makes the insert constant time.
-  std::set<UID>& ofClass = fByClass[cls];
-  ofClass.insert(ofClass.end(), uid);
+  fEntries.Ensure(uid).cls = cls;
+  AddToClass(cls, uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
@@ -230,14 +298,11 @@ UID DataBase::NewUID(ClassID cls) {
 }
 
 void DataBase::EraseEntry(UID uid) {
-  auto it = fEntries.find(uid);
-  if (it == fEntries.end()) return;
-  IQRBoss* boss = it->second.boss;
-  if (auto c = fByClass.find(it->second.cls); c != fByClass.end()) {
-    c->second.erase(uid);
-    if (c->second.empty()) fByClass.erase(c);
-  }
-  fEntries.erase(it);
+  Entry* e = fEntries.Find(uid);
+  if (!e) return;
+  IQRBoss* boss = e->boss;
+  RemoveFromClass(e->cls, uid);
+  fEntries.Erase(uid);
   for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
     i = i->first == uid ? fRecordedThisStep.erase(i) : std::next(i);
   // Last, so that whatever the boss's release runs sees the UID gone.
@@ -328,10 +393,10 @@ void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<ui
 }
 
 void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
-  Entry& e = fEntries[uid];
+  Entry& e = fEntries.Ensure(uid);
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
-  fByClass[snapshot.cls].insert(uid);
+  AddToClass(snapshot.cls, uid);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
 }
@@ -424,7 +489,7 @@ StoredDataBase DataBase::CaptureStored() {
   out.root = fRoot;
   out.rootClass = fRootClass;
   out.nextUID = fNextUID;
-  out.objects.reserve(fEntries.size());
+  out.objects.reserve(fEntries.Size());
   for (UID uid : GetAllUIDs()) {
     Snapshot snap = CaptureSnapshot(uid);
     out.objects.push_back({uid, snap.cls, std::move(snap.images), {}});

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <system_error>
 
 #include "database/DataBaseManager.h"
@@ -451,7 +452,8 @@ class Builder {
   hostdb::DataBase* fDB;
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
-  std::map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
+  // Looked up for every item: hashed.
+  std::unordered_map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
   std::vector<UID> fLayerOrder;
 };
 

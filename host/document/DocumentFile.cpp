@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory_resource>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -129,7 +130,7 @@ class ObjectReader {
     if (!j.is_object()) Expected(fPath, "an object", j);
     for (const auto& [key, value] : j.items()) {
       bool known = false;
-      for (auto a : allowed) known = known || a == key;
+      for (auto a : allowed) known = known || (a.size() == key.size() && (a.empty() || a[0] == key[0]) && a == key);
       if (!known) Refuse(Place(fPath, key), "unknown key");
     }
   }
@@ -977,8 +978,12 @@ class Reader {
 
   DocumentFile& fDoc;
   const Json* fRoot = nullptr;
-  std::unordered_map<uint32_t, const Json*> fUids;
-  std::set<std::string> fSwatches, fInks, fLayers, fStories;
+  // What the reader keeps only while it reads (an entry for every object with a UID, every story)
+  // comes from blocks of its own, so that it is not strewn among the document's lasting data.
+  std::pmr::monotonic_buffer_resource fScratch;
+  std::pmr::unordered_map<uint32_t, const Json*> fUids{&fScratch};
+  std::pmr::set<std::string, std::less<>> fSwatches{&fScratch}, fInks{&fScratch}, fLayers{&fScratch},
+      fStories{&fScratch};
   std::map<std::string, size_t> fLinks, fMasters;
   std::map<std::string, std::string> fLinkUsers;
 };

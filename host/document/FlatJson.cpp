@@ -157,8 +157,9 @@ bool FlatJson::Parse(std::string_view text, size_t readableAfter) {
 
 const FlatJson::Value* FlatJson::Value::find(std::string_view key) const {
   if (!is_object()) return nullptr;
+  // Keys are short and mostly told apart by their length or first letter.
   for (const Value* m = fChildren; m != fChildren + fCount; ++m)
-    if (m->Key() == key) return m;
+    if (m->fKeyLength == key.size() && (key.empty() || (m->fKey[0] == key[0] && m->Key() == key))) return m;
   return nullptr;
 }
 

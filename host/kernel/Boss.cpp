@@ -16,9 +16,9 @@ std::atomic<int32> gLiveBosses{0};
 constexpr uint32 kImplAlignment = alignof(std::max_align_t);
 uint64 AlignUp(uint64 n) { return (n + kImplAlignment - 1) & ~uint64(kImplAlignment - 1); }
 
-// Bytes from the start of a boss's block to its first implementation: the boss and its table of
-// implementation objects.
-uint64 HeaderBytes(size_t implCount) { return AlignUp(sizeof(Boss) + implCount * sizeof(IQRUnknown*)); }
+// Bytes from the start of a boss's block to its first implementation: the boss and, when it has one,
+// its table of implementation objects.
+uint64 HeaderBytes(size_t tableEntries) { return AlignUp(sizeof(Boss) + tableEntries * sizeof(IQRUnknown*)); }
 
 // Guards what catch-ups add to bosses after they were made, for every boss: such additions happen
 // while plug-ins load, and the interfaces a boss was made with never change. Recursive, since an
@@ -49,8 +49,8 @@ void BuildPlan::Arrange() {
   implBytes = uint32(offset);
 }
 
-Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid)
-    : fPlan(std::move(plan)), fDataBase(db), fUID(uid), fInfo(this), fVersion(fPlan->version) {
+Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table)
+    : fPlan(std::move(plan)), fDataBase(db), fUID(uid), fTable(table), fInfo(this), fVersion(fPlan->version) {
   ++gLiveBosses;
 }
 
@@ -61,22 +61,33 @@ Boss::~Boss() {
 
 int32 Boss::LiveBossCount() { return gLiveBosses.load(); }
 
-IQRUnknown** Boss::Objects() const {
+IQRUnknown** Boss::Table() const {
   return reinterpret_cast<IQRUnknown**>(reinterpret_cast<char*>(const_cast<Boss*>(this)) + sizeof(Boss));
+}
+
+char* Boss::Memory(size_t i) const {
+  char* base = reinterpret_cast<char*>(const_cast<Boss*>(this)) + HeaderBytes(fTable ? fPlan->places.size() : 0);
+  return base + fPlan->places[i].offset;
+}
+
+IQRUnknown* Boss::Object(size_t i) const {
+  if (i >= fBuilt) return nullptr;
+  if (fTable) return Table()[i];
+  return std::launder(reinterpret_cast<IQRUnknown*>(Memory(i)));
 }
 
 Boss* Boss::Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, std::string* why) {
   const BuildPlan& p = *plan;
-  const uint64 header = HeaderBytes(p.places.size());
+  const bool table = p.objectsAtPlaces.load() != 1;
+  const uint64 header = HeaderBytes(table ? p.places.size() : 0);
   void* block = ::operator new(size_t(header + p.implBytes));
-  auto* boss = new (block) Boss(std::move(plan), db, uid);
-  IQRUnknown** objects = boss->Objects();
-  for (size_t i = 0; i < p.places.size(); ++i) objects[i] = nullptr;
-  char* base = static_cast<char*>(block) + header;
-  for (const BuildPlan::Place& place : p.places) {
-    const BuildPlan::Slot& slot = p.slots[place.slot];
+  auto* boss = new (block) Boss(std::move(plan), db, uid, table);
+  bool atPlaces = true;
+  for (size_t i = 0; i < p.places.size(); ++i) {
+    const BuildPlan::Slot& slot = p.slots[p.places[i].slot];
+    char* memory = boss->Memory(i);
     // A constructor may query the boss: it finds the implementations built before it.
-    IQRUnknown* object = slot.record.create(base + place.offset, boss);
+    IQRUnknown* object = slot.record.create(memory, boss);
     if (!object) {
       if (why)
         *why = "class " + std::to_string(p.cls.Get()) + ": implementation " + std::to_string(slot.record.id.Get()) +
@@ -88,8 +99,12 @@ Boss* Boss::Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, 
       return nullptr;
     }
     if (slot.live) ++*slot.live;
-    objects[boss->fBuilt++] = object;
+    atPlaces = atPlaces && static_cast<void*>(object) == static_cast<void*>(memory);
+    if (table) boss->Table()[i] = object;
+    ++boss->fBuilt;
   }
+  // The first boss of the class tells whether its successors need the table.
+  if (table) p.objectsAtPlaces.store(atPlaces ? 1 : -1);
   return boss;
 }
 
@@ -120,7 +135,7 @@ bool Boss::CatchUp() {
     // An implementation the boss already has takes the new interface too.
     IQRUnknown* shared = nullptr;
     for (size_t i = 0; i < fPlan->places.size() && !shared; ++i)
-      if (fPlan->slots[fPlan->places[i].slot].record.id == slot.record.id) shared = Objects()[i];
+      if (fPlan->slots[fPlan->places[i].slot].record.id == slot.record.id) shared = Object(i);
     size_t index = later->impls.size();
     for (size_t i = 0; i < later->impls.size(); ++i)
       if (later->impls[i].slot->record.id == slot.record.id) index = i;
@@ -166,12 +181,13 @@ void Boss::DestroyImpls() {
     later->impls.clear();
     later->interfaces.clear();
   }
-  IQRUnknown** objects = Objects();
-  for (uint32 i = fBuilt; i-- > 0;) {
-    IQRUnknown* object = std::exchange(objects[i], nullptr);  // nil for queries while the boss dies
+  const uint32 built = fBuilt;
+  for (uint32 i = built; i-- > 0;) {
+    IQRUnknown* object = Object(i);
+    fBuilt = i;  // gone for queries while the boss dies
     fPlan->slots[fPlan->places[i].slot].record.destroy(object);
   }
-  for (uint32 i = 0; i < fBuilt; ++i)
+  for (uint32 i = 0; i < built; ++i)
     if (const LiveObjectCount& live = fPlan->slots[fPlan->places[i].slot].live) --*live;
 }
 
@@ -180,7 +196,7 @@ IQRUnknown* Boss::Find(IID iid) const {
   const std::vector<BuildPlan::Slot>& slots = fPlan->slots;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (slots[i].iid != iid) continue;
-    IQRUnknown* object = Objects()[fPlan->slotPlace[i]];  // nil before it is built or once destroyed
+    IQRUnknown* object = Object(fPlan->slotPlace[i]);
     if (object) AddRef();
     return object;
   }
@@ -222,7 +238,7 @@ void Boss::Release() const {
 ImplementationID Boss::GetImplementationID(const IQRUnknown* impl) const {
   if (!impl) return kInvalidImpl;
   for (uint32 i = 0; i < fBuilt; ++i)
-    if (Objects()[i] == impl) return fPlan->slots[fPlan->places[i].slot].record.id;
+    if (Object(i) == impl) return fPlan->slots[fPlan->places[i].slot].record.id;
   Later* later = fLater.load();
   if (!later) return kInvalidImpl;
   std::lock_guard lock(LaterMutex());
@@ -237,7 +253,7 @@ void Boss::PreDirty(const IQRUnknown* impl) {
   for (uint32 i = 0; i < fBuilt && !id.IsValid(); ++i) {
     const ImplementationRecord& r = fPlan->slots[fPlan->places[i].slot].record;
     // Only persistent implementations have bytes to keep for undo and to save.
-    if (Objects()[i] == impl && r.readWrite) id = r.id;
+    if (Object(i) == impl && r.readWrite) id = r.id;
   }
   if (!id.IsValid()) {
     if (Later* later = fLater.load()) {
@@ -255,7 +271,7 @@ std::vector<PersistentImpl> Boss::PersistentImpls() {
   std::vector<PersistentImpl> out;
   for (uint32 i = 0; i < fBuilt; ++i) {
     const ImplementationRecord& r = fPlan->slots[fPlan->places[i].slot].record;
-    if (r.readWrite && Objects()[i]) out.push_back({r.id, Objects()[i], r.readWrite});
+    if (r.readWrite && Object(i)) out.push_back({r.id, Object(i), r.readWrite});
   }
   if (Later* later = fLater.load()) {
     std::lock_guard lock(LaterMutex());

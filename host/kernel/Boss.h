@@ -36,8 +36,12 @@ struct BuildPlan {
   // For each slot the index of its implementation in `places`: several interfaces may share one.
   std::vector<uint32> slotPlace;
   std::vector<Place> places;
-  // Bytes of the implementations after the boss and its table of objects.
+  // Bytes of the implementations after the boss (and its table of objects, when it has one).
   uint32 implBytes = 0;
+  // Whether every implementation object starts where its memory starts (single inheritance, the
+  // usual case): bosses of the class then find their objects without a table. 0 until the first
+  // boss tells, then 1 or -1.
+  mutable std::atomic<int> objectsAtPlaces{0};
   // The session and the state of its definitions the plan was made from.
   uint64 session = 0;
   uint64 version = 0;
@@ -95,10 +99,14 @@ class Boss final : public IQRBoss {
     std::vector<std::pair<IID, size_t>> interfaces;  // IID -> index into impls
   };
 
-  Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid);
+  Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table);
   ~Boss();
-  // The table of implementation objects, in the plan's order, right after the boss in its block.
-  IQRUnknown** Objects() const;
+  // The implementation object of the plan's place `i`; nil before it is built and once destroyed.
+  IQRUnknown* Object(size_t i) const;
+  // The table of implementation objects, right after the boss in its block (bosses with a table).
+  IQRUnknown** Table() const;
+  // The memory of the plan's place `i` in the block.
+  char* Memory(size_t i) const;
   // Builds the interfaces added onto the class since the boss was made; false when there are none.
   bool CatchUp();
   IQRUnknown* Find(IID iid) const;
@@ -107,8 +115,10 @@ class Boss final : public IQRBoss {
   std::shared_ptr<const BuildPlan> fPlan;
   IDataBase* fDataBase;
   UID fUID;
-  // Implementations built so far (all of the plan's once Make is done).
+  // Implementations built and not yet destroyed, in the plan's order.
   uint32 fBuilt = 0;
+  // Whether the block holds a table of the objects.
+  bool fTable;
   BossInfo fInfo;
   mutable std::atomic<int32> fCount{1};
   mutable std::atomic<bool> fDying{false};
