@@ -714,7 +714,9 @@ class Reader {
     return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
   }
 
-  Item ReadItem(const Json& j, const Place& path, int depth, bool topLevel, bool inFrame) {
+  // Reads the item into `it`, which the caller makes in place: an item is hundreds of bytes, and a
+  // document has tens of thousands.
+  void ReadItem(const Json& j, const Place& path, int depth, bool topLevel, bool inFrame, Item& it) {
     if (depth > kMaxItemDepth)
       Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
     Obj o(j, path, {"uid",
@@ -738,7 +740,6 @@ class Reader {
                              "link",
                              "story",
                              "inks"});
-    Item it;
     it.uid = NoteUid(o);
     o.Require("kind");
     it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
@@ -813,6 +814,7 @@ class Reader {
     if (const Json* kids = o.Array("children")) {
       if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
         Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
+      it.children.reserve(kids->size());
       for (size_t k = 0; k < kids->size(); ++k) {
         const Place cpath = o.Element("children", k);
         if (it.kind == ItemKind::kGraphicFrame) {
@@ -823,13 +825,12 @@ class Reader {
             Refuse(Place(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
-        it.children.push_back(
-            ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame));
+        it.children.emplace_back();
+        ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame, it.children.back());
       }
     }
     if (it.kind == ItemKind::kGroup && it.children.empty())
       Refuse(o.Path(), "a group holds at least one item");
-    return it;
   }
 
   std::vector<Item> ReadItems(const Obj& o) {
@@ -838,7 +839,10 @@ class Reader {
     if (!arr) return items;
     const Place path = o.At("items");
     items.reserve(arr->size());
-    for (size_t i = 0; i < arr->size(); ++i) items.push_back(ReadItem((*arr)[i], Place(path, i), 1, true, false));
+    for (size_t i = 0; i < arr->size(); ++i) {
+      items.emplace_back();
+      ReadItem((*arr)[i], Place(path, i), 1, true, false, items.back());
+    }
     return items;
   }
 

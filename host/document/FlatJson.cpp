@@ -2,6 +2,8 @@
 // members of each container stand side by side (indexing is direct, a lookup walks a few keys).
 #include "document/FlatJson.h"
 
+#include "base/HugePages.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -64,10 +66,11 @@ bool FlatJson::Parse(std::string_view text, size_t readableAfter) {
   const bool padded = readableAfter >= kReadAhead;
   if (fParser->parser.parse(text.data(), text.size(), !padded).get(root) != simdjson::SUCCESS) return false;
 
-  // Breadth first: a container's members are appended together when its turn comes. Until the end
-  // a container's first member is kept as an index. simdjson nests at most 1024 levels deep, so the
-  // count may recurse.
+  // Breadth first: a container's members are appended together when its turn comes, into an array
+  // made at its final size, so that pointers to members hold from the start. simdjson nests at most
+  // 1024 levels deep, so the count may recurse.
   fValues.reserve(CountValues(root));
+  hostbase::AdviseHugePages(fValues.data(), fValues.capacity() * sizeof(Value));
   std::vector<std::pair<size_t, Element>> containers;
   size_t next = 0;
   std::vector<std::string_view> keys;
@@ -144,14 +147,11 @@ bool FlatJson::Parse(std::string_view text, size_t readableAfter) {
     }
     const size_t count = fValues.size() - first;
     if (count > std::numeric_limits<uint32_t>::max()) return false;
-    fValues[index].fCount = uint32_t(count);
-    fValues[index].fUnsigned = first;
+    Value& container = fValues[index];
+    container.fCount = uint32_t(count);
+    container.fChildren = fValues.data() + first;
+    if (container.is_object() && HasRepeatedKey(container, keys)) return false;
   }
-  // Now that the array stands, members are found through pointers.
-  for (Value& v : fValues)
-    if (v.IsContainer()) v.fChildren = fValues.data() + v.fUnsigned;
-  for (const Value& v : fValues)
-    if (v.is_object() && HasRepeatedKey(v, keys)) return false;
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/HugePages.h"
+
 namespace FileReader {
 namespace {
 
@@ -134,6 +136,7 @@ Failure ReadWhole(const std::filesystem::path& path, std::vector<uint8>& bytes, 
   // Room past the end for a parser that reads in blocks (see kReadSlack), and for the one byte that
   // tells a file that grew while being read.
   bytes.reserve(size_t(st.st_size) + kReadSlack);
+  hostbase::AdviseHugePages(bytes.data(), bytes.capacity());
   // One byte past the cap tells a file that grew past it while being read.
   const uint64 limit = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
   if (Failure f = ReadUpTo(path, d.fd, bytes, limit)) return f;
