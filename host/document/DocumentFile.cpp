@@ -132,6 +132,7 @@ class ObjectReader {
       bool known = false;
       for (auto a : allowed) known = known || (a.size() == key.size() && (a.empty() || a[0] == key[0]) && a == key);
       if (!known) Refuse(Place(fPath, key), "unknown key");
+      fKeys |= KeyBit(key);
     }
   }
 
@@ -142,8 +143,10 @@ class ObjectReader {
   Place At(std::string_view key) const { return Place(fPath, key); }
   // The element `index` of the member array `key`.
   Place Element(std::string_view key, size_t index) const { return Place(fPath, key, index); }
-  bool Has(std::string_view key) const { return fJson.contains(key); }
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
   const Json* Find(std::string_view key) const {
+    // Most keys a reader asks for are absent: the bit of their length and first letter says so.
+    if (!(fKeys & KeyBit(key))) return nullptr;
     auto it = fJson.find(key);
     return it == fJson.end() ? nullptr : &*it;
   }
@@ -231,8 +234,14 @@ class ObjectReader {
   }
 
  private:
+  static uint64_t KeyBit(std::string_view key) {
+    return uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63);
+  }
+
   const Json& fJson;
   Place fPath;
+  // A bit for each (length, first letter) of the object's keys.
+  uint64_t fKeys = 0;
 };
 
 // ---- time stamps: "2026-01-02T03:04:05Z" <-> seconds since 1970 -----------------------------------

@@ -50,7 +50,13 @@ void BuildPlan::Arrange() {
 }
 
 Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table)
-    : fPlan(std::move(plan)), fDataBase(db), fUID(uid), fTable(table), fInfo(this), fVersion(fPlan->version) {
+    : fPlan(std::move(plan)),
+      fDataBase(db),
+      fUID(uid),
+      fInfo(this),
+      fTable(table),
+      fHeader(uint16(HeaderBytes(table ? fPlan->places.size() : 0))),
+      fVersion(fPlan->version) {
   ++gLiveBosses;
 }
 
@@ -66,8 +72,7 @@ IQRUnknown** Boss::Table() const {
 }
 
 char* Boss::Memory(size_t i) const {
-  char* base = reinterpret_cast<char*>(const_cast<Boss*>(this)) + HeaderBytes(fTable ? fPlan->places.size() : 0);
-  return base + fPlan->places[i].offset;
+  return reinterpret_cast<char*>(const_cast<Boss*>(this)) + fHeader + fPlan->places[i].offset;
 }
 
 IQRUnknown* Boss::Object(size_t i) const {

@@ -117,11 +117,12 @@ class Boss final : public IQRBoss {
   UID fUID;
   // Implementations built and not yet destroyed, in the plan's order.
   uint32 fBuilt = 0;
-  // Whether the block holds a table of the objects.
-  bool fTable;
   BossInfo fInfo;
   mutable std::atomic<int32> fCount{1};
   mutable std::atomic<bool> fDying{false};
+  // Whether the block holds a table of the objects, and where the implementations start in it.
+  bool fTable;
+  uint16 fHeader;
   // The state of the session's definitions the boss has caught up with.
   std::atomic<uint64> fVersion;
   std::atomic<Later*> fLater{nullptr};
