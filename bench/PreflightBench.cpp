@@ -78,7 +78,7 @@ void FullPreflight(benchmark::State& state, benchpf::Profile profile) {
     state.ResumeTiming();
   }
   using C = benchmark::Counter;
-  const double items = double(o.pages) * double(o.itemsPerPage);
+  const double items = double(benchdoc::CountItems(o));
   state.counters["pages"] = o.pages;
   state.counters["nodes"] = double(db.nodes);
   state.counters["links"] = double(db.links);
@@ -104,8 +104,7 @@ BENCHMARK(BM_FullPreflight)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-// The session's working profile, whose rules visit the page items too: small documents only, since
-// its time is not yet linear in the pages (s_per_page grows with them).
+// The session's working profile, whose rules visit the page items too (s_per_page stays flat).
 void BM_FullPreflightWorkingProfile(benchmark::State& state) { FullPreflight(state, benchpf::Profile::kWorking); }
 BENCHMARK(BM_FullPreflightWorkingProfile)
     ->ArgNames({"pages", "spread", "layers", "faults"})
@@ -113,7 +112,6 @@ BENCHMARK(BM_FullPreflightWorkingProfile)
     ->Args({25, 1, 1, 0})
     ->Args({50, 1, 1, 0})
     ->Args({100, 1, 1, 0})
-    ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
