@@ -479,7 +479,7 @@ class Reader {
     if (!j->is_object()) Expected(path, "an object", *j);
     for (const auto& [name, value] : j->items()) {
       const Place p(path, name);
-      if (!fInks.count(std::string(name))) Refuse(p, "no ink is named " + Quote(name));
+      if (!fInks.count(name)) Refuse(p, "no ink is named " + Quote(name));
       uint32_t uid = uint32_t(Obj::IntegerValue(value, p, kMinUid, kMaxUid));
       ClaimUid(uid, &value, p);
       fDoc.inkUids[std::string(name)] = uid;
@@ -712,11 +712,11 @@ class Reader {
   std::string SwatchRef(const Obj& o, std::string_view key) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
-    if (!j->is_string() || Get<std::string>(*j).empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    std::string name = Get<std::string>(*j);
+    if (!j->is_string() || TextOf(*j).empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    const std::string_view name = TextOf(*j);
     if (name == "None") return {};
     if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
-    return name;
+    return std::string(name);
   }
 
   static bool IsPlaced(ItemKind k) {
@@ -812,7 +812,7 @@ class Reader {
         const Place ipath = o.Element("inks", k);
         const Json& e = (*inks)[k];
         if (!e.is_string()) Expected(ipath, "an ink name", e);
-        if (!fInks.count(Get<std::string>(e))) Refuse(ipath, "no ink is named " + Describe(e));
+        if (!fInks.count(TextOf(e))) Refuse(ipath, "no ink is named " + Describe(e));
         it.inks.push_back(Get<std::string>(e));
       }
     }
