@@ -1,7 +1,7 @@
 // Opening one large spread of a saved document (every object with its UID, an embedded profile in
 // the plug-in's streams), with the plug-in loaded as quill loads it: 50,000 and 200,000 items. The
 // time of the open must grow linearly with the items (items_per_s stays flat); rss_growth_MiB is how
-// much the process's resident memory grows while the document is open.
+// much the process's resident memory grows over an open.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -39,7 +39,9 @@ void BM_OpenDocument(benchmark::State& state) {
   }
   double growth = 0;
   for (auto _ : state) {
-    // What earlier runs freed goes back to the system first, so that the growth is this open's.
+    // Each open starts from a process that holds no freed memory in reserve, as a first open does:
+    // otherwise the smaller document is opened into memory already mapped and the larger one, whose
+    // buffers are mapped afresh each time, is not, and the two would not compare.
     state.PauseTiming();
     ::malloc_trim(0);
     const double before = ResidentMiB();

@@ -28,7 +28,7 @@ std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, 
   std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
   db->fRoot = UID(db->fNextUID++);
   db->fEntries.Ensure(db->fRoot).cls = rootClass;
-  db->AddToClass(rootClass, db->fRoot);
+  db->IndexUID(rootClass, db->fRoot);
   if (status) *status = {};
   return db;
 }
@@ -40,7 +40,7 @@ std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::strin
   for (StoredObject& o : stored.objects) {
     Entry& e = db->fEntries.Ensure(o.uid);
     e.cls = o.cls;
-    db->AddToClass(o.cls, o.uid);
+    db->IndexUID(o.cls, o.uid);
     e.stored = std::move(o.images);
   }
   return db;
@@ -159,26 +159,8 @@ std::string DataBase::GetName() const {
 std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
   auto it = fByClass.find(cls);
   if (it == fByClass.end()) return {};
-  return it->second;
-}
-
-void DataBase::AddToClass(ClassID cls, UID uid) {
-  std::vector<UID>& ofClass = fByClass[cls];
-  // Mostly the largest yet (new UIDs, a file's objects in order): then it is an append.
-  if (ofClass.empty() || ofClass.back() < uid) {
-    ofClass.push_back(uid);
-    return;
-  }
-  auto at = std::lower_bound(ofClass.begin(), ofClass.end(), uid);
-  if (at == ofClass.end() || *at != uid) ofClass.insert(at, uid);
-}
-
-void DataBase::RemoveFromClass(ClassID cls, UID uid) {
-  auto c = fByClass.find(cls);
-  if (c == fByClass.end()) return;
-  auto at = std::lower_bound(c->second.begin(), c->second.end(), uid);
-  if (at != c->second.end() && *at == uid) c->second.erase(at);
-  if (c->second.empty()) fByClass.erase(c);
+  TidyIndex(cls, it->second);
+  return it->second.uids;
 }
 
 std::vector<UID> DataBase::GetAllUIDs() const { return fEntries.UIDs(); }
@@ -290,19 +272,42 @@ UID DataBase::NewUID(ClassID cls) {
   }
   const UID uid(fNextUID++);
   fEntries.Ensure(uid).cls = cls;
-  AddToClass(cls, uid);
+  IndexUID(cls, uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
   return uid;
 }
 
+void DataBase::IndexUID(ClassID cls, UID uid) {
+  ClassIndex& index = fByClass[cls];
+  index.sorted = index.sorted && (index.uids.empty() || index.uids.back() < uid);
+  index.uids.push_back(uid);
+}
+
+void DataBase::TidyIndex(ClassID cls, ClassIndex& index) const {
+  if (index.sorted && index.stale == 0) return;
+  if (!index.sorted) {
+    std::sort(index.uids.begin(), index.uids.end());
+    index.sorted = true;
+  }
+  // A UID erased and made again (undo) may be listed twice; one erased is no longer of the class.
+  index.uids.erase(std::unique(index.uids.begin(), index.uids.end()), index.uids.end());
+  std::erase_if(index.uids, [&](UID uid) {
+    const Entry* e = fEntries.Find(uid);
+    return !e || e->cls != cls;
+  });
+  index.stale = 0;
+}
+
 void DataBase::EraseEntry(UID uid) {
   Entry* e = fEntries.Find(uid);
   if (!e) return;
   IQRBoss* boss = e->boss;
-  RemoveFromClass(e->cls, uid);
+  const ClassID cls = e->cls;
   fEntries.Erase(uid);
+  if (auto c = fByClass.find(cls); c != fByClass.end() && ++c->second.stale * 2 > c->second.uids.size())
+    TidyIndex(cls, c->second);
   for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
     i = i->first == uid ? fRecordedThisStep.erase(i) : std::next(i);
   // Last, so that whatever the boss's release runs sees the UID gone.
@@ -396,7 +401,7 @@ void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
   Entry& e = fEntries.Ensure(uid);
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
-  AddToClass(snapshot.cls, uid);
+  IndexUID(snapshot.cls, uid);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
 }

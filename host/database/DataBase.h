@@ -172,9 +172,6 @@ class DataBase final : public IDataBaseInternal {
   // The persistent implementation IDs of the object's class, in class order.
   std::vector<ImplementationID> PersistentIDs(UID uid);
   void NoteImageChange(UID uid, ImplementationID impl);
-  // Enters and removes a UID in the index by class.
-  void AddToClass(ClassID cls, UID uid);
-  void RemoveFromClass(ClassID cls, UID uid);
   void EraseEntry(UID uid);
   // Adds an entry of stored bytes (Resurrect, KeepUndefined).
   void AddStoredEntry(UID uid, const Snapshot& snapshot);
@@ -186,9 +183,17 @@ class DataBase final : public IDataBaseInternal {
   // Reaching an object costs the same in a document of any size.
   EntryTable fEntries;
   // The UIDs of each class, kept with fEntries, so that finding the few objects of one class (the
-  // links of a document) does not walk every object.
-  // In ascending order; new UIDs, the largest yet, go at the end.
-  std::map<ClassID, std::vector<UID>> fByClass;
+  // links of a document) does not walk every object. A UID is appended when its object is made; the
+  // list is sorted and rid of UIDs no longer of the class when it is asked for, or when those make up
+  // half of it, so that making many objects costs the same for each.
+  struct ClassIndex {
+    std::vector<UID> uids;
+    bool sorted = true;
+    size_t stale = 0;
+  };
+  void IndexUID(ClassID cls, UID uid);
+  void TidyIndex(ClassID cls, ClassIndex& index) const;
+  mutable std::unordered_map<ClassID, ClassIndex> fByClass;
   std::string fName;
   QLFile fFile;
   bool fModified = false;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <system_error>
+#include <unordered_map>
 
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
@@ -453,7 +453,7 @@ class Builder {
   hostdb::DataBase* fDB;
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
-  // Looked up for every item: hashed.
+  // Hashed: a document of many stories and placed graphics looks each one up by name.
   std::unordered_map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
   std::vector<UID> fLayerOrder;
 };

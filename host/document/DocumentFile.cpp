@@ -4,26 +4,25 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <boost/container/small_vector.hpp>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory_resource>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "document/DocumentFileNames.h"
-#include "document/FlatJson.h"
+#include "document/JsonView.h"
 #include "document/StrictJson.h"
 #include "host/FileReader.h"
 
 namespace qdoc {
 namespace {
 
-// The reference reader's values, and the fast road's (FlatJson.h); the reader below serves both.
-using Json = nlohmann::json;
-using Flat = hostjson::FlatJson::Value;
+using Json = JsonView;
 
 constexpr int kMaxItemDepth = 64;
 constexpr int32_t kBitsPerChannel[] = {1, 2, 4, 8, 16, 32};
@@ -40,37 +39,25 @@ struct Fault {
 std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
-// Where a value of the file is, spelled out only when a message needs it: a file of many items
-// checks many values and refuses at most one. A place is a whole path, or up to a key and an index
-// below another place that outlives it (a place is never made below a temporary one).
+// A place in the file, spelled out as a JSON pointer only when a message needs it: a file of many
+// items checks many values and refuses at most one. A place is a path given whole, or one step (a key,
+// an index) from a string or from another place; what it refers to must outlive it.
 class Place {
  public:
-  // The top of the file.
-  Place() = default;
-  Place(const std::string& path) : fText(&path) {}  // NOLINT: a whole path is a place too
-  Place(const std::string& base, std::string_view key) : fText(&base), fKey(key), fStep(Step::kKey) {}
-  Place(const std::string& base, size_t index) : fText(&base), fIndex(index), fStep(Step::kIndex) {}
+  Place(const std::string& path) : fBase(&path) {}  // NOLINT: a whole path is a place too
+  Place(const std::string& base, std::string_view key) : fBase(&base), fKey(key), fStep(Step::kKey) {}
+  Place(const std::string& base, size_t index) : fBase(&base), fIndex(index), fStep(Step::kIndex) {}
   Place(const Place& parent, std::string_view key) : fParent(&parent), fKey(key), fStep(Step::kKey) {}
   Place(const Place& parent, size_t index) : fParent(&parent), fIndex(index), fStep(Step::kIndex) {}
-  Place(const Place& parent, std::string_view key, size_t index)
-      : fParent(&parent), fKey(key), fIndex(index), fStep(Step::kKeyIndex) {}
-  // Never below a temporary: it would be gone before the place is spelled out.
-  Place(const std::string&&) = delete;
-  Place(const std::string&&, std::string_view) = delete;
-  Place(const std::string&&, size_t) = delete;
-  Place(const Place&&, std::string_view) = delete;
-  Place(const Place&&, size_t) = delete;
-  Place(const Place&&, std::string_view, size_t) = delete;
+  Place(const Place&) = default;
 
   std::string Text() const {
-    std::string base = fText ? *fText : fParent ? fParent->Text() : std::string();
+    const std::string base = fParent ? fParent->Text() : *fBase;
     switch (fStep) {
       case Step::kKey:
         return Child(base, fKey);
       case Step::kIndex:
         return Child(base, fIndex);
-      case Step::kKeyIndex:
-        return Child(Child(base, fKey), fIndex);
       case Step::kNone:
         break;
     }
@@ -78,9 +65,9 @@ class Place {
   }
 
  private:
-  enum class Step { kNone, kKey, kIndex, kKeyIndex };
-  const std::string* fText = nullptr;
+  enum class Step { kNone, kKey, kIndex };
   const Place* fParent = nullptr;
+  const std::string* fBase = nullptr;
   std::string_view fKey;
   size_t fIndex = 0;
   Step fStep = Step::kNone;
@@ -91,68 +78,62 @@ class Place {
 // A name or text of the file as a message quotes it: a short excerpt, control characters escaped.
 std::string Quote(std::string_view text) { return "\"" + FileReader::Excerpt(text) + "\""; }
 
-std::string_view TextOf(const Json& j) { return j.get_ref<const std::string&>(); }
-std::string_view TextOf(const Flat& j) { return j.Text(); }
-
-// A value as T, for the reader, which is written for both kinds of value.
-template <class T, class J>
-T Get(const J& j) {
-  return j.template get<T>();
-}
-
-template <class J>
-std::string Describe(const J& j) {
+std::string Describe(const Json& j) {
   if (j.is_object()) return "an object";
   if (j.is_array()) return "an array";
   if (j.is_null()) return "null";
-  if (j.is_string()) return Quote(TextOf(j));
-  return FileReader::Excerpt(j.dump(), 40);
+  if (j.is_string()) return Quote(j.str());
+  if (j.is_boolean()) return j.boolean() ? "true" : "false";
+  return FileReader::Excerpt(j.NumberText(), 40);
 }
 
-template <class J>
-[[noreturn]] void Expected(const Place& place, std::string_view what, const J& got) {
+[[noreturn]] void Expected(const Place& place, std::string_view what, const Json& got) {
   Refuse(place, "expected " + std::string(what) + ", got " + Describe(got));
 }
-template <class J>
-[[noreturn]] void Expected(const std::string& path, std::string_view what, const J& got) {
+[[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
   Expected(Place(path), what, got);
+}
+
+// The first member `key` of an object; nothing for another value.
+std::optional<Json> MemberOf(const Json& j, std::string_view key) {
+  std::optional<Json> found;
+  j.ForEachMember([&](std::string_view k, const Json& value) {
+    if (!found && k == key) found = value;
+  });
+  return found;
 }
 
 // The names of enumerations are in DocumentFileNames.h.
 
 // An object whose keys are checked against the allowed set as soon as it is entered.
-template <class Json>
 class ObjectReader {
  public:
-  // `path` is copied; what it was made below must outlive the reader.
-  ObjectReader(const Json& j, const Place& path, std::initializer_list<std::string_view> allowed)
-      : fJson(j), fPath(path) {
-    if (!j.is_object()) Expected(fPath, "an object", j);
-    for (const auto& [key, value] : j.items()) {
-      bool known = false;
-      for (auto a : allowed) known = known || (a.size() == key.size() && (a.empty() || a[0] == key[0]) && a == key);
-      if (!known) Refuse(Place(fPath, key), "unknown key");
-      fKeys |= KeyBit(key);
-    }
+  ObjectReader(const Json& j, std::string path, std::initializer_list<std::string_view> allowed)
+      : fOwnedPath(std::move(path)), fPlace(fOwnedPath) {
+    Enter(j, allowed);
   }
+  // At a place whose parts outlive the reader.
+  ObjectReader(const Json& j, const Place& place, std::initializer_list<std::string_view> allowed)
+      : fPlace(place) {
+    Enter(j, allowed);
+  }
+  ObjectReader(const ObjectReader&) = delete;
+  ObjectReader& operator=(const ObjectReader&) = delete;
 
-  // The object's own place, and those of its members: for making the readers of its parts.
-  const Place& Here() const { return fPath; }
-  std::string Path() const { return fPath.Text(); }
-  std::string PathOf(std::string_view key) const { return Place(fPath, key).Text(); }
-  Place At(std::string_view key) const { return Place(fPath, key); }
-  // The element `index` of the member array `key`.
-  Place Element(std::string_view key, size_t index) const { return Place(fPath, key, index); }
+  std::string Path() const { return fPlace.Text(); }
+  const Place& GetPlace() const { return fPlace; }
+  std::string PathOf(std::string_view key) const { return Child(Path(), key); }
+  Place At(std::string_view key) const { return Place(fPlace, key); }
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   const Json* Find(std::string_view key) const {
-    // Most keys a reader asks for are absent: the bit of their length and first letter says so.
-    if (!(fKeys & KeyBit(key))) return nullptr;
-    auto it = fJson.find(key);
-    return it == fJson.end() ? nullptr : &*it;
+    for (const Member& m : fMembers) {
+      if (m.key == key) return &m.value;
+    }
+    return nullptr;
   }
   const Json& Require(std::string_view key) const {
     const Json* j = Find(key);
-    if (!j) Refuse(fPath, "missing key \"" + std::string(key) + "\"");
+    if (!j) Refuse(fPlace, "missing key \"" + std::string(key) + "\"");
     return *j;
   }
 
@@ -161,7 +142,7 @@ class ObjectReader {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_string()) Expected(At(key), what, *j);
-    const std::string_view s = TextOf(*j);
+    const std::string_view s = j->str();
     if (nonEmpty && s.empty()) Refuse(At(key), "expected " + std::string(what) + ", got an empty text");
     return std::string(s);
   }
@@ -173,7 +154,7 @@ class ObjectReader {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_boolean()) Expected(At(key), "true or false", *j);
-    return Get<bool>(*j);
+    return j->boolean();
   }
   double Real(std::string_view key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
@@ -193,15 +174,16 @@ class ObjectReader {
     if (!j) return dflt;
     return EnumValue(*j, At(key), table);
   }
-  const Json* Array(std::string_view key) const {
+  std::optional<JsonArray> Array(std::string_view key) const {
     const Json* j = Find(key);
-    if (j && !j->is_array()) Expected(At(key), "an array", *j);
-    return j;
+    if (!j) return std::nullopt;
+    if (!j->is_array()) Expected(At(key), "an array", *j);
+    return JsonArray(*j);
   }
 
   static double RealValue(const Json& j, const Place& path, double lo, double hi) {
     if (!j.is_number()) Expected(path, "a number", j);
-    double v = Get<double>(j);
+    double v = j.number();
     if (!std::isfinite(v) || v < lo || v > hi) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "%s is out of range (%g to %g)", Describe(j).c_str(), lo, hi);
@@ -211,11 +193,11 @@ class ObjectReader {
   }
   static int64_t IntegerValue(const Json& j, const Place& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
-    if (j.is_number_unsigned() && Get<uint64_t>(j) > uint64_t(INT64_MAX)) {
+    if (j.is_number_unsigned()) {
       Refuse(path,
              Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     }
-    int64_t v = Get<int64_t>(j);
+    int64_t v = j.int64();
     if (v < lo || v > hi) {
       Refuse(path,
              Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
@@ -225,7 +207,7 @@ class ObjectReader {
   template <class E, size_t N>
   static E EnumValue(const Json& j, const Place& path, const EnumTable<E, N>& table) {
     if (j.is_string()) {
-      const std::string_view s = TextOf(j);
+      const std::string_view s = j.str();
       for (size_t i = 0; i < N; ++i) {
         if (table.names[i] == s) return E(i);
       }
@@ -234,14 +216,25 @@ class ObjectReader {
   }
 
  private:
-  static uint64_t KeyBit(std::string_view key) {
-    return uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63);
+  struct Member {
+    std::string_view key;
+    Json value;
+  };
+  void Enter(const Json& j, std::initializer_list<std::string_view> allowed) {
+    if (!j.is_object()) Expected(fPlace, "an object", j);
+    j.ForEachMember([&](std::string_view key, const Json& value) {
+      bool known = false;
+      for (auto a : allowed) known = known || a == key;
+      if (!known) Refuse(Place(fPlace, key), "unknown key");
+      if (Find(key)) Refuse(Place(fPlace, key), "the key appears twice in one object");
+      fMembers.push_back({key, value});
+    });
   }
 
-  const Json& fJson;
-  Place fPath;
-  // A bit for each (length, first letter) of the object's keys.
-  uint64_t fKeys = 0;
+  std::string fOwnedPath;
+  Place fPlace;
+  // Objects of a file have at most as many members as they allow; they stay off the heap.
+  boost::container::small_vector<Member, 24> fMembers;
 };
 
 // ---- time stamps: "2026-01-02T03:04:05Z" <-> seconds since 1970 -----------------------------------
@@ -301,26 +294,30 @@ namespace {
 
 // ---- the reader -----------------------------------------------------------------------------------
 
-template <class Json>
+// Thrown by a reader that looks for the first place of a UID, when it gets there.
+struct Located {
+  std::string path;
+};
+
 class Reader {
  public:
   explicit Reader(DocumentFile& doc) : fDoc(doc) {}
 
   void Read(const Json& root) {
-    fRoot = &root;
+    fRoot = root;
     // A book given where a document is wanted is told for what it is, before its keys are refused.
-    if (root.is_object()) {
-      auto format = root.find("format");
-      if (format != root.end() && *format == kBookFormatName)
-        Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
-    }
-    Obj top(
-        root, Place(),
+    bool isBook = false;
+    root.ForEachMember([&](std::string_view key, const Json& value) {
+      isBook = isBook || (key == "format" && value == kBookFormatName);
+    });
+    if (isBook) Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
+    ObjectReader top(
+        root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
                       "inkUids"});
     const Json& format = top.Require("format");
-    if (!format.is_string() || Get<std::string>(format) != kFormatName) {
+    if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
     }
     fDoc.name = top.String("name", "a document name", false);
@@ -331,55 +328,72 @@ class Reader {
     }
     fDoc.uid = NoteUid(top, "uid");
     fDoc.workspaceUid = NoteUid(top, "workspaceUid");
-    if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.At("preferences"));
-    if (const Json* j = top.Find("units")) ReadUnits(*j, top.At("units"));
+    if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.PathOf("preferences"));
+    if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
     ReadSwatches(top);
     ReadInks(top);
     ReadInkUids(top);
     ReadLayers(top);
     ReadLinks(top);
     ReadStories(top);
-    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.At("styles"));
+    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.PathOf("styles"));
     ReadMasters(top);
     ReadSpreads(top);
     ReadFonts(top);
     ReadForeign(top);
+    CheckClaims();
     ReadAddIns(top);
   }
 
  private:
-  using Obj = ObjectReader<Json>;
-
-  uint32_t NoteUid(const Obj& obj, std::string_view key = "uid") {
+  uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
-    ClaimUid(uid, obj.Find(key), obj.At(key));
+    ClaimUid(uid, obj.At(key));
     return uid;
   }
-  // Each UID names one object of the file: the first value that gives it keeps it. Values are
-  // remembered rather than their paths, which only the refusal needs.
-  void ClaimUid(uint32_t uid, const Json* value, const Place& place) {
-    auto [it, inserted] = fUids.emplace(uid, value);
-    if (!inserted) Refuse(place, "UID " + std::to_string(uid) + " is already used at " + PathTo(it->second));
+  // Each UID names one object of the file: the first place that gives it keeps it. The UIDs are
+  // gathered in the order they are given and checked once all host objects are read (sorting them
+  // once costs less than looking each up in a large set); the places of a UID given twice are found
+  // by reading the file again.
+  void ClaimUid(uint32_t uid, const Place& place) {
+    const size_t order = fClaims.size();
+    if (order == fLocate[0]) fFirstLocated = place.Text();
+    if (order == fLocate[1]) throw Located{place.Text()};
+    fClaims.push_back(uint64_t(uid) << 32 | uint64_t(order));
   }
-  // The path of a value of the file, found by walking it (without recursion: the file may nest deeply).
-  std::string PathTo(const Json* target) const {
-    std::vector<std::pair<const Json*, std::string>> todo{{fRoot, ""}};
-    while (!todo.empty()) {
-      auto [node, path] = std::move(todo.back());
-      todo.pop_back();
-      if (node == target) return path.empty() ? "/" : path;
-      if (node->is_object()) {
-        for (const auto& [key, value] : node->items()) todo.emplace_back(&value, Child(path, key));
-      } else if (node->is_array()) {
-        for (size_t i = 0; i < node->size(); ++i) todo.emplace_back(&(*node)[i], Child(path, i));
-      }
+  // Refuses the UID that is first given a second time, at that second place.
+  void CheckClaims() {
+    std::sort(fClaims.begin(), fClaims.end());
+    const auto uidOf = [&](size_t i) { return uint32_t(fClaims[i] >> 32); };
+    const auto orderOf = [&](size_t i) { return size_t(uint32_t(fClaims[i])); };
+    size_t repeat = SIZE_MAX;
+    for (size_t i = 1; i < fClaims.size(); ++i) {
+      if (uidOf(i) == uidOf(i - 1) && (repeat == SIZE_MAX || orderOf(i) < orderOf(repeat))) repeat = i;
     }
-    return "?";
+    if (repeat == SIZE_MAX) return;
+    size_t first = repeat;
+    while (first > 0 && uidOf(first - 1) == uidOf(repeat)) --first;
+    DocumentFile scratch;
+    Reader again(scratch);
+    again.fLocate[0] = orderOf(first);
+    again.fLocate[1] = orderOf(repeat);
+    std::string repeatAt = "/";
+    try {
+      again.Read(fRoot);
+    } catch (const Located& found) {
+      repeatAt = found.path;
+    } catch (const Fault&) {
+    }
+    Refuse(repeatAt, "UID " + std::to_string(uidOf(repeat)) + " is already used at " + again.fFirstLocated);
+  }
+  bool IsClaimed(uint32_t uid) const {
+    auto it = std::lower_bound(fClaims.begin(), fClaims.end(), uint64_t(uid) << 32);
+    return it != fClaims.end() && *it >> 32 == uid;
   }
 
-  Sides ReadSides(const Json& j, const Place& path) {
-    Obj o(j, path, {"top", "bottom", "inside", "outside"});
+  Sides ReadSides(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"top", "bottom", "inside", "outside"});
     Sides s;
     s.top = o.Real("top", 0, 0, kMaxBleedOrSlug);
     s.bottom = o.Real("bottom", 0, 0, kMaxBleedOrSlug);
@@ -388,8 +402,8 @@ class Reader {
     return s;
   }
 
-  void ReadPreferences(const Json& j, const Place& path) {
-    Obj o(j, path,
+  void ReadPreferences(const Json& j, const std::string& path) {
+    ObjectReader o(j, path,
                    {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
     Preferences& p = fDoc.preferences;
     p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
@@ -397,22 +411,23 @@ class Reader {
     p.orientation = o.Enum("orientation", kOrientations,
                            p.pageWidth > p.pageHeight ? Orientation::kLandscape : Orientation::kPortrait);
     p.facingPages = o.Bool("facingPages", false);
-    if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.At("bleed"));
-    if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.At("slug"));
+    if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.PathOf("bleed"));
+    if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.PathOf("slug"));
     p.pageNaming = o.Enum("pageNaming", kPageNamings, PageNaming::kSection);
   }
 
-  void ReadUnits(const Json& j, const Place& path) {
-    Obj o(j, path, {"horizontal", "vertical"});
+  void ReadUnits(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"horizontal", "vertical"});
     fDoc.units.horizontal = o.Enum("horizontal", kUnits, Unit::kPoints);
     fDoc.units.vertical = o.Enum("vertical", kUnits, Unit::kPoints);
   }
 
-  void ReadSwatches(const Obj& top) {
-    const Json* arr = top.Array("swatches");
+  void ReadSwatches(const ObjectReader& top) {
+    const auto arr = top.Array("swatches");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], top.Element("swatches", i), {"name", "uid", "model", "values", "spot"});
+      std::string path = Child(top.PathOf("swatches"), i);
+      ObjectReader o((*arr)[i], path, {"name", "uid", "model", "values", "spot"});
       Swatch s;
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
@@ -422,8 +437,9 @@ class Reader {
       o.Require("model");
       s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
       s.spot = o.Bool("spot", false);
-      const Json& values = o.Require("values");
-      const Place vpath = o.At("values");
+      const Json& valuesValue = o.Require("values");
+      const JsonArray values(valuesValue);
+      std::string vpath = o.PathOf("values");
       struct Range {
         double lo, hi;
       };
@@ -442,70 +458,72 @@ class Reader {
           ranges.assign(1, {0, 100});
           break;
       }
-      if (!values.is_array() || values.size() != ranges.size()) {
+      if (!valuesValue.is_array() || values.size() != ranges.size()) {
         Expected(vpath,
                  "an array of " + std::to_string(ranges.size()) + " numbers for " +
                      std::string(kColorModels.Name(s.model)),
-                 values);
+                 valuesValue);
       }
       for (size_t k = 0; k < ranges.size(); ++k) {
-        s.values.push_back(Obj::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
+        s.values.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
       }
       fDoc.swatches.push_back(std::move(s));
     }
   }
 
-  void ReadInks(const Obj& top) {
+  void ReadInks(const ObjectReader& top) {
     for (const auto& n : ProcessInkNames()) fInks.insert(n);
     for (const auto& s : fDoc.swatches) {
       if (s.spot) fInks.insert(s.name);
     }
-    const Json* arr = top.Array("inks");
+    const auto arr = top.Array("inks");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      const Place path = top.Element("inks", i);
+      std::string path = Child(top.PathOf("inks"), i);
       const Json& j = (*arr)[i];
-      if (!j.is_string() || Get<std::string>(j).empty()) Expected(path, "an ink name", j);
-      std::string name = Get<std::string>(j);
+      if (!j.is_string() || std::string(j.str()).empty()) Expected(path, "an ink name", j);
+      std::string name = std::string(j.str());
       if (!fInks.insert(name).second) Refuse(path, "ink " + Quote(name) + " is already defined");
       fDoc.inks.push_back(name);
     }
   }
 
-  void ReadInkUids(const Obj& top) {
+  void ReadInkUids(const ObjectReader& top) {
     const Json* j = top.Find("inkUids");
     if (!j) return;
-    const Place path = top.At("inkUids");
+    std::string path = top.PathOf("inkUids");
     if (!j->is_object()) Expected(path, "an object", *j);
-    for (const auto& [name, value] : j->items()) {
-      const Place p(path, name);
+    j->ForEachMember([&](std::string_view key, const Json& value) {
+      const std::string name(key);
+      std::string p = Child(path, name);
+      if (fDoc.inkUids.count(name)) Refuse(p, "the key appears twice in one object");
       if (!fInks.count(name)) Refuse(p, "no ink is named " + Quote(name));
-      uint32_t uid = uint32_t(Obj::IntegerValue(value, p, kMinUid, kMaxUid));
-      ClaimUid(uid, &value, p);
-      fDoc.inkUids[std::string(name)] = uid;
-    }
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, kMinUid, kMaxUid));
+      ClaimUid(uid, p);
+      fDoc.inkUids[name] = uid;
+    });
   }
 
-  std::vector<uint32_t> ReadLayerUids(const Obj& o) {
+  std::vector<uint32_t> ReadLayerUids(const ObjectReader& o) {
     std::vector<uint32_t> out;
-    const Json* arr = o.Array("layerUids");
+    const auto arr = o.Array("layerUids");
     if (!arr) return out;
     if (arr->size() != fDoc.layers.size()) {
       Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
                                         std::to_string(arr->size()));
     }
-    const Place path = o.At("layerUids");
+    const std::string path = o.PathOf("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
       const Place p(path, i);
-      uint32_t uid = uint32_t(Obj::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
-      ClaimUid(uid, &(*arr)[i], p);
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
+      ClaimUid(uid, p);
       out.push_back(uid);
     }
     return out;
   }
 
-  void ReadLayers(const Obj& top) {
-    const Json* arr = top.Array("layers");
+  void ReadLayers(const ObjectReader& top) {
+    const auto arr = top.Array("layers");
     if (!arr || arr->empty()) {
       if (arr) Refuse(top.PathOf("layers"), "a document needs at least one layer");
       fDoc.layers.push_back(Layer{"Layer 1"});
@@ -513,7 +531,7 @@ class Reader {
       return;
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], top.Element("layers", i),
+      ObjectReader o((*arr)[i], Child(top.PathOf("layers"), i),
                      {"name", "uid", "visible", "printable", "locked"});
       Layer l;
       l.name = o.RequiredString("name", "a layer name");
@@ -527,13 +545,13 @@ class Reader {
     }
   }
 
-  void ReadLinks(const Obj& top) {
-    const Json* arr = top.Array("links");
+  void ReadLinks(const ObjectReader& top) {
+    const auto arr = top.Array("links");
     if (!arr) return;
-    const Place links = top.At("links");
+    std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o(
-          (*arr)[i], Place(links, i),
+      ObjectReader o(
+          (*arr)[i], Child(top.PathOf("links"), i),
           {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
@@ -545,7 +563,7 @@ class Reader {
       if (o.Has("path") == o.Has("url")) Refuse(o.Path(), "a link names exactly one of \"path\" and \"url\"");
       if (o.Has("size")) l.size = o.Integer("size", 0, 0, INT64_MAX);
       if (const Json* m = o.Find("modified")) {
-        std::optional<int64_t> t = m->is_string() ? ParseTime(Get<std::string>(*m)) : std::nullopt;
+        std::optional<int64_t> t = m->is_string() ? ParseTime(std::string(m->str())) : std::nullopt;
         if (!t) Expected(o.PathOf("modified"), "a UTC time such as \"2026-01-02T03:04:05Z\"", *m);
         l.modified = t;
       }
@@ -554,7 +572,8 @@ class Reader {
       if (l.embedded && !l.url.empty()) Refuse(o.PathOf("embedded"), "a URL link cannot be embedded");
       l.urlState = o.Enum("urlState", kUrlStates, UrlState::kUnknown);
       l.parent = o.String("parent", "a link id", true);
-      if (const Json* f = o.Find("facts")) l.facts = ReadFacts(*f, o.At("facts"));
+      if (const Json* f = o.Find("facts")) l.facts = ReadFacts(*f, o.PathOf("facts"));
+      paths.push_back(o.Path());
       fDoc.links.push_back(std::move(l));
     }
     // Parents must exist, must not lead back to the link itself, and a link sits at most
@@ -563,28 +582,27 @@ class Reader {
     for (size_t i = 0; i < fDoc.links.size(); ++i) {
       const Link& l = fDoc.links[i];
       if (l.parent.empty()) continue;
-      const Place link(links, i);
       if (!fLinks.count(l.parent))
-        Refuse(Place(link, "parent"), "no link has the id " + Quote(l.parent));
+        Refuse(Child(paths[i], "parent"), "no link has the id " + Quote(l.parent));
       std::set<size_t> seen{i};
       int levels = 0;
       for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
         ++levels;
         if (!seen.insert(at).second) {
-          Refuse(Place(link, "parent"), "the parents of link " + Quote(l.id) + " form a cycle");
+          Refuse(Child(paths[i], "parent"), "the parents of link " + Quote(l.id) + " form a cycle");
         }
         if (fDoc.links[at].parent.empty() || !fLinks.count(fDoc.links[at].parent)) break;
       }
       if (levels > kMaxLinkNesting) {
-        Refuse(Place(link, "parent"), "link " + Quote(l.id) + " sits " + std::to_string(levels) +
+        Refuse(Child(paths[i], "parent"), "link " + Quote(l.id) + " sits " + std::to_string(levels) +
                                               " levels below its top-level link; links nest at most " +
                                               std::to_string(kMaxLinkNesting) + " levels");
       }
     }
   }
 
-  LinkFacts ReadFacts(const Json& j, const Place& path) {
-    Obj o(j, path,
+  LinkFacts ReadFacts(const Json& j, const std::string& path) {
+    ObjectReader o(j, path,
                    {"pixelWidth", "pixelHeight", "bitsPerChannel", "colorSpace", "ppiX", "ppiY", "iccProfile",
                     "spotCount", "pageCount", "neededFonts", "suppliedFonts"});
     LinkFacts f;
@@ -603,22 +621,22 @@ class Reader {
     if (const Json* cs = o.Find("colorSpace")) {
       static constexpr std::string_view kSpaces[] = {"Gray", "RGB", "CMYK", "Lab", "Indexed"};
       bool known = false;
-      for (auto k : kSpaces) known = known || (cs->is_string() && Get<std::string>(*cs) == k);
+      for (auto k : kSpaces) known = known || (cs->is_string() && std::string(cs->str()) == k);
       if (!known)
         Expected(o.PathOf("colorSpace"), "one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\"", *cs);
-      f.colorSpace = Get<std::string>(*cs);
+      f.colorSpace = std::string(cs->str());
     }
     if (o.Has("ppiX")) f.ppiX = o.Real("ppiX", 0, 0.001, 1.0e6);
     if (o.Has("ppiY")) f.ppiY = o.Real("ppiY", 0, 0.001, 1.0e6);
     if (o.Has("iccProfile")) f.iccProfile = o.String("iccProfile", "a profile description", false);
     auto names = [&](std::string_view key, std::vector<std::string>& out) {
-      const Json* arr = o.Array(key);
+      const auto arr = o.Array(key);
       if (!arr) return;
       for (size_t i = 0; i < arr->size(); ++i) {
         const Json& e = (*arr)[i];
-        if (!e.is_string() || Get<std::string>(e).empty())
+        if (!e.is_string() || std::string(e.str()).empty())
           Expected(Child(o.PathOf(key), i), "a font name", e);
-        out.push_back(Get<std::string>(e));
+        out.push_back(std::string(e.str()));
       }
     };
     names("neededFonts", f.neededFonts);
@@ -626,11 +644,11 @@ class Reader {
     return f;
   }
 
-  void ReadStories(const Obj& top) {
-    const Json* arr = top.Array("stories");
+  void ReadStories(const ObjectReader& top) {
+    const auto arr = top.Array("stories");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], top.Element("stories", i), {"id", "uid", "text"});
+      ObjectReader o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
       Story s;
       s.id = o.RequiredString("id", "a story id");
       if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
@@ -640,19 +658,19 @@ class Reader {
     }
   }
 
-  void ReadStyles(const Json& j, const Place& path) {
-    Obj o(j, path, {"paragraph", "character", "object", "table", "cell"});
+  void ReadStyles(const Json& j, const std::string& path) {
+    ObjectReader o(j, path, {"paragraph", "character", "object", "table", "cell"});
     auto list = [&](std::string_view key, std::vector<std::string>& out) {
-      const Json* arr = o.Array(key);
+      const auto arr = o.Array(key);
       if (!arr) return;
       std::set<std::string> seen;
       for (size_t i = 0; i < arr->size(); ++i) {
         std::string p = Child(o.PathOf(key), i);
         const Json& e = (*arr)[i];
-        if (!e.is_string() || Get<std::string>(e).empty()) Expected(p, "a style name", e);
-        if (!seen.insert(Get<std::string>(e)).second)
-          Refuse(p, "style " + Quote(Get<std::string>(e)) + " is listed twice");
-        out.push_back(Get<std::string>(e));
+        if (!e.is_string() || std::string(e.str()).empty()) Expected(p, "a style name", e);
+        if (!seen.insert(std::string(e.str())).second)
+          Refuse(p, "style " + Quote(std::string(e.str())) + " is listed twice");
+        out.push_back(std::string(e.str()));
       }
     };
     list("paragraph", fDoc.styles.paragraph);
@@ -662,8 +680,8 @@ class Reader {
     list("cell", fDoc.styles.cell);
   }
 
-  Page ReadPage(const Json& j, const Place& path, bool onMaster) {
-    Obj o(j, path, {"uid", "master", "width", "height", "section"});
+  Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
+    ObjectReader o(j, path, {"uid", "master", "width", "height", "section"});
     Page p;
     p.uid = NoteUid(o);
     if (onMaster && o.Has("master"))
@@ -672,9 +690,9 @@ class Reader {
       Refuse(o.PathOf("section"), "master pages are not numbered in sections");
     if (const Json* m = o.Find("master")) {
       if (!m->is_null()) {
-        if (!m->is_string() || Get<std::string>(*m).empty())
+        if (!m->is_string() || std::string(m->str()).empty())
           Expected(o.PathOf("master"), "a master spread name", *m);
-        p.master = Get<std::string>(*m);
+        p.master = std::string(m->str());
         if (!fMasters.count(p.master))
           Refuse(o.PathOf("master"), "no master spread is named " + Quote(p.master));
       }
@@ -686,7 +704,7 @@ class Reader {
       p.height = o.Real("height", 0, kMinPageSide, kMaxPageSide);
     }
     if (const Json* s = o.Find("section")) {
-      Obj so(*s, o.At("section"), {"prefix", "start", "style"});
+      ObjectReader so(*s, o.PathOf("section"), {"prefix", "start", "style"});
       Section sec;
       sec.prefix = so.String("prefix", "a section prefix", false);
       sec.start = int(so.Integer("start", 1, 1, 99999));
@@ -696,39 +714,38 @@ class Reader {
     return p;
   }
 
-  std::vector<Page> ReadPages(const Obj& o, bool onMaster) {
-    const Json& arr = o.Require("pages");
-    const Place path = o.At("pages");
-    if (!arr.is_array()) Expected(path, "an array", arr);
+  std::vector<Page> ReadPages(const ObjectReader& o, bool onMaster) {
+    const Json& pagesValue = o.Require("pages");
+    std::string path = o.PathOf("pages");
+    if (!pagesValue.is_array()) Expected(path, "an array", pagesValue);
+    const JsonArray arr(pagesValue);
     if (arr.empty() || arr.size() > size_t(kMaxPagesPerSpread)) {
       Refuse(path, "a spread holds 1 to " + std::to_string(kMaxPagesPerSpread) + " pages, got " +
                        std::to_string(arr.size()));
     }
     std::vector<Page> pages;
-    for (size_t i = 0; i < arr.size(); ++i) pages.push_back(ReadPage(arr[i], Place(path, i), onMaster));
+    for (size_t i = 0; i < arr.size(); ++i) pages.push_back(ReadPage(arr[i], Child(path, i), onMaster));
     return pages;
   }
 
-  std::string SwatchRef(const Obj& o, std::string_view key) {
+  std::string SwatchRef(const ObjectReader& o, std::string_view key) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
-    if (!j->is_string() || TextOf(*j).empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    const std::string_view name = TextOf(*j);
+    if (!j->is_string() || std::string(j->str()).empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    std::string name = std::string(j->str());
     if (name == "None") return {};
     if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
-    return std::string(name);
+    return name;
   }
 
   static bool IsPlaced(ItemKind k) {
     return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
   }
 
-  // Reads the item into `it`, which the caller makes in place: an item is hundreds of bytes, and a
-  // document has tens of thousands.
-  void ReadItem(const Json& j, const Place& path, int depth, bool topLevel, bool inFrame, Item& it) {
+  Item ReadItem(const Json& j, const Place& where, int depth, bool topLevel, bool inFrame) {
     if (depth > kMaxItemDepth)
-      Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
-    Obj o(j, path, {"uid",
+      Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
+    ObjectReader o(j, where, {"uid",
                              "kind",
                              "name",
                              "layer",
@@ -749,6 +766,7 @@ class Reader {
                              "link",
                              "story",
                              "inks"});
+    Item it;
     it.uid = NoteUid(o);
     o.Require("kind");
     it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
@@ -761,21 +779,23 @@ class Reader {
     if (IsPlaced(it.kind) && !inFrame)
       Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
 
-    const Json& bounds = o.Require("bounds");
+    const Json& boundsValue = o.Require("bounds");
     const Place bpath = o.At("bounds");
-    if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
+    const JsonArray bounds(boundsValue);
+    if (!boundsValue.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", boundsValue);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
-      b[k] = Obj::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+      b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
-    if (const Json* t = o.Find("transform")) {
+    if (const Json* transform = o.Find("transform")) {
       const Place tpath = o.At("transform");
-      if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
+      const JsonArray t(*transform);
+      if (!transform->is_array() || t.size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *transform);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
-        m[k] = Obj::RealValue((*t)[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+        m[k] = ObjectReader::RealValue(t[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
@@ -807,67 +827,68 @@ class Reader {
       Refuse(o.PathOf("story"), "no story has the id " + Quote(it.story));
     if (o.Has("inks") && !IsPlaced(it.kind))
       Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
-    if (const Json* inks = o.Array("inks")) {
+    if (const auto inks = o.Array("inks")) {
+      const Place inksPlace = o.At("inks");
       for (size_t k = 0; k < inks->size(); ++k) {
-        const Place ipath = o.Element("inks", k);
+        const Place ipath(inksPlace, k);
         const Json& e = (*inks)[k];
         if (!e.is_string()) Expected(ipath, "an ink name", e);
-        if (!fInks.count(TextOf(e))) Refuse(ipath, "no ink is named " + Describe(e));
-        it.inks.push_back(Get<std::string>(e));
+        if (!fInks.count(std::string(e.str()))) Refuse(ipath, "no ink is named " + Describe(e));
+        it.inks.push_back(std::string(e.str()));
       }
     }
 
     const bool container = it.kind == ItemKind::kGroup || it.kind == ItemKind::kGraphicFrame;
     if (o.Has("children") && !container)
       Refuse(o.PathOf("children"), "only groups and graphic frames hold items");
-    if (const Json* kids = o.Array("children")) {
+    if (const auto kids = o.Array("children")) {
       if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
         Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
-      it.children.reserve(kids->size());
+      const Place childrenPlace = o.At("children");
       for (size_t k = 0; k < kids->size(); ++k) {
-        const Place cpath = o.Element("children", k);
+        const Place cpath(childrenPlace, k);
         if (it.kind == ItemKind::kGraphicFrame) {
-          const Json* ck =
-              (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
+          const std::optional<Json> ck = MemberOf((*kids)[k], "kind");
           if (ck && ck->is_string() &&
-              !IsPlaced(Obj::EnumValue(*ck, Place(cpath, "kind"), kItemKinds))) {
+              !IsPlaced(ObjectReader::EnumValue(*ck, Place(cpath, "kind"), kItemKinds))) {
             Refuse(Place(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
-        it.children.emplace_back();
-        ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame, it.children.back());
+        it.children.push_back(
+            ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame));
       }
     }
     if (it.kind == ItemKind::kGroup && it.children.empty())
-      Refuse(o.Path(), "a group holds at least one item");
+      Refuse(o.GetPlace(), "a group holds at least one item");
+    return it;
   }
 
-  std::vector<Item> ReadItems(const Obj& o) {
+  std::vector<Item> ReadItems(const ObjectReader& o) {
     std::vector<Item> items;
-    const Json* arr = o.Array("items");
+    const auto arr = o.Array("items");
     if (!arr) return items;
-    const Place path = o.At("items");
+    const Place itemsPlace = o.At("items");
     items.reserve(arr->size());
-    for (size_t i = 0; i < arr->size(); ++i) {
-      items.emplace_back();
-      ReadItem((*arr)[i], Place(path, i), 1, true, false, items.back());
-    }
+    for (size_t i = 0; i < arr->size(); ++i)
+      items.push_back(ReadItem((*arr)[i], Place(itemsPlace, i), 1, true, false));
     return items;
   }
 
-  void ReadMasters(const Obj& top) {
-    const Json* arr = top.Array("masters");
+  void ReadMasters(const ObjectReader& top) {
+    const auto arr = top.Array("masters");
     if (!arr) return;
-    const Place masters = top.At("masters");
+    std::vector<std::string> paths;
     // Names first, so that pages and "basedOn" may name masters listed later.
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Place(masters, i), {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      std::string path = Child(top.PathOf("masters"), i);
+      ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       std::string name = o.RequiredString("name", "a master spread name");
       if (!fMasters.emplace(name, i).second)
         Refuse(o.PathOf("name"), "master spread " + Quote(name) + " is defined twice");
+      paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], Place(masters, i), {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      ObjectReader o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       MasterSpread m;
       m.name = o.RequiredString("name", "a master spread name");
       m.uid = NoteUid(o);
@@ -885,20 +906,20 @@ class Reader {
       std::set<size_t> seen{i};
       for (std::string b = fDoc.masters[i].basedOn; !b.empty(); b = fDoc.masters[fMasters[b]].basedOn) {
         if (!seen.insert(fMasters[b]).second) {
-          const Place master(masters, i);
-          Refuse(Place(master, "basedOn"),
+          Refuse(Child(paths[i], "basedOn"),
                  "master spread " + Quote(fDoc.masters[i].name) + " is based on itself");
         }
       }
     }
   }
 
-  void ReadSpreads(const Obj& top) {
-    const Json& arr = top.Require("spreads");
-    if (!arr.is_array()) Expected(top.PathOf("spreads"), "an array", arr);
+  void ReadSpreads(const ObjectReader& top) {
+    const Json& spreads = top.Require("spreads");
+    if (!spreads.is_array()) Expected(top.PathOf("spreads"), "an array", spreads);
+    const JsonArray arr(spreads);
     if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
     for (size_t i = 0; i < arr.size(); ++i) {
-      Obj o(arr[i], top.Element("spreads", i), {"uid", "layerUids", "pages", "items"});
+      ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
       Spread s;
       s.uid = NoteUid(o);
       s.layerUids = ReadLayerUids(o);
@@ -908,12 +929,12 @@ class Reader {
     }
   }
 
-  void ReadFonts(const Obj& top) {
-    const Json* arr = top.Array("fonts");
+  void ReadFonts(const ObjectReader& top) {
+    const auto arr = top.Array("fonts");
     if (!arr) return;
     std::set<std::pair<std::string, std::string>> seen;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], top.Element("fonts", i), {"family", "style", "missing"});
+      ObjectReader o((*arr)[i], Child(top.PathOf("fonts"), i), {"family", "style", "missing"});
       Font f;
       f.family = o.RequiredString("family", "a font family name");
       f.style = o.String("style", "a style name", true, "Regular");
@@ -925,14 +946,15 @@ class Reader {
     }
   }
 
-  std::vector<StreamImage> ReadImages(const Obj& o) {
-    const Json& arr = o.Require("implementations");
-    const Place path = o.At("implementations");
-    if (!arr.is_array()) Expected(path, "an array", arr);
+  std::vector<StreamImage> ReadImages(const ObjectReader& o) {
+    const Json& implementations = o.Require("implementations");
+    std::string path = o.PathOf("implementations");
+    if (!implementations.is_array()) Expected(path, "an array", implementations);
+    const JsonArray arr(implementations);
     std::vector<StreamImage> images;
     std::set<uint32_t> seen;
     for (size_t i = 0; i < arr.size(); ++i) {
-      Obj io(arr[i], Place(path, i), {"id", "data"});
+      ObjectReader io(arr[i], Child(path, i), {"id", "data"});
       io.Require("id");
       StreamImage img;
       img.impl = uint32_t(io.Integer("id", 0, 1, 0xFFFFFFFFll));
@@ -940,7 +962,7 @@ class Reader {
         Refuse(io.PathOf("id"), "implementation " + std::to_string(img.impl) + " is listed twice");
       }
       const Json& data = io.Require("data");
-      if (!data.is_string() || !DecodeBase64(Get<std::string>(data), &img.data)) {
+      if (!data.is_string() || !DecodeBase64(std::string(data.str()), &img.data)) {
         Expected(io.PathOf("data"), "base64 text", data);
       }
       images.push_back(std::move(img));
@@ -948,11 +970,11 @@ class Reader {
     return images;
   }
 
-  void ReadForeign(const Obj& top) {
-    const Json* arr = top.Array("pluginObjects");
+  void ReadForeign(const ObjectReader& top) {
+    const auto arr = top.Array("pluginObjects");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], top.Element("pluginObjects", i), {"uid", "class", "implementations"});
+      ObjectReader o((*arr)[i], Child(top.PathOf("pluginObjects"), i), {"uid", "class", "implementations"});
       ForeignBoss b;
       o.Require("uid");
       b.uid = NoteUid(o);
@@ -963,11 +985,11 @@ class Reader {
     }
   }
 
-  void ReadAddIns(const Obj& top) {
-    const Json* arr = top.Array("addIns");
+  void ReadAddIns(const ObjectReader& top) {
+    const auto arr = top.Array("addIns");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
-      Obj o((*arr)[i], top.Element("addIns", i), {"object", "uid", "implementations"});
+      ObjectReader o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
       AddInData a;
       if (o.Has("object") == o.Has("uid"))
         Refuse(o.Path(), "an add-in names exactly one of \"object\" and \"uid\"");
@@ -981,7 +1003,7 @@ class Reader {
       } else {
         a.target = AddInData::Target::kUID;
         a.uid = o.Uid();
-        if (!fUids.count(a.uid))
+        if (!IsClaimed(a.uid))
           Refuse(o.PathOf("uid"), "no object of this file has UID " + std::to_string(a.uid));
       }
       a.images = ReadImages(o);
@@ -990,15 +1012,16 @@ class Reader {
   }
 
   DocumentFile& fDoc;
-  const Json* fRoot = nullptr;
-  // What the reader keeps only while it reads (an entry for every object with a UID, every story)
-  // comes from blocks of its own, so that it is not strewn among the document's lasting data.
-  std::pmr::monotonic_buffer_resource fScratch;
-  std::pmr::unordered_map<uint32_t, const Json*> fUids{&fScratch};
-  std::pmr::set<std::string, std::less<>> fSwatches{&fScratch}, fInks{&fScratch}, fLayers{&fScratch},
-      fStories{&fScratch};
-  std::map<std::string, size_t> fLinks, fMasters;
-  std::map<std::string, std::string> fLinkUsers;
+  Json fRoot;
+  // Each given UID in the high half, the order it was given in the low half.
+  std::vector<uint64_t> fClaims;
+  // When reading again to find the places of a UID given twice: the orders sought, the first found.
+  size_t fLocate[2] = {SIZE_MAX, SIZE_MAX};
+  std::string fFirstLocated;
+  // Hashed: a file of many stories and links looks each one up as often as it is named.
+  std::unordered_set<std::string> fSwatches, fInks, fLayers, fStories;
+  std::unordered_map<std::string, size_t> fLinks, fMasters;
+  std::unordered_map<std::string, std::string> fLinkUsers;
 };
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -1061,40 +1084,28 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   return true;
 }
 
-ParseResult ParseDocumentFileWithReferenceReader(std::string_view text, DocumentFile* out) {
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter) {
   *out = DocumentFile{};
-  Json root;
-  if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, &root)) {
-    if (f->kind == hostjson::ParseFault::Kind::kSyntax) return {false, "/: not JSON: " + f->what};
-    return {false, hostjson::PointerText(f->path) + ": " + f->what};
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  // simdjson reads past the end in blocks: without room there, it copies the text into a padded buffer.
+  const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;
+  if (const simdjson::error_code error = parser.parse(text.data(), text.size(), copy).get(root)) {
+    // The fast reader says only that the text is refused; the careful one says where and why.
+    if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, nullptr)) {
+      if (f->kind == hostjson::ParseFault::Kind::kSyntax) return {false, "/: not JSON: " + f->what};
+      return {false, hostjson::PointerText(f->path) + ": " + f->what};
+    }
+    return {false, std::string("/: not JSON: ") + simdjson::error_message(error)};
   }
   DocumentFile doc;
   try {
-    Reader<Json>(doc).Read(root);
+    Reader(doc).Read(Json(root));
   } catch (const Fault& f) {
     return {false, (f.path.empty() ? "/" : f.path) + ": " + f.what};
   }
   *out = std::move(doc);
   return {true, {}};
-}
-
-ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter) {
-  *out = DocumentFile{};
-  // The fast road takes a file that is right; whatever it stumbles on, the reference reader reads
-  // the file again and gives the fault its one message.
-  {
-    hostjson::FlatJson tree;
-    if (tree.Parse(text, readableAfter)) {
-      DocumentFile doc;
-      try {
-        Reader<Flat>(doc).Read(tree.Root());
-        *out = std::move(doc);
-        return {true, {}};
-      } catch (const Fault&) {
-      }
-    }
-  }
-  return ParseDocumentFileWithReferenceReader(text, out);
 }
 
 }  // namespace qdoc

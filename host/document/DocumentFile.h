@@ -266,15 +266,10 @@ struct [[nodiscard]] ParseResult {
   std::string message;
 };
 
-// Reads and checks a whole file. On failure `out` is left as a default DocumentFile. A file that is
-// right is read on a fast road (simdjson); any fault sends the text to the reference reader, whose
-// answer stands.
-// `readableAfter`: bytes after the text that may be read (FileReader::kReadSlack for a file read by
-// ReadWhole), so that the text need not be copied.
+// Reads and checks a whole file. On failure `out` is left as a default DocumentFile. `readableAfter`:
+// how many bytes after the text may be read (FileReader::kReadSlack for a file read by ReadWhole);
+// with enough of them the text is read where it lies instead of being copied first.
 ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter = 0);
-// The same through the reference reader alone (nlohmann's): the answer ParseDocumentFile must give,
-// which the tests and the fuzz target compare the fast road with.
-ParseResult ParseDocumentFileWithReferenceReader(std::string_view text, DocumentFile* out);
 // The file's text; reading it back gives an equal DocumentFile.
 std::string WriteDocumentFile(const DocumentFile& doc);
 

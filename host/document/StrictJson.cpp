@@ -2,6 +2,7 @@
 // double's range are seen where they occur, with the path that leads to them.
 #include "document/StrictJson.h"
 
+#include <set>
 #include <utility>
 
 #include "host/FileReader.h"
@@ -13,41 +14,49 @@ using Json = nlohmann::json;
 
 // Longest excerpt of the input a message quotes.
 constexpr size_t kExcerptBytes = 40;
+// The deepest nesting of arrays and objects a text may have (what simdjson takes by default).
+constexpr size_t kMaxDepth = 1024;
+// The most steps of a path a message spells out (a value nested a thousand levels deep has a long one).
+constexpr size_t kMaxShownSteps = 32;
 
 class TreeBuilder {
  public:
-  explicit TreeBuilder(Json& root) : fRoot(root) {}
+  // With a nil root the text is only checked: nothing is built, memory stays with the open values.
+  explicit TreeBuilder(Json* root) : fRoot(root) {}
 
-  bool null() { return Add(nullptr); }
-  bool boolean(bool v) { return Add(v); }
-  bool number_integer(Json::number_integer_t v) { return Add(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Add(v); }
-  bool number_float(Json::number_float_t v, const std::string&) { return Add(v); }
-  bool string(std::string& v) { return Add(std::move(v)); }
-  bool binary(Json::binary_t& v) { return Add(std::move(v)); }
-
-  bool start_object(size_t) {
-    fFrames.push_back({Add(Json::value_t::object), false, {}, nullptr});
-    return true;
+  bool null() { return Value(nullptr); }
+  bool boolean(bool v) { return Value(v); }
+  bool number_integer(Json::number_integer_t v) { return Value(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value(v); }
+  bool number_float(Json::number_float_t v, const std::string& text) {
+    // A whole number too large for 64 bits is read as a double; a file means it as a whole number.
+    if (text.find_first_of(".eE") == std::string::npos) {
+      Fail(ParseFault::Kind::kNumberRange,
+           "the whole number " + FileReader::Excerpt(text, kExcerptBytes) + " is out of range (it needs more than 64 bits)");
+      return false;
+    }
+    return Value(v);
   }
+  bool string(std::string& v) { return Value(std::move(v)); }
+  bool binary(Json::binary_t& v) { return Value(std::move(v)); }
+
+  bool start_object(size_t) { return Open(Json::value_t::object, false); }
   bool key(std::string& k) {
     Frame& f = fFrames.back();
     f.key = k;
-    if (f.node->contains(k)) {
+    const bool repeated = f.node ? f.node->contains(k) : !f.keys.insert(k).second;
+    if (repeated) {
       Fail(ParseFault::Kind::kDuplicateKey, "the key appears twice in one object");
       return false;
     }
-    f.slot = &(*f.node)[std::move(k)];
+    if (f.node) f.slot = &(*f.node)[std::move(k)];
     return true;
   }
   bool end_object() {
     fFrames.pop_back();
     return true;
   }
-  bool start_array(size_t) {
-    fFrames.push_back({Add(Json::value_t::array), true, {}, nullptr});
-    return true;
-  }
+  bool start_array(size_t) { return Open(Json::value_t::array, true); }
   bool end_array() {
     fFrames.pop_back();
     return true;
@@ -70,20 +79,43 @@ class TreeBuilder {
 
  private:
   struct Frame {
-    Json* node;
-    bool array;
-    std::string key;  // objects: the member being read
-    Json* slot;       // objects: where that member's value goes
+    Json* node = nullptr;  // nil when only checking
+    bool array = false;
+    size_t count = 0;          // arrays: the elements begun so far
+    std::string key;           // objects: the member being read
+    Json* slot = nullptr;      // objects, when building: where that member's value goes
+    std::set<std::string> keys;  // objects, when only checking: the keys seen
   };
 
-  // Places a value at the current position and answers where it now lives.
+  bool Open(Json::value_t type, bool array) {
+    if (fFrames.size() >= kMaxDepth) {
+      Fail(ParseFault::Kind::kNesting, "values nest deeper than " + std::to_string(kMaxDepth) + " levels");
+      return false;
+    }
+    Frame f;
+    f.node = Add(type);
+    f.array = array;
+    fFrames.push_back(std::move(f));
+    return true;
+  }
+
+  template <class V>
+  bool Value(V&& v) {
+    (void)Add(std::forward<V>(v));
+    return true;
+  }
+
+  // Places a value at the current position and answers where it now lives (nil when only checking).
   template <class V>
   Json* Add(V&& v) {
     if (fFrames.empty()) {
-      fRoot = Json(std::forward<V>(v));
-      return &fRoot;
+      if (!fRoot) return nullptr;
+      *fRoot = Json(std::forward<V>(v));
+      return fRoot;
     }
     Frame& f = fFrames.back();
+    if (f.array) ++f.count;
+    if (!f.node) return nullptr;
     if (f.array) {
       f.node->emplace_back(std::forward<V>(v));
       return &f.node->back();
@@ -92,8 +124,8 @@ class TreeBuilder {
     return f.slot;
   }
 
-  // The path of the value being read now: each array's last element (the innermost array's next
-  // one) and each object's current member.
+  // The path of the value being read now: each array's last element begun (the innermost array's
+  // next one) and each object's current member.
   Path CurrentPath() const {
     Path path;
     for (size_t i = 0; i < fFrames.size(); ++i) {
@@ -102,9 +134,8 @@ class TreeBuilder {
         path.push_back({false, 0, f.key});
         continue;
       }
-      const size_t size = f.node->size();
       const bool innermost = i + 1 == fFrames.size();
-      path.push_back({true, innermost ? size : size - 1, {}});
+      path.push_back({true, innermost ? f.count : f.count - 1, {}});
     }
     return path;
   }
@@ -124,7 +155,7 @@ class TreeBuilder {
     return FileReader::EscapeForDisplay(what);
   }
 
-  Json& fRoot;
+  Json* fRoot;
   std::vector<Frame> fFrames;
   std::optional<ParseFault> fFault;
   size_t fByte = 0;
@@ -133,13 +164,13 @@ class TreeBuilder {
 }  // namespace
 
 std::optional<ParseFault> Parse(std::string_view text, nlohmann::json* out) {
-  *out = nullptr;
+  if (out) *out = nullptr;
   Json root;
-  TreeBuilder builder(root);
+  TreeBuilder builder(out ? &root : nullptr);
   const bool ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, false);
   if (std::optional<ParseFault> fault = builder.TakeFault()) return fault;
   if (!ok) return ParseFault{ParseFault::Kind::kSyntax, {}, "not JSON", 0};
-  *out = std::move(root);
+  if (out) *out = std::move(root);
   return std::nullopt;
 }
 
@@ -160,7 +191,9 @@ std::string PointerKey(std::string_view key) {
 std::string PointerText(const Path& path) {
   if (path.empty()) return "/";
   std::string out;
-  for (const Step& s : path) out += "/" + (s.isIndex ? std::to_string(s.index) : PointerKey(s.key));
+  for (size_t i = 0; i < path.size() && i < kMaxShownSteps; ++i)
+    out += "/" + (path[i].isIndex ? std::to_string(path[i].index) : PointerKey(path[i].key));
+  if (path.size() > kMaxShownSteps) out += "/...";
   return out;
 }
 

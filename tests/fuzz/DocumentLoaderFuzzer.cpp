@@ -1,6 +1,5 @@
 // libFuzzer target for the .qdoc reader: any input is either refused with a message naming a place,
-// or read into a document that writes back to a text reading to the same document; and the reader's
-// fast road answers exactly as the reference reader does.
+// or read into a document that writes back to a text reading to the same document.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -11,9 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   qdoc::DocumentFile doc;
   qdoc::ParseResult r = qdoc::ParseDocumentFile(text, &doc);
-  qdoc::DocumentFile reference;
-  qdoc::ParseResult expected = qdoc::ParseDocumentFileWithReferenceReader(text, &reference);
-  if (r.ok != expected.ok || r.message != expected.message || !(doc == reference)) std::abort();
   if (!r.ok) {
     if (r.message.empty() || r.message[0] != '/') std::abort();
     return 0;
