@@ -88,6 +88,8 @@ ScriptResult ScriptClient::Get(IScript* target, ScriptID property) const {
   InterfacePtr<IScriptProvider> provider;
   if (auto bad = Provider(route.provider(), "the property '" + CodeText(property) + "'", &provider)) return *bad;
   ScriptRequest request(RequestKind::kGet, fContext);
+  // A property of an element asks about elements of the element's own type (its index, its ID).
+  request.SetDesiredType(t.type);
   const ErrorCode code = provider->AccessProperty(property, &request, target);
   return Finish(code, request, target, property);
 }
@@ -102,6 +104,7 @@ ScriptResult ScriptClient::Set(IScript* target, ScriptID property, const ScriptD
   InterfacePtr<IScriptProvider> provider;
   if (auto bad = Provider(route.provider(), "the property '" + CodeText(property) + "'", &provider)) return *bad;
   ScriptRequest request(RequestKind::kSet, fContext);
+  request.SetDesiredType(t.type);
   request.SetValue(property, value);
   const ErrorCode code = provider->AccessProperty(property, &request, target);
   return Finish(code, request, target, property);
