@@ -294,12 +294,12 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
   static ErrorCode SaveReport(IScriptRequestData* data, IScript* target) {
     InterfacePtr<IPreflightProcess> process = ProcessOf(target);
     if (!process || process->GetOptionA()) return kInvalidScriptObjectError;
-    if (PreflightProcessState(process->GetState()) != PreflightProcessState::kResultsComplete) return kSuccess;
-    ReportParameters report;
-    if (ErrorCode e = ReadReportParameters(data, &report); e != kSuccess) return e;
     // The report names the process's document: one that has closed has no name any more.
     InterfacePtr<IDocument> document = DocumentOf(process);
     if (!document) return kInvalidScriptObjectError;
+    if (PreflightProcessState(process->GetState()) != PreflightProcessState::kResultsComplete) return kSuccess;
+    ReportParameters report;
+    if (ErrorCode e = ReadReportParameters(data, &report); e != kSuccess) return e;
     InterfacePtr<IPreflightAggregatedResults> tree(process->CreateAggregatedResults());
     InterfacePtr<IPreflightAggregatedResultsExport> exported(tree.get(), kPreflightProcessResultsIID);
     if (!exported) return kInvalidScriptObjectError;
