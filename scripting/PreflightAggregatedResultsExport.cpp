@@ -38,10 +38,10 @@ enum KeyIndex : size_t {
   kKeyCount
 };
 constexpr std::array<const char*, kKeyCount> kKeys = {
-    "kPreflight_Key_Action",        "kPreflight_Value_ActionExport", "kPreflight_Value_ActionGetPrefs",
-    "kPreflight_Key_DocName",       "kPreflight_Key_IsBook",         "kPreflight_Key_ProfileName",
-    "kPreflight_Key_OutputFile",    "kPreflight_Key_ScriptFolder",   "kPreflight_Key_OpenAfterCreate",
-    "kPreflight_Key_Entries",       "kPreflight_Key_FontName",       "kPreflight_Key_DefaultFile",
+    "kPreflight_Key_Action",     "kPreflight_Value_ActionExport", "kPreflight_Value_ActionGetPrefs",
+    "kPreflight_Key_DocName",    "kPreflight_Key_IsBook",         "kPreflight_Key_ProfileName",
+    "kPreflight_Key_OutputFile", "kPreflight_Key_ScriptFolder",   "kPreflight_Key_OpenAfterCreate",
+    "kPreflight_Key_Entries",    "kPreflight_Key_FontName",       "kPreflight_Key_DefaultFile",
     "kPreflight_Key_FileTypes"};
 
 constexpr const char* kReportScriptFolderNameKey = "kPreflight_ReportScriptFolderName";
@@ -96,7 +96,8 @@ class PreflightAggregatedResultsExport final : public CQRUnknown<IPreflightAggre
     if (reply.GetType() != ScriptData::kList) return kFailure;
     for (const ScriptData& element : reply.GetList()) {
       const ScriptData::List& pair = element.GetList();
-      if (element.GetType() != ScriptData::kList || pair.size() != 2 || pair[0].GetType() != ScriptData::kString)
+      if (element.GetType() != ScriptData::kList || pair.size() != 2 ||
+          pair[0].GetType() != ScriptData::kString)
         continue;
       const QRString key = pair[0].GetQRString();
       if (key == fKeys[kFileTypes]) {
@@ -189,7 +190,8 @@ class PreflightAggregatedResultsExport final : public CQRUnknown<IPreflightAggre
     InterfacePtr<IDocFontUsage> fonts(GetExecutionContextSession(), kDocFontUsageIID);
     if (!fonts) return QRString("");
     const QRReal fuzz = kReportFontFuzz;
-    InterfacePtr<IQRFont> font(fonts->QueryFont(QRString(fonts->GetUIFontName(script)), nullptr, kReportFontFlags, &fuzz, 0));
+    InterfacePtr<IQRFont> font(
+        fonts->QueryFont(QRString(fonts->GetUIFontName(script)), nullptr, kReportFontFlags, &fuzz, 0));
     if (!font) return QRString("");
     QRString name(font->GetFamilyName().Units());
     name.AppendW(u'\t');

@@ -5,8 +5,8 @@
 
 #include "engine/IPreflightObjectModel.h"
 #include "host/IScriptProvider.h"
-#include "host/Session.h"
 #include "host/IScriptUtils.h"
+#include "host/Session.h"
 #include "plugin/IPreflightFacade.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"

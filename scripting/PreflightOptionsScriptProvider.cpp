@@ -40,8 +40,10 @@ int32 LayersOf(ScriptID code) {
 }
 
 ScriptData PolicyCode(int32 policy) {
-  if (policy == int32(PreflightProfilePolicy::kEmbeddedProfile)) return ScriptData::Enumeration(codes::kEmbeddedProfilePolicy);
-  if (policy == int32(PreflightProfilePolicy::kWorkingProfile)) return ScriptData::Enumeration(codes::kWorkingProfilePolicy);
+  if (policy == int32(PreflightProfilePolicy::kEmbeddedProfile))
+    return ScriptData::Enumeration(codes::kEmbeddedProfilePolicy);
+  if (policy == int32(PreflightProfilePolicy::kWorkingProfile))
+    return ScriptData::Enumeration(codes::kWorkingProfilePolicy);
   return ScriptData::Enumeration(ScriptID());
 }
 
@@ -125,7 +127,8 @@ ErrorCode WorkingProfileOf(const Request& r, QRString* name, UIDRef* profile) {
     return kSuccess;
   }
   if (value.GetType() == ScriptData::kObject) {
-    InterfacePtr<IPreflightProfile> chosen(static_cast<IPreflightProfile*>(value.QueryObject(kPreflightProfileIID)));
+    InterfacePtr<IPreflightProfile> chosen(
+        static_cast<IPreflightProfile*>(value.QueryObject(kPreflightProfileIID)));
     if (!chosen) return r.BadValue();
     *name = chosen->GetName();
     *profile = GetUIDRef(chosen.get());
@@ -157,8 +160,8 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
 
  private:
   static bool IsBoolean(ScriptID code) {
-    return code == codes::kEmbedInNewDocuments || code == codes::kNonPrinting || code == codes::kPreflightOff ||
-           code == codes::kPasteboard;
+    return code == codes::kEmbedInNewDocuments || code == codes::kNonPrinting ||
+           code == codes::kPreflightOff || code == codes::kPasteboard;
   }
 
   // ---- 'PFOp' --------------------------------------------------------------------------------------
@@ -187,8 +190,9 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
       if (ErrorCode e = r.NewCode(&code); e != kSuccess) return e;
       // Set on any options object, this changes the session's policy (the document's own stays): the
       // policy decides how documents are opened, which is the session's business.
-      const int32 policy = int32(code == codes::kWorkingProfilePolicy ? PreflightProfilePolicy::kWorkingProfile
-                                                                      : PreflightProfilePolicy::kEmbeddedProfile);
+      const int32 policy =
+          int32(code == codes::kWorkingProfilePolicy ? PreflightProfilePolicy::kWorkingProfile
+                                                     : PreflightProfilePolicy::kEmbeddedProfile);
       facade->SetSessionOptionInt(policy);
       return kSuccess;
     }
@@ -243,7 +247,7 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
     if (ErrorCode e = r.NewValue(&value); e != kSuccess) return e;
     if (value.GetType() == ScriptData::kEnumeration || value.GetType() == ScriptData::kInt32) {
       const ScriptID code = value.GetType() == ScriptData::kEnumeration ? value.GetEnumeration()
-                                                                         : ScriptID(uint32(value.GetInt32()));
+                                                                        : ScriptID(uint32(value.GetInt32()));
       if (code != codes::kAllPages) return r.BadValue();
       const QRString none("");
       facade->SetDocTransientTarget(r.db, uint32(PreflightPageScope::kAllPages), &none);
@@ -251,7 +255,8 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
     }
     if (value.GetType() != ScriptData::kString || root != kDocBoss) return r.BadValue();
     const QRString range = value.GetQRString();
-    InterfacePtr<IDocItemList> items(static_cast<IDocItemList*>(r.db->Instantiate(r.db->GetRootUID(), kDocItemListIID)));
+    InterfacePtr<IDocItemList> items(
+        static_cast<IDocItemList*>(r.db->Instantiate(r.db->GetRootUID(), kDocItemListIID)));
     UIDList pages(r.db);
     if (!items || !items->ParsePageRange(range, &pages, 0) || pages.IsEmpty()) return r.BadValue();
     facade->SetDocTransientTarget(r.db, uint32(PreflightPageScope::kPageRange), &range);
@@ -270,8 +275,10 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
     }
     if (r.data->IsPropertyGet()) {
       if (r.code == codes::kScope)
-        return r.Answer(ScriptData::Enumeration(options->GetFlagA() ? codes::kAllDocuments : codes::kSelectedDocuments));
-      if (r.code == codes::kWorkingProfile) return r.Answer(ScriptData::String(ShownName(options->GetProfileName())));
+        return r.Answer(
+            ScriptData::Enumeration(options->GetFlagA() ? codes::kAllDocuments : codes::kSelectedDocuments));
+      if (r.code == codes::kWorkingProfile)
+        return r.Answer(ScriptData::String(ShownName(options->GetProfileName())));
       if (r.code == codes::kProfilePolicy) return r.Answer(PolicyCode(options->GetModeB()));
       if (r.code == codes::kLayers) return r.Answer(LayerCode(options->GetModeA()));
       if (r.code == codes::kNonPrinting) return r.Answer(ScriptData::Boolean(options->GetFlagC() != kFalse));
@@ -294,8 +301,9 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
     } else if (r.code == codes::kProfilePolicy) {
       ScriptID code;
       if (ErrorCode e = r.NewCode(&code); e != kSuccess) return e;
-      copy->SetModeB(int32(code == codes::kWorkingProfilePolicy ? PreflightBookProfileMode::kBookProfile
-                                                                 : PreflightBookProfileMode::kDocumentProfile));
+      copy->SetModeB(int32(code == codes::kWorkingProfilePolicy
+                               ? PreflightBookProfileMode::kBookProfile
+                               : PreflightBookProfileMode::kDocumentProfile));
     } else if (r.code == codes::kLayers) {
       ScriptData value;
       if (ErrorCode e = r.NewValue(&value); e != kSuccess) return e;

@@ -22,10 +22,12 @@ class PreflightProcessScript final : public CProxyScript {
 
   bool16 HasBeenDeleted(const ScriptInfo&) const override {
     InterfacePtr<IPreflightProcessManager> processes = preflightscript::ProcessManager();
-    return !processes || processes->FindProcessIndexByID(preflightscript::ProcessIDOf(this)) < 0 ? kTrue : kFalse;
+    return !processes || processes->FindProcessIndexByID(preflightscript::ProcessIDOf(this)) < 0 ? kTrue
+                                                                                                 : kFalse;
   }
 };
 
-const preflight::FactoryRecord<PreflightProcessScript> gPreflightProcessScriptRecord{kPreflightProcessScriptImpl};
+const preflight::FactoryRecord<PreflightProcessScript> gPreflightProcessScriptRecord{
+    kPreflightProcessScriptImpl};
 
 }  // namespace

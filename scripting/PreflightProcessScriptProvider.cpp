@@ -11,9 +11,9 @@
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IScriptProvider.h"
-#include "host/Session.h"
 #include "host/IScriptUtils.h"
 #include "host/ScriptReentry.h"
+#include "host/Session.h"
 #include "plugin/CountdownTimer.h"
 #include "plugin/IPreflightFacade.h"
 #include "plugin/ImplementationFactory.h"
@@ -51,7 +51,8 @@ ErrorCode ReadReportParameters(IScriptRequestData* data, ReportParameters* out) 
   ScriptData open;
   if (data->ExtractRequestData(codes::kOpenAfterCreate, &open) == kSuccess) {
     bool16 flag = kFalse;
-    if (ErrorCode e = open.GetBoolean(&flag); e != kSuccess) return BadParameter(data, codes::kOpenAfterCreate, e);
+    if (ErrorCode e = open.GetBoolean(&flag); e != kSuccess)
+      return BadParameter(data, codes::kOpenAfterCreate, e);
     out->openAfterCreate = flag;
   }
   return kSuccess;
@@ -60,7 +61,8 @@ ErrorCode ReadReportParameters(IScriptRequestData* data, ReportParameters* out) 
 // The document a process checks; nil when it is no longer open.
 InterfacePtr<IDocument> DocumentOf(IPreflightProcess* process) {
   InterfacePtr<IPreflightManager> manager = Manager();
-  return InterfacePtr<IDocument>(manager ? manager->QueryDocument(process->GetDocumentID(), kFalse) : nullptr);
+  return InterfacePtr<IDocument>(manager ? manager->QueryDocument(process->GetDocumentID(), kFalse)
+                                         : nullptr);
 }
 
 QRString DocumentName(IDocument* document) {
@@ -100,7 +102,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     return processes ? processes->GetProcessCount() : 0;
   }
 
-  ErrorCode AppendNthObject(const IScriptRequestData* data, IScript*, int32 n, ScriptObjectList* objects) override {
+  ErrorCode AppendNthObject(const IScriptRequestData* data, IScript*, int32 n,
+                            ScriptObjectList* objects) override {
     InterfacePtr<IPreflightProcessManager> processes = ProcessManager();
     InterfacePtr<IPreflightProcess> process(processes ? processes->QueryNthProcess(n) : nullptr);
     if (!process) return kInvalidScriptObjectError;
@@ -194,14 +197,16 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
 
   // "PDAp" of a document: its live process; nothing when it has none.
   static ErrorCode GetDocumentProcess(IScriptRequestData* data, IScript* target) {
-    if (target->GetObjectType(data->GetRequestContext()) != ScriptCodes::kDocumentType) return kInvalidScriptObjectError;
+    if (target->GetObjectType(data->GetRequestContext()) != ScriptCodes::kDocumentType)
+      return kInvalidScriptObjectError;
     InterfacePtr<IDocument> document(target, kDocumentIID);
     InterfacePtr<Facade::IPreflightFacade> facade = FacadeOf();
     InterfacePtr<IPreflightManager> manager = Manager();
     InterfacePtr<IPreflightProcessManager> processes = ProcessManager();
     if (!document || !facade || !manager || !processes) return kInvalidScriptObjectError;
     if (!facade->IsDocPreflightOn(::GetDataBase(document.get()))) return kPreflightDocumentOffError;
-    const int32 index = processes->FindProcessIndexByTarget(kLiveDocPreflightBoss, manager->GetDocumentIDOf(document));
+    const int32 index =
+        processes->FindProcessIndexByTarget(kLiveDocPreflightBoss, manager->GetDocumentIDOf(document));
     if (index < 0) return kSuccess;
     InterfacePtr<IPreflightProcess> process(processes->QueryNthProcess(index));
     InterfacePtr<IScript> object = ProcessObject(data->GetRequestContext(), process);
@@ -225,7 +230,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
   static ErrorCode OptionsParameter(IScriptRequestData* data, InterfacePtr<IPreflightOptions>* out) {
     ScriptData given;
     if (data->ExtractRequestData(codes::kOptions, &given) != kSuccess) return kSuccess;
-    if (given.GetType() != ScriptData::kObject) return BadParameter(data, codes::kOptions, kInvalidScriptValueError);
+    if (given.GetType() != ScriptData::kObject)
+      return BadParameter(data, codes::kOptions, kInvalidScriptValueError);
     out->reset(static_cast<IPreflightOptions*>(given.QueryObject(kPreflightOptionsIID)));
     if (*out) return kSuccess;
     InterfacePtr<IScript> script(static_cast<IScript*>(given.QueryObject(kScriptIID)));
@@ -242,7 +248,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     InterfacePtr<IDocument> document;
     if (ErrorCode e = ObjectParameter(data, codes::kTarget, kDocumentIID, &document); e != kSuccess) return e;
     InterfacePtr<IPreflightProfile> profile;
-    if (ErrorCode e = ObjectParameter(data, codes::kProfile, kPreflightProfileIID, &profile); e != kSuccess) return e;
+    if (ErrorCode e = ObjectParameter(data, codes::kProfile, kPreflightProfileIID, &profile); e != kSuccess)
+      return e;
     InterfacePtr<IPreflightOptions> options;
     if (ErrorCode e = OptionsParameter(data, &options); e != kSuccess) return e;
     InterfacePtr<IPreflightManager> manager = Manager();
@@ -277,7 +284,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     const bool timed = data->ExtractRequestData(codes::kWaitTime, &given) == kSuccess;
     QRReal seconds = 0;
     if (timed) {
-      if (ErrorCode e = given.GetReal(&seconds); e != kSuccess) return BadParameter(data, codes::kWaitTime, e);
+      if (ErrorCode e = given.GetReal(&seconds); e != kSuccess)
+        return BadParameter(data, codes::kWaitTime, e);
     }
     if (timed) {
       CountdownTimer timer(seconds);
@@ -297,7 +305,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     // The report names the process's document: one that has closed has no name any more.
     InterfacePtr<IDocument> document = DocumentOf(process);
     if (!document) return kInvalidScriptObjectError;
-    if (PreflightProcessState(process->GetState()) != PreflightProcessState::kResultsComplete) return kSuccess;
+    if (PreflightProcessState(process->GetState()) != PreflightProcessState::kResultsComplete)
+      return kSuccess;
     ReportParameters report;
     if (ErrorCode e = ReadReportParameters(data, &report); e != kSuccess) return e;
     InterfacePtr<IPreflightAggregatedResults> tree(process->CreateAggregatedResults());
@@ -308,7 +317,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     if (options && options->GetTransientFlag()) {
       profileName.Append(QRString(kBookDocProfileEmbeddedSuffixKey, QRString::TranslateDuringCall::kYes));
     }
-    return exported->ExportResults(DocumentName(document), kFalse, profileName, report.file, report.openAfterCreate);
+    return exported->ExportResults(DocumentName(document), kFalse, profileName, report.file,
+                                   report.openAfterCreate);
   }
 
   // "PRVu": preflights the book's documents (or the one document of the book that is the target) in
@@ -335,7 +345,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     if (contents.IsEmpty()) {
       contents = UIDList(bookDB);
       InterfacePtr<IBookContentMgr> entries(book.get(), kBookContentMgrIID);
-      for (int32 i = 0; entries && i < entries->GetEntryCount(); ++i) contents.Append(entries->GetEntryUID(i));
+      for (int32 i = 0; entries && i < entries->GetEntryCount(); ++i)
+        contents.Append(entries->GetEntryUID(i));
     }
     InterfacePtr<IPreflightBookData> preflighted(books->RunBookPreflight(book, contents, options, nullptr));
     if (!preflighted) return kInvalidScriptObjectError;

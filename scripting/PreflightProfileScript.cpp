@@ -13,7 +13,8 @@ namespace {
 
 class PreflightProfileScript final : public CScript {
  public:
-  explicit PreflightProfileScript(IQRBoss* boss) : CScript(boss), fDataBase(boss ? boss->GetDataBase() : nullptr) {}
+  explicit PreflightProfileScript(IQRBoss* boss)
+      : CScript(boss), fDataBase(boss ? boss->GetDataBase() : nullptr) {}
 
   ScriptID GetObjectType(const ScriptInfo&) const override { return PreflightScriptCodes::kProfileType; }
   void SetObjectType(ScriptID, const ScriptInfo&) override {}
@@ -23,7 +24,8 @@ class PreflightProfileScript final : public CScript {
   // database itself: asking the script utilities for this object's document would ask this object
   // for its parent again.
   IQRUnknown* QueryParent(IID iid, const ScriptInfo& context) const override {
-    if (fDataBase && fDataBase->GetRootClass() == kDocBoss) return fDataBase->Instantiate(fDataBase->GetRootUID(), iid);
+    if (fDataBase && fDataBase->GetRootClass() == kDocBoss)
+      return fDataBase->Instantiate(fDataBase->GetRootUID(), iid);
     return CScript::QueryParent(iid, context);
   }
 

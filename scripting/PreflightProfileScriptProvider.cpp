@@ -2,8 +2,8 @@
 // The profiles' own properties and methods come with profile scripting proper.
 #include "host/IDocument.h"
 #include "host/IScriptProvider.h"
-#include "host/Session.h"
 #include "host/IScriptUtils.h"
+#include "host/Session.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
@@ -36,7 +36,8 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     return profiles ? profiles->GetProfileCount() : 0;
   }
 
-  ErrorCode AppendNthObject(const IScriptRequestData* data, IScript* parent, int32 n, ScriptObjectList* objects) override {
+  ErrorCode AppendNthObject(const IScriptRequestData* data, IScript* parent, int32 n,
+                            ScriptObjectList* objects) override {
     InterfacePtr<IPreflightProfileManager> profiles = ProfilesOf(parent, data->GetRequestContext());
     if (!profiles || n < 0 || n >= profiles->GetProfileCount()) return kScriptObjectNotFoundError;
     InterfacePtr<IScript> object = ProfileObject(profiles, n);
@@ -45,7 +46,8 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     return kSuccess;
   }
 
-  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent, ScriptObjectList* objects) override {
+  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent,
+                             ScriptObjectList* objects) override {
     InterfacePtr<IPreflightProfileManager> profiles = ProfilesOf(parent, data->GetRequestContext());
     if (!profiles) return kScriptObjectNotFoundError;
     const size_t before = objects->size();

@@ -13,7 +13,9 @@
 
 namespace preflightscript {
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 InterfacePtr<Facade::IPreflightFacade> FacadeOf() {
   return InterfacePtr<Facade::IPreflightFacade>(UtilsBoss::QueryUtils<Facade::IPreflightFacade>());

@@ -216,7 +216,8 @@ int RunPreflight(Invocation& call) {
     // The profile as the user reads it (the default profile's key as its text); a report is written
     // only of complete results.
     const QRString profileName(used ? Translated(used->GetName()) : std::string());
-    if (const int status = ExportReport(call, tree, documentName, false, profileName, *report); status != kExitOk)
+    if (const int status = ExportReport(call, tree, documentName, false, profileName, *report);
+        status != kExitOk)
       return status;
   }
   if (cancelled) {

@@ -275,7 +275,8 @@ int RunBookPreflight(Invocation& call, const std::filesystem::path& path, const 
   if (const std::string* report = call.parsed.Value("--report"); report && !cancelled) {
     InterfacePtr<IPreflightAggregatedResults> tree(data->BuildResultNodes(&contents));
     const QRString profileText(profileName ? Shown(*profileName) : std::string());
-    if (const int status = ExportReport(call, tree, QRString(bookName), true, profileText, *report); status != kExitOk)
+    if (const int status = ExportReport(call, tree, QRString(bookName), true, profileText, *report);
+        status != kExitOk)
       return status;
   }
   std::fprintf(call.out, "%d problem%s found", counts.problems, counts.problems == 1 ? "" : "s");

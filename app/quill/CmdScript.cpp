@@ -73,7 +73,8 @@ void Describe(const ScriptData& value, int depth, std::string* out) {
       }
       const hostscript::TypeDef* type =
           hostscript::CurrentScriptDefinitions()->FindType(object->GetObjectType(ScriptInfo()));
-      *out += "[object " + (type ? type->name : hostscript::CodeText(object->GetObjectType(ScriptInfo()))) + "]";
+      *out +=
+          "[object " + (type ? type->name : hostscript::CodeText(object->GetObjectType(ScriptInfo()))) + "]";
       return;
     }
     case ScriptData::kList: {
@@ -129,8 +130,8 @@ int RunScript(Invocation& call) {
   ScriptData result;
   QRString errorText;
   void* reserved = nullptr;
-  const ErrorCode e = utils->RunScript(nullptr, ScriptData::File(QLFile(absolute)), record, &result, &errorText, 0, 0,
-                                       ScriptID(), QRString(""), &reserved);
+  const ErrorCode e = utils->RunScript(nullptr, ScriptData::File(QLFile(absolute)), record, &result,
+                                       &errorText, 0, 0, ScriptID(), QRString(""), &reserved);
   std::string shown;
   if (e == kSuccess && !result.IsEmpty()) Describe(result, 0, &shown);
   result = ScriptData();

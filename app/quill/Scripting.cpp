@@ -77,8 +77,8 @@ int ExportReport(const Invocation& call, IPreflightAggregatedResults* tree, cons
   const ErrorCode e = exporter->ExportResults(name, isBook ? kTrue : kFalse, profileName,
                                               QLFile(ec ? report : absolute), kFalse);
   if (e != kSuccess) {
-    std::fprintf(call.err, "quill: %s: the report was not written: error %d: %s\n", Shown(report.string()).c_str(),
-                 int(e), ShownMessage(hostscript::ErrorText(e)).c_str());
+    std::fprintf(call.err, "quill: %s: the report was not written: error %d: %s\n",
+                 Shown(report.string()).c_str(), int(e), ShownMessage(hostscript::ErrorText(e)).c_str());
     return kExitInput;
   }
   return kExitOk;

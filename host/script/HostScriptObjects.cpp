@@ -78,7 +78,8 @@ class ApplicationScript final : public HostScript {
   using HostScript::HostScript;
   ScriptID GetObjectType(const ScriptInfo&) const override { return ScriptCodes::kApplicationType; }
   void GetScriptObject(ScriptObjectSpecifier* out, const ScriptInfo&) const override {
-    if (out) *out = ScriptObjectSpecifier{ScriptData(), ScriptCodes::kApplicationType, ScriptCodes::kFormByID};
+    if (out)
+      *out = ScriptObjectSpecifier{ScriptData(), ScriptCodes::kApplicationType, ScriptCodes::kFormByID};
   }
   IDataBase* GetDataBase(const ScriptInfo&) const override {
     ISession* session = GetExecutionContextSession();
@@ -94,7 +95,9 @@ class NamedRootScript : public HostScript {
  public:
   using HostScript::HostScript;
   ScriptID GetObjectType(const ScriptInfo&) const override { return ScriptID(kType); }
-  bool16 HasBeenDeleted(const ScriptInfo&) const override { return IsRootOfOpenDataBase(this) ? kFalse : kTrue; }
+  bool16 HasBeenDeleted(const ScriptInfo&) const override {
+    return IsRootOfOpenDataBase(this) ? kFalse : kTrue;
+  }
 };
 
 class DocumentScript final : public NamedRootScript<FourCC("docu")> {
@@ -106,7 +109,8 @@ class DocumentScript final : public NamedRootScript<FourCC("docu")> {
     if (!HasBeenDeleted(context)) {
       if (InterfacePtr<IDocument> doc(this, kDocumentIID); doc) doc->GetName(&name);
     }
-    *out = ScriptObjectSpecifier{ScriptData::String(name), ScriptCodes::kDocumentType, ScriptCodes::kFormByName};
+    *out =
+        ScriptObjectSpecifier{ScriptData::String(name), ScriptCodes::kDocumentType, ScriptCodes::kFormByName};
   }
 };
 
@@ -137,9 +141,11 @@ class BookContentScript final : public HostScript {
     if (!out) return;
     QRString name;
     if (!HasBeenDeleted(context)) {
-      if (InterfacePtr<IBookContentEntry> entry(this, kBookContentEntryIID); entry) name = entry->GetEntryName();
+      if (InterfacePtr<IBookContentEntry> entry(this, kBookContentEntryIID); entry)
+        name = entry->GetEntryName();
     }
-    *out = ScriptObjectSpecifier{ScriptData::String(name), ScriptCodes::kBookContentType, ScriptCodes::kFormByName};
+    *out = ScriptObjectSpecifier{ScriptData::String(name), ScriptCodes::kBookContentType,
+                                 ScriptCodes::kFormByName};
   }
 };
 
@@ -159,11 +165,13 @@ class ApplicationScriptProvider final : public RepresentScriptProvider {
   }
 
   ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) override {
-    if (methodID != ScriptCodes::kOpenMethod) return RepresentScriptProvider::HandleMethod(methodID, data, target);
+    if (methodID != ScriptCodes::kOpenMethod)
+      return RepresentScriptProvider::HandleMethod(methodID, data, target);
     ScriptData given;
     InterfacePtr<IScriptRequestUtils> utils(UtilsBoss::QueryUtils<IScriptRequestUtils>());
     if (data->ExtractRequestData(ScriptCodes::kFileParameter, &given) != kSuccess)
-      return utils ? utils->ReportMissingParameter(data, ScriptCodes::kFileParameter) : kMissingScriptParameterError;
+      return utils ? utils->ReportMissingParameter(data, ScriptCodes::kFileParameter)
+                   : kMissingScriptParameterError;
     QLFile file;
     if (ErrorCode e = given.GetFile(&file, ScriptData::kFileFromPath); e != kSuccess)
       return utils ? utils->ReportBadParameter(data, ScriptCodes::kFileParameter, e) : e;
@@ -221,7 +229,8 @@ class DocumentScriptProvider final : public RepresentScriptProvider {
 
   ErrorCode AccessProperty(ScriptID propertyID, IScriptRequestData* data, IScript* target) override {
     InterfacePtr<IDocument> doc(target, kDocumentIID);
-    const bool served = propertyID == ScriptCodes::kNameProperty || propertyID == ScriptCodes::kFilePathProperty;
+    const bool served =
+        propertyID == ScriptCodes::kNameProperty || propertyID == ScriptCodes::kFilePathProperty;
     if (!served) return RepresentScriptProvider::AccessProperty(propertyID, data, target);
     if (!doc) return kInvalidScriptObjectError;
     if (data->IsPropertySet()) return ReadOnly(data, propertyID);
@@ -236,7 +245,8 @@ class DocumentScriptProvider final : public RepresentScriptProvider {
   }
 
   ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) override {
-    if (methodID != ScriptCodes::kCloseMethod) return RepresentScriptProvider::HandleMethod(methodID, data, target);
+    if (methodID != ScriptCodes::kCloseMethod)
+      return RepresentScriptProvider::HandleMethod(methodID, data, target);
     InterfacePtr<IDocument> doc(target, kDocumentIID);
     if (!doc) return kInvalidScriptObjectError;
     IDocument* raw = doc.get();
@@ -252,28 +262,32 @@ class BookScriptProvider final : public RepresentScriptProvider {
   using RepresentScriptProvider::RepresentScriptProvider;
 
   ErrorCode AccessProperty(ScriptID propertyID, IScriptRequestData* data, IScript* target) override {
-    const bool served = propertyID == ScriptCodes::kNameProperty || propertyID == ScriptCodes::kFilePathProperty;
+    const bool served =
+        propertyID == ScriptCodes::kNameProperty || propertyID == ScriptCodes::kFilePathProperty;
     if (!served) return RepresentScriptProvider::AccessProperty(propertyID, data, target);
     if (data->IsPropertySet()) return ReadOnly(data, propertyID);
     if (InterfacePtr<IBookContent> book(target, kBookContentIID); book) {
       data->AppendReturnData(target, propertyID,
-                             propertyID == ScriptCodes::kNameProperty ? ScriptData::String(book->GetBookName())
-                                                                      : ScriptData::File(book->GetBookFile()));
+                             propertyID == ScriptCodes::kNameProperty
+                                 ? ScriptData::String(book->GetBookName())
+                                 : ScriptData::File(book->GetBookFile()));
       return kSuccess;
     }
     if (InterfacePtr<IBookContentEntry> entry(target, kBookContentEntryIID); entry) {
       QLFile file;
       (void)entry->GetEntryFile(&file);
       data->AppendReturnData(target, propertyID,
-                             propertyID == ScriptCodes::kNameProperty ? ScriptData::String(entry->GetEntryName())
-                                                                      : ScriptData::File(file));
+                             propertyID == ScriptCodes::kNameProperty
+                                 ? ScriptData::String(entry->GetEntryName())
+                                 : ScriptData::File(file));
       return kSuccess;
     }
     return kInvalidScriptObjectError;
   }
 
   ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) override {
-    if (methodID != ScriptCodes::kCloseMethod) return RepresentScriptProvider::HandleMethod(methodID, data, target);
+    if (methodID != ScriptCodes::kCloseMethod)
+      return RepresentScriptProvider::HandleMethod(methodID, data, target);
     InterfacePtr<IBookContent> book(target, kBookContentIID);
     if (!book) return kInvalidScriptObjectError;
     IBookContent* raw = book.get();
@@ -283,7 +297,8 @@ class BookScriptProvider final : public RepresentScriptProvider {
     return st.code;
   }
 
-  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent, ScriptObjectList* objects) override {
+  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent,
+                             ScriptObjectList* objects) override {
     if (data->GetDesiredType() != ScriptCodes::kBookContentType) return kScriptPropertyNotFoundError;
     InterfacePtr<IBookContentMgr> entries(parent, kBookContentMgrIID);
     IDataBase* db = ::GetDataBase(entries.get());
@@ -297,32 +312,39 @@ class BookScriptProvider final : public RepresentScriptProvider {
 
 void DefineHostScriptObjects(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
-  set.implementations.push_back(MakeHostImplementation<ApplicationScript>(kApplicationScriptImpl, "kApplicationScriptImpl"));
-  set.implementations.push_back(MakeHostImplementation<DocumentScript>(kDocumentScriptImpl, "kDocumentScriptImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<ApplicationScript>(kApplicationScriptImpl, "kApplicationScriptImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<DocumentScript>(kDocumentScriptImpl, "kDocumentScriptImpl"));
   set.implementations.push_back(MakeHostImplementation<BookScript>(kBookScriptImpl, "kBookScriptImpl"));
   set.implementations.push_back(
       MakeHostImplementation<BookContentScript>(kBookContentScriptImpl, "kBookContentScriptImpl"));
-  set.implementations.push_back(
-      MakeHostImplementation<ApplicationScriptProvider>(kApplicationScriptProviderImpl, "kApplicationScriptProviderImpl"));
-  set.implementations.push_back(
-      MakeHostImplementation<DocumentScriptProvider>(kDocumentScriptProviderImpl, "kDocumentScriptProviderImpl"));
+  set.implementations.push_back(MakeHostImplementation<ApplicationScriptProvider>(
+      kApplicationScriptProviderImpl, "kApplicationScriptProviderImpl"));
+  set.implementations.push_back(MakeHostImplementation<DocumentScriptProvider>(
+      kDocumentScriptProviderImpl, "kDocumentScriptProviderImpl"));
   set.implementations.push_back(
       MakeHostImplementation<BookScriptProvider>(kBookScriptProviderImpl, "kBookScriptProviderImpl"));
   set.classes.push_back({kApplicationScriptProviderBoss,
                          "kApplicationScriptProviderBoss",
                          {},
                          {{kScriptProviderIID, kApplicationScriptProviderImpl}}});
-  set.classes.push_back(
-      {kDocumentScriptProviderBoss, "kDocumentScriptProviderBoss", {}, {{kScriptProviderIID, kDocumentScriptProviderImpl}}});
-  set.classes.push_back(
-      {kBookScriptProviderBoss, "kBookScriptProviderBoss", {}, {{kScriptProviderIID, kBookScriptProviderImpl}}});
+  set.classes.push_back({kDocumentScriptProviderBoss,
+                         "kDocumentScriptProviderBoss",
+                         {},
+                         {{kScriptProviderIID, kDocumentScriptProviderImpl}}});
+  set.classes.push_back({kBookScriptProviderBoss,
+                         "kBookScriptProviderBoss",
+                         {},
+                         {{kScriptProviderIID, kBookScriptProviderImpl}}});
   set.addIns.push_back({kApplicationBoss, {{kScriptIID, kApplicationScriptImpl}}});
   set.addIns.push_back({kDocBoss, {{kScriptIID, kDocumentScriptImpl}}});
   set.addIns.push_back({kBookBoss, {{kScriptIID, kBookScriptImpl}}});
   set.addIns.push_back({kBookContentBoss, {{kScriptIID, kBookContentScriptImpl}}});
 }
 
-const hostkernel::HostDefinitions gHostScriptObjectDefinitions{"script-host-objects", &DefineHostScriptObjects};
+const hostkernel::HostDefinitions gHostScriptObjectDefinitions{"script-host-objects",
+                                                               &DefineHostScriptObjects};
 
 }  // namespace
 }  // namespace hostscript

@@ -48,9 +48,10 @@ std::u16string DecodeFromEngine(std::string_view bytes) {
     } else if ((b0 & 0xF0) == 0xE0 && IsContinuation(at(1)) && IsContinuation(at(2))) {
       out.push_back(char16_t(((b0 & 0x0F) << 12) | ((at(1) & 0x3F) << 6) | (at(2) & 0x3F)));
       i += 3;
-    } else if ((b0 & 0xF8) == 0xF0 && IsContinuation(at(1)) && IsContinuation(at(2)) && IsContinuation(at(3))) {
-      const uint32 cp = (uint32(b0 & 0x07) << 18) | (uint32(at(1) & 0x3F) << 12) | (uint32(at(2) & 0x3F) << 6) |
-                        uint32(at(3) & 0x3F);
+    } else if ((b0 & 0xF8) == 0xF0 && IsContinuation(at(1)) && IsContinuation(at(2)) &&
+               IsContinuation(at(3))) {
+      const uint32 cp = (uint32(b0 & 0x07) << 18) | (uint32(at(1) & 0x3F) << 12) |
+                        (uint32(at(2) & 0x3F) << 6) | uint32(at(3) & 0x3F);
       if (cp < 0x10000 || cp > 0x10FFFF) {
         out.push_back(kReplacement);
       } else {
@@ -78,7 +79,8 @@ std::optional<ScriptData> ToScriptData(const JsValue& value, ValueKind kind, con
     case JsValue::Kind::kNumber: {
       const double n = value.number;
       const bool whole = std::isfinite(n) && std::trunc(n) == n && !(n == 0 && std::signbit(n));
-      if (whole && n >= double(std::numeric_limits<int32>::min()) && n <= double(std::numeric_limits<int32>::max()))
+      if (whole && n >= double(std::numeric_limits<int32>::min()) &&
+          n <= double(std::numeric_limits<int32>::max()))
         return ScriptData::Int32(int32(n));
       return ScriptData::Real(n);
     }
@@ -86,7 +88,8 @@ std::optional<ScriptData> ToScriptData(const JsValue& value, ValueKind kind, con
       if (kind == ValueKind::kEnumeration) {
         const std::string text = Utf8(value.text);
         if (std::optional<ScriptID> code = CodeFromText(text)) return ScriptData::Enumeration(*code);
-        if (std::optional<ScriptID> code = defs.FindEnumerationByName(text)) return ScriptData::Enumeration(*code);
+        if (std::optional<ScriptID> code = defs.FindEnumerationByName(text))
+          return ScriptData::Enumeration(*code);
       }
       if (kind == ValueKind::kFile && !value.text.empty()) {
         QLFile f;

@@ -15,7 +15,18 @@
 namespace hostscript {
 
 struct JsValue {
-  enum class Kind : uint8 { kUndefined, kNull, kBoolean, kNumber, kString, kList, kRecord, kObject, kFile, kEnumeration };
+  enum class Kind : uint8 {
+    kUndefined,
+    kNull,
+    kBoolean,
+    kNumber,
+    kString,
+    kList,
+    kRecord,
+    kObject,
+    kFile,
+    kEnumeration
+  };
   Kind kind = Kind::kUndefined;
   bool boolean = false;
   double number = 0;

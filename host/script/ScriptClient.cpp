@@ -29,22 +29,26 @@ struct Target {
 
 std::optional<ScriptResult> CheckTarget(IScript* target, const ScriptInfo& context, Target* out) {
   if (!target) return Failure(kInvalidScriptObjectError, "the object is nil");
-  if (target->HasBeenDeleted(context)) return Failure(kInvalidScriptObjectError, "the object no longer exists");
+  if (target->HasBeenDeleted(context))
+    return Failure(kInvalidScriptObjectError, "the object no longer exists");
   out->defs = CurrentScriptDefinitions();
   out->type = target->GetObjectType(context);
   if (!out->defs->FindType(out->type))
-    return Failure(kScriptPropertyNotFoundError, "the object's type '" + CodeText(out->type) + "' is not known");
+    return Failure(kScriptPropertyNotFoundError,
+                   "the object's type '" + CodeText(out->type) + "' is not known");
   return std::nullopt;
 }
 
-std::optional<ScriptResult> Provider(ClassID cls, const std::string& what, InterfacePtr<IScriptProvider>* out) {
+std::optional<ScriptResult> Provider(ClassID cls, const std::string& what,
+                                     InterfacePtr<IScriptProvider>* out) {
   out->reset(QueryProvider(cls));
   if (*out) return std::nullopt;
   return Failure(kFailure, what + ": its provider (class " + std::to_string(cls.Get()) + ") cannot be made");
 }
 
 // The result of a provider's answer: its code, its words, and the answer under `code`.
-ScriptResult Finish(ErrorCode code, const ScriptRequest& request, const IScript* target, ScriptID answerCode) {
+ScriptResult Finish(ErrorCode code, const ScriptRequest& request, const IScript* target,
+                    ScriptID answerCode) {
   if (code != kSuccess) return Failure(code, request.ErrorText());
   ScriptResult r;
   if (const ScriptData* v = request.FindAnswer(target, answerCode)) r.value = *v;
@@ -86,7 +90,8 @@ ScriptResult ScriptClient::Get(IScript* target, ScriptID property) const {
     return Failure(kScriptPropertyNotFoundError,
                    "the " + TypeName(*t.defs, t.type) + " has no property '" + CodeText(property) + "'");
   InterfacePtr<IScriptProvider> provider;
-  if (auto bad = Provider(route.provider(), "the property '" + CodeText(property) + "'", &provider)) return *bad;
+  if (auto bad = Provider(route.provider(), "the property '" + CodeText(property) + "'", &provider))
+    return *bad;
   ScriptRequest request(RequestKind::kGet, fContext);
   // A property of an element asks about elements of the element's own type (its index, its ID).
   request.SetDesiredType(t.type);
@@ -102,7 +107,8 @@ ScriptResult ScriptClient::Set(IScript* target, ScriptID property, const ScriptD
     return Failure(kScriptPropertyNotFoundError,
                    "the " + TypeName(*t.defs, t.type) + " has no property '" + CodeText(property) + "'");
   InterfacePtr<IScriptProvider> provider;
-  if (auto bad = Provider(route.provider(), "the property '" + CodeText(property) + "'", &provider)) return *bad;
+  if (auto bad = Provider(route.provider(), "the property '" + CodeText(property) + "'", &provider))
+    return *bad;
   ScriptRequest request(RequestKind::kSet, fContext);
   request.SetDesiredType(t.type);
   request.SetValue(property, value);

@@ -15,8 +15,8 @@
 namespace hostscript {
 namespace {
 
-using nlohmann::json;
 using hostkernel::Status;
+using nlohmann::json;
 
 // A fault found while reading: where in the file, and what is wrong there.
 struct Fault {
@@ -41,8 +41,9 @@ class Reader {
 
   void Read(const json& root) {
     if (!root.is_object()) throw Fault{"the file", "must hold one JSON object"};
-    CheckKeys(root, "the file",
-              {"note", "types", "properties", "methods", "elements", "preferences", "singletons", "enumerations"});
+    CheckKeys(
+        root, "the file",
+        {"note", "types", "properties", "methods", "elements", "preferences", "singletons", "enumerations"});
     ForEach(root, "types", [this](const json& j, const std::string& w) { ReadType(j, w); });
     ForEach(root, "properties", [this](const json& j, const std::string& w) { ReadProperty(j, w); });
     ForEach(root, "methods", [this](const json& j, const std::string& w) { ReadMethod(j, w); });
@@ -57,7 +58,8 @@ class Reader {
   }
 
  private:
-  static void CheckKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
+  static void CheckKeys(const json& obj, const std::string& where,
+                        std::initializer_list<const char*> allowed) {
     if (!obj.is_object()) throw Fault{where, "must be an object"};
     for (const auto& [key, value] : obj.items()) {
       (void)value;
@@ -86,11 +88,15 @@ class Reader {
   static std::vector<ScriptID> Codes(const json& obj, const char* key, const std::string& where) {
     if (!obj.contains(key)) throw Fault{where, "\"" + std::string(key) + "\" is missing"};
     const json& list = obj[key];
-    if (!list.is_array() || list.empty()) throw Fault{where, "\"" + std::string(key) + "\" must be a non-empty array of type codes"};
+    if (!list.is_array() || list.empty())
+      throw Fault{where, "\"" + std::string(key) + "\" must be a non-empty array of type codes"};
     std::vector<ScriptID> out;
     for (size_t i = 0; i < list.size(); ++i) {
-      std::optional<ScriptID> code = list[i].is_string() ? CodeFromText(list[i].get<std::string>()) : std::nullopt;
-      if (!code) throw Fault{where, "\"" + std::string(key) + "\"[" + std::to_string(i) + "] must be a code of four printable characters"};
+      std::optional<ScriptID> code =
+          list[i].is_string() ? CodeFromText(list[i].get<std::string>()) : std::nullopt;
+      if (!code)
+        throw Fault{where, "\"" + std::string(key) + "\"[" + std::to_string(i) +
+                               "] must be a code of four printable characters"};
       out.push_back(*code);
     }
     return out;
@@ -107,7 +113,8 @@ class Reader {
   static ClassID Provider(const json& obj, const std::string& where) {
     if (!obj.contains("provider")) throw Fault{where, "\"provider\" is missing"};
     const json& v = obj["provider"];
-    if (!v.is_number_unsigned() || v.get<uint64>() == 0 || v.get<uint64>() > std::numeric_limits<uint32>::max())
+    if (!v.is_number_unsigned() || v.get<uint64>() == 0 ||
+        v.get<uint64>() > std::numeric_limits<uint32>::max())
       throw Fault{where, "\"provider\" must be a class number from 1 to 4294967295"};
     return ClassID(uint32(v.get<uint64>()));
   }
@@ -121,19 +128,20 @@ class Reader {
   static ValueKind Kind(const json& obj, const char* key, const std::string& where) {
     if (!obj.contains(key)) return ValueKind::kAny;
     static const std::pair<const char*, ValueKind> kKinds[] = {
-        {"any", ValueKind::kAny},         {"boolean", ValueKind::kBoolean},
-        {"string", ValueKind::kString},   {"integer", ValueKind::kInteger},
-        {"real", ValueKind::kReal},       {"enumeration", ValueKind::kEnumeration},
-        {"file", ValueKind::kFile},       {"object", ValueKind::kObject},
-        {"list", ValueKind::kList},       {"record", ValueKind::kRecord}};
+        {"any", ValueKind::kAny},       {"boolean", ValueKind::kBoolean},
+        {"string", ValueKind::kString}, {"integer", ValueKind::kInteger},
+        {"real", ValueKind::kReal},     {"enumeration", ValueKind::kEnumeration},
+        {"file", ValueKind::kFile},     {"object", ValueKind::kObject},
+        {"list", ValueKind::kList},     {"record", ValueKind::kRecord}};
     const json& v = obj[key];
     if (v.is_string()) {
       for (const auto& [name, kind] : kKinds)
         if (v.get<std::string>() == name) return kind;
     }
-    throw Fault{where, "\"" + std::string(key) +
-                           "\" must be one of any, boolean, string, integer, real, enumeration, file, object, "
-                           "list, record"};
+    throw Fault{where,
+                "\"" + std::string(key) +
+                    "\" must be one of any, boolean, string, integer, real, enumeration, file, object, "
+                    "list, record"};
   }
 
   static std::vector<ParameterDef> Parameters(const json& obj, const std::string& where) {
@@ -147,7 +155,8 @@ class Reader {
       ParameterDef p{Code(list[i], "code", w), Name(list[i], w), Kind(list[i], "value", w),
                      Flag(list[i], "required", w, false)};
       for (const ParameterDef& q : out) {
-        if (q.code == p.code || q.name == p.name) throw Fault{w, "parameter \"" + p.name + "\" is given twice"};
+        if (q.code == p.code || q.name == p.name)
+          throw Fault{w, "parameter \"" + p.name + "\" is given twice"};
       }
       out.push_back(std::move(p));
     }
@@ -156,7 +165,8 @@ class Reader {
 
   void ReadType(const json& j, const std::string& w) {
     CheckKeys(j, w, {"code", "name", "base", "note"});
-    TypeDef t{Code(j, "code", w), Name(j, w), j.contains("base") ? Code(j, "base", w) : ScriptID(), fOut.source};
+    TypeDef t{Code(j, "code", w), Name(j, w), j.contains("base") ? Code(j, "base", w) : ScriptID(),
+              fOut.source};
     fOut.types.push_back(std::move(t));
   }
 
@@ -368,7 +378,8 @@ Status ScriptDefinitions::Build(const std::vector<const DefinitionFile*>& files,
       }
     }
     auto known = [&table](ScriptID type, const std::string& what) {
-      if (!table.fTypes.contains(type)) throw Fault{what, "names the unknown type \"" + CodeText(type) + "\""};
+      if (!table.fTypes.contains(type))
+        throw Fault{what, "names the unknown type \"" + CodeText(type) + "\""};
     };
     for (const auto& f : table.fFiles) {
       source = &f->source;
@@ -376,7 +387,8 @@ Status ScriptDefinitions::Build(const std::vector<const DefinitionFile*>& files,
         if (t.base.IsValid()) known(t.base, "type \"" + CodeText(t.code) + "\"");
       }
       auto addProperty = [&](ScriptID type, ScriptID code, const std::string& name, PropertyRoute route) {
-        const std::string what = "property \"" + CodeText(code) + "\" (" + name + ") of \"" + CodeText(type) + "\"";
+        const std::string what =
+            "property \"" + CodeText(code) + "\" (" + name + ") of \"" + CodeText(type) + "\"";
         known(type, what);
         Own& own = table.fOwn[type];
         AddOnce(own.properties, code, route, what);
@@ -391,7 +403,8 @@ Status ScriptDefinitions::Build(const std::vector<const DefinitionFile*>& files,
       }
       for (const MethodDef& m : f->methods) {
         for (ScriptID type : m.of) {
-          const std::string what = "method \"" + CodeText(m.code) + "\" (" + m.name + ") of \"" + CodeText(type) + "\"";
+          const std::string what =
+              "method \"" + CodeText(m.code) + "\" (" + m.name + ") of \"" + CodeText(type) + "\"";
           known(type, what);
           Own& own = table.fOwn[type];
           AddOnce(own.methods, m.code, &m, what);
@@ -401,7 +414,8 @@ Status ScriptDefinitions::Build(const std::vector<const DefinitionFile*>& files,
       for (const ElementDef& e : f->elements) {
         known(e.type, "elements \"" + e.name + "\"");
         for (ScriptID type : e.of) {
-          const std::string what = "elements \"" + CodeText(e.type) + "\" (" + e.name + ") of \"" + CodeText(type) + "\"";
+          const std::string what =
+              "elements \"" + CodeText(e.type) + "\" (" + e.name + ") of \"" + CodeText(type) + "\"";
           known(type, what);
           Own& own = table.fOwn[type];
           AddOnce(own.elements, e.type, &e, what);
@@ -414,12 +428,13 @@ Status ScriptDefinitions::Build(const std::vector<const DefinitionFile*>& files,
       std::set<ScriptID> seen{code};
       for (const TypeDef* t = type; t->base.IsValid(); t = table.fTypes.at(t->base)) {
         source = &t->source;
-        if (!seen.insert(t->base).second) throw Fault{"type \"" + CodeText(code) + "\"", "inherits from itself"};
+        if (!seen.insert(t->base).second)
+          throw Fault{"type \"" + CodeText(code) + "\"", "inherits from itself"};
       }
     }
   } catch (const Fault& fault) {
-    return Status::Failure(kCorruptDataError, (source ? *source : std::string("scripting definitions")) + ": " +
-                                                  fault.where + " " + fault.what);
+    return Status::Failure(kCorruptDataError, (source ? *source : std::string("scripting definitions")) +
+                                                  ": " + fault.where + " " + fault.what);
   }
   *out = std::move(table);
   return {};
@@ -461,7 +476,8 @@ PropertyRoute ScriptDefinitions::FindPropertyByName(ScriptID type, std::string_v
   for (ScriptID t : Lineage(type)) {
     auto own = fOwn.find(t);
     if (own == fOwn.end()) continue;
-    if (auto it = own->second.propertiesByName.find(name); it != own->second.propertiesByName.end()) return it->second;
+    if (auto it = own->second.propertiesByName.find(name); it != own->second.propertiesByName.end())
+      return it->second;
   }
   return {};
 }
@@ -479,7 +495,8 @@ const MethodDef* ScriptDefinitions::FindMethodByName(ScriptID type, std::string_
   for (ScriptID t : Lineage(type)) {
     auto own = fOwn.find(t);
     if (own == fOwn.end()) continue;
-    if (auto it = own->second.methodsByName.find(name); it != own->second.methodsByName.end()) return it->second;
+    if (auto it = own->second.methodsByName.find(name); it != own->second.methodsByName.end())
+      return it->second;
   }
   return nullptr;
 }
@@ -497,7 +514,8 @@ const ElementDef* ScriptDefinitions::FindElementByName(ScriptID parentType, std:
   for (ScriptID t : Lineage(parentType)) {
     auto own = fOwn.find(t);
     if (own == fOwn.end()) continue;
-    if (auto it = own->second.elementsByName.find(name); it != own->second.elementsByName.end()) return it->second;
+    if (auto it = own->second.elementsByName.find(name); it != own->second.elementsByName.end())
+      return it->second;
   }
   return nullptr;
 }
@@ -567,7 +585,8 @@ namespace {
 
 // Every file the table is built from: the host's, the loaded plug-ins' (but `skipFolder`'s) and the
 // scoped ones. The caller holds the lock.
-std::vector<const DefinitionFile*> CollectLocked(Loaded& loaded, const std::vector<std::filesystem::path>& folders,
+std::vector<const DefinitionFile*> CollectLocked(Loaded& loaded,
+                                                 const std::vector<std::filesystem::path>& folders,
                                                  const std::filesystem::path& skipFolder) {
   std::vector<const DefinitionFile*> all{&HostScriptDefinitions()};
   for (const std::filesystem::path& folder : folders) {

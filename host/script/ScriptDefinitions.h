@@ -22,7 +22,18 @@ namespace hostscript {
 // What kind of value a property, parameter or result holds. It steers how a script's value is
 // converted (a string given where an enumeration or a file is declared becomes one); kAny converts
 // nothing.
-enum class ValueKind { kAny, kBoolean, kString, kInteger, kReal, kEnumeration, kFile, kObject, kList, kRecord };
+enum class ValueKind {
+  kAny,
+  kBoolean,
+  kString,
+  kInteger,
+  kReal,
+  kEnumeration,
+  kFile,
+  kObject,
+  kList,
+  kRecord
+};
 
 struct TypeDef {
   ScriptID code;
@@ -103,7 +114,8 @@ struct DefinitionFile {
 // are identifiers, known keys, provider classes as numbers); `source` names it in messages.
 hostkernel::Status ParseScriptDefinitions(std::string_view json, std::string source, DefinitionFile* out);
 // Every *.json of `folder`, in file-name order.
-hostkernel::Status ReadScriptDefinitionsFolder(const std::filesystem::path& folder, std::vector<DefinitionFile>* out);
+hostkernel::Status ReadScriptDefinitionsFolder(const std::filesystem::path& folder,
+                                               std::vector<DefinitionFile>* out);
 
 // A property as the dispatcher routes it: a plain property or a preference or singleton.
 struct PropertyRoute {
@@ -168,7 +180,8 @@ const DefinitionFile& HostScriptDefinitions();
 std::shared_ptr<const ScriptDefinitions> CurrentScriptDefinitions();
 
 // Where a plug-in's scripting definitions lie, relative to the folder of its library.
-inline const std::filesystem::path kScriptDefinitionsFolder = std::filesystem::path("resources") / "scripting";
+inline const std::filesystem::path kScriptDefinitionsFolder =
+    std::filesystem::path("resources") / "scripting";
 
 // Reads and checks a plug-in's scripting folder when the plug-in loads (the kernel calls it); they
 // are used while the plug-in stays loaded. A refused folder refuses the load.

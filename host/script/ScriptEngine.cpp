@@ -35,9 +35,15 @@ namespace {
 // Hidden properties (Duktape's hidden symbols: scripts cannot name them) of the values the host
 // knows: the kind ('o' object, 'f' file, 'e' enumeration), an object's holder, a file's path or an
 // enumeration's code.
-constexpr const char* kHiddenKind = "\xFF" "qkind";
-constexpr const char* kHiddenHolder = "\xFF" "qholder";
-constexpr const char* kHiddenText = "\xFF" "qtext";
+constexpr const char* kHiddenKind =
+    "\xFF"
+    "qkind";
+constexpr const char* kHiddenHolder =
+    "\xFF"
+    "qholder";
+constexpr const char* kHiddenText =
+    "\xFF"
+    "qtext";
 // The prelude's functions, in the heap stash.
 constexpr const char* kStashInternals = "qinternals";
 
@@ -328,7 +334,8 @@ bool ReadHiddenText(duk_context* ctx, duk_idx_t idx, JsRun* run, JsValue* out) {
   duk_get_prop_string(ctx, idx, kHiddenText);
   duk_size_t length = 0;
   const char* bytes = duk_get_lstring(ctx, -1, &length);
-  const bool ok = bytes ? SetText(run, &out->text, bytes, length) : Fail(run, kInvalidScriptValueError, "a broken value");
+  const bool ok =
+      bytes ? SetText(run, &out->text, bytes, length) : Fail(run, kInvalidScriptValueError, "a broken value");
   duk_pop(ctx);
   return ok;
 }
@@ -354,7 +361,8 @@ bool ReadObject(duk_context* ctx, duk_idx_t idx, JsRun* run, JsValue* out, int d
       break;
   }
   if (depth >= kMaxDepth) return Fail(run, kInvalidScriptValueError, "the value is nested too deeply");
-  if (duk_is_function(ctx, idx)) return Fail(run, kInvalidScriptValueError, "a function cannot be passed to the host");
+  if (duk_is_function(ctx, idx))
+    return Fail(run, kInvalidScriptValueError, "a function cannot be passed to the host");
   if (duk_is_array(ctx, idx)) {
     const duk_size_t count = duk_get_length(ctx, idx);
     if (count > kMaxItems) return Fail(run, kInvalidScriptValueError, "the list is too long");
@@ -368,7 +376,8 @@ bool ReadObject(duk_context* ctx, duk_idx_t idx, JsRun* run, JsValue* out, int d
     }
     return true;
   }
-  if (duk_is_buffer_data(ctx, idx)) return Fail(run, kInvalidScriptValueError, "a buffer cannot be passed to the host");
+  if (duk_is_buffer_data(ctx, idx))
+    return Fail(run, kInvalidScriptValueError, "a buffer cannot be passed to the host");
   out->kind = JsValue::Kind::kRecord;
   duk_enum(ctx, idx, DUK_ENUM_OWN_PROPERTIES_ONLY);
   while (duk_next(ctx, -1, 1)) {
@@ -527,7 +536,8 @@ bool PushValue(duk_context* ctx, JsRun* run, const ScriptData& value, int depth)
 
 duk_ret_t ThrowFailure(duk_context* ctx, JsRun* run) {
   // The error blames the script's line that made the request, not this file.
-  duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s", run->errorText.empty() ? "the request failed" : run->errorText.c_str());
+  duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s",
+                            run->errorText.empty() ? "the request failed" : run->errorText.c_str());
   duk_push_int(ctx, run->errorCode);
   duk_put_prop_string(ctx, -2, "number");
   return duk_throw(ctx);
@@ -604,13 +614,15 @@ bool InnerNoMember(JsRun& run) {
   IScript* target = nullptr;
   if (!NeedTarget(run, &target)) return false;
   return Failed(run, kScriptPropertyNotFoundError,
-                "the " + TypeNameOf(run, target) + " has no property, method or elements \"" + Text(run.args.at(1)) + "\"");
+                "the " + TypeNameOf(run, target) + " has no property, method or elements \"" +
+                    Text(run.args.at(1)) + "\"");
 }
 
 bool InnerGetProperty(JsRun& run) {
   IScript* target = nullptr;
   if (!NeedTarget(run, &target)) return false;
-  const PropertyRoute route = run.defs->FindPropertyByName(target->GetObjectType(run.context), Text(run.args.at(1)));
+  const PropertyRoute route =
+      run.defs->FindPropertyByName(target->GetObjectType(run.context), Text(run.args.at(1)));
   if (!route) return InnerNoMember(run);
   ScriptResult r = ScriptClient(run.context).Get(target, route.code());
   if (!r.ok()) return Failed(run, r);
@@ -621,7 +633,8 @@ bool InnerGetProperty(JsRun& run) {
 bool InnerSetProperty(JsRun& run) {
   IScript* target = nullptr;
   if (!NeedTarget(run, &target)) return false;
-  const PropertyRoute route = run.defs->FindPropertyByName(target->GetObjectType(run.context), Text(run.args.at(1)));
+  const PropertyRoute route =
+      run.defs->FindPropertyByName(target->GetObjectType(run.context), Text(run.args.at(1)));
   if (!route) return InnerNoMember(run);
   ScriptData value;
   const ValueKind kind = route.property ? route.property->kind : ValueKind::kObject;
@@ -633,8 +646,8 @@ bool InnerSetProperty(JsRun& run) {
 
 // The parameters of a call: one object whose keys all name parameters gives them by name; anything
 // else gives them in their declared order.
-bool Parameters(JsRun& run, const std::vector<ParameterDef>& declared, const JsValue& given, const std::string& what,
-                ScriptParameters* out) {
+bool Parameters(JsRun& run, const std::vector<ParameterDef>& declared, const JsValue& given,
+                const std::string& what, ScriptParameters* out) {
   auto find = [&declared](const std::string& key) -> const ParameterDef* {
     for (const ParameterDef& p : declared)
       if (p.name == key || CodeText(p.code) == key) return &p;
@@ -670,10 +683,12 @@ bool Parameters(JsRun& run, const std::vector<ParameterDef>& declared, const JsV
 bool InnerCallMethod(JsRun& run) {
   IScript* target = nullptr;
   if (!NeedTarget(run, &target)) return false;
-  const MethodDef* method = run.defs->FindMethodByName(target->GetObjectType(run.context), Text(run.args.at(1)));
+  const MethodDef* method =
+      run.defs->FindMethodByName(target->GetObjectType(run.context), Text(run.args.at(1)));
   if (!method) return InnerNoMember(run);
   ScriptParameters parameters;
-  if (!Parameters(run, method->parameters, run.args.at(2), "the method \"" + method->name + "\"", &parameters))
+  if (!Parameters(run, method->parameters, run.args.at(2), "the method \"" + method->name + "\"",
+                  &parameters))
     return false;
   ScriptResult r = ScriptClient(run.context).Call(target, method->code, parameters);
   if (!r.ok()) return Failed(run, r);
@@ -731,7 +746,8 @@ bool InnerAddElement(JsRun& run) {
   const ElementDef* e = ElementsNamed(run, parent);
   if (!e) return false;
   ScriptParameters parameters;
-  if (!Parameters(run, e->createParameters, run.args.at(2), "adding to \"" + e->name + "\"", &parameters)) return false;
+  if (!Parameters(run, e->createParameters, run.args.at(2), "adding to \"" + e->name + "\"", &parameters))
+    return false;
   ScriptResult r = ScriptClient(run.context).Create(parent, e->type, parameters);
   if (!r.ok()) return Failed(run, r);
   run.result = std::move(r.value);
@@ -821,7 +837,8 @@ bool InnerFileRead(JsRun& run) {
 
 bool InnerFileWrite(JsRun& run) {
   std::string why;
-  if (ErrorCode e = WriteTextFile(PathOf(run), run.args.at(1).text, &why); e != kSuccess) return Failed(run, e, why);
+  if (ErrorCode e = WriteTextFile(PathOf(run), run.args.at(1).text, &why); e != kSuccess)
+    return Failed(run, e, why);
   return true;
 }
 
@@ -837,7 +854,8 @@ bool InnerEnumCode(JsRun& run) {
   if (!code) code = run.defs->FindEnumerationByName(text);
   if (!code)
     return Failed(run, kInvalidScriptValueError,
-                  "\"" + FileReader::Excerpt(text) + "\" is neither a code of four characters nor an enumeration's name");
+                  "\"" + FileReader::Excerpt(text) +
+                      "\" is neither a code of four characters nor an enumeration's name");
   run.result = ScriptData::String(QRString(CodeText(*code)));
   return true;
 }

@@ -70,7 +70,8 @@ ErrorCode WriteTextFile(const std::filesystem::path& file, std::u16string_view t
     return kFileWriteError;
   }
   const mode_t mode = ::lstat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0644);
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {

@@ -61,7 +61,8 @@ void CScript::ReadWrite(IQRStream* s, ImplementationID) {
   int32 form = kCScriptStreamForm;
   s->XferInt32(form);
   if (s->IsReading() && s->IsOk() && form != kCScriptStreamForm) {
-    s->SetFailure(StreamState::kCorrupt, "script object stream form " + std::to_string(form) + " is not known");
+    s->SetFailure(StreamState::kCorrupt,
+                  "script object stream form " + std::to_string(form) + " is not known");
     return;
   }
   uint32 type = fObjectType.Get();
@@ -82,7 +83,8 @@ int32 CProxyScript::GetIntData() const {
 
 void CProxyScript::GetScriptObject(ScriptObjectSpecifier* out, const ScriptInfo& context) const {
   if (!out) return;
-  *out = ScriptObjectSpecifier{ScriptData::Int32(GetIntData()), GetObjectType(context), ScriptCodes::kFormByID};
+  *out =
+      ScriptObjectSpecifier{ScriptData::Int32(GetIntData()), GetObjectType(context), ScriptCodes::kFormByID};
 }
 
 IDataBase* CProxyScript::GetDataBase(const ScriptInfo& context) const {
@@ -126,18 +128,23 @@ class ProxyScript final : public CProxyScript {
 };
 
 void DefineScriptObjectClasses(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<ScriptParent>(kScriptParentImpl, "kScriptParentImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<ScriptParent>(kScriptParentImpl, "kScriptParentImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<ProxyScript>(kPreferenceScriptImpl, "kPreferenceScriptImpl"));
-  set.implementations.push_back(hostkernel::MakeHostImplementation<ProxyScript>(kProxyScriptImpl, "kProxyScriptImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<ProxyScript>(kProxyScriptImpl, "kProxyScriptImpl"));
   set.classes.push_back({kPreferenceScriptBoss,
                          "kPreferenceScriptBoss",
                          {},
-                         {{kScriptIID, kPreferenceScriptImpl}, {kScriptParentIID, kScriptParentImpl}, {kIntDataIID, kIntDataImpl}}});
-  set.classes.push_back({kProxyScriptBoss,
-                         "kProxyScriptBoss",
-                         {},
-                         {{kScriptIID, kProxyScriptImpl}, {kScriptParentIID, kScriptParentImpl}, {kIntDataIID, kIntDataImpl}}});
+                         {{kScriptIID, kPreferenceScriptImpl},
+                          {kScriptParentIID, kScriptParentImpl},
+                          {kIntDataIID, kIntDataImpl}}});
+  set.classes.push_back(
+      {kProxyScriptBoss,
+       "kProxyScriptBoss",
+       {},
+       {{kScriptIID, kProxyScriptImpl}, {kScriptParentIID, kScriptParentImpl}, {kIntDataIID, kIntDataImpl}}});
 }
 
 const hostkernel::HostDefinitions gScriptObjectDefinitions{"script-objects", &DefineScriptObjectClasses};

@@ -30,8 +30,8 @@ bool SpecifierMatches(IScript* element, const ScriptInfo& context, ScriptID form
   return spec.value.GetInt64(&a) == kSuccess && wanted.GetInt64(&b) == kSuccess && a == b;
 }
 
-ErrorCode FindBySpecifier(RepresentScriptProvider& self, IScriptRequestData* data, IScript* parent, ScriptID form,
-                          const ScriptData& wanted) {
+ErrorCode FindBySpecifier(RepresentScriptProvider& self, IScriptRequestData* data, IScript* parent,
+                          ScriptID form, const ScriptData& wanted) {
   ScriptObjectList all;
   if (ErrorCode e = self.AppendAllObjects(data, parent, &all); e != kSuccess) return e;
   for (const InterfacePtr<IScript>& element : all) {
@@ -52,8 +52,12 @@ ErrorCode CScriptProvider::AccessProperty(ScriptID, IScriptRequestData*, IScript
 ErrorCode CScriptProvider::HandleMethod(ScriptID, IScriptRequestData*, IScript*) {
   return kScriptPropertyNotFoundError;
 }
-ErrorCode CScriptProvider::GetObjectByID(IScriptRequestData*, IScript*) { return kScriptPropertyNotFoundError; }
-ErrorCode CScriptProvider::GetObjectByName(IScriptRequestData*, IScript*) { return kScriptPropertyNotFoundError; }
+ErrorCode CScriptProvider::GetObjectByID(IScriptRequestData*, IScript*) {
+  return kScriptPropertyNotFoundError;
+}
+ErrorCode CScriptProvider::GetObjectByName(IScriptRequestData*, IScript*) {
+  return kScriptPropertyNotFoundError;
+}
 int32 CScriptProvider::GetNumObjects(const IScriptRequestData*, IScript*) { return 0; }
 ErrorCode CScriptProvider::AppendNthObject(const IScriptRequestData*, IScript*, int32, ScriptObjectList*) {
   return kScriptPropertyNotFoundError;
@@ -62,11 +66,14 @@ ErrorCode CScriptProvider::AppendAllObjects(const IScriptRequestData*, IScript*,
   return kScriptPropertyNotFoundError;
 }
 int32 CScriptProvider::GetObjectIndex(const IScriptRequestData*, IScript*) { return -1; }
-ErrorCode CScriptProvider::AccessID(ScriptID, IScriptRequestData*, IScript*) { return kScriptPropertyNotFoundError; }
+ErrorCode CScriptProvider::AccessID(ScriptID, IScriptRequestData*, IScript*) {
+  return kScriptPropertyNotFoundError;
+}
 
 // ---- RepresentScriptProvider ----------------------------------------------------------------------------
 
-ErrorCode RepresentScriptProvider::AccessProperty(ScriptID propertyID, IScriptRequestData* data, IScript* target) {
+ErrorCode RepresentScriptProvider::AccessProperty(ScriptID propertyID, IScriptRequestData* data,
+                                                  IScript* target) {
   if (propertyID == ScriptCodes::kIDProperty) return AccessID(propertyID, data, target);
   if (propertyID != ScriptCodes::kIndexProperty && propertyID != ScriptCodes::kParentProperty)
     return CScriptProvider::AccessProperty(propertyID, data, target);
@@ -78,12 +85,14 @@ ErrorCode RepresentScriptProvider::AccessProperty(ScriptID propertyID, IScriptRe
     data->AppendReturnData(target, propertyID, ScriptData::Int32(GetObjectIndex(data, target)));
     return kSuccess;
   }
-  InterfacePtr<IScript> parent(static_cast<IScript*>(target->QueryParent(kScriptIID, data->GetRequestContext())));
+  InterfacePtr<IScript> parent(
+      static_cast<IScript*>(target->QueryParent(kScriptIID, data->GetRequestContext())));
   data->AppendReturnData(target, propertyID, ScriptData::Object(parent.get()));
   return kSuccess;
 }
 
-ErrorCode RepresentScriptProvider::HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) {
+ErrorCode RepresentScriptProvider::HandleMethod(ScriptID methodID, IScriptRequestData* data,
+                                                IScript* target) {
   return CScriptProvider::HandleMethod(methodID, data, target);
 }
 
@@ -120,7 +129,8 @@ ErrorCode RepresentScriptProvider::AppendAllObjects(const IScriptRequestData* da
 }
 
 int32 RepresentScriptProvider::GetObjectIndex(const IScriptRequestData* data, IScript* object) {
-  InterfacePtr<IScript> parent(static_cast<IScript*>(object->QueryParent(kScriptIID, data->GetRequestContext())));
+  InterfacePtr<IScript> parent(
+      static_cast<IScript*>(object->QueryParent(kScriptIID, data->GetRequestContext())));
   ScriptObjectList all;
   if (AppendAllObjects(data, parent, &all) != kSuccess) return -1;
   for (size_t i = 0; i < all.size(); ++i)
@@ -152,7 +162,8 @@ ErrorCode CPropertyObjectScriptProvider::AccessProperty(ScriptID propertyID, ISc
     }
     InterfacePtr<IScriptUtils> utils(UtilsBoss::QueryUtils<IScriptUtils>());
     InterfacePtr<IScript> object(
-        utils ? utils->CreateProxyScriptObject(data->GetRequestContext(), d.cls, d.objectType, target, 0) : nullptr);
+        utils ? utils->CreateProxyScriptObject(data->GetRequestContext(), d.cls, d.objectType, target, 0)
+              : nullptr);
     if (!object) return kInvalidScriptObjectError;
     data->AppendReturnData(target, propertyID, ScriptData::Object(object.get()));
     return kSuccess;

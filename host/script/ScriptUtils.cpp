@@ -53,8 +53,9 @@ class ScriptUtils final : public CQRUnknown<IScriptUtils> {
  public:
   using CQRUnknown::CQRUnknown;
 
-  ErrorCode RunScript(IScript* target, const ScriptData& file, const ScriptData& arguments, ScriptData* result,
-                      QRString* errorText, int16, int16, ScriptID, const QRString&, void**) override {
+  ErrorCode RunScript(IScript* target, const ScriptData& file, const ScriptData& arguments,
+                      ScriptData* result, QRString* errorText, int16, int16, ScriptID, const QRString&,
+                      void**) override {
     QLFile path;
     if (file.GetFile(&path, ScriptData::kFileFromPath) != kSuccess || path.IsEmpty()) {
       if (errorText) *errorText = QRString("the script file is not given as a file");
@@ -101,7 +102,8 @@ class ScriptUtils final : public CQRUnknown<IScriptUtils> {
     std::lock_guard lock(fMutex);
     auto it = fProviders.find(cls);
     if (it == fProviders.end()) {
-      InterfacePtr<IScriptProvider> made(static_cast<IScriptProvider*>(CreateObject(cls, kScriptProviderIID)));
+      InterfacePtr<IScriptProvider> made(
+          static_cast<IScriptProvider*>(CreateObject(cls, kScriptProviderIID)));
       if (!made) return nullptr;
       it = fProviders.emplace(cls, std::move(made)).first;
     }
@@ -176,7 +178,8 @@ class FolderLocator final : public CQRUnknown<IFolderLocator> {
     if (key == FolderKeys::kApplicationScripts) {
       if (QLFile f = FromEnvironment("QUILL_APP_SCRIPTS"); !f.IsEmpty()) return f;
       const std::vector<hostkernel::PlugInInfo> plugIns = hostkernel::ListPlugIns();
-      if (!plugIns.empty()) return QLFile(std::filesystem::absolute(plugIns.front().library).parent_path() / "scripts");
+      if (!plugIns.empty())
+        return QLFile(std::filesystem::absolute(plugIns.front().library).parent_path() / "scripts");
     }
     if (key == FolderKeys::kUserScripts) return FromEnvironment("QUILL_USER_SCRIPTS");
     return QLFile();
@@ -194,9 +197,10 @@ class FolderLocator final : public CQRUnknown<IFolderLocator> {
 };
 
 void DefineScriptServiceClasses(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<ScriptUtils>(kScriptUtilsImpl, "kScriptUtilsImpl"));
   set.implementations.push_back(
-      hostkernel::MakeHostImplementation<ScriptRequestUtils>(kScriptRequestUtilsImpl, "kScriptRequestUtilsImpl"));
+      hostkernel::MakeHostImplementation<ScriptUtils>(kScriptUtilsImpl, "kScriptUtilsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<ScriptRequestUtils>(
+      kScriptRequestUtilsImpl, "kScriptRequestUtilsImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<ProfileQLXUtils>(kProfileQLXUtilsImpl, "kProfileQLXUtilsImpl"));
   set.implementations.push_back(

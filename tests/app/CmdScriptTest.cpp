@@ -16,7 +16,8 @@ class CmdScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* folder : {"brochure", "images", "art", "scripts"})
-      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / folder, fFiles.path() / folder, fs::copy_options::recursive);
+      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / folder, fFiles.path() / folder,
+               fs::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const {
     return {{"QUILL_HOME", fHome.path().string()},
@@ -50,7 +51,8 @@ TEST_F(CmdScriptTest, TheExampleScriptPreflightsTheBrochureAndSavesItsReport) {
   EXPECT_NE(r.out.find("Document: brochure.qdoc\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Profile: [Basic] (working)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Errors Found (2)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Links (2)\n  Missing links (1)\n    old-logo.png (page 2)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Links (2)\n  Missing links (1)\n    old-logo.png (page 2)\n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("5 entries; report written to " + report.string()), std::string::npos) << r.out;
   const std::string html = Read(report);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u);
@@ -87,7 +89,8 @@ TEST_F(CmdScriptTest, ResultsArePrintedAndArgumentsPassed) {
 TEST_F(CmdScriptTest, FailuresSayTheirNumberAndText) {
   const auto readOnly = RunQuill({"script", Script("ro.qjs", "var a = 1;\napp.name = 'x';").string()}, Env());
   EXPECT_EQ(readOnly.status, 1);
-  EXPECT_NE(readOnly.err.find("error 30478: " + (fFiles.path() / "ro.qjs").string() + ":2: the property 'pnam' cannot be set"),
+  EXPECT_NE(readOnly.err.find("error 30478: " + (fFiles.path() / "ro.qjs").string() +
+                              ":2: the property 'pnam' cannot be set"),
             std::string::npos)
       << readOnly.err;
   const auto thrown = RunQuill({"script", Script("t.qjs", "throw new TypeError('bad');").string()}, Env());
@@ -109,9 +112,10 @@ TEST_F(CmdScriptTest, FailuresSayTheirNumberAndText) {
 // Opening a file from a script is recorded, never launched, when QUILL_RECORD_OPEN names a file.
 TEST_F(CmdScriptTest, OpeningIsRecordedUnderTests) {
   const fs::path file = fFiles.path() / "made.txt";
-  const auto r = RunQuill({"script", Script("o.qjs", "var f = new File(args[0]); f.write('x'); f.open();").string(),
-                           file.string()},
-                          Env());
+  const auto r =
+      RunQuill({"script", Script("o.qjs", "var f = new File(args[0]); f.write('x'); f.open();").string(),
+                file.string()},
+               Env());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Read(fFiles.path() / "opened.txt"), file.string() + "\n");
 }

@@ -19,10 +19,13 @@ class ScriptingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* folder : {"brochure", "images", "art", "book"})
-      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / folder, fFiles.path() / folder, fs::copy_options::recursive);
+      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / folder, fFiles.path() / folder,
+               fs::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const {
-    return {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", ""}, {"QUILL_APP_SCRIPTS", ""},
+    return {{"QUILL_HOME", fHome.path().string()},
+            {"QUILL_PLUGIN", ""},
+            {"QUILL_APP_SCRIPTS", ""},
             {"QUILL_USER_SCRIPTS", ""}};
   }
   fs::path Brochure() const { return fFiles.path() / "brochure" / "brochure.qdoc"; }
@@ -60,7 +63,8 @@ TEST_F(ScriptingTest, TheTextReportHoldsThePrintedTree) {
   std::string line;
   std::vector<std::string> head;
   for (int i = 0; i < 4 && std::getline(in, line); ++i) head.push_back(line);
-  EXPECT_EQ(head, (std::vector<std::string>{"Preflight report", "Document: brochure.qdoc", "Profile: [Basic] (working)", ""}));
+  EXPECT_EQ(head, (std::vector<std::string>{"Preflight report", "Document: brochure.qdoc",
+                                            "Profile: [Basic] (working)", ""}));
   std::vector<std::string> body;
   while (std::getline(in, line)) {
     std::string text = line.substr(line.find_first_not_of(' '));
@@ -91,7 +95,8 @@ TEST_F(ScriptingTest, TheHtmlReportHoldsThePrintedTree) {
 
 TEST_F(ScriptingTest, ABooksReportIsWrittenToo) {
   const fs::path report = fFiles.path() / "book.txt";
-  const auto r = RunQuill({"preflight", (fFiles.path() / "book" / "guide.qbook").string(), "--report", report.string()}, Env());
+  const auto r = RunQuill(
+      {"preflight", (fFiles.path() / "book" / "guide.qbook").string(), "--report", report.string()}, Env());
   ASSERT_EQ(r.status, 1) << r.err;
   const std::string text = Read(report);
   EXPECT_EQ(text.rfind("Preflight report\nBook: guide\n", 0), 0u) << text;
@@ -101,7 +106,8 @@ TEST_F(ScriptingTest, ABooksReportIsWrittenToo) {
 // A report whose folder is missing is refused before anything runs; without the report script the
 // export's 260 is said and no file is made.
 TEST_F(ScriptingTest, AReportThatCannotBeWrittenSaysWhy) {
-  const auto noFolder = RunQuill({"preflight", Brochure().string(), "--report", (fFiles.path() / "none" / "r.txt").string()}, Env());
+  const auto noFolder = RunQuill(
+      {"preflight", Brochure().string(), "--report", (fFiles.path() / "none" / "r.txt").string()}, Env());
   EXPECT_EQ(noFolder.status, 3);
   EXPECT_NE(noFolder.err.find("the report's folder does not exist"), std::string::npos) << noFolder.err;
   EXPECT_EQ(noFolder.out, "");

@@ -2,16 +2,16 @@
 // count of problems below a node in its name, translated texts and information pairs.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "ScriptingTestSupport.h"
 #include "engine/IPreflightAggregatedResults.h"
 #include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultNodeInfo.h"
-#include "scripting/IPreflightAggregatedResultsExport.h"
-#include "ScriptingTestSupport.h"
 #include "host/Locale.h"
+#include "scripting/IPreflightAggregatedResultsExport.h"
 #include "tests/support/PlugInModuleSession.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -161,7 +161,8 @@ class ReportExportTest : public scriptingtest::ScriptingTest {
     const uint32 a = add(fTree->GetRootNode(), "Links", PreflightResultNodeKind::kNamed);
     const uint32 rule = add(a, "Missing links", PreflightResultNodeKind::kCriteria);
     add(rule, "logo.png", PreflightResultNodeKind::kObject);
-    fExport.reset(static_cast<IPreflightAggregatedResultsExport*>(fTree->QueryInterface(kPreflightProcessResultsIID)));
+    fExport.reset(
+        static_cast<IPreflightAggregatedResultsExport*>(fTree->QueryInterface(kPreflightProcessResultsIID)));
     ASSERT_TRUE(fExport);
   }
   ErrorCode Prefs(QLFile* file, ZorpVector<QRStringPair>* types) {
@@ -173,7 +174,9 @@ class ReportExportTest : public scriptingtest::ScriptingTest {
   static nlohmann::json Captured(const fs::path& scripts) {
     return nlohmann::json::parse(Read(scripts / "PreflightReport" / "args.json"));
   }
-  static std::string T(const char* key) { return QRString(key, QRString::TranslateDuringCall::kYes).GetUTF8String(); }
+  static std::string T(const char* key) {
+    return QRString(key, QRString::TranslateDuringCall::kYes).GetUTF8String();
+  }
 
   fs::path fEmpty;
   InterfacePtr<IPreflightAggregatedResultsUtils> fUtils;
@@ -204,16 +207,18 @@ TEST_F(ReportExportTest, ArgumentsGoInOrderAndTheScriptFolderIsWhereTheScriptWas
   ASSERT_EQ(Export(out, kTrue), kSuccess);
   const nlohmann::json exported = Captured(user);
   ASSERT_EQ(exported.size(), 9u) << exported.dump();
-  const char* keys[] = {"kPreflight_Key_Action",      "kPreflight_Key_DocName",         "kPreflight_Key_IsBook",
-                        "kPreflight_Key_ProfileName", "kPreflight_Key_OutputFile",      "kPreflight_Key_ScriptFolder",
-                        "kPreflight_Key_OpenAfterCreate", "kPreflight_Key_Entries", "kPreflight_Key_FontName"};
+  const char* keys[] = {
+      "kPreflight_Key_Action",          "kPreflight_Key_DocName",    "kPreflight_Key_IsBook",
+      "kPreflight_Key_ProfileName",     "kPreflight_Key_OutputFile", "kPreflight_Key_ScriptFolder",
+      "kPreflight_Key_OpenAfterCreate", "kPreflight_Key_Entries",    "kPreflight_Key_FontName"};
   for (size_t i = 0; i < 9; ++i) EXPECT_EQ(exported[i][0], T(keys[i])) << i;
   EXPECT_EQ(exported[0][1], T("kPreflight_Value_ActionExport"));
-  EXPECT_EQ(exported[2][1], true);   // a boolean
+  EXPECT_EQ(exported[2][1], true);  // a boolean
   EXPECT_EQ(exported[4][1]["file"], out.string());
   EXPECT_EQ(exported[5][1]["file"], (user / "PreflightReport").string());
-  EXPECT_EQ(exported[6][1], 1);      // a short integer
-  EXPECT_EQ(exported[7][1], nlohmann::json::parse(R"j([[1, "Links (1)", "", "", []], [2, "Missing links (1)", "", "", []],
+  EXPECT_EQ(exported[6][1], 1);  // a short integer
+  EXPECT_EQ(exported[7][1],
+            nlohmann::json::parse(R"j([[1, "Links (1)", "", "", []], [2, "Missing links (1)", "", "", []],
                                                      [3, "logo.png", "", "", []]])j"));
   EXPECT_EQ(exported[8][1], "DejaVu Sans\tBook");
 
@@ -250,12 +255,19 @@ TEST_F(ReportExportTest, PreferencesRepliesAreReadAsTheyAreMeant) {
   const Case cases[] = {
       {"[[translate('kPreflight_Key_DefaultFile'), new File('/out/a.html')],"
        " [translate('kPreflight_Key_FileTypes'), [['a', 'b'], ['c']]], ['other', 1], 5]",
-       kSuccess, "/out/a.html", {{"a", "b"}}},
+       kSuccess,
+       "/out/a.html",
+       {{"a", "b"}}},
       {"[[translate('kPreflight_Key_FileTypes'), [['a', 'b', 'c', 'd']]],"
        " [translate('kPreflight_Key_FileTypes'), [['e', 'f']]]]",
-       kSuccess, "/start.html", {{"a", "b"}, {"e", "f"}}},
-      {"[[translate('kPreflight_Key_DefaultFile'), '/not/a/file.html'], [1, 2, 3], [translate('kPreflight_Key_DefaultFile')]]",
-       kSuccess, "/start.html", {}},
+       kSuccess,
+       "/start.html",
+       {{"a", "b"}, {"e", "f"}}},
+      {"[[translate('kPreflight_Key_DefaultFile'), '/not/a/file.html'], [1, 2, 3], "
+       "[translate('kPreflight_Key_DefaultFile')]]",
+       kSuccess,
+       "/start.html",
+       {}},
       {"'not a list'", kFailure, "/start.html", {}},
       {"throw {number: 1234}", 1234, "/start.html", {}},
   };
@@ -281,8 +293,9 @@ TEST_F(ReportExportTest, ReplyKeysMatchOnlyTheirTranslation) {
   const std::optional<std::u16string> kept = StringTable::Lookup(key);
   StringTable::AddEntry(key, u"Types of file");
   MakeTree();
-  const fs::path scripts = ReportScripts("keys", CaptureScript("[['kPreflight_Key_FileTypes', [['a', 'b']]],"
-                                                               " [translate('kPreflight_Key_FileTypes'), [['c', 'd']]]]"));
+  const fs::path scripts =
+      ReportScripts("keys", CaptureScript("[['kPreflight_Key_FileTypes', [['a', 'b']]],"
+                                          " [translate('kPreflight_Key_FileTypes'), [['c', 'd']]]]"));
   SetScriptFolder(FolderKeys::kApplicationScripts, scripts);
   QLFile file;
   ZorpVector<QRStringPair> types;
@@ -328,7 +341,9 @@ TEST_F(ReportExportTest, TheShippedScriptWritesTheReport) {
   SetScriptFolder(FolderKeys::kApplicationScripts, ShippedReportScripts("shipped"));
   const fs::path out = fDir / "r.txt";
   ASSERT_EQ(Export(out), kSuccess);
-  EXPECT_EQ(Read(out), "Preflight report\nBook: Doc.qdoc\nProfile: Profile\n\nLinks (1)\n  Missing links (1)\n    logo.png\n");
+  EXPECT_EQ(
+      Read(out),
+      "Preflight report\nBook: Doc.qdoc\nProfile: Profile\n\nLinks (1)\n  Missing links (1)\n    logo.png\n");
 }
 
 }  // namespace

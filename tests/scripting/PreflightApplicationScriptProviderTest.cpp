@@ -14,7 +14,8 @@ using PreflightApplicationScriptProviderTest = ScriptingTest;
 
 bool Holds(const ScriptData& list, const char* text) {
   const ScriptData::List& items = list.GetList();
-  return std::any_of(items.begin(), items.end(), [&](const ScriptData& d) { return d.GetQRString().GetUTF8String() == text; });
+  return std::any_of(items.begin(), items.end(),
+                     [&](const ScriptData& d) { return d.GetQRString().GetUTF8String() == text; });
 }
 
 TEST_F(PreflightApplicationScriptProviderTest, TheListsNameRulesTypesAndCategories) {

@@ -15,7 +15,8 @@ class PreflightOptionsScriptProviderTest : public ScriptingTest {
     ScriptingTest::SetUp();
     if (HasFatalFailure()) return;
     const fs::path fivePages = fDir / "five.qdoc";
-    std::ofstream(fivePages) << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{},{},{},{},{}]}]})";
+    std::ofstream(fivePages)
+        << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{},{},{},{},{}]}]})";
     fDocument = OpenDocument(fivePages);
     ASSERT_TRUE(fDocument);
     fDocOptions = ObjectOf(fClient.Get(ScriptOf(fDocument), codes::kPreflightOptions));
@@ -44,7 +45,8 @@ TEST_F(PreflightOptionsScriptProviderTest, APageScopeIsARangeOfTheDocumentOrEver
   EXPECT_EQ(OptionsOf(DocDB())->GetTransientID(), 1u);
   EXPECT_EQ(OptionsOf(DocDB())->GetTransientText().GetUTF8String(), "1-3");
   EXPECT_EQ(fClient.Get(fDocOptions, codes::kScope).value, ScriptData::String(QRString("1-3")));
-  EXPECT_EQ(fClient.Set(fDocOptions, codes::kScope, ScriptData::String(QRString("9-12"))).code, kInvalidScriptValueError);
+  EXPECT_EQ(fClient.Set(fDocOptions, codes::kScope, ScriptData::String(QRString("9-12"))).code,
+            kInvalidScriptValueError);
   EXPECT_EQ(fClient.Set(fDocOptions, codes::kScope, E(codes::kAllLayers)).code, kInvalidScriptValueError);
   EXPECT_EQ(OptionsOf(DocDB())->GetTransientText().GetUTF8String(), "1-3");
   ASSERT_TRUE(fClient.Set(fDocOptions, codes::kScope, E(codes::kAllPages)).ok());
@@ -65,22 +67,28 @@ TEST_F(PreflightOptionsScriptProviderTest, TheWorkingProfileIsChosenByNameOrObje
 
   ASSERT_TRUE(fClient.Set(fAppOptions, codes::kWorkingProfile, ScriptData::String(QRString("Press"))).ok());
   EXPECT_EQ(OptionsOf(nullptr)->GetProfileName().GetUTF8String(), "Press");
-  ASSERT_TRUE(fClient.Set(fAppOptions, codes::kWorkingProfile, ScriptData::String(QRString("No such profile"))).ok());
+  ASSERT_TRUE(
+      fClient.Set(fAppOptions, codes::kWorkingProfile, ScriptData::String(QRString("No such profile"))).ok());
   EXPECT_EQ(OptionsOf(nullptr)->GetProfileName(), firstName);
-  ASSERT_TRUE(fClient.Set(fAppOptions, codes::kWorkingProfile, ScriptData::String(QRString("[Basic] (working)"))).ok());
+  ASSERT_TRUE(
+      fClient.Set(fAppOptions, codes::kWorkingProfile, ScriptData::String(QRString("[Basic] (working)")))
+          .ok());
   EXPECT_EQ(OptionsOf(nullptr)->GetProfileName().GetUTF8String(), "kDefaultProfileName");
-  EXPECT_EQ(fClient.Get(fAppOptions, codes::kWorkingProfile).value, ScriptData::String(QRString("[Basic] (working)")));
+  EXPECT_EQ(fClient.Get(fAppOptions, codes::kWorkingProfile).value,
+            ScriptData::String(QRString("[Basic] (working)")));
   {
     // In an interchange the stored key travels as it is.
     InterchangeScope interchange;
-    EXPECT_EQ(fClient.Get(fAppOptions, codes::kWorkingProfile).value, ScriptData::String(QRString("kDefaultProfileName")));
+    EXPECT_EQ(fClient.Get(fAppOptions, codes::kWorkingProfile).value,
+              ScriptData::String(QRString("kDefaultProfileName")));
   }
-  InterfacePtr<IScript> press = ScriptOf(InterfacePtr<IPreflightProfile>(static_cast<IPreflightProfile*>(
-      SessionDataBase()->Instantiate(made, kPreflightProfileIID))));
+  InterfacePtr<IScript> press = ScriptOf(InterfacePtr<IPreflightProfile>(
+      static_cast<IPreflightProfile*>(SessionDataBase()->Instantiate(made, kPreflightProfileIID))));
   ASSERT_TRUE(fClient.Set(fDocOptions, codes::kWorkingProfile, ScriptData::Object(press.get())).ok());
   EXPECT_EQ(OptionsOf(DocDB())->GetProfileName().GetUTF8String(), "Press");
   EXPECT_FALSE(OptionsOf(DocDB())->GetTransientFlag());
-  for (const ScriptData& bad : {ScriptData::String(QRString("")), ScriptData::Int32(3), ScriptData::Object(App().get())})
+  for (const ScriptData& bad :
+       {ScriptData::String(QRString("")), ScriptData::Int32(3), ScriptData::Object(App().get())})
     EXPECT_EQ(fClient.Set(fDocOptions, codes::kWorkingProfile, bad).code, kInvalidScriptValueError);
 }
 
@@ -97,8 +105,10 @@ TEST_F(PreflightOptionsScriptProviderTest, LayersAndThePolicy) {
 
   const int32 docPolicy = OptionsOf(DocDB())->GetOptionInt();
   const int32 wanted = OptionsOf(nullptr)->GetOptionInt() == 1 ? 0 : 1;
-  ASSERT_TRUE(fClient.Set(fDocOptions, codes::kProfilePolicy, E(wanted == 1 ? codes::kWorkingProfilePolicy
-                                                                           : codes::kEmbeddedProfilePolicy)).ok());
+  ASSERT_TRUE(fClient
+                  .Set(fDocOptions, codes::kProfilePolicy,
+                       E(wanted == 1 ? codes::kWorkingProfilePolicy : codes::kEmbeddedProfilePolicy))
+                  .ok());
   EXPECT_EQ(OptionsOf(nullptr)->GetOptionInt(), wanted);
   EXPECT_EQ(OptionsOf(DocDB())->GetOptionInt(), docPolicy);
   EXPECT_EQ(fClient.Get(fDocOptions, codes::kProfilePolicy).value,
@@ -121,7 +131,8 @@ TEST_F(PreflightOptionsScriptProviderTest, TheSwitchesReadAndSetThroughTheFacade
     ASSERT_TRUE(fClient.Set(fDocOptions, code, ScriptData::Boolean(true)).ok());
     EXPECT_EQ(fClient.Get(fDocOptions, code).value, ScriptData::Boolean(true));
     EXPECT_EQ(fClient.Get(fAppOptions, code).value, ScriptData::Boolean(false));
-    EXPECT_EQ(fClient.Set(fDocOptions, code, ScriptData::String(QRString("yes"))).code, kInvalidScriptValueError);
+    EXPECT_EQ(fClient.Set(fDocOptions, code, ScriptData::String(QRString("yes"))).code,
+              kInvalidScriptValueError);
   }
   EXPECT_TRUE(OptionsOf(DocDB())->GetOptionPB());
   const bool embed = TheFacade()->GetSessionOptionEm() == kFalse;
@@ -138,14 +149,17 @@ TEST_F(PreflightOptionsScriptProviderTest, BookOptionsAreTheBooks) {
   InterfacePtr<IScript> options = ObjectOf(fClient.Get(ScriptOf(book), codes::kBookPreflightOptions));
   ASSERT_TRUE(options);
   EXPECT_EQ(options->GetObjectType(ScriptInfo()), codes::kBookOptionsType);
-  auto stored = [&] { return InterfacePtr<IPreflightBookOptions>(Hub()->QueryBookOptions(::GetDataBase(book))); };
+  auto stored = [&] {
+    return InterfacePtr<IPreflightBookOptions>(Hub()->QueryBookOptions(::GetDataBase(book)));
+  };
 
   // A book that was never preflighted has no options yet: booleans read false, sets change nothing.
   ASSERT_FALSE(stored());
   EXPECT_EQ(fClient.Get(options, codes::kPasteboard).value, ScriptData::Boolean(false));
   EXPECT_EQ(fClient.Set(options, codes::kPasteboard, ScriptData::Boolean(true)).code, kSuccess);
   InterfacePtr<IPreflightBookOptions> defaults(Hub()->CreateBookOptionsCopy(nullptr));
-  InterfacePtr<IPreflightBookData> data(BookUtils()->RunBookPreflight(book, Contents(book), defaults, nullptr));
+  InterfacePtr<IPreflightBookData> data(
+      BookUtils()->RunBookPreflight(book, Contents(book), defaults, nullptr));
   ASSERT_TRUE(stored());
   EXPECT_FALSE(stored()->GetFlagB());
 
@@ -172,7 +186,8 @@ TEST_F(PreflightOptionsScriptProviderTest, BookOptionsAreTheBooks) {
   EXPECT_TRUE(stored()->GetFlagC());
 
   EXPECT_EQ(fClient.Get(options, codes::kPreflightOff).code, kScriptPropertyNotFoundError);
-  EXPECT_EQ(fClient.Set(options, codes::kPreflightOff, ScriptData::Boolean(true)).code, kScriptPropertyNotFoundError);
+  EXPECT_EQ(fClient.Set(options, codes::kPreflightOff, ScriptData::Boolean(true)).code,
+            kScriptPropertyNotFoundError);
   EXPECT_EQ(fClient.Get(options, codes::kEmbedInNewDocuments).code, kInvalidScriptObjectError);
 }
 

@@ -7,8 +7,8 @@
 #include "host/BookIDs.h"
 #include "host/ScriptReentry.h"
 #include "rules/IPreflightProfile.h"
-#include "scripting/IPreflightAggregatedResultsExport.h"
 #include "script/ScriptRequest.h"
+#include "scripting/IPreflightAggregatedResultsExport.h"
 
 namespace scriptingtest {
 namespace {
@@ -71,16 +71,20 @@ TEST_F(PreflightProcessScriptProviderTest, CreatedProcessesAreElementsOfTheAppli
   InterfacePtr<IPreflightProcess> process = ProcessOf(object);
   ASSERT_TRUE(process);
   EXPECT_NE(process->GetTargetClass(), kLiveDocPreflightBoss);
-  EXPECT_EQ(process->GetDocumentID(), InterfacePtr<IPreflightManager>(Hub()->QueryPreflightManager())->GetDocumentIDOf(fDocument));
-  EXPECT_EQ(GetBossOf(InterfacePtr<IPreflightProfile>(process->GetProfile()).get()), GetBossOf(fProfile.get()));
+  EXPECT_EQ(process->GetDocumentID(),
+            InterfacePtr<IPreflightManager>(Hub()->QueryPreflightManager())->GetDocumentIDOf(fDocument));
+  EXPECT_EQ(GetBossOf(InterfacePtr<IPreflightProfile>(process->GetProfile()).get()),
+            GetBossOf(fProfile.get()));
 
   EXPECT_EQ(fClient.Count(App(), codes::kProcessType).value, ScriptData::Int32(before + 1));
   const ScriptResult last = fClient.Nth(App(), codes::kProcessType, before);
   ASSERT_TRUE(last.ok()) << last.message;
-  EXPECT_EQ(fClient.Get(ObjectOf(last), ScriptCodes::kIDProperty).value, ScriptData::Int32(int32(process->GetProcessID())));
+  EXPECT_EQ(fClient.Get(ObjectOf(last), ScriptCodes::kIDProperty).value,
+            ScriptData::Int32(int32(process->GetProcessID())));
   EXPECT_EQ(fClient.IndexOf(object).value, ScriptData::Int32(before));
   EXPECT_EQ(fClient.All(App(), codes::kProcessType).value.GetList().size(), size_t(before + 1));
-  EXPECT_TRUE(fClient.ByID(App(), codes::kProcessType, ScriptData::Int32(int32(process->GetProcessID()))).ok());
+  EXPECT_TRUE(
+      fClient.ByID(App(), codes::kProcessType, ScriptData::Int32(int32(process->GetProcessID()))).ok());
   // Kept as the engine answers: an ID no process has gives 1; an index past the end 30614.
   EXPECT_EQ(fClient.ByID(App(), codes::kProcessType, ScriptData::Int32(99999)).code, kFailure);
   EXPECT_EQ(fClient.Nth(App(), codes::kProcessType, before + 1).code, kInvalidScriptObjectError);
@@ -100,11 +104,16 @@ TEST_F(PreflightProcessScriptProviderTest, CreateRefusesMissingAndWrongParameter
   const Case cases[] = {
       {"no target", {{codes::kProfile, profile}}, kMissingScriptParameterError},
       {"no profile", {{codes::kTarget, doc}}, kMissingScriptParameterError},
-      {"target not a document", {{codes::kTarget, app}, {codes::kProfile, profile}}, kInvalidScriptObjectError},
-      {"profile not a profile", {{codes::kTarget, doc}, {codes::kProfile, doc}}, kInvalidScriptObjectError},
-      {"options not options", {{codes::kTarget, doc}, {codes::kProfile, profile}, {codes::kOptions, doc}},
+      {"target not a document",
+       {{codes::kTarget, app}, {codes::kProfile, profile}},
        kInvalidScriptObjectError},
-      {"target not an object", {{codes::kTarget, ScriptData::Int32(1)}, {codes::kProfile, profile}}, kInvalidScriptValueError},
+      {"profile not a profile", {{codes::kTarget, doc}, {codes::kProfile, doc}}, kInvalidScriptObjectError},
+      {"options not options",
+       {{codes::kTarget, doc}, {codes::kProfile, profile}, {codes::kOptions, doc}},
+       kInvalidScriptObjectError},
+      {"target not an object",
+       {{codes::kTarget, ScriptData::Int32(1)}, {codes::kProfile, profile}},
+       kInvalidScriptValueError},
   };
   const int32 before = Processes()->GetProcessCount();
   for (const Case& c : cases) {
@@ -114,9 +123,11 @@ TEST_F(PreflightProcessScriptProviderTest, CreateRefusesMissingAndWrongParameter
   // The options of a preflight-options object are taken as that object's database's.
   const ScriptResult options = fClient.Get(ScriptOf(fDocument), codes::kPreflightOptions);
   ASSERT_TRUE(options.ok());
-  EXPECT_TRUE(fClient.Create(App(), codes::kProcessType,
-                             {{codes::kTarget, doc}, {codes::kProfile, profile}, {codes::kOptions, options.value}})
-                  .ok());
+  EXPECT_TRUE(
+      fClient
+          .Create(App(), codes::kProcessType,
+                  {{codes::kTarget, doc}, {codes::kProfile, profile}, {codes::kOptions, options.value}})
+          .ok());
 }
 
 // The texts, target and profile of a process; every property is read-only; a deleted process's object
@@ -128,7 +139,9 @@ TEST_F(PreflightProcessScriptProviderTest, PropertiesAreReadOnlyAndGoWithTheProc
   QRString status;
   process->GetStatusText(&status);
   EXPECT_EQ(fClient.Get(object, codes::kResultsStatusText).value, ScriptData::String(status));
-  EXPECT_EQ(fClient.Get(object, codes::kDiagnosticText).value.GetQRString().GetUTF8String().rfind("State: ", 0), 0u);
+  EXPECT_EQ(
+      fClient.Get(object, codes::kDiagnosticText).value.GetQRString().GetUTF8String().rfind("State: ", 0),
+      0u);
   EXPECT_EQ(fClient.Get(object, codes::kTreeText).value.GetType(), ScriptData::kString);
   EXPECT_EQ(GetBossOf(ObjectOf(fClient.Get(object, codes::kTarget)).get()), GetBossOf(fDocument.get()));
   EXPECT_EQ(GetBossOf(ObjectOf(fClient.Get(object, codes::kProfile)).get()), GetBossOf(fProfile.get()));
@@ -141,7 +154,8 @@ TEST_F(PreflightProcessScriptProviderTest, PropertiesAreReadOnlyAndGoWithTheProc
   EXPECT_TRUE(object->HasBeenDeleted(ScriptInfo()));
   // The host refuses requests to an object that says it is gone; the provider, asked straight, too.
   EXPECT_EQ(fClient.Get(object, codes::kResultsStatusText).code, kInvalidScriptObjectError);
-  InterfacePtr<IScriptProvider> provider(static_cast<IScriptProvider*>(CreateObject(kPreflightProcessScriptProviderBoss, kScriptProviderIID)));
+  InterfacePtr<IScriptProvider> provider(
+      static_cast<IScriptProvider*>(CreateObject(kPreflightProcessScriptProviderBoss, kScriptProviderIID)));
   ASSERT_TRUE(provider);
   for (ScriptID code : {codes::kDiagnosticText, codes::kResultsStatusText, codes::kTreeText, codes::kTarget,
                         codes::kProfile, codes::kAggregatedResults}) {
@@ -158,7 +172,8 @@ TEST_F(PreflightProcessScriptProviderTest, PropertiesAreReadOnlyAndGoWithTheProc
 // runs the process to its end and answers false.
 TEST_F(PreflightProcessScriptProviderTest, WaitRunsTheProcessInTheCall) {
   InterfacePtr<IScript> object = NewProcess();
-  const ScriptResult soon = fClient.Call(object, codes::kWaitForProcess, {{codes::kWaitTime, ScriptData::Real(0.0)}});
+  const ScriptResult soon =
+      fClient.Call(object, codes::kWaitForProcess, {{codes::kWaitTime, ScriptData::Real(0.0)}});
   ASSERT_TRUE(soon.ok()) << soon.message;
   EXPECT_TRUE(soon.value.GetBoolean());
   EXPECT_NE(PreflightProcessState(ProcessOf(object)->GetState()), PreflightProcessState::kResultsComplete);
@@ -166,8 +181,10 @@ TEST_F(PreflightProcessScriptProviderTest, WaitRunsTheProcessInTheCall) {
   ASSERT_TRUE(done.ok());
   EXPECT_EQ(done.value, ScriptData(int16(0), int16(1)));
   EXPECT_EQ(PreflightProcessState(ProcessOf(object)->GetState()), PreflightProcessState::kResultsComplete);
-  EXPECT_EQ(fClient.Call(object, codes::kWaitForProcess, {{codes::kWaitTime, ScriptData::String(QRString("x"))}}).code,
-            kInvalidScriptValueError);
+  EXPECT_EQ(
+      fClient.Call(object, codes::kWaitForProcess, {{codes::kWaitTime, ScriptData::String(QRString("x"))}})
+          .code,
+      kInvalidScriptValueError);
 }
 
 // "PrWP" leaves every preflight switch as it was: a document switched off stays off, the session stays
@@ -196,8 +213,9 @@ TEST_F(PreflightProcessScriptProviderTest, PreflightRunsAreRefusedInsideARuleVis
   IBookContent* book = OpenBook({"chapter-1.qdoc"});
   RuleVisitScope visiting;
   EXPECT_EQ(fClient.Call(object, codes::kWaitForProcess).code, kScriptReentryError);
-  EXPECT_EQ(fClient.Call(ScriptOf(book), codes::kSaveBookReport,
-                         {{ScriptCodes::kFileParameter, ScriptData::File(QLFile(fDir / "b.txt"))}})
+  EXPECT_EQ(fClient
+                .Call(ScriptOf(book), codes::kSaveBookReport,
+                      {{ScriptCodes::kFileParameter, ScriptData::File(QLFile(fDir / "b.txt"))}})
                 .code,
             kScriptReentryError);
   EXPECT_FALSE(fs::exists(fDir / "b.txt"));
@@ -224,8 +242,8 @@ TEST_F(PreflightProcessScriptProviderTest, ResultsAreAListOnceComplete) {
   ProcessOf(idle)->Process(nullptr, kTrue);
   ASSERT_EQ(PreflightProcessState(ProcessOf(idle)->GetState()), PreflightProcessState::kNothingToDo);
   EXPECT_EQ(fClient.Get(idle, codes::kAggregatedResults).value,
-            ScriptData::ListOf({ScriptData::String(QRString("chapter-2.qdoc")), ScriptData::String(QRString("")),
-                                ScriptData::ListOf({})}));
+            ScriptData::ListOf({ScriptData::String(QRString("chapter-2.qdoc")),
+                                ScriptData::String(QRString("")), ScriptData::ListOf({})}));
 }
 
 // The document of a process that has closed: its results, its report and its target are refused.
@@ -253,11 +271,14 @@ TEST_F(PreflightProcessScriptProviderTest, SaveReportWritesTheReportOrSaysWhyNot
   EXPECT_FALSE(fs::exists(early));
   Finish(object);
   EXPECT_EQ(fClient.Call(object, codes::kSaveReport).code, kMissingScriptParameterError);
-  EXPECT_EQ(fClient.Call(object, codes::kSaveReport, {{ScriptCodes::kFileParameter, ScriptData::Int32(3)}}).code,
-            kInvalidScriptValueError);
+  EXPECT_EQ(
+      fClient.Call(object, codes::kSaveReport, {{ScriptCodes::kFileParameter, ScriptData::Int32(3)}}).code,
+      kInvalidScriptValueError);
   const fs::path out = fDir / "report.txt";
   ASSERT_EQ(SaveReport(object, out, true).code, kSuccess);
-  EXPECT_EQ(Read(out).rfind("Preflight report\nDocument: chapter-2.qdoc\nProfile: [Basic] (working)\n", 0), 0u) << Read(out);
+  EXPECT_EQ(Read(out).rfind("Preflight report\nDocument: chapter-2.qdoc\nProfile: [Basic] (working)\n", 0),
+            0u)
+      << Read(out);
   EXPECT_EQ(hostscript::TakeRecordedOpens(), std::vector<fs::path>{out});
 
   // The report script missing: the export's 260, and no file.
@@ -280,7 +301,8 @@ TEST_F(PreflightProcessScriptProviderTest, BookReportsCoverTheBookOrOneDocument)
   ASSERT_TRUE(book);
   InterfacePtr<IScript> bookObject = ScriptOf(book);
   const auto saveBook = [&](IScript* target, const fs::path& out) {
-    return fClient.Call(target, codes::kSaveBookReport, {{ScriptCodes::kFileParameter, ScriptData::File(QLFile(out))}});
+    return fClient.Call(target, codes::kSaveBookReport,
+                        {{ScriptCodes::kFileParameter, ScriptData::File(QLFile(out))}});
   };
 
   // No file: the missing-parameter error before the book runs (no record is made for any document).
@@ -318,12 +340,15 @@ TEST_F(PreflightProcessScriptProviderTest, ABookWithoutPreflightDataIsRefused) {
   constexpr ClassID kBareBookBoss{0x7F310001};
   hostkernel::DefinitionSet set;
   set.source = "bare book";
-  set.classes.push_back({kBareBookBoss, "kBareBookBoss", {},
+  set.classes.push_back({kBareBookBoss,
+                         "kBareBookBoss",
+                         {},
                          {{kScriptIID, kProxyScriptImpl}, {kBookContentIID, hostbook::kBookContentImpl}}});
   ASSERT_TRUE(hostkernel::ApplyDefinitions(set).ok());
   InterfacePtr<IScript> target(static_cast<IScript*>(CreateObject(kBareBookBoss, kScriptIID)));
   ASSERT_TRUE(target);
-  InterfacePtr<IScriptProvider> provider(static_cast<IScriptProvider*>(CreateObject(kPreflightProcessScriptProviderBoss, kScriptProviderIID)));
+  InterfacePtr<IScriptProvider> provider(
+      static_cast<IScriptProvider*>(CreateObject(kPreflightProcessScriptProviderBoss, kScriptProviderIID)));
   hostscript::ScriptRequest call(hostscript::RequestKind::kMethod, ScriptInfo());
   call.SetValue(ScriptCodes::kFileParameter, ScriptData::File(QLFile(fDir / "bare.txt")));
   EXPECT_EQ(provider->HandleMethod(codes::kSaveBookReport, &call, target), kInvalidScriptObjectError);
@@ -338,10 +363,12 @@ TEST_F(PreflightProcessScriptProviderTest, ADocumentsLiveProcess) {
   ASSERT_TRUE(live);
   const ScriptResult r = fClient.Get(ScriptOf(fDocument), codes::kDocumentProcess);
   ASSERT_TRUE(r.ok()) << r.message;
-  EXPECT_EQ(fClient.Get(ObjectOf(r), ScriptCodes::kIDProperty).value, ScriptData::Int32(int32(live->GetProcessID())));
+  EXPECT_EQ(fClient.Get(ObjectOf(r), ScriptCodes::kIDProperty).value,
+            ScriptData::Int32(int32(live->GetProcessID())));
   TheFacade()->SetDocPreflightOff(db);
   EXPECT_EQ(fClient.Get(ScriptOf(fDocument), codes::kDocumentProcess).code, 80400);
-  InterfacePtr<IScriptProvider> provider(static_cast<IScriptProvider*>(CreateObject(kPreflightProcessScriptProviderBoss, kScriptProviderIID)));
+  InterfacePtr<IScriptProvider> provider(
+      static_cast<IScriptProvider*>(CreateObject(kPreflightProcessScriptProviderBoss, kScriptProviderIID)));
   hostscript::ScriptRequest get(hostscript::RequestKind::kGet, ScriptInfo());
   EXPECT_EQ(provider->AccessProperty(codes::kDocumentProcess, &get, App()), kInvalidScriptObjectError);
 }

@@ -21,9 +21,11 @@ TEST_F(PreflightProfileScriptProviderTest, TheApplicationListsTheSessionsProfile
   EXPECT_EQ(fClient.Nth(App(), codes::kProfileType, count).code, kScriptObjectNotFoundError);
   EXPECT_EQ(fClient.All(App(), codes::kProfileType).value.GetList().size(), size_t(count));
   // By the stored name only: the default profile by its key, not by its text.
-  EXPECT_TRUE(fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("kDefaultProfileName"))).ok());
-  EXPECT_EQ(fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("[Basic] (working)"))).code,
-            kScriptObjectNotFoundError);
+  EXPECT_TRUE(
+      fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("kDefaultProfileName"))).ok());
+  EXPECT_EQ(
+      fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("[Basic] (working)"))).code,
+      kScriptObjectNotFoundError);
   EXPECT_EQ(fClient.ByName(App(), codes::kProfileType, ScriptData::Int32(1)).code, kInvalidScriptValueError);
   EXPECT_EQ(fClient.IndexOf(ObjectOf(first)).value, ScriptData::Int32(0));
 }
@@ -32,7 +34,8 @@ TEST_F(PreflightProfileScriptProviderTest, ADocumentListsItsOwnProfiles) {
   InterfacePtr<IDocument> document = OpenDocument(Chapter(1));
   IDataBase* db = ::GetDataBase(document.get());
   UID embedded;
-  ASSERT_EQ(TheFacade()->EmbedProfile(db, SessionProfile(QRString("kDefaultProfileName")), &embedded), kSuccess);
+  ASSERT_EQ(TheFacade()->EmbedProfile(db, SessionProfile(QRString("kDefaultProfileName")), &embedded),
+            kSuccess);
   InterfacePtr<IScript> doc = ScriptOf(document);
   EXPECT_EQ(fClient.Count(doc, codes::kProfileType).value, ScriptData::Int32(1));
   InterfacePtr<IScript> profile = ObjectOf(fClient.Nth(doc, codes::kProfileType, 0));

@@ -54,14 +54,19 @@ TEST_F(PreflightScriptDefinitionsTest, CodesReachTheirProviders) {
     SCOPED_TRACE(hostscript::CodeText(r.type) + " " + hostscript::CodeText(r.code));
     ClassID provider;
     if (r.kind == Kind::kProperty) provider = defs->FindProperty(r.type, r.code).provider();
-    if (r.kind == Kind::kMethod && defs->FindMethod(r.type, r.code)) provider = defs->FindMethod(r.type, r.code)->provider;
-    if (r.kind == Kind::kElements && defs->FindElement(r.type, r.code)) provider = defs->FindElement(r.type, r.code)->provider;
+    if (r.kind == Kind::kMethod && defs->FindMethod(r.type, r.code))
+      provider = defs->FindMethod(r.type, r.code)->provider;
+    if (r.kind == Kind::kElements && defs->FindElement(r.type, r.code))
+      provider = defs->FindElement(r.type, r.code)->provider;
     EXPECT_EQ(provider, r.provider);
   }
-  for (ScriptID code : {codes::kScope, codes::kWorkingProfile, codes::kProfilePolicy, codes::kLayers,
-                        codes::kEmbedInNewDocuments, codes::kNonPrinting, codes::kPreflightOff, codes::kPasteboard}) {
-    EXPECT_EQ(defs->FindProperty(codes::kOptionsType, code).provider(), options) << hostscript::CodeText(code);
-    EXPECT_EQ(defs->FindProperty(codes::kBookOptionsType, code).provider(), options) << hostscript::CodeText(code);
+  for (ScriptID code :
+       {codes::kScope, codes::kWorkingProfile, codes::kProfilePolicy, codes::kLayers,
+        codes::kEmbedInNewDocuments, codes::kNonPrinting, codes::kPreflightOff, codes::kPasteboard}) {
+    EXPECT_EQ(defs->FindProperty(codes::kOptionsType, code).provider(), options)
+        << hostscript::CodeText(code);
+    EXPECT_EQ(defs->FindProperty(codes::kBookOptionsType, code).provider(), options)
+        << hostscript::CodeText(code);
   }
   // What the definitions do not give a type is not there.
   EXPECT_FALSE(defs->FindProperty(app, codes::kDocumentProcess));

@@ -50,7 +50,8 @@ class ScriptingTest : public moduletest::ModuleTest {
     return InterfacePtr<IScript>(utils->QueryDefaultParent());
   }
   static InterfacePtr<IScript> ScriptOf(const IQRUnknown* object) {
-    return InterfacePtr<IScript>(object ? static_cast<IScript*>(object->QueryInterface(kScriptIID)) : nullptr);
+    return InterfacePtr<IScript>(object ? static_cast<IScript*>(object->QueryInterface(kScriptIID))
+                                        : nullptr);
   }
   static InterfacePtr<IScript> ObjectOf(const ScriptResult& r) { return ScriptObjectOf(r.value); }
 
@@ -64,7 +65,8 @@ class ScriptingTest : public moduletest::ModuleTest {
   fs::path ShippedReportScripts(const std::string& name) {
     const fs::path folder = fDir / name;
     fs::create_directories(folder / "PreflightReport");
-    fs::copy_file(kShippedReportFolder / "ExportPreflightReport.qjs", folder / "PreflightReport" / "ExportPreflightReport.qjs");
+    fs::copy_file(kShippedReportFolder / "ExportPreflightReport.qjs",
+                  folder / "PreflightReport" / "ExportPreflightReport.qjs");
     return folder;
   }
   // A script folder whose report script is `source`.

@@ -20,16 +20,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kScript = fs::path(QUILL_SOURCE_DIR) / "scripts" / "PreflightReport" / "ExportPreflightReport.qjs";
+const fs::path kScript =
+    fs::path(QUILL_SOURCE_DIR) / "scripts" / "PreflightReport" / "ExportPreflightReport.qjs";
 const fs::path kFixtures = fs::path(QUILL_TEST_DIR) / "fixtures";
 
 ScriptData S(std::string_view text) { return ScriptData::String(QRString(text)); }
-ScriptData T(const char* key) { return ScriptData::String(QRString(key, QRString::TranslateDuringCall::kYes)); }
+ScriptData T(const char* key) {
+  return ScriptData::String(QRString(key, QRString::TranslateDuringCall::kYes));
+}
 ScriptData Pair(const char* key, ScriptData value) { return ScriptData::ListOf({T(key), std::move(value)}); }
 ScriptData Entry(int32 depth, std::string_view name, std::string_view detail, ScriptData::List pairs = {}) {
-  return ScriptData::ListOf({ScriptData::Int32(depth), S(name), S(detail), S(""), ScriptData::ListOf(std::move(pairs))});
+  return ScriptData::ListOf(
+      {ScriptData::Int32(depth), S(name), S(detail), S(""), ScriptData::ListOf(std::move(pairs))});
 }
-ScriptData Info(std::string_view label, std::string_view text) { return ScriptData::ListOf({S(label), S(text)}); }
+ScriptData Info(std::string_view label, std::string_view text) {
+  return ScriptData::ListOf({S(label), S(text)});
+}
 
 // Two sections: one with a rule whose objects carry problems (one name with markup characters, one
 // with letters beyond ASCII, one that already names its page), a group two levels down, and a level
@@ -38,8 +44,12 @@ ScriptData FixtureEntries() {
   return ScriptData::ListOf({
       Entry(1, "Links (4)", ""),
       Entry(2, "Missing links (3)", ""),
-      Entry(3, "logo <&> \"mark\".png", "2", {Info("Problem", "The file <old> & gone."), Info("Fix", "Relink it.")}),
-      Entry(3, "Caf\xC3\xA9 \xC3\x9C" "bersicht \xE6\x97\xA5\xE6\x9C\xAC.tif", "3", {Info("Problem", "Missing.")}),
+      Entry(3, "logo <&> \"mark\".png", "2",
+            {Info("Problem", "The file <old> & gone."), Info("Fix", "Relink it.")}),
+      Entry(3,
+            "Caf\xC3\xA9 \xC3\x9C"
+            "bersicht \xE6\x97\xA5\xE6\x9C\xAC.tif",
+            "3", {Info("Problem", "Missing.")}),
       Entry(3, "Page 4", "4"),
       Entry(3, "Group (1)", ""),
       Entry(5, "deep item", "5", {Info("Fix", "Look deeper.")}),
@@ -52,7 +62,8 @@ class ExportPreflightReportTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fSession.status().ok()) << fSession.status().message;
     std::string error;
-    ASSERT_EQ(StringTable::LoadFolder(fs::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en"), kSuccess)
+    ASSERT_EQ(StringTable::LoadFolder(fs::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en"),
+              kSuccess)
         << error;
     fDir = fs::temp_directory_path() / ("quill-report-script-" + std::to_string(::getpid()));
     fs::remove_all(fDir);
@@ -67,9 +78,11 @@ class ExportPreflightReportTest : public ::testing::Test {
   hostscript::RunOutcome Run(ScriptData::List arguments) {
     return hostscript::RunScriptFile(
         QLFile(kScript),
-        ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, ScriptData::ListOf(std::move(arguments))}}), nullptr);
+        ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, ScriptData::ListOf(std::move(arguments))}}),
+        nullptr);
   }
-  hostscript::RunOutcome Export(const fs::path& out, bool open = false, const char* font = "Dejavu \"Sans\" </style>\tBold") {
+  hostscript::RunOutcome Export(const fs::path& out, bool open = false,
+                                const char* font = "Dejavu \"Sans\" </style>\tBold") {
     return Run({Pair("kPreflight_Key_Action", T("kPreflight_Value_ActionExport")),
                 Pair("kPreflight_Key_DocName", S("Brochure <1>.qdoc")),
                 Pair("kPreflight_Key_IsBook", ScriptData(int16(0), int16(0))),
@@ -77,8 +90,7 @@ class ExportPreflightReportTest : public ::testing::Test {
                 Pair("kPreflight_Key_OutputFile", ScriptData::File(QLFile(out))),
                 Pair("kPreflight_Key_ScriptFolder", ScriptData::File(QLFile(kScript.parent_path()))),
                 Pair("kPreflight_Key_OpenAfterCreate", ScriptData(int16(open ? 1 : 0), int16(1))),
-                Pair("kPreflight_Key_Entries", FixtureEntries()),
-                Pair("kPreflight_Key_FontName", S(font))});
+                Pair("kPreflight_Key_Entries", FixtureEntries()), Pair("kPreflight_Key_FontName", S(font))});
   }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -138,16 +150,19 @@ TEST_F(ExportPreflightReportTest, PreferencesNameTheDefaultFileAndTheTypes) {
   InterfacePtr<IDocument> held(opened);
   auto prefs = [&](const char* name) {
     return Run({Pair("kPreflight_Key_Action", T("kPreflight_Value_ActionGetPrefs")),
-                Pair("kPreflight_Key_DocName", S(name)), Pair("kPreflight_Key_IsBook", ScriptData(int16(0), int16(0))),
+                Pair("kPreflight_Key_DocName", S(name)),
+                Pair("kPreflight_Key_IsBook", ScriptData(int16(0), int16(0))),
                 Pair("kPreflight_Key_ProfileName", S("p")),
                 Pair("kPreflight_Key_ScriptFolder", ScriptData::File(QLFile(kScript.parent_path())))});
   };
-  const ScriptData types = Pair("kPreflight_Key_FileTypes", ScriptData::ListOf({ScriptData::ListOf({S("HTML page"), S("html")}),
-                                                                              ScriptData::ListOf({S("Plain text"), S("txt")})}));
+  const ScriptData types =
+      Pair("kPreflight_Key_FileTypes", ScriptData::ListOf({ScriptData::ListOf({S("HTML page"), S("html")}),
+                                                           ScriptData::ListOf({S("Plain text"), S("txt")})}));
   const hostscript::RunOutcome known = prefs("Brochure.qdoc");
   ASSERT_EQ(known.code, kSuccess) << known.message;
   EXPECT_EQ(known.result,
-            ScriptData::ListOf({Pair("kPreflight_Key_DefaultFile", ScriptData::File(QLFile(fDir / "Brochure Preflight Report.html"))),
+            ScriptData::ListOf({Pair("kPreflight_Key_DefaultFile",
+                                     ScriptData::File(QLFile(fDir / "Brochure Preflight Report.html"))),
                                 types}));
   const hostscript::RunOutcome unknown = prefs("Nowhere.qdoc");
   ASSERT_EQ(unknown.code, kSuccess) << unknown.message;

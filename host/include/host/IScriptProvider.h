@@ -52,7 +52,8 @@ class QUILL_HOST_API CScriptProvider : public CQRUnknown<IScriptProvider> {
   int32 GetNumObjects(const IScriptRequestData* data, IScript* parent) override;
   ErrorCode AppendNthObject(const IScriptRequestData* data, IScript* parent, int32 n,
                             ScriptObjectList* objects) override;
-  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent, ScriptObjectList* objects) override;
+  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent,
+                             ScriptObjectList* objects) override;
   int32 GetObjectIndex(const IScriptRequestData* data, IScript* object) override;
   ErrorCode AccessID(ScriptID propertyID, IScriptRequestData* data, IScript* target) override;
 
@@ -77,7 +78,8 @@ class QUILL_HOST_API RepresentScriptProvider : public CScriptProvider {
   int32 GetNumObjects(const IScriptRequestData* data, IScript* parent) override;
   ErrorCode AppendNthObject(const IScriptRequestData* data, IScript* parent, int32 n,
                             ScriptObjectList* objects) override;
-  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent, ScriptObjectList* objects) override;
+  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent,
+                             ScriptObjectList* objects) override;
   int32 GetObjectIndex(const IScriptRequestData* data, IScript* object) override;
   ErrorCode AccessID(ScriptID propertyID, IScriptRequestData* data, IScript* target) override;
 

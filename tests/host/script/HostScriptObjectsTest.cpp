@@ -41,37 +41,40 @@ class HostScriptObjectsTest : public ScriptTest {
   hostscript::RunOutcome Run(const std::string& source) {
     return hostscript::RunScriptSource(
         source, "host.qjs",
-        ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, ScriptData::ListOf({ScriptData::String(QRString(fDir.string()))})}}),
+        ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty,
+                               ScriptData::ListOf({ScriptData::String(QRString(fDir.string()))})}}),
         nullptr);
   }
   fs::path fDir;
 };
 
 TEST_F(HostScriptObjectsTest, TheApplicationOpensListsAndClosesDocuments) {
-  const hostscript::RunOutcome r = Run(
-      "var dir = args[0];"
-      "var a = app.open(dir + '/one.qdoc'); var b = app.open({file: dir + '/two.qdoc'});"
-      "var out = [app.name, app.documents.length, a.name, b.filePath.name, app.documents.itemByName('two.qdoc').equals(b),"
-      "           app.documents[0].equals(a), a.index, b.index];"
-      "a.close(); out.push(app.documents.length, a.isValid());"
-      "try { a.name; } catch (e) { out.push(e.number); }"
-      "out");
+  const hostscript::RunOutcome r =
+      Run("var dir = args[0];"
+          "var a = app.open(dir + '/one.qdoc'); var b = app.open({file: dir + '/two.qdoc'});"
+          "var out = [app.name, app.documents.length, a.name, b.filePath.name, "
+          "app.documents.itemByName('two.qdoc').equals(b),"
+          "           app.documents[0].equals(a), a.index, b.index];"
+          "a.close(); out.push(app.documents.length, a.isValid());"
+          "try { a.name; } catch (e) { out.push(e.number); }"
+          "out");
   ASSERT_EQ(r.code, kSuccess) << r.message;
   auto S = [](const char* t) { return ScriptData::String(QRString(t)); };
   auto I = [](int32 i) { return ScriptData::Int32(i); };
   auto B = [](bool b) { return ScriptData::Boolean(b); };
-  EXPECT_EQ(r.result, ScriptData::ListOf({S("Quillane"), I(2), S("one.qdoc"), S("two.qdoc"), B(true), B(true), I(0), I(1),
-                                          I(1), B(false), I(kInvalidScriptObjectError)}));
+  EXPECT_EQ(r.result, ScriptData::ListOf({S("Quillane"), I(2), S("one.qdoc"), S("two.qdoc"), B(true), B(true),
+                                          I(0), I(1), I(1), B(false), I(kInvalidScriptObjectError)}));
 }
 
 TEST_F(HostScriptObjectsTest, BooksListTheirContents) {
-  const hostscript::RunOutcome r = Run(
-      "var book = app.open(args[0] + '/set.qbook');"
-      "var c = book.bookContents; [book.name, app.books.length, c.length, c[1].name, c.item(0).filePath.name, c[1].index]");
+  const hostscript::RunOutcome r =
+      Run("var book = app.open(args[0] + '/set.qbook');"
+          "var c = book.bookContents; [book.name, app.books.length, c.length, c[1].name, "
+          "c.item(0).filePath.name, c[1].index]");
   ASSERT_EQ(r.code, kSuccess) << r.message;
-  EXPECT_EQ(r.result, ScriptData::ListOf({ScriptData::String(QRString("set")), ScriptData::Int32(1), ScriptData::Int32(2),
-                                          ScriptData::String(QRString("two")), ScriptData::String(QRString("one.qdoc")),
-                                          ScriptData::Int32(1)}));
+  EXPECT_EQ(r.result, ScriptData::ListOf({ScriptData::String(QRString("set")), ScriptData::Int32(1),
+                                          ScriptData::Int32(2), ScriptData::String(QRString("two")),
+                                          ScriptData::String(QRString("one.qdoc")), ScriptData::Int32(1)}));
 }
 
 // Opening what cannot be opened says why; read-only properties refuse a set.

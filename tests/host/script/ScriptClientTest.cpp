@@ -1,8 +1,7 @@
 // The dispatch of requests by code and target type to the provider the definitions name.
-#include "script/ScriptClient.h"
-
 #include "ScriptTestSupport.h"
 #include "host/IScriptUtils.h"
+#include "script/ScriptClient.h"
 
 namespace scripttest {
 namespace {
@@ -66,9 +65,12 @@ TEST_F(ScriptClientTest, SetsReachTheProviderWithTheirValue) {
 TEST_F(ScriptClientTest, MethodsPassParametersAndAnswers) {
   ScriptClient client;
   InterfacePtr<IScript> target = Make(kDerivedType);
-  const ScriptResult r = client.Call(target, Code("meth"), {{Code("parA"), ScriptData::Int32(1)}, {Code("parC"), ScriptData::String(QRString("x"))}});
+  const ScriptResult r =
+      client.Call(target, Code("meth"),
+                  {{Code("parA"), ScriptData::Int32(1)}, {Code("parC"), ScriptData::String(QRString("x"))}});
   ASSERT_TRUE(r.ok()) << r.message;
-  EXPECT_EQ(r.value, ScriptData::RecordOf({{Code("parA"), ScriptData::Int32(1)}, {Code("parC"), ScriptData::String(QRString("x"))}}));
+  EXPECT_EQ(r.value, ScriptData::RecordOf({{Code("parA"), ScriptData::Int32(1)},
+                                           {Code("parC"), ScriptData::String(QRString("x"))}}));
   EXPECT_EQ(Log(), std::vector<std::string>{"base call meth on TDer"});
 
   const ScriptResult missing = client.Call(target, Code("need"));
@@ -93,7 +95,8 @@ TEST_F(ScriptClientTest, ElementsAreListedThroughTheParentsProvider) {
   EXPECT_EQ(client.IndexOf(ScriptObjectOf(byID.value)).value, ScriptData::Int32(2));
   EXPECT_EQ(client.ByID(parent, kOtherType, ScriptData::Int32(31)).code, kScriptObjectNotFoundError);
   // No element of 'TOth' is named: the elements are proxies named by their integers.
-  EXPECT_EQ(client.ByName(parent, kOtherType, ScriptData::String(QRString("x"))).code, kScriptObjectNotFoundError);
+  EXPECT_EQ(client.ByName(parent, kOtherType, ScriptData::String(QRString("x"))).code,
+            kScriptObjectNotFoundError);
   EXPECT_EQ(client.Count(parent, kBaseType).code, kScriptPropertyNotFoundError);
 
   const ScriptResult made = client.Create(parent, kOtherType, {{Code("parA"), ScriptData::Int32(1)}});

@@ -1,12 +1,11 @@
 // The scripting definitions: the form of a file, the merge of files, and look-ups through inheritance.
-#include "script/ScriptDefinitions.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "host/ScriptCodes.h"
+#include "script/ScriptDefinitions.h"
 
 namespace {
 
@@ -32,16 +31,23 @@ TEST(ScriptDefinitionsTest, MalformedFilesAreRefusedWithThePlace) {
       {"[", "malformed JSON"},
       {"[]", "must hold one JSON object"},
       {R"({"typez": []})", "unknown key \"typez\""},
-      {R"({"types": [{"code": "abc", "name": "x"}]})", "types[0]: \"code\" must be a code of four printable characters"},
+      {R"({"types": [{"code": "abc", "name": "x"}]})",
+       "types[0]: \"code\" must be a code of four printable characters"},
       {R"({"types": [{"code": "ab\u0001c", "name": "x"}]})", "four printable characters"},
       {R"({"types": [{"code": "abcd", "name": "1x"}]})", "types[0]: \"name\" must be an identifier"},
-      {R"({"properties": [{"code": "abcd", "name": "x", "of": [], "provider": 5}]})", "\"of\" must be a non-empty array"},
-      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 0}]})", "\"provider\" must be a class number"},
-      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 5, "value": "text"}]})", "\"value\" must be one of"},
-      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 5, "access": "write"}]})", "\"access\" must be"},
+      {R"({"properties": [{"code": "abcd", "name": "x", "of": [], "provider": 5}]})",
+       "\"of\" must be a non-empty array"},
+      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 0}]})",
+       "\"provider\" must be a class number"},
+      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 5, "value": "text"}]})",
+       "\"value\" must be one of"},
+      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 5, "access": "write"}]})",
+       "\"access\" must be"},
       {R"({"methods": [{"code": "abcd", "name": "x", "of": ["capp"], "provider": 5, "parameters": [
-          {"code": "p1  ", "name": "a"}, {"code": "p2  ", "name": "a"}]}]})", "parameter \"a\" is given twice"},
-      {R"({"elements": [{"type": "abcd", "name": "xs", "of": ["capp"], "provider": 5, "create": 1}]})", "elements[0].create: must be an object"},
+          {"code": "p1  ", "name": "a"}, {"code": "p2  ", "name": "a"}]}]})",
+       "parameter \"a\" is given twice"},
+      {R"({"elements": [{"type": "abcd", "name": "xs", "of": ["capp"], "provider": 5, "create": 1}]})",
+       "elements[0].create: must be an object"},
   };
   for (const Case& c : cases) {
     DefinitionFile f;
@@ -60,11 +66,15 @@ TEST(ScriptDefinitionsTest, FilesThatDoNotMergeAreRefused) {
     const char* says;
   };
   const Case cases[] = {
-      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["nope"], "provider": 5}]})", "unknown type \"nope\""},
+      {R"({"properties": [{"code": "abcd", "name": "x", "of": ["nope"], "provider": 5}]})",
+       "unknown type \"nope\""},
       {R"({"types": [{"code": "capp", "name": "again"}]})", "type \"capp\" is defined twice"},
-      {R"({"properties": [{"code": "pnam", "name": "other", "of": ["capp"], "provider": 5}]})", "property \"pnam\" (other) of \"capp\" is defined twice"},
-      {R"({"properties": [{"code": "zzzz", "name": "name", "of": ["capp"], "provider": 5}]})", "its name is defined twice"},
-      {R"({"types": [{"code": "AAAA", "name": "a", "base": "BBBB"}, {"code": "BBBB", "name": "b", "base": "AAAA"}]})", "inherits from itself"},
+      {R"({"properties": [{"code": "pnam", "name": "other", "of": ["capp"], "provider": 5}]})",
+       "property \"pnam\" (other) of \"capp\" is defined twice"},
+      {R"({"properties": [{"code": "zzzz", "name": "name", "of": ["capp"], "provider": 5}]})",
+       "its name is defined twice"},
+      {R"({"types": [{"code": "AAAA", "name": "a", "base": "BBBB"}, {"code": "BBBB", "name": "b", "base": "AAAA"}]})",
+       "inherits from itself"},
       {R"({"types": [{"code": "AAAA", "name": "a", "base": "ZZZZ"}]})", "unknown type \"ZZZZ\""},
   };
   for (const Case& c : cases) {
@@ -116,9 +126,11 @@ TEST(ScriptDefinitionsTest, TheHostDefinesItsObjects) {
   ScriptDefinitions t;
   ASSERT_TRUE(ScriptDefinitions::Build({&hostscript::HostScriptDefinitions()}, &t).ok());
   EXPECT_EQ(t.FindTypeByName("application")->code, ScriptCodes::kApplicationType);
-  EXPECT_EQ(t.FindElementByName(ScriptCodes::kApplicationType, "documents")->type, ScriptCodes::kDocumentType);
+  EXPECT_EQ(t.FindElementByName(ScriptCodes::kApplicationType, "documents")->type,
+            ScriptCodes::kDocumentType);
   EXPECT_EQ(t.FindElementByName(ScriptCodes::kBookType, "bookContents")->type, ScriptCodes::kBookContentType);
-  EXPECT_EQ(t.FindMethodByName(ScriptCodes::kApplicationType, "open")->parameters.at(0).code, ScriptCodes::kFileParameter);
+  EXPECT_EQ(t.FindMethodByName(ScriptCodes::kApplicationType, "open")->parameters.at(0).code,
+            ScriptCodes::kFileParameter);
   EXPECT_TRUE(t.FindPropertyByName(ScriptCodes::kDocumentType, "filePath").property->readOnly);
 }
 

@@ -1,7 +1,5 @@
 // The script engine: values through the engine and back, requests to script objects, errors as
 // exceptions with the host's numbers, files, translate() and the runs' failures.
-#include "script/ScriptEngine.h"
-
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <limits>
 
 #include "ScriptTestSupport.h"
+#include "script/ScriptEngine.h"
 #include "script/ScriptFiles.h"
 
 namespace scripttest {
@@ -37,8 +36,8 @@ class ScriptEngineTest : public ScriptTest {
 
   // Runs `source` with `value` given as the argument record's "pArg".
   static RunOutcome Run(const std::string& source, const ScriptData& value = ScriptData()) {
-    return RunScriptSource(source, "test.qjs", ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, value}}),
-                           nullptr);
+    return RunScriptSource(source, "test.qjs",
+                           ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, value}}), nullptr);
   }
   static RunOutcome Run(const std::string& source, IScript* self) {
     return RunScriptSource(source, "test.qjs", ScriptData::RecordOf({}), self);
@@ -74,8 +73,9 @@ TEST_F(ScriptEngineTest, ValuesRoundTripThroughTheEngine) {
       ScriptData::ListOf({}),
       ScriptData::ListOf({ScriptData::Int32(1), ScriptData::ListOf({ScriptData::String(QRString("deep"))}),
                           ScriptData::Object(nullptr)}),
-      ScriptData::RecordOf({{Code("abcd"), ScriptData::Int32(1)},
-                            {Code("ID  "), ScriptData::RecordOf({{Code("in  "), ScriptData::Boolean(true)}})}}),
+      ScriptData::RecordOf(
+          {{Code("abcd"), ScriptData::Int32(1)},
+           {Code("ID  "), ScriptData::RecordOf({{Code("in  "), ScriptData::Boolean(true)}})}}),
   };
   for (const ScriptData& value : cases) {
     const RunOutcome r = Run("args", value);
@@ -109,8 +109,9 @@ TEST_F(ScriptEngineTest, ScriptValuesBecomeTheirScriptData) {
       {"enumeration('plAL')", ScriptData::Enumeration(Code("plAL"))},
       {"enumeration('switchedOn')", ScriptData::Enumeration(Code("enOn"))},
       {"new File('/tmp/x.txt')", ScriptData::File(QLFile(fs::path("/tmp/x.txt")))},
-      {"[1, [true], {}]", ScriptData::ListOf({ScriptData::Int32(1), ScriptData::ListOf({ScriptData::Boolean(true)}),
-                                              ScriptData::RecordOf({})})},
+      {"[1, [true], {}]",
+       ScriptData::ListOf({ScriptData::Int32(1), ScriptData::ListOf({ScriptData::Boolean(true)}),
+                           ScriptData::RecordOf({})})},
       {"({abcd: 'x'})", ScriptData::RecordOf({{Code("abcd"), ScriptData::String(QRString("x"))}})},
   };
   for (const Case& c : cases) {
@@ -165,9 +166,26 @@ TEST_F(ScriptEngineTest, ScriptObjectsAnswerByName) {
   auto S = [](const char* text) { return ScriptData::String(QRString(text)); };
   auto I = [](int32 i) { return ScriptData::Int32(i); };
   auto B = [](bool b) { return ScriptData::Boolean(b); };
-  EXPECT_EQ(r.result, ScriptData::ListOf({S("derived:prop"), S("TDer"), S("[object testDerived]"), I(5), I(1),
-                                         S("plVP"), S("/tmp/f"), I(2), B(true), I(3), I(20), I(30), I(10), I(2),
-                                         S("TOth"), S("TOth"), B(true), B(false), B(true), B(false)}));
+  EXPECT_EQ(r.result, ScriptData::ListOf({S("derived:prop"),
+                                          S("TDer"),
+                                          S("[object testDerived]"),
+                                          I(5),
+                                          I(1),
+                                          S("plVP"),
+                                          S("/tmp/f"),
+                                          I(2),
+                                          B(true),
+                                          I(3),
+                                          I(20),
+                                          I(30),
+                                          I(10),
+                                          I(2),
+                                          S("TOth"),
+                                          S("TOth"),
+                                          B(true),
+                                          B(false),
+                                          B(true),
+                                          B(false)}));
 }
 
 // A failed request throws an Error whose number is the host's code and whose message is its text;
@@ -197,7 +215,8 @@ TEST_F(ScriptEngineTest, FailedRequestsThrowTheHostsError) {
     EXPECT_NE(r.message.find(c.says), std::string::npos) << c.source << ": " << r.message;
   }
   const RunOutcome caught =
-      Run("var got; try { this.readOnly = 1; } catch (e) { got = [e.number, e instanceof Error, e.message]; } got",
+      Run("var got; try { this.readOnly = 1; } catch (e) { got = [e.number, e instanceof Error, e.message]; "
+          "} got",
           self.get());
   ASSERT_EQ(caught.code, kSuccess) << caught.message;
   EXPECT_EQ(caught.result.GetList().at(0), ScriptData::Int32(kReadOnlyScriptPropertyError));
@@ -243,17 +262,18 @@ TEST_F(ScriptEngineTest, ScriptsReadAndWriteFiles) {
       ScriptData::ListOf({ScriptData::String(QRString(file.string())),
                           ScriptData::String(QRString((fDir / "none").string()))}));
   ASSERT_EQ(r.code, kSuccess) << r.message;
-  EXPECT_EQ(r.result, ScriptData::ListOf({ScriptData::String(QRString(Units({u'c', u'a', u'f', 0xE9, u' ', 0xD83D, 0xDE00}))),
-                                          ScriptData::Boolean(true), ScriptData::String(QRString("out.txt")),
-                                          ScriptData::String(QRString("txt")), ScriptData::Boolean(true),
-                                          ScriptData::Boolean(false)}));
+  EXPECT_EQ(
+      r.result,
+      ScriptData::ListOf({ScriptData::String(QRString(Units({u'c', u'a', u'f', 0xE9, u' ', 0xD83D, 0xDE00}))),
+                          ScriptData::Boolean(true), ScriptData::String(QRString("out.txt")),
+                          ScriptData::String(QRString("txt")), ScriptData::Boolean(true),
+                          ScriptData::Boolean(false)}));
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, "caf\xC3\xA9 \xF0\x9F\x98\x80");
   EXPECT_EQ(hostscript::TakeRecordedOpens(), std::vector<fs::path>{file});
 
-  const RunOutcome intoFolder =
-      Run("new File(args).write('x')", ScriptData::String(QRString(fDir.string())));
+  const RunOutcome intoFolder = Run("new File(args).write('x')", ScriptData::String(QRString(fDir.string())));
   EXPECT_EQ(intoFolder.code, kFileWriteError) << intoFolder.message;
   EXPECT_NE(intoFolder.message.find("is a folder"), std::string::npos) << intoFolder.message;
 }

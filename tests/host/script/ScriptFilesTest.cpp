@@ -1,13 +1,13 @@
 // Files for scripts: whole writes that never leave half a file, refusals of what is not a regular
 // file, UTF-8 reads, and opening recorded instead of launched.
-#include "script/ScriptFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "script/ScriptFiles.h"
 
 namespace {
 

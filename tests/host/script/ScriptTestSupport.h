@@ -43,7 +43,9 @@ inline std::vector<std::string>& Log() {
 
 inline std::string CodeOf(ScriptID c) { return hostscript::CodeText(c); }
 
-inline std::string TypeOf(IScript* target) { return target ? CodeOf(target->GetObjectType(ScriptInfo())) : "nil"; }
+inline std::string TypeOf(IScript* target) {
+  return target ? CodeOf(target->GetObjectType(ScriptInfo())) : "nil";
+}
 
 // A provider that answers every property with "<provider>:<code>", sets nothing (it logs the value),
 // and returns its parameters from methods as a record; elements are three proxies of 'TOth'.
@@ -74,7 +76,8 @@ class RecordingProvider final : public RepresentScriptProvider {
       return kSuccess;
     }
     Log().push_back(std::string(kName) + " get " + CodeOf(code) + " on " + TypeOf(target));
-    data->AppendReturnData(target, code, ScriptData::String(QRString(std::string(kName) + ":" + CodeOf(code))));
+    data->AppendReturnData(target, code,
+                           ScriptData::String(QRString(std::string(kName) + ":" + CodeOf(code))));
     return kSuccess;
   }
 
@@ -103,12 +106,14 @@ class RecordingProvider final : public RepresentScriptProvider {
     return kSuccess;
   }
 
-  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent, ScriptObjectList* objects) override {
-    Log().push_back(std::string(kName) + " elements " + CodeOf(data->GetDesiredType()) + " of " + TypeOf(parent));
+  ErrorCode AppendAllObjects(const IScriptRequestData* data, IScript* parent,
+                             ScriptObjectList* objects) override {
+    Log().push_back(std::string(kName) + " elements " + CodeOf(data->GetDesiredType()) + " of " +
+                    TypeOf(parent));
     InterfacePtr<IScriptUtils> utils(UtilsBoss::QueryUtils<IScriptUtils>());
     for (int32 i = 1; i <= 3; ++i)
-      objects->push_back(InterfacePtr<IScript>(
-          utils->CreateProxyScriptObject(data->GetRequestContext(), kProxyScriptBoss, kOtherType, parent, i * 10)));
+      objects->push_back(InterfacePtr<IScript>(utils->CreateProxyScriptObject(
+          data->GetRequestContext(), kProxyScriptBoss, kOtherType, parent, i * 10)));
     return kSuccess;
   }
 
@@ -133,10 +138,12 @@ inline hostkernel::DefinitionSet ProviderClasses() {
       hostkernel::MakeHostImplementation<RecordingProvider<1>>(kDerivedProviderImpl, "DerivedProvider"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<TestPrefsProvider>(kPrefsProviderImpl, "PrefsProvider"));
-  set.classes.push_back({kBaseProviderBoss, "kTestBaseProviderBoss", {}, {{kScriptProviderIID, kBaseProviderImpl}}});
+  set.classes.push_back(
+      {kBaseProviderBoss, "kTestBaseProviderBoss", {}, {{kScriptProviderIID, kBaseProviderImpl}}});
   set.classes.push_back(
       {kDerivedProviderBoss, "kTestDerivedProviderBoss", {}, {{kScriptProviderIID, kDerivedProviderImpl}}});
-  set.classes.push_back({kPrefsProviderBoss, "kTestPrefsProviderBoss", {}, {{kScriptProviderIID, kPrefsProviderImpl}}});
+  set.classes.push_back(
+      {kPrefsProviderBoss, "kTestPrefsProviderBoss", {}, {{kScriptProviderIID, kPrefsProviderImpl}}});
   return set;
 }
 
@@ -186,7 +193,8 @@ class ScriptTest : public ::testing::Test {
     const hostkernel::Status defined = hostkernel::ApplyDefinitions(ProviderClasses());
     ASSERT_TRUE(defined.ok()) << defined.message;
     hostscript::DefinitionFile file;
-    const hostkernel::Status parsed = hostscript::ParseScriptDefinitions(kTestDefinitions, "test definitions", &file);
+    const hostkernel::Status parsed =
+        hostscript::ParseScriptDefinitions(kTestDefinitions, "test definitions", &file);
     ASSERT_TRUE(parsed.ok()) << parsed.message;
     fDefinitions = std::make_unique<hostscript::ScopedScriptDefinitions>(std::move(file));
     ASSERT_TRUE(fDefinitions->status().ok()) << fDefinitions->status().message;
@@ -197,7 +205,8 @@ class ScriptTest : public ::testing::Test {
   // A proxy script object of `type` (parent: the application).
   static InterfacePtr<IScript> Make(ScriptID type, int32 value = 0) {
     InterfacePtr<IScriptUtils> utils(UtilsBoss::QueryUtils<IScriptUtils>());
-    return InterfacePtr<IScript>(utils->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, type, nullptr, value));
+    return InterfacePtr<IScript>(
+        utils->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, type, nullptr, value));
   }
 
   hostkernel::ScopedSession fSession;
@@ -208,26 +217,54 @@ class ScriptTest : public ::testing::Test {
 
 inline void PrintTo(const ScriptData& d, std::ostream* os) {
   switch (d.GetType()) {
-    case ScriptData::kEmpty: *os << "empty"; return;
-    case ScriptData::kBoolean: *os << (d.GetBoolean() ? "true" : "false"); return;
+    case ScriptData::kEmpty:
+      *os << "empty";
+      return;
+    case ScriptData::kBoolean:
+      *os << (d.GetBoolean() ? "true" : "false");
+      return;
     case ScriptData::kShortInt:
     case ScriptData::kInt32:
-    case ScriptData::kInt64: { int64 n = 0; (void)d.GetInt64(&n); *os << n; return; }
-    case ScriptData::kReal: *os << d.GetReal() << "r"; return;
-    case ScriptData::kUnit: *os << d.GetReal() << "u"; return;
-    case ScriptData::kString: *os << '"' << d.GetQRString().GetUTF8String() << '"'; return;
-    case ScriptData::kEnumeration: *os << "enum " << hostscript::CodeText(d.GetEnumeration()); return;
-    case ScriptData::kFile: *os << "file " << d.GetFile().GetPathString(); return;
-    case ScriptData::kObject: *os << "object " << d.GetObjectClass().Get(); return;
+    case ScriptData::kInt64: {
+      int64 n = 0;
+      (void)d.GetInt64(&n);
+      *os << n;
+      return;
+    }
+    case ScriptData::kReal:
+      *os << d.GetReal() << "r";
+      return;
+    case ScriptData::kUnit:
+      *os << d.GetReal() << "u";
+      return;
+    case ScriptData::kString:
+      *os << '"' << d.GetQRString().GetUTF8String() << '"';
+      return;
+    case ScriptData::kEnumeration:
+      *os << "enum " << hostscript::CodeText(d.GetEnumeration());
+      return;
+    case ScriptData::kFile:
+      *os << "file " << d.GetFile().GetPathString();
+      return;
+    case ScriptData::kObject:
+      *os << "object " << d.GetObjectClass().Get();
+      return;
     case ScriptData::kList: {
       *os << "[";
-      for (const ScriptData& item : d.GetList()) { PrintTo(item, os); *os << ", "; }
+      for (const ScriptData& item : d.GetList()) {
+        PrintTo(item, os);
+        *os << ", ";
+      }
       *os << "]";
       return;
     }
     case ScriptData::kRecord: {
       *os << "{";
-      for (const auto& [code, value] : d.GetRecord()) { *os << hostscript::CodeText(code) << ": "; PrintTo(value, os); *os << ", "; }
+      for (const auto& [code, value] : d.GetRecord()) {
+        *os << hostscript::CodeText(code) << ": ";
+        PrintTo(value, os);
+        *os << ", ";
+      }
       *os << "}";
       return;
     }

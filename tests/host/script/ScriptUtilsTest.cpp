@@ -1,7 +1,5 @@
 // The script utilities, the request utilities, the folder locator and the interchange and rule-visit
 // marks.
-#include "host/IScriptUtils.h"
-
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +9,7 @@
 #include "host/IFolderLocator.h"
 #include "host/IIntData.h"
 #include "host/IProfileQLXUtils.h"
+#include "host/IScriptUtils.h"
 #include "host/ScriptReentry.h"
 
 namespace scripttest {
@@ -20,7 +19,9 @@ namespace fs = std::filesystem;
 
 class ScriptUtilsTest : public ScriptTest {
  protected:
-  InterfacePtr<IScriptUtils> Utils() { return InterfacePtr<IScriptUtils>(UtilsBoss::QueryUtils<IScriptUtils>()); }
+  InterfacePtr<IScriptUtils> Utils() {
+    return InterfacePtr<IScriptUtils>(UtilsBoss::QueryUtils<IScriptUtils>());
+  }
 };
 
 // A proxy is made with its type, parent and integer; the default parent is the application, which
@@ -30,7 +31,8 @@ TEST_F(ScriptUtilsTest, ProxiesCarryTypeParentAndInteger) {
   ASSERT_TRUE(app);
   EXPECT_EQ(app->GetObjectType(ScriptInfo()), ScriptCodes::kApplicationType);
   EXPECT_EQ(app->QueryParent(kScriptIID, ScriptInfo()), nullptr);
-  InterfacePtr<IScript> child(Utils()->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, kOtherType, app, 42));
+  InterfacePtr<IScript> child(
+      Utils()->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, kOtherType, app, 42));
   ASSERT_TRUE(child);
   EXPECT_EQ(child->GetObjectType(ScriptInfo()), kOtherType);
   InterfacePtr<IIntData> value(child.get(), kIntDataIID);
@@ -49,15 +51,18 @@ TEST_F(ScriptUtilsTest, ProxiesCarryTypeParentAndInteger) {
 // The document of an object is found up its parents; the application belongs to none; a closed
 // document's objects are gone.
 TEST_F(ScriptUtilsTest, TheDocumentOfAnObjectIsFoundUpItsParents) {
-  const fs::path file = fs::temp_directory_path() / ("quill-script-utils-" + std::to_string(::getpid()) + ".qdoc");
+  const fs::path file =
+      fs::temp_directory_path() / ("quill-script-utils-" + std::to_string(::getpid()) + ".qdoc");
   std::ofstream(file) << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}]})";
   IDocument* opened = nullptr;
   ASSERT_TRUE(hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kNormal, &opened).ok());
   InterfacePtr<IDocument> doc(opened);
   InterfacePtr<IScript> docScript(Utils()->QueryScriptObject(doc));
   ASSERT_TRUE(docScript);
-  InterfacePtr<IScript> child(Utils()->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, kOtherType, docScript, 0));
-  InterfacePtr<IScript> grandChild(Utils()->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, kOtherType, child, 0));
+  InterfacePtr<IScript> child(
+      Utils()->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, kOtherType, docScript, 0));
+  InterfacePtr<IScript> grandChild(
+      Utils()->CreateProxyScriptObject(ScriptInfo(), kProxyScriptBoss, kOtherType, child, 0));
   InterfacePtr<IDocument> found(Utils()->QueryDocument(grandChild, ScriptInfo()));
   EXPECT_EQ(GetBossOf(found.get()), GetBossOf(doc.get()));
   EXPECT_EQ(child->GetDataBase(ScriptInfo()), ::GetDataBase(doc.get()));
@@ -80,7 +85,8 @@ TEST_F(ScriptUtilsTest, RequestUtilitiesAnswerTheirCodes) {
   ASSERT_TRUE(utils);
   EXPECT_EQ(utils->ReportReadOnly(nullptr, Code("pnam")), kReadOnlyScriptPropertyError);
   EXPECT_EQ(utils->ReportMissingParameter(nullptr, Code("kfil")), kMissingScriptParameterError);
-  EXPECT_EQ(utils->ReportBadParameter(nullptr, Code("kfil"), kScriptValueOutOfRangeError), kScriptValueOutOfRangeError);
+  EXPECT_EQ(utils->ReportBadParameter(nullptr, Code("kfil"), kScriptValueOutOfRangeError),
+            kScriptValueOutOfRangeError);
   EXPECT_EQ(utils->ReportBadParameter(nullptr, Code("kfil"), kSuccess), kInvalidScriptValueError);
 }
 
@@ -139,21 +145,23 @@ TEST_F(ScriptUtilsTest, InterchangeAndRuleVisitMarksNest) {
 
 // RunScript takes the file as a file or a path string and answers the run's code, result and text.
 TEST_F(ScriptUtilsTest, RunScriptRunsAFile) {
-  const fs::path file = fs::temp_directory_path() / ("quill-script-run-" + std::to_string(::getpid()) + ".qjs");
+  const fs::path file =
+      fs::temp_directory_path() / ("quill-script-run-" + std::to_string(::getpid()) + ".qjs");
   std::ofstream(file) << "if (args.length !== 1) throw new Error('no args'); args[0] * 2";
   ScriptData result;
   QRString text;
-  const ScriptData arguments = ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, ScriptData::ListOf({ScriptData::Int32(21)})}});
-  EXPECT_EQ(Utils()->RunScript(nullptr, ScriptData::String(QRString(file.string())), arguments, &result, &text, 0, 0,
-                               Code("eSrU"), QRString(), nullptr),
+  const ScriptData arguments =
+      ScriptData::RecordOf({{ScriptCodes::kArgumentsProperty, ScriptData::ListOf({ScriptData::Int32(21)})}});
+  EXPECT_EQ(Utils()->RunScript(nullptr, ScriptData::String(QRString(file.string())), arguments, &result,
+                               &text, 0, 0, Code("eSrU"), QRString(), nullptr),
             kSuccess);
   EXPECT_EQ(result, ScriptData::Int32(42));
-  EXPECT_EQ(Utils()->RunScript(nullptr, ScriptData::File(QLFile(file)), ScriptData::RecordOf({}), &result, &text, 0, 0,
-                               Code("eSrU"), QRString(), nullptr),
+  EXPECT_EQ(Utils()->RunScript(nullptr, ScriptData::File(QLFile(file)), ScriptData::RecordOf({}), &result,
+                               &text, 0, 0, Code("eSrU"), QRString(), nullptr),
             kScriptThrewError);
   EXPECT_NE(text.GetUTF8String().find("no args"), std::string::npos) << text.GetUTF8String();
-  EXPECT_EQ(Utils()->RunScript(nullptr, ScriptData::Int32(1), arguments, &result, &text, 0, 0, Code("eSrU"), QRString(),
-                               nullptr),
+  EXPECT_EQ(Utils()->RunScript(nullptr, ScriptData::Int32(1), arguments, &result, &text, 0, 0, Code("eSrU"),
+                               QRString(), nullptr),
             kInvalidScriptValueError);
   fs::remove(file);
 }
