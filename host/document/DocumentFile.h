@@ -9,10 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "document/TextFile.h"
+
 namespace qdoc {
 
 constexpr std::string_view kFormatName = "quill-document";
 constexpr int kFormatVersion = 1;
+// The format of a .qbook file, so that a book given where a document is wanted is recognised.
+constexpr std::string_view kBookFormatName = "quill-book";
 
 // Limits of the values a file may give (points unless said otherwise).
 constexpr double kMinPageSide = 1.0;
@@ -21,6 +25,12 @@ constexpr double kMaxBleedOrSlug = 432.0;
 constexpr double kMaxStrokeWeight = 800.0;
 constexpr double kMaxCoordinate = 1.0e6;
 constexpr int kMaxPagesPerSpread = 10;
+// UIDs a file may give (1 is the document). Half of the database's range stays for the objects that
+// the file gives no UID and for those made while the document is open.
+constexpr int64_t kMinUid = 2;
+constexpr int64_t kMaxUid = 0x7FFFFFFF;
+// How many levels below its top-level link a link may sit (its chain of parents).
+constexpr int kMaxLinkNesting = 16;
 
 struct Sides {
   double top = 0, bottom = 0, inside = 0, outside = 0;
@@ -124,6 +134,7 @@ struct Item {
   std::vector<Item> children;
   std::string link;   // placed graphics: the link's id
   std::string story;  // text frames: the story's id, empty for an empty frame
+  TextFrame textFrame;  // text frames: columns, insets, place in the story's thread
   // Placed graphics: the inks the graphic prints with (its own colours; fills and strokes add theirs).
   std::vector<std::string> inks;
   friend bool operator==(const Item&, const Item&) = default;
@@ -196,18 +207,6 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-struct Story {
-  std::string id;
-  uint32_t uid = 0;
-  std::string text;
-  friend bool operator==(const Story&, const Story&) = default;
-};
-
-struct Styles {
-  std::vector<std::string> paragraph, character, object, table, cell;
-  friend bool operator==(const Styles&, const Styles&) = default;
-};
-
 // One persistent implementation's ReadWrite stream, kept as it was written.
 struct StreamImage {
   uint32_t impl = 0;
@@ -245,8 +244,8 @@ struct DocumentFile {
   std::vector<Spread> spreads;
   std::vector<Link> links;
   std::vector<Font> fonts;
-  std::vector<Story> stories;
-  Styles styles;
+  // Stories, styles, conditions and text variables (TextFile.h).
+  TextContent text;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;

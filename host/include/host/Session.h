@@ -10,7 +10,8 @@ class IDataBase;
 
 class QUILL_HOST_API ISession : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{257};
+  // Not 257: that number is an interface rule-data scripting asks a parent for.
+  static constexpr IID kDefaultIID{70143};
   // The session workspace (root of the session database), with a reference added; nil until the
   // host has ended start-up (the workspace opens once every plug-in is loaded).
   virtual IQRUnknown* QueryWorkspace() const = 0;
@@ -27,6 +28,9 @@ QUILL_HOST_API ISession* GetExecutionContextSession();
 QUILL_HOST_API IQRUnknown* CreateObject(ClassID cls, IID iid);
 // A new persistent boss of `cls` under a fresh UID of `db`, queried for `iid`.
 QUILL_HOST_API IQRUnknown* CreateObject(IDataBase* db, ClassID cls, IID iid);
+// Whether bosses of `cls` have the interface `iid` (inherited and added-in ones too), without making
+// one; false for a class that nothing loaded defines.
+QUILL_HOST_API bool ClassHasInterface(ClassID cls, IID iid);
 
 template <class I>
   requires HasDefaultIID<I>
