@@ -108,7 +108,7 @@ TEST_F(ScriptClientTest, ElementsAreListedThroughTheParentsProvider) {
 }
 
 // A preference is a property that makes an object of its type with the target as its parent; it
-// cannot be set.
+// cannot be set. A singleton likewise.
 TEST_F(ScriptClientTest, PreferencesMakeObjectsUnderTheirParent) {
   ScriptClient client;
   InterfacePtr<IScript> parent = Make(kDerivedType);
@@ -120,6 +120,13 @@ TEST_F(ScriptClientTest, PreferencesMakeObjectsUnderTheirParent) {
   InterfacePtr<IScript> up(static_cast<IScript*>(object->QueryParent(kScriptIID, ScriptInfo())));
   EXPECT_EQ(GetBossOf(up.get()), GetBossOf(parent.get()));
   EXPECT_EQ(client.Set(parent, Code("pref"), ScriptData::Int32(1)).code, kReadOnlyScriptPropertyError);
+
+  // A singleton the same way, of the class its provider defines, only where the definitions put it.
+  const ScriptResult single = client.Get(parent, Code("sing"));
+  ASSERT_TRUE(single.ok()) << single.message;
+  EXPECT_EQ(ScriptObjectOf(single.value)->GetObjectType(ScriptInfo()), kOtherType);
+  EXPECT_EQ(GetClass(ScriptObjectOf(single.value).get()), kProxyScriptBoss);
+  EXPECT_EQ(client.Get(Make(kBaseType), Code("sing")).code, kScriptPropertyNotFoundError);
 }
 
 // A nil target, and a target whose object is gone, are refused before any provider is asked.

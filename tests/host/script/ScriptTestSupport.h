@@ -31,9 +31,11 @@ inline const ScriptID kOtherType = Code("TOth");
 constexpr ImplementationID kBaseProviderImpl{0x7F300001};
 constexpr ImplementationID kDerivedProviderImpl{0x7F300002};
 constexpr ImplementationID kPrefsProviderImpl{0x7F300003};
+constexpr ImplementationID kSingletonProviderImpl{0x7F300004};
 constexpr ClassID kBaseProviderBoss{0x7F300010};
 constexpr ClassID kDerivedProviderBoss{0x7F300011};
 constexpr ClassID kPrefsProviderBoss{0x7F300012};
+constexpr ClassID kSingletonProviderBoss{0x7F300013};
 
 // What the providers were asked, in order: "<provider> <operation> <code> on <type>".
 inline std::vector<std::string>& Log() {
@@ -129,6 +131,14 @@ class TestPrefsProvider final : public PrefsScriptProvider {
   }
 };
 
+// A singleton provider: "sing" on 'TDer' gives the one object of type 'TOth' under it.
+class TestSingletonProvider final : public SingletonScriptProvider {
+ public:
+  explicit TestSingletonProvider(IQRBoss* boss) : SingletonScriptProvider(boss) {
+    DefineSingleton(kOtherType, Code("sing"), kProxyScriptBoss);
+  }
+};
+
 inline hostkernel::DefinitionSet ProviderClasses() {
   hostkernel::DefinitionSet set;
   set.source = "script tests";
@@ -144,6 +154,12 @@ inline hostkernel::DefinitionSet ProviderClasses() {
       {kDerivedProviderBoss, "kTestDerivedProviderBoss", {}, {{kScriptProviderIID, kDerivedProviderImpl}}});
   set.classes.push_back(
       {kPrefsProviderBoss, "kTestPrefsProviderBoss", {}, {{kScriptProviderIID, kPrefsProviderImpl}}});
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<TestSingletonProvider>(kSingletonProviderImpl, "SingletonProvider"));
+  set.classes.push_back({kSingletonProviderBoss,
+                         "kTestSingletonProviderBoss",
+                         {},
+                         {{kScriptProviderIID, kSingletonProviderImpl}}});
   return set;
 }
 
@@ -180,6 +196,9 @@ inline constexpr std::string_view kTestDefinitions = R"({
   ],
   "preferences": [
     {"code": "pref", "name": "pref", "type": "TOth", "of": ["TBas"], "provider": 2133852178}
+  ],
+  "singletons": [
+    {"code": "sing", "name": "single", "type": "TOth", "of": ["TDer"], "provider": 2133852179}
   ],
   "enumerations": [
     {"code": "enOn", "name": "switchedOn"}
