@@ -27,6 +27,7 @@
 #include "host/ISubject.h"
 #include "host/IdleTimer.h"
 #include "host/InterfacePtr.h"
+#include "host/ScriptReentry.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/IPreflightObjectModelService.h"
@@ -767,7 +768,11 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     fVisitingNodeInvalidated = false;
     for (const InterfacePtr<IPreflightRuleVisitor>& visitor : visitors) {
       PreflightVisitInfo visit(object, node, options);
-      visitor->Visit(&visit);
+      {
+        // A script a visit reaches must not start another preflight run (ScriptReentry.h).
+        RuleVisitScope visiting;
+        visitor->Visit(&visit);
+      }
       // What the visit saw may no longer be what the node holds.
       if (fVisitingNodeInvalidated || !NodeHolds(node, object)) break;
       InterfacePtr<IPreflightResultRecordTable> table(visit.QueryRecordTable());
