@@ -655,6 +655,12 @@ class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, kSpreadLayerD
  public:
   using View::View;
   UID GetDocLayerUID() const override { return Data()->Read().docLayer; }
+  bool16 LayerTestA() const override { return kFalse; }
+  bool16 LayerTestB() const override { return Layer() && Layer()->Read().visible ? kTrue : kFalse; }
+  bool16 LayerTestC() const override { return Layer() && Layer()->Read().printable ? kTrue : kFalse; }
+
+ private:
+  LayerData* Layer() const { return PeekData<LayerData>(DB(), Data()->Read().docLayer, kLayerDataIID); }
 };
 
 // ---- implementation IDs and class definitions -----------------------------------------------------
