@@ -8,6 +8,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "document/PageNames.h"
+#include "document/PrintSettings.h"
 #include "host/ICallback.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
@@ -346,6 +347,15 @@ class InkImpl : public View<IInk, InkData, kInkDataIID.Get()> {
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
   Kind GetKind() const override { return Kind(Data()->Read().kind); }
+  bool16 IsPrinting() const override { return Output().print ? kTrue : kFalse; }
+  QRReal GetScreenAngle() const override { return Output().angle; }
+  QRReal GetScreenFrequency() const override { return Output().frequency; }
+  QRReal GetNeutralDensity() const override { return Output().neutralDensity; }
+  bool16 IsConvertedToProcess() const override { return Output().toProcess ? kTrue : kFalse; }
+  QRReal GetTrapSequence() const override { return Output().trapSequence; }
+
+ private:
+  qdoc::InkOutput Output() const { return InkOutputOf(DB(), Data()->Read().name); }
 };
 
 class StoryTextImpl : public View<IStoryText, StoryData, kStoryDataIID.Get()> {

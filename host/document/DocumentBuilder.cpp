@@ -11,6 +11,7 @@
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
@@ -37,7 +38,9 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
   return false;
 }
 
-bool IsDocumentDataImpl(ImplementationID id) { return id.Get() >= 3700 && id.Get() <= 3709; }
+bool IsDocumentDataImpl(ImplementationID id) {
+  return (id.Get() >= 3700 && id.Get() <= 3709) || IsSettingsDataImpl(id);
+}
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
 bool IsHostDescribedClass(ClassID cls) {
@@ -49,6 +52,7 @@ bool IsHostDescribedClass(ClassID cls) {
   for (ClassID c : kClasses) {
     if (c == cls) return true;
   }
+  if (IsColorSettingsClass(cls)) return true;
   return false;
 }
 
@@ -226,6 +230,9 @@ class Builder {
                                                                      : UID(a.uid);
       for (const auto& img : a.images) fDB->RestoreImage(target, ImplementationID(img.impl), img.data);
     }
+    // Last, so that the settings' profile objects take no UID an object above would have had.
+    InitPrintSettings(fDB, doc.workspace, fFile.printSettings);
+    InitColorSettings(fDB, doc.workspace, fFile.colorSettings);
     return {};
   }
 
@@ -390,6 +397,8 @@ class Describer {
     }
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
+    DescribePrintSettings(fDB, doc.workspace, &out.printSettings);
+    DescribeColorSettings(fDB, doc.workspace, fWrittenFor, &out.colorSettings);
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.
@@ -423,7 +432,7 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss;
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || IsColorSettingsClass(cls);
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {

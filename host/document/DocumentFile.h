@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document/PrintSettingsFile.h"
+
 namespace qdoc {
 
 constexpr std::string_view kFormatName = "quill-document";
@@ -249,6 +251,8 @@ struct DocumentFile {
   Styles styles;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
+  PrintSettings printSettings;
+  ColorSettings colorSettings;
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;
 };
 
