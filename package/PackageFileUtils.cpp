@@ -172,7 +172,7 @@ UID GetItemPageUID(UID* out, IDataBase* db, UID item) {
 bool16 FileOfObject(const UIDRef& object, QLFile* out) {
   InterfacePtr<IColorProfile> profile = Instantiate<IColorProfile>(object.GetDataBase(), object.GetUID());
   if (!profile) return kFalse;
-  const std::string path = profile->GetProfilePath().GetUTF8String();
+  const std::string path = profile->GetPath().GetUTF8String();
   if (path.empty() || !FileExists(QLFile(fs::path(path)))) return kFalse;
   if (out) *out = QLFile(fs::path(path));
   return kTrue;

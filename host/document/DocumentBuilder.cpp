@@ -39,7 +39,7 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 }
 
 bool IsDocumentDataImpl(ImplementationID id) {
-  return (id.Get() >= 3700 && id.Get() <= 3709) || IsSettingsDataImpl(id);
+  return (id.Get() >= 3700 && id.Get() <= 3709) || IsPrintSettingsDataImpl(id);
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -52,7 +52,6 @@ bool IsHostDescribedClass(ClassID cls) {
   for (ClassID c : kClasses) {
     if (c == cls) return true;
   }
-  if (IsColorSettingsClass(cls)) return true;
   return false;
 }
 
@@ -230,9 +229,7 @@ class Builder {
                                                                      : UID(a.uid);
       for (const auto& img : a.images) fDB->RestoreImage(target, ImplementationID(img.impl), img.data);
     }
-    // Last, so that the settings' profile objects take no UID an object above would have had.
     InitPrintSettings(fDB, doc.workspace, fFile.printSettings);
-    InitColorSettings(fDB, doc.workspace, fFile.colorSettings);
     return {};
   }
 
@@ -398,7 +395,6 @@ class Describer {
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
     DescribePrintSettings(fDB, doc.workspace, &out.printSettings);
-    DescribeColorSettings(fDB, doc.workspace, fWrittenFor, &out.colorSettings);
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.
@@ -432,7 +428,7 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || IsColorSettingsClass(cls);
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss;
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {

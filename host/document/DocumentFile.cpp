@@ -239,7 +239,7 @@ class Reader {
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "printSettings", "colorSettings"});
+                      "inkUids", "printSettings"});
     const Json& format = top.Require("format");
     if (!format.is_string() || format.get<std::string>() != kFormatName) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -268,8 +268,6 @@ class Reader {
     ReadAddIns(top);
     if (const Json* j = top.Find("printSettings"))
       if (auto f = ReadPrintSettings(j->dump(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
-    if (const Json* j = top.Find("colorSettings"))
-      if (auto f = ReadColorSettings(j->dump(), top.PathOf("colorSettings"), &fDoc.colorSettings)) Refuse(f->path, f->what);
   }
 
  private:

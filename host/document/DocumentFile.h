@@ -252,7 +252,6 @@ struct DocumentFile {
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
   PrintSettings printSettings;
-  ColorSettings colorSettings;
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;
 };
 

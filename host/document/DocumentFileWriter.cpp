@@ -214,7 +214,6 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   }
   j["addIns"] = std::move(addIns);
   if (auto text = WritePrintSettings(doc.printSettings)) j["printSettings"] = OrderedJson::parse(*text);
-  if (auto text = WriteColorSettings(doc.colorSettings)) j["colorSettings"] = OrderedJson::parse(*text);
   return j.dump(2) + "\n";
 }
 

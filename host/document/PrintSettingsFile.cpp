@@ -1,4 +1,4 @@
-// Reading and writing the "printSettings" and "colorSettings" members of a .qdoc file.
+// Reading and writing the "printSettings" member of a .qdoc file.
 #include "document/PrintSettingsFile.h"
 
 #include <array>
@@ -43,8 +43,6 @@ struct TilingName {
 };
 constexpr std::array<TilingName, 4> kTilings = {
     TilingName{"none", 0, 0}, {"auto", 1, 0}, {"manual", 1, 1}, {"autoJustified", 1, 2}};
-constexpr std::string_view kBuiltInProfile = "builtIn";
-constexpr std::string_view kNoProfile = "none";
 
 struct Fault {
   std::string path, what;
@@ -229,20 +227,6 @@ void ReadPrint(const Json& j, const std::string& path, PrintSettings* s) {
   }
 }
 
-ProfileChoice ReadProfile(const Obj& o, std::string_view key) {
-  const Json* j = o.Find(key);
-  if (!j) return {};
-  if (j->is_string() && j->get<std::string>() == kBuiltInProfile) return {};
-  if (j->is_string() && j->get<std::string>() == kNoProfile) return {ProfileChoice::Kind::kNone, {}};
-  if (j->is_object()) {
-    Obj fo(*j, o.At(key), {"file"});
-    ProfileChoice c{ProfileChoice::Kind::kFile, fo.Text("file")};
-    if (c.path.empty()) Refuse(o.At(key) + "/file", "expected the path of an ICC profile");
-    return c;
-  }
-  Refuse(o.At(key), "expected \"builtIn\", \"none\" or {\"file\"}, got " + Describe(*j));
-}
-
 template <class F>
 std::optional<SettingsFault> Guarded(std::string_view json, const std::string& path, F read) {
   try {
@@ -261,35 +245,11 @@ void PutName(OrderedJson& j, const char* key, int value, int dflt, const std::ar
   if (value != dflt && value >= 0 && size_t(value) < N) j[key] = std::string(names[size_t(value)]);
 }
 
-OrderedJson ProfileJson(const ProfileChoice& c) {
-  switch (c.kind) {
-    case ProfileChoice::Kind::kFile:
-      return OrderedJson{{"file", c.path}};
-    case ProfileChoice::Kind::kNone:
-      return std::string(kNoProfile);
-    case ProfileChoice::Kind::kBuiltIn:
-      break;
-  }
-  return std::string(kBuiltInProfile);
-}
-
 }  // namespace
 
 std::optional<SettingsFault> ReadPrintSettings(std::string_view json, const std::string& path, PrintSettings* out) {
   PrintSettings read;
   auto fault = Guarded(json, path, [&](const Json& j) { ReadPrint(j, path, &read); });
-  if (!fault) *out = std::move(read);
-  return fault;
-}
-
-std::optional<SettingsFault> ReadColorSettings(std::string_view json, const std::string& path, ColorSettings* out) {
-  ColorSettings read;
-  auto fault = Guarded(json, path, [&](const Json& j) {
-    Obj o(j, path, {"management", "rgbProfile", "cmykProfile"});
-    read.management = o.Bool("management", true);
-    read.rgb = ReadProfile(o, "rgbProfile");
-    read.cmyk = ReadProfile(o, "cmykProfile");
-  });
   if (!fault) *out = std::move(read);
   return fault;
 }
@@ -346,15 +306,6 @@ std::optional<std::string> WritePrintSettings(const PrintSettings& s) {
                       {"trapSequence", ink.trapSequence}});
     j["inks"] = std::move(inks);
   }
-  return j.dump();
-}
-
-std::optional<std::string> WriteColorSettings(const ColorSettings& s) {
-  if (s == ColorSettings{}) return std::nullopt;
-  OrderedJson j = OrderedJson::object();
-  if (!s.management) j["management"] = false;
-  j["rgbProfile"] = ProfileJson(s.rgb);
-  j["cmykProfile"] = ProfileJson(s.cmyk);
   return j.dump();
 }
 

@@ -1,7 +1,6 @@
-// The print settings and the colour settings of a .qdoc file as plain data, read from and written
-// to the "printSettings" and "colorSettings" members (FORMAT.md, "Print settings" and "Colour
-// settings"). The document reader hands each member's JSON text here, so these readers do not depend
-// on how the rest of the file is parsed.
+// The print settings of a .qdoc file as plain data, read from and written to its "printSettings"
+// member (FORMAT.md, "Print settings"). The document reader hands the member's JSON text here, so
+// this reader does not depend on how the rest of the file is parsed.
 #pragma once
 
 #include <optional>
@@ -52,20 +51,6 @@ struct PrintSettings {
   friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
 
-// A source profile of the colour settings: a built-in working profile or an ICC file.
-struct ProfileChoice {
-  enum class Kind { kBuiltIn, kFile, kNone };
-  Kind kind = Kind::kBuiltIn;
-  std::string path;  // kFile: relative to the document's folder, or absolute
-  friend bool operator==(const ProfileChoice&, const ProfileChoice&) = default;
-};
-
-struct ColorSettings {
-  bool management = true;
-  ProfileChoice rgb, cmyk;
-  friend bool operator==(const ColorSettings&, const ColorSettings&) = default;
-};
-
 // A refusal: the JSON pointer of the fault and what is wrong there.
 struct SettingsFault {
   std::string path, what;
@@ -74,9 +59,7 @@ struct SettingsFault {
 // `json` is the member's value as JSON text, `path` its JSON pointer ("/printSettings"). On a fault
 // `out` is left as it was.
 std::optional<SettingsFault> ReadPrintSettings(std::string_view json, const std::string& path, PrintSettings* out);
-std::optional<SettingsFault> ReadColorSettings(std::string_view json, const std::string& path, ColorSettings* out);
 // The member's JSON text; nullopt when everything is as by default (the member is then left out).
 std::optional<std::string> WritePrintSettings(const PrintSettings& settings);
-std::optional<std::string> WriteColorSettings(const ColorSettings& settings);
 
 }  // namespace qdoc

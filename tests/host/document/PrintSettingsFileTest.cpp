@@ -1,6 +1,5 @@
-// The print settings and colour settings of a .qdoc file: read, refused with the place and the
-// fault, written back only when they differ from the defaults, and kept by a document saved and
-// reopened.
+// The print settings of a .qdoc file: read, refused with the place and the fault, and written back
+// only when they differ from the defaults.
 #include "document/PrintSettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@ TEST(PrintSettingsFile, EveryMemberIsRead) {
   qdoc::DocumentFile doc;
   ASSERT_TRUE(qdoc::ParseDocumentFile(Doc(""), &doc).ok);
   EXPECT_EQ(doc.printSettings, qdoc::PrintSettings{});
-  EXPECT_EQ(doc.colorSettings, qdoc::ColorSettings{});
   const std::string text = Doc(R"(, "printSettings": {
       "printer": "Press 9", "ppd": "Imagesetter", "noPPD": true, "destination": "prepressFile", "copies": 3,
       "readerSpreads": true, "pageSet": "odd", "pages": "1-3", "tiling": "manual", "tileOverlap": 9,
@@ -27,8 +25,7 @@ TEST(PrintSettingsFile, EveryMemberIsRead) {
       "colorOutput": "separations", "trapping": "inRip", "imageData": "proof", "opiReplacement": true,
       "paper": {"width": 612, "height": 792}, "orientation": "rotatedLandscape", "negative": true,
       "flip": "horizontal", "inks": [{"name": "Gold", "print": false, "angle": 30, "frequency": 133,
-                                      "neutralDensity": 0.5, "toProcess": true, "trapSequence": 6}]},
-    "colorSettings": {"management": false, "rgbProfile": {"file": "profiles/rgb.icc"}, "cmykProfile": "none"})");
+                                      "neutralDensity": 0.5, "toProcess": true, "trapSequence": 6}]})");
   ASSERT_TRUE(qdoc::ParseDocumentFile(text, &doc).ok) << qdoc::ParseDocumentFile(text, &doc).message;
   const qdoc::PrintSettings& p = doc.printSettings;
   EXPECT_EQ(p.printer, "Press 9");
@@ -60,9 +57,6 @@ TEST(PrintSettingsFile, EveryMemberIsRead) {
   EXPECT_EQ(p.flip, 1);
   ASSERT_EQ(p.inks.size(), 1u);
   EXPECT_EQ(p.inks[0], (qdoc::InkOutput{"Gold", false, 30, 133, 0.5, true, 6}));
-  EXPECT_FALSE(doc.colorSettings.management);
-  EXPECT_EQ(doc.colorSettings.rgb, (qdoc::ProfileChoice{qdoc::ProfileChoice::Kind::kFile, "profiles/rgb.icc"}));
-  EXPECT_EQ(doc.colorSettings.cmyk.kind, qdoc::ProfileChoice::Kind::kNone);
 
   // Written and read again, the file is the same.
   qdoc::DocumentFile again;
@@ -73,7 +67,6 @@ TEST(PrintSettingsFile, EveryMemberIsRead) {
   ASSERT_TRUE(qdoc::ParseDocumentFile(Doc(""), &plain).ok);
   const std::string written = qdoc::WriteDocumentFile(plain);
   EXPECT_EQ(written.find("printSettings"), std::string::npos);
-  EXPECT_EQ(written.find("colorSettings"), std::string::npos);
 }
 
 TEST(PrintSettingsFile, BadMembersAreRefusedWithThePlace) {
@@ -102,12 +95,6 @@ TEST(PrintSettingsFile, BadMembersAreRefusedWithThePlace) {
       {R"(, "printSettings": {"inks": [{"print": true}]})", "/printSettings/inks/0/name: expected an ink name"},
       {R"(, "printSettings": {"inks": [{"name": "Gold", "angle": 400}]})",
        "/printSettings/inks/0/angle: expected a number from 0 to 360, got 400"},
-      {R"(, "colorSettings": {"rgbProfile": "sRGB"})",
-       "/colorSettings/rgbProfile: expected \"builtIn\", \"none\" or {\"file\"}, got \"sRGB\""},
-      {R"(, "colorSettings": {"cmykProfile": {"file": ""}})",
-       "/colorSettings/cmykProfile/file: expected the path of an ICC profile"},
-      {R"(, "colorSettings": {"management": "off"})",
-       "/colorSettings/management: expected true or false, got \"off\""},
   };
   for (const auto& c : cases) {
     qdoc::DocumentFile doc;
