@@ -344,7 +344,7 @@ class Reader {
     CheckClaims();
     ReadAddIns(top);
     if (const Json* j = top.Find("printSettings"))
-      if (auto f = ReadPrintSettings(j->dump(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
+      if (auto f = ReadPrintSettings(j->Minified(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
   }
 
  private:
