@@ -15,8 +15,6 @@ inline constexpr const char* kVuBoth = "VuBoth";
 inline constexpr const char* kVuEmbedded = "VuEmbedded";
 inline constexpr const char* kVuFontVerDefVal = "VuFontVerDefVal";
 inline constexpr const char* kVuEmptyText = "";
-// The pasteboard's page name.
-inline constexpr const char* kPasteboardPageName = "PB";
 
 // The key's translation (marked translated).
 inline QRString Translated(const char* key) { return QRString(key, QRString::TranslateDuringCall::kYes); }

@@ -134,8 +134,13 @@ class DocItemListImpl : public View<IDocItemList, DocData, kDocDataIID.Get()> {
   bool16 GetPageName(UID page, QRString* name, bool16, bool16 absolute, int32 style,
                      bool16 withPrefix) const override {
     std::string n;
-    if (!PageNameOf(DB(), page, StyleOf(absolute, style), withPrefix != kFalse, &n)) return kFalse;
-    *name = Text(n);
+    if (PageNameOf(DB(), page, StyleOf(absolute, style), withPrefix != kFalse, &n)) {
+      *name = Text(n);
+      return kTrue;
+    }
+    const ClassID cls = DB()->GetClass(page);
+    if (cls != kSpreadBoss && cls != kMasterSpreadBoss) return kFalse;
+    *name = QRString(kPasteboardPageName, QRString::TranslateDuringCall::kYes);
     return kTrue;
   }
   void GetPageListName(const UIDList& pages, QRString* name, bool16, bool16 joinRuns, int32 style,
