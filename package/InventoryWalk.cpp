@@ -124,8 +124,10 @@ void InventoryWalk::SpreadVisit(UID spread) {
   for (int32 i = 0; i < node->GetChildCount(); ++i) {
     InterfacePtr<IRelatedObjects> layer(static_cast<IRelatedObjects*>(node->QueryChild(i, kRelatedObjectsIID)));
     if (!layer) continue;
-    for (UID item : layer->GetDescendants(IImageColorData::kDefaultIID, 0).UIDs()) GraphicVisit(item);
-    for (UID item : layer->GetDescendants(kRelatedObjectsIID, 0).UIDs()) {
+    const UIDList images = layer->GetDescendants(IImageColorData::kDefaultIID, 0);
+    for (UID item : images.UIDs()) GraphicVisit(item);
+    const UIDList items = layer->GetDescendants(kRelatedObjectsIID, 0);
+    for (UID item : items.UIDs()) {
       const ClassID cls = fDB->GetClass(item);
       if (cls == kEPSItemBoss)
         EPSItemVisit(item);
@@ -281,7 +283,8 @@ void InventoryWalk::EmbeddedItems() {
     for (int32 i = 0; node && i < node->GetChildCount(); ++i) {
       InterfacePtr<IRelatedObjects> layer(static_cast<IRelatedObjects*>(node->QueryChild(i, kRelatedObjectsIID)));
       if (!layer) continue;
-      for (UID item : layer->GetDescendants(ILinkedItem::kDefaultIID, 0).UIDs())
+      const UIDList linked = layer->GetDescendants(ILinkedItem::kDefaultIID, 0);
+      for (UID item : linked.UIDs())
         if (IsItemLinkStatusTwo(UIDRef(fDB, item))) AppendEmbeddedItem(item);
     }
   }
@@ -322,7 +325,8 @@ void InventoryWalk::StoryAttributeScan(ITextModel* model) {
 void InventoryWalk::AnchoredObjectVisit(UID anchored) {
   InterfacePtr<IRelatedObjects> node = Instantiate<IRelatedObjects>(fDB, anchored);
   if (!node) return;
-  for (UID item : node->GetDescendants(IImageColorData::kDefaultIID, 0).UIDs()) GraphicVisit(item);
+  const UIDList images = node->GetDescendants(IImageColorData::kDefaultIID, 0);
+  for (UID item : images.UIDs()) GraphicVisit(item);
   // Only an anchored frame that holds one graphic can show embedded content; any other is passed
   // over, and the scan goes on with the rest of the story.
   if (node->GetChildCount() != 1) return;

@@ -14,6 +14,7 @@ inline constexpr const char* kVuNone = "VuNone";
 inline constexpr const char* kVuBoth = "VuBoth";
 inline constexpr const char* kVuEmbedded = "VuEmbedded";
 inline constexpr const char* kVuFontVerDefVal = "VuFontVerDefVal";
+// The empty text, made like every key (it translates to itself).
 inline constexpr const char* kVuEmptyText = "";
 
 // The key's translation (marked translated).
