@@ -37,8 +37,8 @@ constexpr const char* kSourceProfilesTask = "VuPreflightSourceProfiles";
 constexpr int32 kColourTasks = 3;
 constexpr int32 kInkListTasks = 2;
 // The drawing flags of the two ink collections: every ink the pages print with (master items
-// included, non-printing items left out), and those of visible, printing content only.
-constexpr int32 kAllContentInks = DrawFlags::kSkipNonPrintingItems | DrawFlags::kDrawMasterItems;  // 0x210
+// included, drawn for output), and those of visible, printing content only.
+constexpr int32 kAllContentInks = DrawFlags::kDrawForOutput | DrawFlags::kDrawMasterItems;  // 0x210
 constexpr int32 kVisibleContentInks = kAllContentInks | DrawFlags::kSkipHiddenLayers |
                                       DrawFlags::kSkipNonPrintingLayers;  // 0x314
 // Colour components closer than this are the same colour.

@@ -17,6 +17,7 @@
 #include "document/DocumentFileNames.h"
 #include "document/JsonView.h"
 #include "document/StrictJson.h"
+#include "document/TextSections.h"
 #include "host/FileReader.h"
 
 namespace qdoc {
@@ -315,7 +316,7 @@ class Reader {
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "printSettings"});
+                      "inkUids", "text", "printSettings"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -335,10 +336,10 @@ class Reader {
     ReadInkUids(top);
     ReadLayers(top);
     ReadLinks(top);
-    ReadStories(top);
-    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.PathOf("styles"));
+    ReadText(root);
     ReadMasters(top);
     ReadSpreads(top);
+    if (auto f = CheckTextFrames(fDoc)) Refuse(f->path, f->what);
     ReadFonts(top);
     ReadForeign(top);
     CheckClaims();
@@ -646,40 +647,17 @@ class Reader {
     return f;
   }
 
-  void ReadStories(const ObjectReader& top) {
-    const auto arr = top.Array("stories");
-    if (!arr) return;
-    for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
-      Story s;
-      s.id = o.RequiredString("id", "a story id");
-      if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
-      s.uid = NoteUid(o);
-      s.text = o.String("text", "the story's text", false);
-      fDoc.stories.push_back(std::move(s));
-    }
-  }
-
-  void ReadStyles(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"paragraph", "character", "object", "table", "cell"});
-    auto list = [&](std::string_view key, std::vector<std::string>& out) {
-      const auto arr = o.Array(key);
-      if (!arr) return;
-      std::set<std::string> seen;
-      for (size_t i = 0; i < arr->size(); ++i) {
-        std::string p = Child(o.PathOf(key), i);
-        const Json& e = (*arr)[i];
-        if (!e.is_string() || std::string(e.str()).empty()) Expected(p, "a style name", e);
-        if (!seen.insert(std::string(e.str())).second)
-          Refuse(p, "style " + Quote(std::string(e.str())) + " is listed twice");
-        out.push_back(std::string(e.str()));
-      }
+  // Stories, styles, conditions and text variables (TextSections.cpp).
+  void ReadText(const Json& root) {
+    TextReadContext ctx;
+    ctx.swatches = fSwatches;
+    ctx.claimUid = [this](const Json& value, const std::string& path) {
+      const uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, path, kMinUid, kMaxUid));
+      ClaimUid(uid, path);
+      return uid;
     };
-    list("paragraph", fDoc.styles.paragraph);
-    list("character", fDoc.styles.character);
-    list("object", fDoc.styles.object);
-    list("table", fDoc.styles.table);
-    list("cell", fDoc.styles.cell);
+    if (auto f = ReadTextSections(root, ctx, &fDoc)) Refuse(f->path, f->what);
+    for (const auto& s : fDoc.text.stories) fStories.insert(s.id);
   }
 
   Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
@@ -767,6 +745,7 @@ class Reader {
                              "children",
                              "link",
                              "story",
+                             "textFrame",
                              "inks"});
     Item it;
     it.uid = NoteUid(o);
@@ -827,6 +806,10 @@ class Reader {
     it.story = o.String("story", "a story id", true);
     if (!it.story.empty() && !fStories.count(it.story))
       Refuse(o.PathOf("story"), "no story has the id " + Quote(it.story));
+    if (const Json* tf = o.Find("textFrame")) {
+      if (it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("textFrame"), "only text frames have text settings");
+      if (auto f = ReadTextFrame(*tf, o.PathOf("textFrame"), &it.textFrame)) Refuse(f->path, f->what);
+    }
     if (o.Has("inks") && !IsPlaced(it.kind))
       Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
     if (const auto inks = o.Array("inks")) {
