@@ -8,6 +8,7 @@
 #include "host/IDocFontList.h"
 #include "host/IDocument.h"
 #include "host/IEPSFontList.h"
+#include "host/IAnchoredItemPosition.h"
 #include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IFontReference.h"
@@ -307,6 +308,12 @@ void InventoryWalk::StoryFonts() {
   }
 }
 
+void InventoryWalk::ScanStory(ITextModel* model) {
+  if (!model) return;
+  StoryAttributeScan(model);
+  StoryTextScan(model);
+}
+
 void InventoryWalk::StoryAttributeScan(ITextModel* model) {
   InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
   InterfacePtr<IStrand> runs(static_cast<IStrand*>(model->QueryStrand(kOwnedItemStrand, kStrandIID)));
@@ -316,8 +323,10 @@ void InventoryWalk::StoryAttributeScan(ITextModel* model) {
   // cannot hold the walk.
   for (int32 at = 0; at < length;) {
     const int32 end = runs ? runs->GetRunStart(at) + runs->GetRunLength(at) : at + 1;
-    InterfacePtr<IQRUnknown> item(owned->QueryOwnedItem(at, kRelatedObjectsIID));
-    if (item && fDB->GetClass(::GetUID(item)) == kInlineBoss) AnchoredObjectVisit(::GetUID(item));
+    // The owned items anchored in the text (kInlineBoss) are those that know their place in it.
+    InterfacePtr<IAnchoredItemPosition> anchored(
+        static_cast<IAnchoredItemPosition*>(owned->QueryOwnedItem(at, kAnchoredItemPositionIID)));
+    if (anchored) AnchoredObjectVisit(::GetUID(anchored));
     at = std::max(at + 1, end);
   }
 }

@@ -34,6 +34,8 @@ class InventoryWalk {
   // Pass 3: the fonts of every story's text and the graphics anchored in it, the last story first.
   // A nested bar of one step per story.
   void StoryFonts();
+  // Pass 3 for one story: the graphics anchored in its text, then the fonts of its text.
+  void ScanStory(ITextModel* model);
 
   // The fonts a run of text asks for: the family's own name for the style and the font of it. Nil
   // for an invalid family.
