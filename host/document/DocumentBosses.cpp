@@ -8,6 +8,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "document/PageNames.h"
+#include "document/PrintSettings.h"
 #include "host/ICallback.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
@@ -131,8 +132,13 @@ class DocItemListImpl : public View<IDocItemList, DocData, kDocDataIID.Get()> {
   bool16 GetPageName(UID page, QRString* name, bool16, bool16 absolute, int32 style,
                      bool16 withPrefix) const override {
     std::string n;
-    if (!PageNameOf(DB(), page, StyleOf(absolute, style), withPrefix != kFalse, &n)) return kFalse;
-    *name = Text(n);
+    if (PageNameOf(DB(), page, StyleOf(absolute, style), withPrefix != kFalse, &n)) {
+      *name = Text(n);
+      return kTrue;
+    }
+    const ClassID cls = DB()->GetClass(page);
+    if (cls != kSpreadBoss && cls != kMasterSpreadBoss) return kFalse;
+    *name = QRString(kPasteboardPageName, QRString::TranslateDuringCall::kYes);
     return kTrue;
   }
   void GetPageListName(const UIDList& pages, QRString* name, bool16, bool16 joinRuns, int32 style,
@@ -333,6 +339,15 @@ class InkImpl : public View<IInk, InkData, kInkDataIID.Get()> {
   using View::View;
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
   Kind GetKind() const override { return Kind(Data()->Read().kind); }
+  bool16 IsPrinting() const override { return Output().print ? kTrue : kFalse; }
+  QRReal GetScreenAngle() const override { return Output().angle; }
+  QRReal GetScreenFrequency() const override { return Output().frequency; }
+  QRReal GetNeutralDensity() const override { return Output().neutralDensity; }
+  bool16 IsConvertedToProcess() const override { return Output().toProcess ? kTrue : kFalse; }
+  QRReal GetTrapSequence() const override { return Output().trapSequence; }
+
+ private:
+  qdoc::InkOutput Output() const { return InkOutputOf(DB(), Data()->Read().name); }
 };
 
 class DocumentLayerImpl : public View<IDocumentLayer, LayerData, kLayerDataIID.Get()> {
@@ -642,6 +657,12 @@ class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, kSpreadLayerD
  public:
   using View::View;
   UID GetDocLayerUID() const override { return Data()->Read().docLayer; }
+  bool16 LayerTestA() const override { return kFalse; }
+  bool16 LayerTestB() const override { return Layer() && Layer()->Read().visible ? kTrue : kFalse; }
+  bool16 LayerTestC() const override { return Layer() && Layer()->Read().printable ? kTrue : kFalse; }
+
+ private:
+  LayerData* Layer() const { return PeekData<LayerData>(DB(), Data()->Read().docLayer, kLayerDataIID); }
 };
 
 // ---- implementation IDs and class definitions -----------------------------------------------------

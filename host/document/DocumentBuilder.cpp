@@ -12,6 +12,7 @@
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
 #include "host/IFontFamily.h"
@@ -92,7 +93,7 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 }
 
 bool IsDocumentDataImpl(ImplementationID id) {
-  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id);
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id);
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -358,6 +359,7 @@ class Builder {
       const std::string where = place != fPlaces.end() ? place->second + ": " : std::string();
       return {kCorruptDataError, where + m.what + " (" + ObjectText(fDB, m.uid, m.impl) + ")"};
     }
+    InitPrintSettings(fDB, doc.workspace, fFile.printSettings);
     return {};
   }
 
@@ -537,6 +539,7 @@ class Describer {
     }
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
+    DescribePrintSettings(fDB, doc.workspace, &out.printSettings);
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.

@@ -324,7 +324,7 @@ class Reader {
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "text"});
+                      "inkUids", "text", "printSettings"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -352,6 +352,8 @@ class Reader {
     ReadForeign(top);
     CheckClaims();
     ReadAddIns(top);
+    if (const Json* j = top.Find("printSettings"))
+      if (auto f = ReadPrintSettings(j->Minified(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/PrintSettingsFile.h"
 #include "document/TextFile.h"
 
 namespace qdoc {
@@ -248,6 +249,7 @@ struct DocumentFile {
   TextContent text;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
+  PrintSettings printSettings;
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;
 };
 

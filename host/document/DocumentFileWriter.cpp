@@ -203,6 +203,7 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     addIns.push_back(std::move(aj));
   }
   j["addIns"] = std::move(addIns);
+  if (auto text = WritePrintSettings(doc.printSettings)) j["printSettings"] = OrderedJson::parse(*text);
   return j.dump(2) + "\n";
 }
 

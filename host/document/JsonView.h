@@ -46,6 +46,8 @@ class JsonView {
     return double(int64());
   }
   bool operator==(std::string_view s) const { return is_string() && str() == s; }
+  // The value as compact JSON text (for readers of one member that parse it on their own).
+  std::string Minified() const { return fValid ? simdjson::minify(fElement) : std::string("null"); }
 
   // A number as a message shows it.
   std::string NumberText() const {

@@ -24,6 +24,11 @@ using Node = ProgressBarInternals::Node;
 
 struct ProgressState {
   std::recursive_mutex mutex;
+  // Changes are numbered under `mutex`; the sink is called under `sinkMutex` and never with a state
+  // older than the last one it was given, so a bar moved from two threads never shows a stale state.
+  std::mutex sinkMutex;
+  uint64 changes = 0;
+  uint64 told = 0;
   std::vector<Node*> nest;  // outermost first
   std::function<void(const ProgressRecorder::State&)> onChange;
   std::function<bool()> pollCancel;
@@ -78,12 +83,18 @@ void Notify() {
   ProgressState& s = TheState();
   std::function<void(const ProgressRecorder::State&)> sink;
   ProgressRecorder::State st;
+  uint64 change = 0;
   {
     std::lock_guard lock(s.mutex);
     sink = s.onChange;
     st = Snapshot();
+    change = ++s.changes;
   }
-  if (sink) sink(st);
+  if (!sink) return;
+  std::lock_guard told(s.sinkMutex);
+  if (change <= s.told) return;
+  s.told = change;
+  sink(st);
 }
 
 }  // namespace
@@ -108,18 +119,28 @@ BaseProgressBar::~BaseProgressBar() {
 }
 
 void BaseProgressBar::Abort() {
-  if (fAborted) return;
-  fAborted = kTrue;
   ProgressState& s = TheState();
   {
     std::lock_guard lock(s.mutex);
+    if (fAborted) return;
+    fAborted = kTrue;
     std::erase(s.nest, ProgressBarInternals::NodeOf(this));
   }
   Notify();
 }
 
+bool16 BaseProgressBar::IsAborted() const {
+  std::lock_guard lock(TheState().mutex);
+  return fAborted;
+}
+
+int32 BaseProgressBar::GetPosition() const {
+  std::lock_guard lock(TheState().mutex);
+  return fPosition;
+}
+
 bool16 BaseProgressBar::WasCancelled(bool16 checkForCancel) {
-  if (checkForCancel && !fAborted) {
+  if (checkForCancel && !IsAborted()) {
     std::function<bool()> poll;
     {
       std::lock_guard lock(TheState().mutex);
@@ -132,18 +153,18 @@ bool16 BaseProgressBar::WasCancelled(bool16 checkForCancel) {
 }
 
 void BaseProgressBar::SetPosition(int32 position) {
-  if (fAborted) return;
   {
     std::lock_guard lock(TheState().mutex);
+    if (fAborted) return;
     fPosition = std::clamp(position, fMinimum, fMaximum);
   }
   Notify();
 }
 
 void BaseProgressBar::SetTaskText(const QRString& text) {
-  if (fAborted) return;
   {
     std::lock_guard lock(TheState().mutex);
+    if (fAborted) return;
     ProgressBarInternals::NodeOf(this)->taskText = Text(text);
   }
   Notify();
@@ -157,9 +178,9 @@ TaskProgressBar::TaskProgressBar(const QRString& title, int32 numTasks, bool16 a
 }
 
 void TaskProgressBar::DoTask(const QRString& taskText, int32 /*flags*/) {
-  if (IsAborted()) return;
   {
     std::lock_guard lock(TheState().mutex);
+    if (IsAborted()) return;
     fPosition = std::min(fPosition + 1, fMaximum);
     ProgressBarInternals::NodeOf(this)->taskText = Text(taskText);
   }

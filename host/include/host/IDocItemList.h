@@ -5,6 +5,9 @@
 #include "host/QRString.h"
 #include "host/UID.h"
 
+// The name of the pasteboard, a translatable key.
+inline constexpr const char* kPasteboardPageName = "PB";
+
 class QUILL_HOST_API IDocItemList : public IQRUnknown {
  public:
   static constexpr IID kDefaultIID{1324};
@@ -28,8 +31,9 @@ class QUILL_HOST_API IDocItemList : public IQRUnknown {
 
   // A page's name. `absolute` true means kAbsoluteNaming whatever `style` says. `withSectionPrefix`
   // false leaves the section prefix out. `abbreviate` is accepted for callers that pass it; names are
-  // short already. Master pages are named by their master's prefix. False (name untouched) for a UID
-  // that is not a page.
+  // short already. Master pages are named by their master's prefix. A spread stands for its
+  // pasteboard (what an item on no page lies on) and is named by the translated key
+  // kPasteboardPageName ("PB"). False (name untouched) for a UID that is neither page nor spread.
   virtual bool16 GetPageName(UID page, QRString* name, bool16 abbreviate = kFalse, bool16 absolute = kFalse,
                              int32 style = kDocumentNaming, bool16 withSectionPrefix = kTrue) const = 0;
   // The name of a list of pages: with `joinRuns`, pages that follow each other in the document are

@@ -1,6 +1,8 @@
 // The host's modal progress bars. Bars opened while another is open nest in it: a nested bar moves
 // within the span of the outer bar's current task, and the whole nest shares one cancel state.
-// A sink (quill draws on standard error when it is a terminal) is told of every change.
+// A sink (quill draws on standard error when it is a terminal) is told of every change. Bars may be
+// moved from any thread (a job moves the bar of the run that posted it): every change is made under
+// one lock, and the sink is told of the changes one at a time, in the order they were made.
 #pragma once
 
 #include <functional>
@@ -19,13 +21,13 @@ class QUILL_HOST_API BaseProgressBar {
   bool16 WasCancelled(bool16 checkForCancel = kTrue);
   // Moves the bar to `position` within its range (clamped).
   void SetPosition(int32 position);
-  int32 GetPosition() const { return fPosition; }
+  int32 GetPosition() const;
   int32 GetMinimum() const { return fMinimum; }
   int32 GetMaximum() const { return fMaximum; }
   void SetTaskText(const QRString& text);
   // Closes the bar before it is destroyed; later calls change nothing.
   void Abort();
-  bool16 IsAborted() const { return fAborted; }
+  bool16 IsAborted() const;
 
  protected:
   BaseProgressBar(const QRString& title, int32 minimum, int32 maximum, bool16 allowCancel, bool16 showImmediately);
@@ -50,7 +52,7 @@ class QUILL_HOST_API TaskProgressBar : public BaseProgressBar {
   // Ends the current task and starts the next with `taskText`; past the last task it stays at the end.
   void DoTask(const QRString& taskText, int32 flags = 0);
   // The number of the task under way, 1 for the first; 0 before the first DoTask.
-  int32 GetCurrentTask() const { return fPosition; }
+  int32 GetCurrentTask() const { return GetPosition(); }
 };
 
 // A bar over [minimum, maximum] moved by SetPosition.

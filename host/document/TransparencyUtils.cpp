@@ -1,0 +1,59 @@
+// Transparency questions about page items: their opacity, and transparency of their own beyond it
+// (a blend mode, or a placed PDF that holds transparency).
+#include "document/DocumentData.h"
+#include "host/DocumentIDs.h"
+#include "host/HostIDs.h"
+#include "host/IGraphicStyle.h"
+#include "host/ILinkUtils.h"
+#include "host/IPageItem.h"
+#include "host/ITransparencyUtils.h"
+#include "host/Session.h"
+#include "kernel/Kernel.h"
+#include "placed/PlacedFacts.h"
+
+namespace hostdoc {
+namespace {
+
+constexpr ImplementationID kTransparencyUtilsImpl{70572};
+constexpr ImplementationID kNonOpacityTestImpl{70573};
+
+class TransparencyUtils : public CQRUnknown<ITransparencyUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 GetOpacity(const UIDRef& item, QRReal* percent) const override {
+    InterfacePtr<IGraphicStyle> style(static_cast<IGraphicStyle*>(item.Instantiate(kGraphicStyleIID)));
+    if (!style || !percent) return kFalse;
+    *percent = style->GetOpacity();
+    return kTrue;
+  }
+};
+
+class NonOpacityTest : public CQRUnknown<INonOpacityTest> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 TestItem(const IPageItem* item, int32, int32) const override {
+    InterfacePtr<IGraphicStyle> style(item, kGraphicStyleIID);
+    if (style && style->GetBlendMode() != IGraphicStyle::kNormal) return 1;
+    // Placed content brings its own transparency only from its file.
+    const UIDRef ref = ::GetUIDRef(item);
+    InterfacePtr<ILinkUtils> links(UtilsBoss::QueryUtils<ILinkUtils>());
+    QLFile file;
+    if (!links || ref.IsNull() || !links->GetLinkedFile(ref, &file)) return 0;
+    std::shared_ptr<const hostplaced::PlacedFileFacts> facts = hostplaced::PlacedFileCache::Shared().Facts(file.GetPath());
+    return facts && facts->pdf && facts->pdf->transparency ? 1 : 0;
+  }
+};
+
+void DefineTransparencyUtils(hostkernel::DefinitionSet& set) {
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<TransparencyUtils>(kTransparencyUtilsImpl, "kTransparencyUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<NonOpacityTest>(kNonOpacityTestImpl, "kNonOpacityTestImpl"));
+  set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss), {{kTransparencyUtilsIID, kTransparencyUtilsImpl}}});
+  set.addIns.push_back({hostkernel::ClassRef(kDocBoss), {{kNonOpacityTestIID, kNonOpacityTestImpl}}});
+}
+
+const hostkernel::HostDefinitions gTransparencyDefinitions{"document-transparency", &DefineTransparencyUtils};
+
+}  // namespace
+}  // namespace hostdoc

@@ -1,0 +1,227 @@
+// The package subsystem's free helpers.
+#include "package/PackageFileUtils.h"
+
+#include <sys/stat.h>
+
+#include <system_error>
+
+#include "host/ErrorCode.h"
+#include "host/FileReader.h"
+#include "host/IDataBase.h"
+#include "host/IDocLinkQuery.h"
+#include "host/IDocument.h"
+#include "host/IInk.h"
+#include "host/IInkList.h"
+#include "host/ILayoutUtils.h"
+#include "host/ILink.h"
+#include "host/ILinkResource.h"
+#include "host/IOwnerUtils.h"
+#include "host/IRelatedObjects.h"
+#include "host/ISpreadLayer.h"
+#include "host/ISpreadList.h"
+#include "host/IURIUtils.h"
+#include "host/IColorProfile.h"
+#include "host/InterfacePtr.h"
+#include "host/Locale.h"
+#include "host/QLThreading.h"
+#include "host/Session.h"
+
+namespace package {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The four process inks, which are process inks by name alone.
+constexpr const char* kProcessInkNames[] = {"Process Cyan", "Process Magenta", "Process Yellow",
+                                            "Process Black"};
+
+template <class I>
+InterfacePtr<I> Instantiate(IDataBase* db, UID uid) {
+  if (!db || !uid.IsValid()) return nullptr;
+  return InterfacePtr<I>(static_cast<I*>(db->Instantiate(uid, I::kDefaultIID)));
+}
+template <class I>
+InterfacePtr<I> Utils() {
+  return InterfacePtr<I>(UtilsBoss::QueryUtils<I>());
+}
+
+// The thread-local key of the hidden-layers flag: allocated on first use, released when the plug-in
+// is unloaded (this object's destructor runs then).
+struct HiddenLayersKey {
+  QLThreading::ThreadLocalKey key = QLThreading::PublicThreadLocalStorageAllocKey(1);
+  ~HiddenLayersKey() { QLThreading::PublicThreadLocalStorageRealeaseKey(key); }
+};
+QLThreading::ThreadLocalKey TheHiddenLayersKey() {
+  static HiddenLayersKey k;
+  return k.key;
+}
+
+bool IsPlainFileName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  for (char16_t c : name)
+    if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+bool16 RemoveFolderOnDevice(const fs::path& folder, bool recursive, dev_t device) {
+  struct stat st{};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kFalse;
+  std::error_code ec;
+  if (fs::remove(folder, ec) && !ec) return kTrue;
+  if (!recursive) return kFalse;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path entry = it->path();
+    if (entry.filename().string().starts_with(".")) continue;
+    struct stat est{};
+    if (::lstat(entry.c_str(), &est) != 0) continue;
+    // Another file system mounted below the folder is never entered.
+    if (est.st_dev != device) continue;
+    std::error_code rec;
+    if (S_ISDIR(est.st_mode))
+      RemoveFolderOnDevice(entry, true, device);
+    else
+      fs::remove(entry, rec);  // a file, or a symbolic link itself
+  }
+  ec.clear();
+  return fs::remove(folder, ec) && !ec ? kTrue : kFalse;
+}
+
+}  // namespace
+
+int32 AppendPathToFile(QLFile* file, const QRString& name) {
+  if (file) file->AppendName(name.Units());
+  return 1;
+}
+
+bool16 FileExists(const QLFile& file) {
+  if (file.IsEmpty()) return kFalse;
+  std::error_code ec;
+  return fs::symlink_status(file.GetPath(), ec).type() != fs::file_type::not_found && !ec ? kTrue : kFalse;
+}
+
+bool16 CopyFileTo(const QLFile& source, const QLFile& folder, const QRString& name) {
+  if (!IsPlainFileName(name.Units()) || !FileReader::IsRegularFile(source.GetPath())) return kFalse;
+  QLFile target = folder;
+  target.AppendName(name.Units());
+  std::error_code ec;
+  fs::copy_file(source.GetPath(), target.GetPath(), fs::copy_options::overwrite_existing, ec);
+  return ec ? kFalse : kTrue;
+}
+
+bool16 RemoveFolder(const QLFile& folder, bool16 recursive) {
+  struct stat st{};
+  if (folder.IsEmpty() || ::lstat(folder.GetPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kFalse;
+  return RemoveFolderOnDevice(folder.GetPath(), recursive != kFalse, st.st_dev);
+}
+
+void SetHiddenLayersFlag(IDocument* document) {
+  QLThreading::PublicThreadLocalStorageSetValue(TheHiddenLayersKey(), HasHiddenLayers(document) ? 1 : 0);
+}
+
+bool HiddenLayersFlag() { return QLThreading::PublicThreadLocalStorageGetValue(TheHiddenLayersKey()) != 0; }
+
+bool HasHiddenLayers(IDocument* document) {
+  InterfacePtr<ISpreadList> spreads(document, kSpreadListIID);
+  if (!spreads) return false;
+  IDataBase* db = document->GetDocDataBase();
+  // Every spread has a spread layer of every document layer; the first spread answers for all, the
+  // rest are asked only when it has none.
+  for (int32 s = 0; s < spreads->GetSpreadCount(); ++s) {
+    InterfacePtr<IRelatedObjects> spread = Instantiate<IRelatedObjects>(db, spreads->GetNthSpreadUID(s));
+    if (!spread || spread->GetChildCount() == 0) continue;
+    for (int32 i = 0; i < spread->GetChildCount(); ++i) {
+      InterfacePtr<ISpreadLayer> layer(static_cast<ISpreadLayer*>(spread->QueryChild(i, kSpreadLayerIID)));
+      if (layer && !layer->LayerTestA() && (!layer->LayerTestB() || !layer->LayerTestC())) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+bool16 ResolveLinkURI(const UIDRef& link, URI* out) {
+  IDataBase* db = link.GetDataBase();
+  InterfacePtr<ILink> l = Instantiate<ILink>(db, link.GetUID());
+  InterfacePtr<ILinkResource> res = l ? Instantiate<ILinkResource>(db, l->GetResourceUID()) : nullptr;
+  InterfacePtr<IURIUtils> uris = Utils<IURIUtils>();
+  if (!res || !uris) return kFalse;
+  const URI address = res->GetURI();
+  QLFile file;
+  if (!uris->URIToFile(address, &file)) return kFalse;
+  const QLFile base = db->GetSysFile();
+  if (base.IsEmpty()) return uris->FileToURI(file, out);
+  InterfacePtr<IRelativeFileUtils> relative = Utils<IRelativeFileUtils>();
+  QLFile resolved;
+  if (!relative || !relative->ResolveRelativeFile(base, file, &resolved)) return kFalse;
+  return uris->FileToURI(resolved, out);
+}
+
+UID GetItemPageUID(UID* out, IDataBase* db, UID item) {
+  UID page = item;
+  if (db) {
+    InterfacePtr<IOwnerUtils> owners = Utils<IOwnerUtils>();
+    const UID owner = owners ? owners->GetOwnerUID(db, item) : kInvalidUID;
+    page = kInvalidUID;
+    InterfacePtr<IRelatedObjects> object = Instantiate<IRelatedObjects>(db, owner);
+    InterfacePtr<ILayoutUtils> layout = Utils<ILayoutUtils>();
+    if (object && layout) page = layout->GetOwnerPageUID(UIDRef(db, object->GetUID()), 1);
+  }
+  if (out) *out = page;
+  return page;
+}
+
+bool16 FileOfObject(const UIDRef& object, QLFile* out) {
+  InterfacePtr<IColorProfile> profile = Instantiate<IColorProfile>(object.GetDataBase(), object.GetUID());
+  if (!profile) return kFalse;
+  const std::string path = profile->GetPath().GetUTF8String();
+  if (path.empty() || !FileExists(QLFile(fs::path(path)))) return kFalse;
+  if (out) *out = QLFile(fs::path(path));
+  return kTrue;
+}
+
+bool16 IsItemLinkStatusTwo(const UIDRef& item) {
+  IDataBase* db = item.GetDataBase();
+  InterfacePtr<IDocLinkQuery> links = db ? Instantiate<IDocLinkQuery>(db, db->GetRootUID()) : nullptr;
+  if (!links) return kFalse;
+  const UIDList itemLinks = links->GetItemLinks(item.GetUID());
+  if (itemLinks.IsEmpty()) return kFalse;
+  InterfacePtr<ILink> first = Instantiate<ILink>(db, itemLinks.At(0));
+  InterfacePtr<ILink> link = first ? links->GetLinkObject(first->GetResourceUID()) : nullptr;
+  return link && link->GetStatus() == ILink::kLinkEmbedded ? kTrue : kFalse;
+}
+
+int32 ProcessInkKind(const QRString& name, IQRUnknown* owner) {
+  const std::string text = name.GetUTF8String();
+  for (const char* process : kProcessInkNames)
+    if (text == process) return 1;
+  IDataBase* db = ::GetDataBase(owner);
+  InterfacePtr<IDocument> doc = db ? Instantiate<IDocument>(db, db->GetRootUID()) : nullptr;
+  if (!doc) return 0;
+  const UIDRef workspace = doc->GetDocWorkSpace();
+  InterfacePtr<IInkList> inks = Instantiate<IInkList>(workspace.GetDataBase(), workspace.GetUID());
+  InterfacePtr<IInk> ink = inks ? Instantiate<IInk>(db, inks->FindInk(name)) : nullptr;
+  if (!ink) return 0;
+  switch (ink->GetKind()) {
+    case IInk::kProcess:
+      return 3;
+    case IInk::kSpot:
+      return 2;
+  }
+  return 0;
+}
+
+int32 CheckBookDatabase(IQRUnknown* book) {
+  (void)::GetDataBase(book);
+  return 1;
+}
+
+void LocalizeDecimalPoint(QRString* numberText) {
+  if (!numberText) return;
+  const int32 point = numberText->IndexOf(u'.');
+  if (point < 0) return;
+  if (!numberText->Substring(0, point).GetAsDouble()) return;
+  std::u16string units = numberText->Units();
+  units[size_t(point)] = WLocaleSetting::GetDecimalSeparator();
+  numberText->SetUnits(std::move(units));
+}
+
+}  // namespace package

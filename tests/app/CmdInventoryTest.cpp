@@ -1,0 +1,87 @@
+// `quill inventory` on copies of the examples: fonts with their types, statuses and files, inks
+// with duplicates and spots, the print-settings lines and the non-opaque objects, the exit statuses
+// and the refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "QuillRun.h"
+
+namespace {
+
+using quilltest::RunQuill;
+
+class CmdInventoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(std::filesystem::path(QUILL_SOURCE_DIR) / "examples", fFiles.path() / "examples",
+                          std::filesystem::copy_options::recursive);
+  }
+  std::map<std::string, std::string> Env() const { return {{"QUILL_HOME", fHome.path().string()}}; }
+  std::string Example(const std::string& relative) const { return (fFiles.path() / "examples" / relative).string(); }
+
+  quilltest::TempFolder fHome;
+  quilltest::TempFolder fFiles;
+};
+
+bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
+
+TEST_F(CmdInventoryTest, ListsTheExampleDocumentsInventory) {
+  // The fonts the text uses (the missing one first: it needs no permission test), the inks with the
+  // one only hidden content uses and the duplicate spot, the print-settings lines as the document
+  // sets them, the non-opaque objects; a missing font makes it exit 1.
+  const auto r = RunQuill({"inventory", Example("package/inventory.qdoc")}, Env());
+  EXPECT_EQ(r.status, 1) << r.err;
+  const char* lines[] = {
+      "inventory.qdoc: inventory\n",
+      "fonts: 4 (1 missing, 0 embedded, 0 incomplete, 0 protected)\n",
+      "  Brochure Script; unknown; missing\n",
+      "  DejaVu Sans; TrueType; installed; /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n",
+      "  DejaVu Sans Bold; TrueType; installed; /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\n",
+      "  Nimbus Sans; OpenType Type 1; installed; /usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf\n",
+      "inks: 4 process, 2 spot, 1 duplicate spot\n",
+      "  Gold 871; spot; used by visible content; 150 lpi at 45 degrees\n",
+      "  Process Cyan; process; used by visible content; 150 lpi at 15 degrees\n",
+      "  Varnish; spot; used by hidden content only; 150 lpi at 45 degrees\n",
+      "  PPD: Imagesetter 3000, printer Press 9\n",
+      "  Page Marks: Crop Marks, Bleed Marks, Registration Marks\n",
+      "  Bleed: 3 mm, 3 mm, 3 mm, 3 mm\n",
+      "  Colour: Separations (6 inks)\n",
+      "  Page Size: A4\n",
+      "Non-opaque objects: on page 2, A\n",
+  };
+  for (const char* line : lines) EXPECT_TRUE(Has(r.out, line)) << line << "\nin:\n" << r.out;
+  EXPECT_TRUE(Has(r.out, "  cover-rgb.png; ")) << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(CmdInventoryTest, ADocumentWithoutProblemsExitsZero) {
+  // No links, no fonts, inks in order.
+  const auto r = RunQuill({"inventory", Example("brochure-pages-clean.qdoc")}, Env());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "links: 0 linked")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Non-opaque objects: None\n")) << r.out;
+}
+
+TEST_F(CmdInventoryTest, RefusalsAndTheirStatuses) {
+  // Table: arguments -> status and what standard error says.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"inventory"}, 2, "inventory needs a document file"},
+      {{"inventory", "a.qdoc", "b.qdoc"}, 2, "inventory takes one document file"},
+      {{"inventory", Example("book/guide.qbook")}, 2, "inventory takes a document, not a book"},
+      {{"inventory", Example("nothing-here.qdoc")}, 3, "cannot be read: no such file"},
+      {{"inventory", Example("images")}, 3, "cannot be read: is a directory"},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunQuill(c.args, Env());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(Has(r.err, c.err)) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The package's free helpers: removing and copying files safely, the page of an item, embedded
+// links, ink kinds and the locale's decimal point.
+#include "package/PackageFileUtils.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "PackageTestSession.h"
+#include "host/Locale.h"
+
+namespace packagetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder of its own per test, removed at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char name[] = "/tmp/package-utils-XXXXXX";
+    fPath = ::mkdtemp(name);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::permissions(fPath, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(fPath, ec);
+  }
+  const fs::path& path() const { return fPath; }
+  fs::path File(const std::string& name, const std::string& text = "x") const {
+    const fs::path p = fPath / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+    return p;
+  }
+
+ private:
+  fs::path fPath;
+};
+
+QRString Text(const std::string& s) { return QRString(std::string_view(s)); }
+
+TEST(PackageFileUtilsTest, RemoveFolderRefusesFilesAndNonRecursiveRemovalOfFullFolders) {
+  // A file path: false and kept. Not recursive on a full folder: false, the folder stays.
+  ScratchFolder scratch;
+  const fs::path file = scratch.File("a.txt");
+  EXPECT_FALSE(package::RemoveFolder(QLFile(file), kTrue));
+  EXPECT_TRUE(fs::exists(file));
+  const fs::path full = scratch.path() / "full";
+  scratch.File("full/b.txt");
+  EXPECT_FALSE(package::RemoveFolder(QLFile(full), kFalse));
+  EXPECT_TRUE(fs::exists(full / "b.txt"));
+  EXPECT_TRUE(package::RemoveFolder(QLFile(full), kTrue));
+  EXPECT_FALSE(fs::exists(full));
+  EXPECT_FALSE(package::RemoveFolder(QLFile(full), kTrue)) << "gone already";
+}
+
+TEST(PackageFileUtilsTest, RemoveFolderKeepsDotEntriesAndNeverFollowsLinks) {
+  // A "." entry keeps its folder; a link to an outside folder is removed as a link and what it
+  // points at stays whole; a link to a folder given as the folder itself is refused.
+  ScratchFolder scratch;
+  const fs::path outside = scratch.path() / "outside";
+  const fs::path precious = scratch.File("outside/precious.txt");
+  const fs::path pkg = scratch.path() / "pkg";
+  scratch.File("pkg/Links/one.png");
+  scratch.File("pkg/.keep");
+  fs::create_directory_symlink(outside, pkg / "Links" / "to-outside");
+  fs::create_symlink(precious, pkg / "Links" / "to-file");
+  EXPECT_FALSE(package::RemoveFolder(QLFile(pkg), kTrue)) << "the dot file keeps it";
+  EXPECT_TRUE(fs::exists(pkg / ".keep"));
+  EXPECT_FALSE(fs::exists(pkg / "Links")) << "everything else went";
+  EXPECT_TRUE(fs::exists(precious));
+  EXPECT_TRUE(fs::exists(outside));
+  const fs::path linkToFolder = scratch.path() / "link";
+  fs::create_directory_symlink(outside, linkToFolder);
+  EXPECT_FALSE(package::RemoveFolder(QLFile(linkToFolder), kTrue));
+  EXPECT_TRUE(fs::exists(precious));
+}
+
+TEST(PackageFileUtilsTest, CopyFileToTakesOnePlainFileName) {
+  // Table: name -> copied; names that would lead out of the folder are refused.
+  ScratchFolder scratch;
+  const fs::path source = scratch.File("src/photo.png", "pixels");
+  const fs::path folder = scratch.path() / "dest";
+  fs::create_directory(folder);
+  const struct {
+    const char* name;
+    bool copied;
+  } cases[] = {{"photo.png", true}, {"photo copy.png", true}, {"../escape.png", false}, {"a/b.png", false},
+               {"..", false},       {".", false},             {"", false},              {"line\nbreak.png", false}};
+  for (const auto& c : cases) EXPECT_EQ(package::CopyFileTo(QLFile(source), QLFile(folder), Text(c.name)), c.copied) << c.name;
+  std::ifstream in(folder / "photo.png");
+  std::string got;
+  in >> got;
+  EXPECT_EQ(got, "pixels");
+  EXPECT_FALSE(fs::exists(scratch.path() / "escape.png"));
+  EXPECT_FALSE(package::CopyFileTo(QLFile(scratch.path() / "missing.png"), QLFile(folder), Text("m.png")));
+  EXPECT_FALSE(package::CopyFileTo(QLFile(folder), QLFile(folder), Text("folder"))) << "a folder is no file";
+}
+
+TEST(PackageFileUtilsTest, LocalizeDecimalPointOnlyTouchesNumbers) {
+  // With a comma as separator: "12.5" -> "12,5"; texts without "." or not numbers stay.
+  LocaleSettings comma;
+  comma.decimalSeparator = u',';
+  ScopedLocale locale(comma);
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"12.5", "12,5"}, {"0.25", "0,25"}, {"12", "12"}, {"", ""}, {"abc.5", "abc.5"}, {".5", ".5"},
+               {"-3.75", "-3,75"}};
+  for (const auto& c : cases) {
+    QRString s = Text(c.in);
+    package::LocalizeDecimalPoint(&s);
+    EXPECT_EQ(s.GetUTF8String(), c.out) << c.in;
+  }
+}
+
+TEST(PackageFileUtilsTest, AppendPathToFileAddsOneComponent) {
+  // Always answers 1; the name goes below the folder.
+  QLFile f(fs::path("/tmp/pkg"));
+  EXPECT_EQ(package::AppendPathToFile(&f, Text("Links")), 1);
+  EXPECT_EQ(f.GetPath(), fs::path("/tmp/pkg/Links"));
+  EXPECT_EQ(package::AppendPathToFile(nullptr, Text("x")), 1);
+}
+
+class PackageFileUtilsDocTest : public PackageTest {};
+
+TEST_F(PackageFileUtilsDocTest, PagesOfItemsEmbeddedLinksAndInkKinds) {
+  // The page of an item (its spread on the pasteboard, itself without a database); the embedded
+  // link's item answers status 2; inks by name, the process names without a look-up.
+  IDocument* doc = Open(FixturePath("layers.qdoc"));
+  ASSERT_TRUE(doc);
+  IDataBase* db = doc->GetDocDataBase();
+  UID page;
+  EXPECT_EQ(package::GetItemPageUID(&page, db, UID(20)), UID(11));
+  EXPECT_EQ(page, UID(11));
+  EXPECT_EQ(package::GetItemPageUID(&page, db, UID(25)), UID(11));
+  EXPECT_EQ(package::GetItemPageUID(&page, db, UID(23)), UID(10)) << "the pasteboard answers its spread";
+  EXPECT_EQ(package::GetItemPageUID(&page, db, UID(7)), UID(6)) << "a master item's master page";
+  EXPECT_EQ(package::GetItemPageUID(&page, nullptr, UID(20)), UID(20));
+  EXPECT_EQ(package::GetItemPageUID(&page, db, UID(999)), kInvalidUID);
+
+  EXPECT_TRUE(package::IsItemLinkStatusTwo(UIDRef(db, UID(25))));
+  EXPECT_FALSE(package::IsItemLinkStatusTwo(UIDRef(db, UID(27))));
+  EXPECT_FALSE(package::IsItemLinkStatusTwo(UIDRef(db, UID(20))));
+
+  const struct {
+    const char* name;
+    int32 kind;
+  } inks[] = {{"Process Cyan", 1}, {"Process Black", 1}, {"process cyan", 0}, {"Orange", 2}, {"Nothing", 0}};
+  for (const auto& c : inks) EXPECT_EQ(package::ProcessInkKind(Text(c.name), doc), c.kind) << c.name;
+  EXPECT_EQ(package::ProcessInkKind(Text("Process Magenta"), nullptr), 1) << "no look-up needed";
+  EXPECT_EQ(package::ProcessInkKind(Text("Orange"), nullptr), 0);
+}
+
+}  // namespace
+}  // namespace packagetest
