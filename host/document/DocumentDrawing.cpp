@@ -8,6 +8,7 @@
 #include "document/DocumentModel.h"
 #include "host/ICallback.h"
 #include "host/IPageItem.h"
+#include "host/IRelatedObjects.h"
 
 namespace hostdoc {
 
@@ -37,6 +38,16 @@ void DrawItem(IDataBase* db, UID item, const QRMatrix& parentToDrawing, ICallbac
   InterfacePtr<IQRUnknown> pi(db->Instantiate(item, kPageItemIID));
   if (pi && (!clip || m.Transform(f.bounds).Intersects(*clip))) cb->Callback(pi.get(), m);
   for (UID c : f.children) DrawItem(db, c, m, cb, flags, clip);
+  // A text frame's inlines are drawn with it, where its text sets them.
+  if (f.kind == int32(qdoc::ItemKind::kTextFrame)) {
+    for (UID in : InlinesOfFrame(db, item)) {
+      const std::optional<InlinePlacement> at = PlaceInline(db, in);
+      InterfacePtr<IRelatedObjects> kids(static_cast<IRelatedObjects*>(db->Instantiate(in, kRelatedObjectsIID)));
+      if (!at || at->frame != item || !kids) continue;
+      for (int32 k = 0; k < kids->GetChildCount(); ++k)
+        DrawItem(db, kids->GetChildUID(k), at->toFrame.Then(m), cb, flags, clip);
+    }
+  }
 }
 
 void DrawSpreadLayer(IDataBase* db, UID spreadLayer, const QRMatrix& toDrawing, ICallback* cb, int32 flags,

@@ -74,6 +74,7 @@ void AddSelectionDefinitions(hostkernel::DefinitionSet& set);
 void AddSpellingDefinitions(hostkernel::DefinitionSet& set);
 void AddDocumentTextDefinitions(hostkernel::DefinitionSet& set);
 void AddTextCommandDefinitions(hostkernel::DefinitionSet& set);
+void AddInlineDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -114,6 +115,7 @@ void DefineTextClasses(hostkernel::DefinitionSet& set) {
   AddSpellingDefinitions(set);
   AddDocumentTextDefinitions(set);
   AddTextCommandDefinitions(set);
+  AddInlineDefinitions(set);
 
   set.classes.push_back({kStoryBoss,
                          "kStoryBoss",
