@@ -29,6 +29,7 @@
 #include "host/IStyleGroupManager.h"
 #include "host/IStyleInfo.h"
 #include "host/IStyleResolver.h"
+#include "host/ITableAttributes.h"
 #include "host/ITableFrame.h"
 #include "host/ITableModel.h"
 #include "host/ITableSelectionSuite.h"
@@ -144,7 +145,10 @@ void DefineTextClasses(hostkernel::DefinitionSet& set) {
   set.classes.push_back({kTableModelBoss,
                          "kTableModelBoss",
                          {},
-                         {{kTableDataIID, kTableDataImpl}, {kTableModelIID, kTableModelImpl}, {kOwnedItemIID, kOwnedItemImpl}}});
+                         {{kTableDataIID, kTableDataImpl},
+                          {kTableModelIID, kTableModelImpl},
+                          {kTableAttributesIID, kTableAttributesImpl},
+                          {kOwnedItemIID, kOwnedItemImpl}}});
   set.classes.push_back({kCellTextBoss,
                          "kCellTextBoss",
                          {},

@@ -135,6 +135,8 @@ constexpr ImplementationID kInlineHierarchyImpl{70462};
 constexpr ImplementationID kInlineGeometryImpl{70463};
 constexpr ImplementationID kInlineTransformImpl{70464};
 constexpr ImplementationID kInlinePageItemImpl{70465};
+constexpr ImplementationID kTableBoolAttributeImpl{70466};
+constexpr ImplementationID kTableAttributesImpl{70467};
 
 // The registration functions of the area's files.
 void AddStoryAttributesImplementations(hostkernel::DefinitionSet& set);
