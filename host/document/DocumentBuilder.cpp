@@ -38,7 +38,9 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
   return false;
 }
 
-bool IsDocumentDataImpl(ImplementationID id) { return id.Get() >= 3700 && id.Get() <= 3709; }
+bool IsDocumentDataImpl(ImplementationID id) {
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id);
+}
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
 bool IsHostDescribedClass(ClassID cls) {

@@ -802,7 +802,7 @@ std::optional<TextFault> CheckTextFrames(const DocumentFile& doc) {
     const TextFrame& t = f.item->textFrame;
     if (!t.objectStyle.empty() && !HasStyleNamed(doc.text.styles.kinds[2], t.objectStyle))
       return TextFault{Child(Child(f.path, "textFrame"), "objectStyle"), "no object style is named " + Quote(t.objectStyle)};
-    if (t.columnWidth && t.columns.value_or(1) > 1 && *t.columnWidth <= 0)
+    if (t.columnWidth && *t.columnWidth <= 0)
       return TextFault{Child(Child(f.path, "textFrame"), "columnWidth"), "a fixed column width is above 0"};
     if (f.item->story.empty()) {
       if (t.thread) return TextFault{Child(Child(f.path, "textFrame"), "thread"), "a frame without a story has no place in a thread"};

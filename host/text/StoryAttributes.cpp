@@ -15,7 +15,7 @@ namespace hosttext {
 int32 StoryAttributeTable::SegmentAt(int32 index) const {
   if (segments.empty() || index < 0) return -1;
   auto it = std::upper_bound(segments.begin(), segments.end(), index,
-                             [](int32 i, const Segment& s) { return i < s.start; });
+                             [](int32 i, const AttributeSegment& s) { return i < s.start; });
   if (it == segments.begin()) return -1;
   --it;
   return index < it->start + it->length ? int32(it - segments.begin()) : -1;
@@ -89,7 +89,7 @@ std::shared_ptr<StoryAttributeTable> Build(IDataBase* db, const StoryFields& f) 
       paraSet.Apply(f.paras[p].overrides);
       paraSetFor = p;
     }
-    Segment s;
+    AttributeSegment s;
     s.start = at, s.length = end - at, s.para = int32(p), s.chr = int32(c);
     s.attributes = paraSet;
     s.attributes.Apply(styleOf(f.chars[c].style));

@@ -17,7 +17,7 @@ namespace hosttext {
 
 constexpr IID kStoryAttributesIID{70277};
 
-struct Segment {
+struct AttributeSegment {
   int32 start = 0, length = 0;
   int32 para = 0, chr = 0;  // the runs it lies in
   int32 font = 0;           // index into StoryAttributeTable::fonts
@@ -26,7 +26,7 @@ struct Segment {
 
 struct StoryAttributeTable {
   uint64 generation = 0;
-  std::vector<Segment> segments;
+  std::vector<AttributeSegment> segments;
   std::vector<FontValue> fonts;  // the fonts the segments use, in first-use order
   // The segment that holds `index`; -1 outside.
   int32 SegmentAt(int32 index) const;

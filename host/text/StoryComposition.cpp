@@ -14,6 +14,7 @@
 #include "text/StyleData.h"
 #include "text/TextImplIDs.h"
 #include "text/TextObjectData.h"
+#include "text/VisibleComposer.h"
 
 namespace hosttext {
 
@@ -187,7 +188,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return false;
     if (!fComposed || fGeneration != f->generation) return true;
-    return !(SameSpecs(FramesOf(DB(), *f).specs, fFrames.specs));
+    return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
   }
 
   int32 Update() override {
@@ -197,14 +198,16 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::shared_ptr<const StoryAttributeTable> attrs = AttributesOf(db, ::GetUID(this));
     if (!attrs) return 0;
     FrameSet frames = FramesOf(db, *f);
-    const bool incremental = fComposed && fPrimary && fExpected == f->generation && fGeneration != f->generation &&
-                             frames.specs.size() == fFrames.specs.size();
+    const bool incremental = fComposed && fPrimary && fPrimary->ComposesIncrementally() &&
+                             fExpected == f->generation && fGeneration != f->generation &&
+                             frames.specs.size() == fBase.specs.size();
     StoryInput input = InputOf(*f, *attrs);
+    const HiddenRanges hidden = HiddenOf(*f, *attrs);
     int32 composed = 0;
 
     // Cells first: their heights make the heights of the rows the story's own thread sets.
     std::map<UID, std::vector<double>> rowHeights;
-    std::vector<std::unique_ptr<Composer>> cellComposers;
+    std::vector<std::unique_ptr<VisibleComposer>> cellComposers;
     std::map<std::pair<UID, uint32>, size_t> cellAt;
     for (const Anchor& a : f->anchors) {
       auto* td = PeekData<TableData>(db, a.item, kTableDataIID);
@@ -232,8 +235,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
         cin.objects.clear();
         cin.composeStart = th->start, cin.composeLength = th->span;
         cin.columnSpansAllowed = false;
-        auto comp = std::make_unique<Composer>(Resolver());
-        ComposeResult r = comp->Compose(cin, {spec});
+        auto comp = std::make_unique<VisibleComposer>(Resolver());
+        ComposeResult r = comp->Compose(cin, {spec}, hidden);
         if (!r) continue;
         composed += int32(r.changedParcels.size());
         const double need = ContentHeight(comp->Result()) + insets.top + insets.bottom;
@@ -249,7 +252,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       for (size_t ci = 0; ci < t.cells.size(); ++ci) {
         const CellEntry& cell = t.cells[ci];
         if (cell.rowSpan == 1 || !cellAt.count({a.item, uint32(ci)})) continue;
-        const Composer& comp = *cellComposers[cellAt[{a.item, uint32(ci)}]];
+        const VisibleComposer& comp = *cellComposers[cellAt[{a.item, uint32(ci)}]];
         const InsetsValue insets = CellInsets(db, cell);
         double have = 0;
         for (int32 r = cell.row; r < cell.row + cell.rowSpan; ++r) have += heights[size_t(r)];
@@ -268,48 +271,54 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const ThreadInfo& own = f->threads[0];
     input.composeStart = own.start, input.composeLength = own.span;
     input.columnSpansAllowed = true;
-    if (!fPrimary) fPrimary = std::make_unique<Composer>(Resolver());
+    if (!fPrimary) fPrimary = std::make_unique<VisibleComposer>(Resolver());
+    // The frames as the body text sees them: each keeps the room its footnotes took last time at its
+    // foot, so that composing again after an edit starts from the same room.
+    FrameSet base = frames;
+    frames.specs = WithReserve(base, fReserve);
     ComposeResult pr;
     if (incremental) {
-      if (!(SameSpecs(frames.specs, fFrames.specs))) {
-        for (size_t i = 0; i < frames.specs.size(); ++i) {
-          if (!(SameSpec(frames.specs[i], fFrames.specs[i]))) {
-            fPrimary->NoteFramesChanged(int32(i));
-            break;
-          }
-        }
-      }
+      NoteChangedFrames(frames.specs);
       if (rowsChanged) {
         for (const Anchor& a : f->anchors) {
           if (rowHeights.count(a.item)) fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
         }
       }
-      pr = fPrimary->Recompose(input, frames.specs);
+      pr = fPrimary->Recompose(input, frames.specs, hidden);
     } else if (!frames.specs.empty() && fComposed && frames.specs.size() == fFrames.specs.size() &&
                fGeneration == f->generation) {
-      // Only frames changed.
-      for (size_t i = 0; i < frames.specs.size(); ++i) {
-        if (!(SameSpec(frames.specs[i], fFrames.specs[i]))) {
-          fPrimary->NoteFramesChanged(int32(i));
-          break;
-        }
-      }
-      pr = fPrimary->Recompose(input, frames.specs);
+      NoteChangedFrames(frames.specs);  // only frames changed
+      pr = fPrimary->Recompose(input, frames.specs, hidden);
     } else {
-      pr = fPrimary->Compose(input, frames.specs);
+      pr = fPrimary->Compose(input, frames.specs, hidden);
     }
     if (pr) composed += int32(pr.changedParcels.size());
 
+    fHidden = hidden;
     fCells = std::move(cellComposers);
     fCellAt = std::move(cellAt);
     fRowHeights = std::move(rowHeights);
+    fBase = std::move(base);
     fFrames = std::move(frames);
     fPrimaryOk = bool(pr) && !fFrames.specs.empty();
     fGeneration = f->generation;
     fExpected = 0;
     fComposed = true;
-    // Footnotes need the body text's layout to know where they go.
+    // Footnotes need the body text's layout to know where they go; when they need another room at
+    // the foot of their frames than the body text left, the body text is composed once more.
     BuildLayouts(false);
+    for (int pass = 0; pass < 2 && fPrimaryOk; ++pass) {
+      const std::map<UID, double> reserve = FootnoteReserve(input);
+      if (reserve == fReserve) break;
+      fReserve = reserve;
+      std::vector<FrameSpec> specs = WithReserve(fBase, fReserve);
+      NoteChangedFrames(specs);
+      ComposeResult again = fPrimary->Recompose(input, specs, fHidden);
+      fFrames.specs = std::move(specs);
+      fPrimaryOk = bool(again);
+      if (again) composed += int32(again.changedParcels.size());
+      BuildLayouts(false);
+    }
     composed += ComposeFootnotes(input);
     BuildLayouts(true);
     ++fCount;
@@ -336,9 +345,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return false;
     if (!fComposed) return true;
-    if (fGeneration == f->generation) return !(SameSpecs(FramesOf(DB(), *f).specs, fFrames.specs));
+    if (fGeneration == f->generation) return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
     // Edits the composer heard of damage the parcels that hold them; any other change all of them.
-    if (fExpected != f->generation || !fPrimary) return true;
+    if (fExpected != f->generation || !fPrimary || !fPrimary->ComposesIncrementally()) return true;
     const ThreadLayout* t = ThreadOfHolder(holder);
     if (!t || t->kind != ThreadKind::kStory) return true;
     const int32 i = t->ParcelIndexOfKey(key);
@@ -453,7 +462,67 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     }
   }
 
-  // Footnotes, below the body text of the column that holds each reference, one under another.
+  // The frames' settings with `reserve` more room at the foot of each frame (for its footnotes).
+  static std::vector<FrameSpec> WithReserve(const FrameSet& base, const std::map<UID, double>& reserve) {
+    std::vector<FrameSpec> out = base.specs;
+    for (size_t i = 0; i < out.size(); ++i) {
+      auto it = reserve.find(base.frames[i]);
+      if (it == reserve.end()) continue;
+      const double room = std::max(0.0, out[i].height - out[i].insets.top - out[i].insets.bottom);
+      out[i].insets.bottom += std::min(it->second, room);
+    }
+    return out;
+  }
+
+  void NoteChangedFrames(const std::vector<FrameSpec>& specs) {
+    if (specs.size() != fFrames.specs.size()) return;
+    for (size_t i = 0; i < specs.size(); ++i) {
+      if (!SameSpec(specs[i], fFrames.specs[i])) {
+        fPrimary->NoteFramesChanged(int32(i));
+        return;
+      }
+    }
+  }
+
+  // A footnote's text set at `width` with room to spare; nil when its input is refused.
+  std::unique_ptr<VisibleComposer> SetFootnote(const StoryInput& input, const ThreadInfo& th, double width, double height) {
+    StoryInput fin = input;
+    fin.objects.clear();
+    fin.composeStart = th.start, fin.composeLength = th.span;
+    fin.columnSpansAllowed = false;
+    FrameSpec spec;
+    spec.width = std::max(0.0, width), spec.height = std::max(0.0, height);
+    auto comp = std::make_unique<VisibleComposer>(Resolver());
+    if (!comp->Compose(fin, {spec}, fHidden)) return nullptr;
+    return comp;
+  }
+
+  // The room each frame's footnotes need at its foot: the tallest stack of footnotes among its
+  // columns, for the references as the body text now places them.
+  std::map<UID, double> FootnoteReserve(const StoryInput& input) {
+    const StoryFields* f = Fields();
+    IDataBase* db = DB();
+    std::map<int32, double> stack;  // parcel of the own thread -> the footnotes' height
+    const ThreadLayout& body = fThreads[0];
+    for (const Anchor& a : f->anchors) {
+      if (db->GetClass(a.item) != kFootnoteBoss) continue;
+      const ThreadInfo* th = ThreadOf(*f, a.item, 0);
+      const int32 pi = body.ParcelIndexAt(a.index);
+      if (!th || pi < 0 || !body.composition) continue;
+      const Parcel& parcel = body.composition->parcels[size_t(body.parcels[size_t(pi)].index)];
+      auto comp = SetFootnote(input, *th, parcel.bounds.right - parcel.bounds.left, 1.0e6);
+      if (comp) stack[pi] += ContentHeight(comp->Result()) + kFootnoteGap;
+    }
+    std::map<UID, double> out;
+    for (const auto& [pi, h] : stack) {
+      const UID frame = body.parcels[size_t(pi)].frame;
+      out[frame] = std::max(out[frame], h);
+    }
+    return out;
+  }
+
+  // Footnotes at the foot of the column that holds each reference, in reference order, in the room
+  // the body text left there; a footnote that does not fit is overset.
   int32 ComposeFootnotes(const StoryInput& input) {
     const StoryFields* f = Fields();
     IDataBase* db = DB();
@@ -468,22 +537,18 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       if (!th || pi < 0 || !body.composition) continue;
       const ParcelInfo& bp = body.parcels[size_t(pi)];
       const Parcel& parcel = body.composition->parcels[size_t(bp.index)];
-      double top = parcel.bounds.top;
+      const int32 fi = parcel.frameIndex;
+      if (fi < 0 || size_t(fi) >= fBase.specs.size()) continue;
+      const FrameSpec& frame = fBase.specs[size_t(fi)];
+      double top = parcel.bounds.bottom;
       for (const Line& l : parcel.lines) top = std::max(top, l.baseline + l.descent);
       top += kFootnoteGap;
       if (auto it = usedBelow.find(pi); it != usedBelow.end()) top = std::max(top, it->second + kFootnoteGap);
-      FrameSpec spec;
-      spec.width = std::max(0.0, parcel.bounds.right - parcel.bounds.left);
-      spec.height = std::max(0.0, parcel.bounds.bottom - top);
-      StoryInput fin = input;
-      fin.objects.clear();
-      fin.composeStart = th->start, fin.composeLength = th->span;
-      fin.columnSpansAllowed = false;
+      const double bottom = frame.height - frame.insets.bottom;
       FootnoteArea area;
-      area.composer = std::make_unique<Composer>(Resolver());
-      ComposeResult r = area.composer->Compose(fin, {spec});
-      if (!r) continue;
-      composed += int32(r.changedParcels.size());
+      area.composer = SetFootnote(input, *th, parcel.bounds.right - parcel.bounds.left, bottom - top);
+      if (!area.composer) continue;
+      composed += int32(area.composer->Result().parcels.size());
       area.frame = bp.frame;
       area.dx = parcel.bounds.left + bp.dx, area.dy = top + bp.dy;
       usedBelow[pi] = top + ContentHeight(area.composer->Result());
@@ -493,12 +558,56 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   }
 
   struct FootnoteArea {
-    std::unique_ptr<Composer> composer;
+    std::unique_ptr<VisibleComposer> composer;
     UID frame;
     double dx = 0, dy = 0;
   };
 
   static constexpr double kFootnoteGap = 6.0;
+
+  // Text that shows on no page: of a hidden condition, or deleted in a tracked change. A thread's
+  // closing paragraph end always shows, so that every thread keeps its end.
+  HiddenRanges HiddenOf(const StoryFields& f, const StoryAttributeTable& attrs) const {
+    std::vector<std::pair<int32, int32>> raw;
+    TextWorkspaceData* ws = WorkspaceTextData(DB());
+    std::vector<std::string> hiddenConditions;
+    if (ws) {
+      for (UID c : ws->Read().conditions) {
+        auto* cd = PeekData<ConditionData>(DB(), c, kConditionDataIID);
+        if (cd && !cd->Read().visible) hiddenConditions.push_back(cd->Read().name);
+      }
+    }
+    if (!hiddenConditions.empty()) {
+      for (const AttributeSegment& s : attrs.segments) {
+        const auto* names = s.attributes.Find(kTextAttrConditions);
+        if (!names) continue;
+        for (const auto& n : std::get<std::vector<std::string>>(*names)) {
+          if (std::find(hiddenConditions.begin(), hiddenConditions.end(), n) != hiddenConditions.end()) {
+            raw.push_back({s.start, s.start + s.length});
+            break;
+          }
+        }
+      }
+    }
+    for (const ChangeRange& c : f.changes) {
+      if (c.kind == 2) raw.push_back({c.start, c.start + c.length});  // deleted
+    }
+    std::sort(raw.begin(), raw.end());
+    HiddenRanges out;
+    for (auto [s, e] : raw) {
+      // Keep every thread's final paragraph end out of the hidden text.
+      for (const ThreadInfo& t : f.threads) {
+        const int32 last = t.start + t.span - 1;
+        if (s <= last && e > last) e = last;
+      }
+      if (e <= s) continue;
+      if (!out.empty() && s <= out.back().second)
+        out.back().second = std::max(out.back().second, e);
+      else
+        out.push_back({s, e});
+    }
+    return out;
+  }
 
   const StoryFields* Fields() const {
     auto* d = PeekData<StoryData>(this, kStoryDataIID);
@@ -545,7 +654,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     StoryInput in;
     in.text = f.text;
     for (size_t i = 0; i < attrs.segments.size(); ++i) {
-      const Segment& s = attrs.segments[i];
+      const AttributeSegment& s = attrs.segments[i];
       in.characterRuns.push_back({s.start, s.length, CharacterOf(s.attributes, uint32(i))});
     }
     int32 at = 0;
@@ -596,9 +705,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     return in;
   }
 
-  std::unique_ptr<Composer> fPrimary;
+  std::unique_ptr<VisibleComposer> fPrimary;
   bool fPrimaryOk = false;
-  std::vector<std::unique_ptr<Composer>> fCells;
+  std::vector<std::unique_ptr<VisibleComposer>> fCells;
   std::map<std::pair<UID, uint32>, size_t> fCellAt;
   std::map<UID, FootnoteArea> fFootnotes;
   std::vector<ThreadLayout> fThreads;
@@ -606,7 +715,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   std::vector<UID> fObjectItems;
   std::map<UID, std::vector<double>> fRowHeights;
   std::map<std::tuple<uint32, int32, int32, int32>, ParcelKey> fBandKeys;
-  FrameSet fFrames;
+  FrameSet fFrames, fBase;                // as composed (with the footnotes' room) and as set
+  std::map<UID, double> fReserve;
+  HiddenRanges fHidden;                    // the text left out of composition          // the room at the foot of each frame for its footnotes
   uint64 fGeneration = 0, fExpected = 0, fCount = 0;
   bool fComposed = false;
 };

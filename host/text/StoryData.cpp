@@ -51,15 +51,16 @@ void RemoveFromRuns(std::vector<StyleRun>& runs, int32 start, int32 length) {
       ++i;
       continue;
     }
+    // Positions are those before the removal: the next run starts where this one ended.
     const int32 from = std::max(start, at);
     const int32 cut = std::min(runEnd, start + length) - from;
     runs[i].length -= cut;
     left -= cut;
+    at = runEnd;
     if (runs[i].length == 0) {
       runs.erase(runs.begin() + std::ptrdiff_t(i));
       continue;
     }
-    at += runs[i].length;
     ++i;
   }
 }

@@ -16,7 +16,8 @@ constexpr std::string_view kKerningMethods[] = {"metrics", "none"};
 using S = AttrScope;
 using T = AttrType;
 
-const FontValue kDefaultFont{"DejaVu Serif", "Book"};
+// The default text font, installed with the host (fonts-dejavu-core).
+const FontValue kDefaultFont{"DejaVu Sans", "Book"};
 
 // Character attributes, then paragraph, table, cell and object attributes.
 const std::vector<AttrInfo>& Rows() {

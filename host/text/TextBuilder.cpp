@@ -10,6 +10,7 @@
 #include "host/TextIDs.h"
 #include "text/StoryData.h"
 #include "text/StyleData.h"
+#include "text/TextImplIDs.h"
 #include "text/TextObjectData.h"
 
 namespace hosttext {
@@ -639,6 +640,10 @@ bool IsTextClass(ClassID cls) {
     if (c == cls) return true;
   }
   return false;
+}
+
+bool IsTextDataImpl(ImplementationID impl) {
+  return (impl.Get() >= kStoryDataImpl.Get() && impl.Get() <= kTextPartDataImpl.Get()) || impl == kSpellingPrefsImpl;
 }
 
 UID TextContentOf(IDataBase* db, UID frame) {

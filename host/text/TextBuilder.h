@@ -52,6 +52,9 @@ void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::stri
 qdoc::TextFrame DescribeTextFrame(IDataBase* db, UID frame);
 // Classes whose objects the text sections describe or the text derives (never plug-in objects).
 bool IsTextClass(ClassID cls);
+// The persistent implementations of the text area, which the text sections describe (never written
+// as plug-in data added onto host objects).
+bool IsTextDataImpl(ImplementationID impl);
 // The text content of a text frame (its child in the hierarchy); kInvalidUID for other items.
 UID TextContentOf(IDataBase* db, UID frame);
 

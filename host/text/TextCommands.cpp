@@ -174,6 +174,33 @@ ErrorCode ApplyParagraphAttributes(const UIDRef& story, int32 start, int32 lengt
       {TextEdit::Kind::kAttributesChanged, first, span});
 }
 
+ErrorCode SetTextFrameStory(const UIDRef& frame, UID story, int32 place) {
+  IDataBase* db = frame.GetDataBase();
+  auto* item = PeekData<hostdoc::ItemData>(db, frame.GetUID(), hostdoc::kItemDataIID);
+  if (!item || !PeekData<TextFrameData>(db, frame.GetUID(), kTextFrameDataIID)) return kInvalidParameterError;
+  if (story.IsValid() && !StoryDataOf(UIDRef(db, story))) return kInvalidParameterError;
+  UIDList items(db);
+  items.Append(frame.GetUID());
+  return RunTextEdit(db, items, "Thread Text Frame", {kFrameTextChangedProtocol, kStoryListChangedProtocol},
+                     [=](TextEditCmd&) -> ErrorCode {
+                       auto* it = PeekData<hostdoc::ItemData>(db, frame.GetUID(), hostdoc::kItemDataIID);
+                       const UID old = it->Read().story;
+                       if (StoryData* od = StoryDataOf(UIDRef(db, old))) {
+                         auto& f = od->Edit();
+                         std::erase(f.frames, frame.GetUID());
+                         f.generation = NextGeneration();
+                       }
+                       it->Edit().story = story;
+                       if (StoryData* nd = StoryDataOf(UIDRef(db, story))) {
+                         auto& f = nd->Edit();
+                         const size_t at = std::min(size_t(std::max(place, 0)), f.frames.size());
+                         f.frames.insert(f.frames.begin() + std::ptrdiff_t(at), frame.GetUID());
+                         f.generation = NextGeneration();
+                       }
+                       return kSuccess;
+                     });
+}
+
 ErrorCode SetTextFrameColumns(const UIDRef& frame, int32 columns, double gutter) {
   IDataBase* db = frame.GetDataBase();
   auto* tf = PeekData<TextFrameData>(db, frame.GetUID(), kTextFrameDataIID);

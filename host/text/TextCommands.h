@@ -7,7 +7,7 @@
 //   insert, delete, attributes, styles   D, protocol 5837 (a frame's text changed), then D, protocol
 //                                        568 (the story list: a story changed); a delete that
 //                                        removed tracked changes also D, protocol 42026
-//   frame columns                        D, protocol 5837 with the frame
+//   frame columns, frame's story         D, protocol 5837 with the frame, then (story) D, protocol 568
 // Undo and redo restore the before-images and send nothing themselves; the composition notices the
 // story or the frame changed and composes it again.
 #pragma once
@@ -35,6 +35,9 @@ ErrorCode ApplyCharacterAttributes(const UIDRef& story, int32 start, int32 lengt
 // The same for the paragraphs the range touches, with a paragraph style.
 ErrorCode ApplyParagraphAttributes(const UIDRef& story, int32 start, int32 length, const AttrSet& attributes,
                                    std::optional<UID> style = std::nullopt);
+// Threads a text frame into `story` at `place` of its frames (clamped to the end), taking it out of
+// the story it showed; kInvalidUID leaves the frame without a story.
+ErrorCode SetTextFrameStory(const UIDRef& frame, UID story, int32 place);
 // Gives a text frame `columns` columns (1 to 40) `gutter` apart.
 ErrorCode SetTextFrameColumns(const UIDRef& frame, int32 columns, double gutter);
 

@@ -324,11 +324,11 @@ class ParcelListImpl final : public CQRUnknown<IParcelList> {
     return i < 0 ? ParcelKey() : v.layout->parcels[size_t(i)].key;
   }
   int32 GetParcelFirstIndex(ParcelKey key) const override {
-    const ParcelInfo* p = Find(key);
+    const auto p = Find(key);
     return p ? p->textStart : -1;
   }
   int32 GetParcelTextSpan(ParcelKey key) const override {
-    const ParcelInfo* p = Find(key);
+    const auto p = Find(key);
     return p ? p->textLength : 0;
   }
   bool16 IsParcelDamaged(ParcelKey key) const override {
@@ -336,11 +336,11 @@ class ParcelListImpl final : public CQRUnknown<IParcelList> {
     return v.composition && v.composition->IsParcelDamaged(v.holder, key) ? kTrue : kFalse;
   }
   UID GetParcelFrameUID(ParcelKey key) const override {
-    const ParcelInfo* p = Find(key);
+    const auto p = Find(key);
     return p ? p->frame : kInvalidUID;
   }
   QRRect GetParcelBounds(ParcelKey key) const override {
-    const ParcelInfo* p = Find(key);
+    const auto p = Find(key);
     return p ? p->bounds : QRRect();
   }
   bool16 IsOverset(uint32* firstOverset) const override {
@@ -360,12 +360,13 @@ class ParcelListImpl final : public CQRUnknown<IParcelList> {
   }
 
  private:
-  const ParcelInfo* Find(ParcelKey key) const {
-    fView = ViewOf(this, true);
-    const int32 i = fView.layout ? fView.layout->ParcelIndexOfKey(key) : -1;
-    return i < 0 ? nullptr : &fView.layout->parcels[size_t(i)];
+  // A copy: the view holds the story's composition, which must not be kept beyond the call (the
+  // story's own boss would then hold itself).
+  std::optional<ParcelInfo> Find(ParcelKey key) const {
+    HolderView v = ViewOf(this, true);
+    const int32 i = v.layout ? v.layout->ParcelIndexOfKey(key) : -1;
+    return i < 0 ? std::nullopt : std::optional<ParcelInfo>(v.layout->parcels[size_t(i)]);
   }
-  mutable HolderView fView;
 };
 
 // ---- frame lists ----------------------------------------------------------------------------------
