@@ -295,10 +295,6 @@ std::string_view AdornmentKey(ClassID cls) {
 // The composed runs of the parcel's lines, from the parcel's start to its end.
 void AddRuns(IPreflightExpansionHelper* helper, const PreflightObjectID& parcel,
              const objectinstance::TextRangeBlock& block, IParcelList* list, int32 first) {
-  const ParcelKey key(block.parcelKey);
-  // What an edit left to compose has no runs to report yet; the parcel is expanded again when the
-  // edit's invalidation comes.
-  if (list->IsParcelDamaged(key)) return;
   IDataBase* db = ::GetDataBase(list);
   InterfacePtr<ITextModel> model(static_cast<ITextModel*>(list->GetStoryRef().Instantiate(kTextModelIID)));
   InterfacePtr<IQRUnknown> waxHolder(model ? model->QueryWaxStrand() : nullptr);
@@ -397,6 +393,9 @@ void NativeObjectHandler_TextParcel::IterateChildren(IPreflightExpansionHelper* 
   InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
       block->story, block->threadOwner, block->threadKey, block->parcelListHolder, db);
   if (!list) return;
+  // What an edit left to compose has no runs to report yet; the parcel is expanded again when the
+  // edit's invalidation comes. Asked first: the other queries bring the composition up to date.
+  const bool damaged = list->IsParcelDamaged(ParcelKey(block->parcelKey));
   const int32 first = list->GetParcelFirstIndex(ParcelKey(block->parcelKey));
   if (first < 0) return;
   const int32 length = int32(std::min<uint32>(block->length, uint32(std::numeric_limits<int32>::max())));
@@ -418,7 +417,7 @@ void NativeObjectHandler_TextParcel::IterateChildren(IPreflightExpansionHelper* 
     }
   }
 
-  if (helper->IsClassWanted(kOTWaxRun)) AddRuns(helper, parcel, *block, list, first);
+  if (!damaged && helper->IsClassWanted(kOTWaxRun)) AddRuns(helper, parcel, *block, list, first);
 
   if (helper->IsClassWanted(kOTXRefInText) && model) {
     InterfacePtr<IXRefUtils> xrefs(UtilsBoss::QueryUtils<IXRefUtils>());
