@@ -124,22 +124,24 @@ bool WaxRunAdornmentReader::GetAdornmentFontName(QRString* name, bool* missing) 
     InterfacePtr<ITextRunAttributes> attributes = BulletAttributes(*a);
     if (!attributes) return false;
     if (name) {
-      InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(a->story.Instantiate(kTextScannerIID)));
-      InterfacePtr<IQRUnknown> set(scanner ? scanner->QueryAttributeSetAt(a->textIndex, 0, 0) : nullptr);
-      InterfacePtr<IFontReference> reference(set, kFontReferenceIID);
-      UID family;
-      QRString style;
-      if (reference && reference->GetKind() == fontnum::kFontReferenceWithFallback) {
-        family = reference->GetFontUID();
-        style = reference->GetStyleName();
-      } else if (reference && reference->GetKind() == fontnum::kFontReferenceReplaced) {
-        family = reference->GetSecondFontUID();
-        style = reference->GetSecondStyleName();
+      // The bullet's own font first: the font reference at the run's index names the font of the
+      // run's text, which would report a missing bullet font under the text's installed one.
+      attributes->GetFontName(name);
+      if (name->IsEmpty()) {
+        InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(a->story.Instantiate(kTextScannerIID)));
+        InterfacePtr<IQRUnknown> set(scanner ? scanner->QueryAttributeSetAt(a->textIndex, 0, 0) : nullptr);
+        InterfacePtr<IFontReference> reference(set, kFontReferenceIID);
+        UID family;
+        QRString style;
+        if (reference && reference->GetKind() == fontnum::kFontReferenceWithFallback) {
+          family = reference->GetFontUID();
+          style = reference->GetStyleName();
+        } else if (reference && reference->GetKind() == fontnum::kFontReferenceReplaced) {
+          family = reference->GetSecondFontUID();
+          style = reference->GetSecondStyleName();
+        }
+        if (family != kInvalidUID) FamilyFontName(db, family, style, name);
       }
-      if (family != kInvalidUID)
-        FamilyFontName(db, family, style, name);
-      else
-        attributes->GetFontName(name);
       name->SetTranslatable(false);
     }
     if (missing && missingCount > 0) {
