@@ -93,9 +93,8 @@ class TextRulesLiveTest : public ::testing::Test {
     ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
   }
 
-  void OpenFixture(const std::string& name) {
-    fs::copy_file(fs::path(QUILL_SOURCE_DIR) / "tests/rules/builtin/fixtures" / name, fDir / name,
-                  fs::copy_options::overwrite_existing);
+  void OpenFixture(const std::string& name, const std::string& folder = "tests/rules/builtin/fixtures") {
+    fs::copy_file(fs::path(QUILL_SOURCE_DIR) / folder / name, fDir / name, fs::copy_options::overwrite_existing);
     IDocument* raw = nullptr;
     const hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile((fDir / name).string()), hostdoc::OpenMode::kNormal, &raw);
     ASSERT_TRUE(st.ok()) << st.message;
@@ -255,6 +254,26 @@ TEST_F(TextRulesLiveTest, AMisspeltWordAndItsFixRequeueTheSpellingThroughTheWatc
   Watch();
   EXPECT_EQ(Queued(), (std::vector<std::string>{spelling, Spread(0)}));
   Settle();
+  EXPECT_EQ(Results(), "");
+}
+
+TEST_F(TextRulesLiveTest, TheTextExampleBreaksEveryTextRuleAndItsCleanCopyNone) {
+  // The example embeds "Text checks", every text rule on; each rule's criteria appear with the
+  // objects the example was made to show.
+  OpenFixture("text-rules.qdoc", "examples/text-rules");
+  const std::string results = Results();
+  for (const char* criteria :
+       {"Overset text\n", "Missing fonts\n", "Unresolved caption variables\n", "Style overrides\n",
+        "Spelling | ", "Cross-references out of date\n", "Unresolved cross-references\n",
+        "Conditional text indicators\n", "Tracked changes | ", "Span columns\n"})
+    EXPECT_NE(results.find(criteria), std::string::npos) << criteria << results;
+  for (const char* object : {"Text \u201cLost\u201d (4 characters) | ", "Kenten | ", "Ruby | ", "Bullets and Numbering | ",
+                             "Text \u201cthree words here\u201d (16 characters) | ", "Cross-reference Gone | ",
+                             "Text \u201cShown\u201d (5 characters) | ", "Text \u201cSpanning cell text\u201d (18 characters) | "})
+    EXPECT_NE(results.find(object), std::string::npos) << object;
+  fProcess.reset();
+  hostdoc::CloseAllDocuments();
+  OpenFixture("text-rules-clean.qdoc", "examples/text-rules");
   EXPECT_EQ(Results(), "");
 }
 
