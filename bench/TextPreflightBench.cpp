@@ -19,6 +19,7 @@
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IStoryList.h"
+#include "host/ITextComposer.h"
 #include "host/IdleDriver.h"
 #include "host/ZorpVector.h"
 #include "text/TextCommands.h"
@@ -46,6 +47,11 @@ double ProcessCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+void ComposeNow(const benchpf::OpenedDocument& doc) {
+  InterfacePtr<ITextComposer> composer(doc.document.get(), kTextComposerIID);
+  if (composer) composer->ComposeDocument();
+}
+
 void BM_TextFullPreflight(benchmark::State& state) {
   const benchdoc::GeneratorOptions o = TextOptions(int(state.range(0)));
   std::string problem;
@@ -63,6 +69,10 @@ void BM_TextFullPreflight(benchmark::State& state) {
       state.SkipWithError(problem.c_str());
       break;
     }
+    // composed 1: the host composed the text when it opened and showed the document, so the
+    // preflight starts from composed pages; composed 0: the preflight waits for the host to compose
+    // the whole document in idle time, and that time counts too.
+    if (state.range(1) != 0) ComposeNow(doc);
     state.ResumeTiming();
     const bool settled = benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs);
     state.PauseTiming();
@@ -84,9 +94,10 @@ void BM_TextFullPreflight(benchmark::State& state) {
   state.counters["s_per_page"] = C(double(o.pages), C::kIsIterationInvariantRate | C::kInvert);
 }
 BENCHMARK(BM_TextFullPreflight)
-    ->ArgName("pages")
-    ->Arg(10)
-    ->Arg(1000)
+    ->ArgNames({"pages", "composed"})
+    ->Args({10, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
     ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
@@ -108,6 +119,7 @@ void BM_TypeAndRecheck(benchmark::State& state) {
     return;
   }
   IDataBase* db = ::GetDataBase(doc.document.get());
+  ComposeNow(doc);
   if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
     benchpf::Close(&doc);
     state.SkipWithError("the full preflight did not complete in time");
