@@ -154,7 +154,7 @@ class SpellingUtilsImpl final : public CQRUnknown<ISpellingUtils> {
   }
   void IgnoreWord(const QRString& word) override {
     std::lock_guard<std::mutex> lock(fMutex);
-    fIgnored.insert(word.Units());
+    if (fIgnored.insert(word.Units()).second) ChangeSpellingEpoch();
   }
   bool16 IsIgnoredWord(const QRString& word) const override {
     std::lock_guard<std::mutex> lock(fMutex);
