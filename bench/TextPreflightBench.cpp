@@ -7,7 +7,6 @@
 // (then deletes it again on the next iteration, so the document stays as it was) and turns the idle
 // loop until the process has announced a change and is complete again; only that is timed.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -77,7 +76,8 @@ void BM_TextFullPreflight(benchmark::State& state) {
     const bool settled = benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs);
     state.PauseTiming();
     db = benchpf::ReadDatabaseFigures(doc.process.get());
-    const bool complete = PreflightProcessState(doc.process->GetState()) == PreflightProcessState::kResultsComplete;
+    const bool complete =
+        PreflightProcessState(doc.process->GetState()) == PreflightProcessState::kResultsComplete;
     benchpf::Close(&doc);
     if (!settled || !complete) {
       state.SkipWithError(settled ? "the process had nothing to do" : "the process did not complete in time");
@@ -186,8 +186,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   benchpf::StopHost();
   const auto small = gTotals.find(10), large = gTotals.find(1000);
-  if (small != gTotals.end() && large != gTotals.end() && small->second.edits > 0 && large->second.edits > 0) {
-    const double a = small->second.seconds / small->second.edits, b = large->second.seconds / large->second.edits;
+  if (small != gTotals.end() && large != gTotals.end() && small->second.edits > 0 &&
+      large->second.edits > 0) {
+    const double a = small->second.seconds / small->second.edits,
+                 b = large->second.seconds / large->second.edits;
     std::printf("typed character re-checked: %.3f ms CPU on 10 pages, %.3f ms on 1000 pages, ratio %.2f\n",
                 a * 1e3, b * 1e3, a > 0 ? b / a : 0.0);
   }

@@ -1,8 +1,6 @@
 // The spell watch: once a second it looks whether dynamic spelling is on and whether each open
 // document has misspelled words, and re-queues a document's spelling object in every process when
 // either answer changed since its last look.
-#include "plugin/PreflightSpellWatch.h"
-
 #include <algorithm>
 
 #include "engine/IPreflightProcessManager.h"
@@ -23,6 +21,7 @@
 #include "plugin/IPreflightUtils.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
+#include "plugin/PreflightSpellWatch.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ bool IsDynamicSpellingOn() {
 
 namespace preflight::spellwatch {
 
-bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total, const std::function<bool(int32)>& excused) {
+bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
+                          const std::function<bool(int32)>& excused) {
   if (!strand) return false;
   for (int32 position = 0; position <= total;) {
     int32 start = position, length = 0;
@@ -74,7 +74,8 @@ bool DocumentHasMisspelling(const IDocument* document) {
   InterfacePtr<ISpellingUtils> excuses(UtilsBoss::QueryUtils<ISpellingUtils>());
   const int32 count = stories->GetStoryCount();
   for (int32 i = 0; i < count; ++i) {
-    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(stories->GetNthStoryRef(i).Instantiate(kTextModelIID)));
+    InterfacePtr<ITextModel> model(
+        static_cast<ITextModel*>(stories->GetNthStoryRef(i).Instantiate(kTextModelIID)));
     if (StoryHasMisspelling(model, excuses)) return true;
   }
   return false;

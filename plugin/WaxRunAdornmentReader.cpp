@@ -54,7 +54,8 @@ InterfacePtr<IQRUnknown> JapaneseAttributes(const Adornment& a) {
   InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(a.story.Instantiate(kTextScannerIID)));
   InterfacePtr<IQRUnknown> set(scanner ? scanner->QueryAttributeSetAt(a.textIndex, 0) : nullptr);
   if (!set) return nullptr;
-  return InterfacePtr<IQRUnknown>(set, a.cls == kRubyAdornmentBoss ? kRubyAttributesIID : kKentenAttributesIID);
+  return InterfacePtr<IQRUnknown>(set,
+                                  a.cls == kRubyAdornmentBoss ? kRubyAttributesIID : kKentenAttributesIID);
 }
 
 InterfacePtr<ITextRunAttributes> BulletAttributes(const Adornment& a) {
@@ -63,13 +64,15 @@ InterfacePtr<ITextRunAttributes> BulletAttributes(const Adornment& a) {
 }
 
 void FamilyFontName(IDataBase* db, UID family, const QRString& style, QRString* out) {
-  InterfacePtr<IFontFamily> face(db ? static_cast<IFontFamily*>(db->Instantiate(family, kFontFamilyIID)) : nullptr);
+  InterfacePtr<IFontFamily> face(db ? static_cast<IFontFamily*>(db->Instantiate(family, kFontFamilyIID))
+                                    : nullptr);
   if (face) face->GetFontName(style, out);
 }
 
 InterfacePtr<IMissingFontList> MissingFontsOf(IDataBase* db) {
   if (!db) return nullptr;
-  return InterfacePtr<IMissingFontList>(static_cast<IMissingFontList*>(db->Instantiate(db->GetRootUID(), kMissingFontListIID)));
+  return InterfacePtr<IMissingFontList>(
+      static_cast<IMissingFontList*>(db->Instantiate(db->GetRootUID(), kMissingFontListIID)));
 }
 
 }  // namespace

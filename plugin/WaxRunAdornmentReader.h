@@ -4,8 +4,8 @@
 #pragma once
 
 #include "host/IDs.h"
-#include "host/InterfacePtr.h"
 #include "host/IQRUnknown.h"
+#include "host/InterfacePtr.h"
 #include "host/QRString.h"
 
 class IWaxRun;

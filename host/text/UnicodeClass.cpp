@@ -13,7 +13,8 @@ bool IsIgnoredCharacter(uint32 codePoint, int32 detailMask) {
   if ((detailMask & kLoneSurrogate) && isSurrogate) return true;
   if (isSurrogate) return false;
   if ((detailMask & kObjectReplacement) && codePoint == 0xFFFC) return true;
-  if ((detailMask & kDefaultIgnorable) && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return true;
+  if ((detailMask & kDefaultIgnorable) && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+    return true;
   if ((detailMask & kNoncharacter) && u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT)) return true;
   const int8_t category = u_charType(c);
   if ((detailMask & kFormatCharacter) && category == U_FORMAT_CHAR) return true;

@@ -23,7 +23,8 @@ InterfacePtr<IQRUnknown> WorkspaceOf(const UIDRef& document) {
 
 void AddChildren(IPreflightExpansionHelper* helper, ClassID type, const std::vector<UID>& uids) {
   for (UID uid : uids)
-    if (uid != kInvalidUID) helper->AddChild(NativeObjectHandler_UIDBased::MakeChildID(type, helper, uid), false);
+    if (uid != kInvalidUID)
+      helper->AddChild(NativeObjectHandler_UIDBased::MakeChildID(type, helper, uid), false);
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ void NativeObjectHandler_StyleListBase::IterateChildren(IPreflightExpansionHelpe
   root->GetDescendents(&nodes, kStyleGroupHierarchyIID);
   std::vector<UID> styles;
   for (UID uid : nodes.UIDs()) {
-    InterfacePtr<IStyleGroupHierarchy> node(static_cast<IStyleGroupHierarchy*>(db->Instantiate(uid, kStyleGroupHierarchyIID)));
+    InterfacePtr<IStyleGroupHierarchy> node(
+        static_cast<IStyleGroupHierarchy*>(db->Instantiate(uid, kStyleGroupHierarchyIID)));
     if (node && node->GetHierarchyType() == IStyleGroupHierarchy::kStyle) styles.push_back(uid);
   }
   AddChildren(helper, fElementType, styles);

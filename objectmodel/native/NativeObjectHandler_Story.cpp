@@ -85,7 +85,8 @@ bool NativeObjectHandler_TextFootnote::ShowObject(const PreflightObjectID& objec
   return span && nativetext::SelectText(span->story, span->start, span->length);
 }
 
-void NativeObjectHandler_TextFootnote::GetObjectPageString(QRString* out, const PreflightObjectID& object) const {
+void NativeObjectHandler_TextFootnote::GetObjectPageString(QRString* out,
+                                                           const PreflightObjectID& object) const {
   if (!out) return;
   *out = QRString();
   if (const std::optional<nativetext::TextSpan> span = FirstParcelOf(ResolveUIDRef(object)))
@@ -100,8 +101,8 @@ void NativeObjectHandler_XRefInText::GetObjectDescription(QRString* out, IPrefli
   const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
   InterfacePtr<IXRefSource> source = Instantiate<IXRefSource>(ref, kXRefSourceIID);
   if (!source) return;
-  InterfacePtr<IXRefDestination> destination =
-      Instantiate<IXRefDestination>(UIDRef(ref.GetDataBase(), source->GetDestinationUID()), kXRefDestinationIID);
+  InterfacePtr<IXRefDestination> destination = Instantiate<IXRefDestination>(
+      UIDRef(ref.GetDataBase(), source->GetDestinationUID()), kXRefDestinationIID);
   if (!destination) return;
   QRString name;
   destination->GetName(&name);
@@ -123,13 +124,16 @@ bool NativeObjectHandler_XRefInText::ShowObject(const PreflightObjectID& object)
   return true;
 }
 
-void NativeObjectHandler_XRefInText::GetObjectPageString(QRString* out, const PreflightObjectID& object) const {
+void NativeObjectHandler_XRefInText::GetObjectPageString(QRString* out,
+                                                         const PreflightObjectID& object) const {
   if (!out) return;
   *out = QRString();
-  InterfacePtr<IXRefSourceMarker> marker = Instantiate<IXRefSourceMarker>(ResolveUIDRef(object), kXRefSourceMarkerIID);
+  InterfacePtr<IXRefSourceMarker> marker =
+      Instantiate<IXRefSourceMarker>(ResolveUIDRef(object), kXRefSourceMarkerIID);
   if (!marker) return;
   InterfacePtr<ITextMarker> text(
       static_cast<ITextMarker*>(SBOSRefInstantiate::Instantiate(marker->GetMarkerRef(), kTextMarkerIID)));
   if (!text) return;
-  nativetext::GetTextPageString(out, text->GetStoryRef(), text->GetStart(), text->GetEnd() - text->GetStart());
+  nativetext::GetTextPageString(out, text->GetStoryRef(), text->GetStart(),
+                                text->GetEnd() - text->GetStart());
 }

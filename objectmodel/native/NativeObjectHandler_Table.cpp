@@ -36,7 +36,8 @@ InterfacePtr<IPreflightTableCellInfo> CellInfoOf(const IQRUnknown* boss) {
 }
 
 // The area's info as the handler's own boss decodes it.
-InterfacePtr<IPreflightTableCellInfo> CellInfoOf(const NativeObjectHandler& handler, const PreflightObjectID& object,
+InterfacePtr<IPreflightTableCellInfo> CellInfoOf(const NativeObjectHandler& handler,
+                                                 const PreflightObjectID& object,
                                                  InterfacePtr<IPreflightObject>* keep) {
   keep->reset(handler.CreatePreflightObject(object));
   return CellInfoOf(keep->get());
@@ -133,7 +134,8 @@ bool NativeObjectHandler_TableFrame::ShowObject(const PreflightObjectID& object)
   return nativetable::SelectTableArea(frame->GetTableModelRef(), model->GetTotalArea());
 }
 
-void NativeObjectHandler_TableFrame::GetObjectPageString(QRString* out, const PreflightObjectID& object) const {
+void NativeObjectHandler_TableFrame::GetObjectPageString(QRString* out,
+                                                         const PreflightObjectID& object) const {
   nativetable::GetTableFramePageString(out, ResolveUIDRef(object));
 }
 
@@ -169,7 +171,8 @@ bool NativeObjectHandler_TableAreaBase::ShowObject(const PreflightObjectID& obje
   return info && nativetable::SelectTableArea(info->GetTableRef(), info->GetCellArea());
 }
 
-void NativeObjectHandler_TableAreaBase::GetObjectPageString(QRString* out, const PreflightObjectID& object) const {
+void NativeObjectHandler_TableAreaBase::GetObjectPageString(QRString* out,
+                                                            const PreflightObjectID& object) const {
   if (!out) return;
   *out = QRString();
   InterfacePtr<IPreflightObject> boss;

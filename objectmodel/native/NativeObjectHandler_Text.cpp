@@ -18,9 +18,9 @@
 #include "host/ISelectionManager.h"
 #include "host/ISelectionUtils.h"
 #include "host/ISpellingUtils.h"
-#include "host/ITextColumn.h"
 #include "host/IStoryThread.h"
 #include "host/ITableModel.h"
+#include "host/ITextColumn.h"
 #include "host/ITextModel.h"
 #include "host/ITextScanner.h"
 #include "host/ITextSelectionSuite.h"
@@ -58,7 +58,8 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 std::optional<objectinstance::TextRangeBlock> BlockOf(const PreflightObjectID& object) {
   const ClassID type = object.GetClassID();
   if (type == kOTWaxRun || type == kOTWaxRunAdornment) {
-    if (const std::optional<objectinstance::WaxRunBlock> wax = objectinstance::ReadWaxRun(object)) return wax->range;
+    if (const std::optional<objectinstance::WaxRunBlock> wax = objectinstance::ReadWaxRun(object))
+      return wax->range;
     return std::nullopt;
   }
   return objectinstance::ReadTextRange(object);
@@ -108,15 +109,19 @@ void PageOfOwner(QRString* out, const ITextModel* model, const UIDRef& story, in
   const UID owner = positions ? positions->GetTextOwnerUID(model, start) : kInvalidUID;
   IDataBase* db = story.GetDataBase();
   if (owner == kInvalidUID || depth >= kMaxAnchorDepth) return;
-  if (InterfacePtr<IFootnote> footnote(static_cast<IFootnote*>(db->Instantiate(owner, kFootnoteIID))); footnote) {
-    if (footnote->GetReferenceIndex() >= 0) PageOfText(out, footnote->GetStoryRef(), footnote->GetReferenceIndex(), depth + 1);
+  if (InterfacePtr<IFootnote> footnote(static_cast<IFootnote*>(db->Instantiate(owner, kFootnoteIID)));
+      footnote) {
+    if (footnote->GetReferenceIndex() >= 0)
+      PageOfText(out, footnote->GetStoryRef(), footnote->GetReferenceIndex(), depth + 1);
     return;
   }
-  if (InterfacePtr<ITableModel> table(static_cast<ITableModel*>(db->Instantiate(owner, kTableModelIID))); table) {
+  if (InterfacePtr<ITableModel> table(static_cast<ITableModel*>(db->Instantiate(owner, kTableModelIID)));
+      table) {
     PageOfText(out, table->GetStoryRef(), table->GetAnchorIndex(), depth + 1);
     return;
   }
-  InterfacePtr<IRelatedObjects> hierarchy(static_cast<IRelatedObjects*>(db->Instantiate(owner, kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> hierarchy(
+      static_cast<IRelatedObjects*>(db->Instantiate(owner, kRelatedObjectsIID)));
   if (hierarchy) NativeObjectHandler_UIDBased::GetPageStringOfHierarchy(out, UIDRef(db, owner));
 }
 
@@ -129,9 +134,11 @@ void PageOfText(QRString* out, const UIDRef& story, int32 start, int depth) {
     PageOfOwner(out, model, story, start, depth);
     return;
   }
-  InterfacePtr<IRelatedObjects> hierarchy(static_cast<IRelatedObjects*>(frames->QueryNthFrame(index, kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> hierarchy(
+      static_cast<IRelatedObjects*>(frames->QueryNthFrame(index, kRelatedObjectsIID)));
   if (!hierarchy) return;
-  NativeObjectHandler_UIDBased::GetPageStringOfHierarchy(out, UIDRef(story.GetDataBase(), frames->GetNthFrameUID(index)));
+  NativeObjectHandler_UIDBased::GetPageStringOfHierarchy(
+      out, UIDRef(story.GetDataBase(), frames->GetNthFrameUID(index)));
 }
 
 }  // namespace
@@ -145,7 +152,8 @@ TextSpan SpanOf(const PreflightObjectID& object) {
   span.length = int32(std::min<uint32>(block->length, uint32(std::numeric_limits<int32>::max())));
   InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
       block->story, block->threadOwner, block->threadKey, block->parcelListHolder, db);
-  if (const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, ParcelKey(block->parcelKey))) {
+  if (const std::optional<int32> base =
+          nativeobjectmodel::ParcelBaseIndex(list, ParcelKey(block->parcelKey))) {
     const int64 start = int64(*base) + int64(block->offsetInParcel);
     if (start <= int64(std::numeric_limits<int32>::max())) span.start = int32(start);
   }
@@ -223,7 +231,8 @@ bool SelectText(const UIDRef& story, int32 start, int32 length) {
   manager->DeselectAll(nullptr);
   const RangeData range = length > 0 ? RangeData(start, start + length) : RangeData::InsertionPoint(start);
   InterfacePtr<ISelectionUtils> selections(UtilsBoss::QueryUtils<ISelectionUtils>());
-  InterfacePtr<ITextSelectionSuite> suite(selections ? selections->QueryTextSelectionSuite(manager) : nullptr);
+  InterfacePtr<ITextSelectionSuite> suite(selections ? selections->QueryTextSelectionSuite(manager)
+                                                     : nullptr);
   if (suite) suite->SelectText(story, range, kTrue, range);
   return true;
 }
@@ -256,8 +265,9 @@ void AddColumnParcel(IPreflightExpansionHelper* helper, IQRUnknown* column, Colu
   InterfacePtr<ITextColumn> text(column, kTextColumnIID);
   const PreflightObjectID* current = helper->GetCurrentObjectID();
   if (!text || !current) return;
-  const PreflightObjectID parcel = MakeTextParcelObjectID(
-      UIDRef(::GetDataBase(column), text->GetParcelListHolderUID()), text->GetParcelKey(), current->GetDocumentID());
+  const PreflightObjectID parcel =
+      MakeTextParcelObjectID(UIDRef(::GetDataBase(column), text->GetParcelListHolderUID()),
+                             text->GetParcelKey(), current->GetDocumentID());
   if (parcel.IsNil()) return;
   if (link == ColumnLink::kPrimary)
     helper->AddChild(parcel, false);
@@ -363,7 +373,8 @@ void NativeObjectHandler_WaxRun::IterateChildren(IPreflightExpansionHelper* help
   }
 }
 
-void NativeObjectHandler_WaxRunAdornment::GetObjectDescription(QRString* out, IPreflightObject* object) const {
+void NativeObjectHandler_WaxRunAdornment::GetObjectDescription(QRString* out,
+                                                               IPreflightObject* object) const {
   if (!out) return;
   const std::string_view key = AdornmentKey(AdornmentClassOf(object));
   if (!key.empty()) {
@@ -376,7 +387,8 @@ void NativeObjectHandler_WaxRunAdornment::GetObjectDescription(QRString* out, IP
 bool NativeObjectHandler_WaxRunAdornment::ShowObject(const PreflightObjectID& object) const {
   const nativetext::TextSpan span = nativetext::SpanOf(object);
   const std::optional<objectinstance::WaxRunBlock> block = objectinstance::ReadWaxRun(object);
-  if (block && block->adornment == kBulletAdornmentBoss) return nativetext::SelectText(span.story, span.start, 0);
+  if (block && block->adornment == kBulletAdornmentBoss)
+    return nativetext::SelectText(span.story, span.start, 0);
   return nativetext::SelectText(span.story, span.start, span.length);
 }
 
@@ -413,7 +425,8 @@ void NativeObjectHandler_TextParcel::IterateChildren(IPreflightExpansionHelper* 
                            : cls == kFootnoteBoss ? kOTTextFootnote
                            : cls == kInlineBoss   ? kOTPageItem
                                                   : kInvalidClass;
-      if (type != kInvalidClass) helper->AddChild(objectinstance::MakeUIDObjectID(type, parcel.GetDocumentID(), item), false);
+      if (type != kInvalidClass)
+        helper->AddChild(objectinstance::MakeUIDObjectID(type, parcel.GetDocumentID(), item), false);
     }
   }
 

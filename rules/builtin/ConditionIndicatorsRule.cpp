@@ -31,12 +31,15 @@ class ConditionIndicatorsRule final : public TextRule {
     InterfacePtr<IPreflightTextRangeInfo> range(object, kPreflightTextRangeInfoIID);
     InterfacePtr<ITextModel> model(range ? static_cast<ITextModel*>(range->QueryTextModel()) : nullptr);
     if (!model) return;
-    InterfacePtr<IConditionPrefs> prefs(static_cast<IConditionPrefs*>(model->QueryPreferences(kConditionPrefsIID)));
+    InterfacePtr<IConditionPrefs> prefs(
+        static_cast<IConditionPrefs*>(model->QueryPreferences(kConditionPrefsIID)));
     if (prefs && prefs->GetIndicatorMode() != IConditionPrefs::kShowAndPrintIndicators) return;
-    InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(range->GetStoryRef().Instantiate(kTextScannerIID)));
+    InterfacePtr<ITextScanner> scanner(
+        static_cast<ITextScanner*>(range->GetStoryRef().Instantiate(kTextScannerIID)));
     if (!scanner) return;
-    InterfacePtr<IAppliedConditions> conditions(static_cast<IAppliedConditions*>(scanner->QueryAttributeOverRange(
-        kTextAttrConditions, range->GetStartIndex(), int32(range->GetLength()), kAppliedConditionsIID)));
+    InterfacePtr<IAppliedConditions> conditions(
+        static_cast<IAppliedConditions*>(scanner->QueryAttributeOverRange(
+            kTextAttrConditions, range->GetStartIndex(), int32(range->GetLength()), kAppliedConditionsIID)));
     if (!conditions || conditions->GetConditionCount() < 1) return;
     InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
     if (record) record->SetSubpart(kSubpartNone);
@@ -45,14 +48,16 @@ class ConditionIndicatorsRule final : public TextRule {
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,
                         IPreflightAggregatedResults* results, uint32 categoryNode) override {
     AggregateStandard(process, ruleNodes, results, categoryNode, Key("Conditional text indicators"),
-                      Translated("kConditionIndicatorsRuleProblem"), Translated("kConditionIndicatorsRuleFix"));
+                      Translated("kConditionIndicatorsRuleProblem"),
+                      Translated("kConditionIndicatorsRuleFix"));
   }
 
   void UpdateRuleData() override {}
   ErrorCode ValidateRuleData(const QRString&, const ScriptData&) override { return kSuccess; }
 };
 
-const preflight::FactoryRecord<ConditionIndicatorsRule> gConditionIndicatorsRuleRecord{kConditionIndicatorsRuleImpl};
+const preflight::FactoryRecord<ConditionIndicatorsRule> gConditionIndicatorsRuleRecord{
+    kConditionIndicatorsRuleImpl};
 const preflight::rules::BuiltInRuleRegistration gConditionIndicatorsRule{"TRVO_ConditionIndicators"};
 
 }  // namespace

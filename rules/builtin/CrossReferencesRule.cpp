@@ -55,7 +55,8 @@ class CrossReferencesRule final : public TextRule {
     if (GetBoolRuleData(data.get(), kUnresolvedKey, false) &&
         (state == IXRefDestination::kTextGone || state == IXRefDestination::kDocumentGone))
       Report(visit, kUnresolved);
-    if (GetBoolRuleData(data.get(), kOutOfDateKey, false) && destination->IsOutOfDate(source)) Report(visit, kOutOfDate);
+    if (GetBoolRuleData(data.get(), kOutOfDateKey, false) && destination->IsOutOfDate(source))
+      Report(visit, kOutOfDate);
   }
 
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,
@@ -63,7 +64,8 @@ class CrossReferencesRule final : public TextRule {
     InterfacePtr<IPreflightResultRecordTable> records = CopyResults(process, ruleNodes);
     if (!records || records->GetCount() == 0) return;
     for (const XRefCase& c : kCases)
-      AggregateCase(records.get(), c.code, results, categoryNode, Key(c.criteria), Key(c.problem), Key(c.fix));
+      AggregateCase(records.get(), c.code, results, categoryNode, Key(c.criteria), Key(c.problem),
+                    Key(c.fix));
   }
 
   void UpdateRuleData() override {

@@ -47,7 +47,8 @@ QRString FontNameOfRun(const IWaxRun* run, const ITextRunAttributes* attributes)
   const UIDRef story = model ? model->GetStoryRef() : UIDRef();
   InterfacePtr<ITextScanner> scanner(
       story.GetDataBase() ? static_cast<ITextScanner*>(story.Instantiate(kTextScannerIID)) : nullptr);
-  InterfacePtr<IQRUnknown> font(scanner && index != kInvalidFontIndex ? scanner->QueryFont(index, 0) : nullptr);
+  InterfacePtr<IQRUnknown> font(scanner && index != kInvalidFontIndex ? scanner->QueryFont(index, 0)
+                                                                      : nullptr);
   InterfacePtr<IFontReference> reference(font, kFontReferenceIID);
   if (reference && reference->GetFontUID() != kInvalidUID) {
     InterfacePtr<IFontFamily> family(
@@ -94,8 +95,8 @@ class MissingFontsRule final : public TextRule {
     }
     // Placed EPS, PDF and drawing files and EPS text items name their fonts through the host's
     // font list of a placed file (9474), which this host does not offer: they report nothing here.
-    InterfacePtr<IQRUnknown> fonts(object->GetUIDRef().GetDataBase() ? object->GetUIDRef().Instantiate(kPlacedFontListIID)
-                                                                     : nullptr);
+    InterfacePtr<IQRUnknown> fonts(
+        object->GetUIDRef().GetDataBase() ? object->GetUIDRef().Instantiate(kPlacedFontListIID) : nullptr);
     (void)fonts;
   }
 
@@ -103,15 +104,16 @@ class MissingFontsRule final : public TextRule {
                         IPreflightAggregatedResults* results, uint32 categoryNode) override {
     InterfacePtr<IPreflightAggregatedResultsUtils> utils = QueryResultsUtils();
     if (!utils) return;
-    AggregateGrouped(process, ruleNodes, results, categoryNode, Key("Missing Font"),
-                     [&](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
-                       data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), Translated("kMissingFontRule_Problem"));
-                       if (utils->IsPlacedContent(record)) {
-                         data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kMissingFontRuleFix_Placed"));
-                       } else if (record->GetObjectID().GetClassID() != kOTEPSTextItem) {
-                         data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kMissingFontRuleFix_Native"));
-                       }
-                     });
+    AggregateGrouped(
+        process, ruleNodes, results, categoryNode, Key("Missing Font"),
+        [&](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
+          data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), Translated("kMissingFontRule_Problem"));
+          if (utils->IsPlacedContent(record)) {
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kMissingFontRuleFix_Placed"));
+          } else if (record->GetObjectID().GetClassID() != kOTEPSTextItem) {
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kMissingFontRuleFix_Native"));
+          }
+        });
   }
 
   void UpdateRuleData() override {}

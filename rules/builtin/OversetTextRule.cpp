@@ -81,7 +81,9 @@ class OversetTextRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
 
-  ZorpVector<ClassID> GetObjectTypesToVisit() override { return {kOTTextContent, kOTTextFootnote, kOTTableFrameCell}; }
+  ZorpVector<ClassID> GetObjectTypesToVisit() override {
+    return {kOTTextContent, kOTTextFootnote, kOTTableFrameCell};
+  }
 
   void Visit(IPreflightVisitInfo* visit) override {
     if (!visit || !visit->GetObjectID()) return;

@@ -38,7 +38,8 @@ class SpanColumnsRule final : public TextRule {
     const RunExtent run = ExaminedExtent(model, range);
     InterfacePtr<IStoryThread> thread(model->QueryStoryThread(run.start));
     InterfacePtr<IParcelListHolder> holder(
-        thread ? static_cast<IParcelListHolder*>(thread->QueryParcelListHolder(kParcelListHolderIID)) : nullptr);
+        thread ? static_cast<IParcelListHolder*>(thread->QueryParcelListHolder(kParcelListHolderIID))
+               : nullptr);
     if (!holder) return;
     const int32 index = holder->GetParcelIndex(ParcelKey(range->GetParcelKey()));
     int32 kind = 0;
@@ -53,14 +54,15 @@ class SpanColumnsRule final : public TextRule {
 
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,
                         IPreflightAggregatedResults* results, uint32 categoryNode) override {
-    AggregateRemapped(process, ruleNodes, results, categoryNode, Translated("kSpanColumnsRule_Criteria"),
-                      [](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
-                        data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), Translated("kSpanColumnsRule_Problem"));
-                        if (record->GetSubpart() == kSpanCannotApply)
-                          data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Translated("kSpanColumnsRule_Fix_Span"));
-                        else if (record->GetSubpart() == kSplitCannotApply)
-                          data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Translated("kSpanColumnsRule_Fix_Split"));
-                      });
+    AggregateRemapped(
+        process, ruleNodes, results, categoryNode, Translated("kSpanColumnsRule_Criteria"),
+        [](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
+          data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), Translated("kSpanColumnsRule_Problem"));
+          if (record->GetSubpart() == kSpanCannotApply)
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Translated("kSpanColumnsRule_Fix_Span"));
+          else if (record->GetSubpart() == kSplitCannotApply)
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Translated("kSpanColumnsRule_Fix_Split"));
+        });
   }
 
   void UpdateRuleData() override {}

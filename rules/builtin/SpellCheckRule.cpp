@@ -24,8 +24,10 @@ struct SpellingCase {
   std::string_view problem, required, fix;
 };
 constexpr SpellingCase kCases[] = {
-    {kSpellingNotEnabled, "kSpellCheck_Problem_NotEnabled", "kSpellCheck_Required_NotEnabled", "kSpellCheck_Fix_NotEnabled"},
-    {kSpellingErrorsFound, "kSpellCheck_Problem_Errors", "kSpellCheck_Required_Errors", "kSpellCheck_Fix_Errors"},
+    {kSpellingNotEnabled, "kSpellCheck_Problem_NotEnabled", "kSpellCheck_Required_NotEnabled",
+     "kSpellCheck_Fix_NotEnabled"},
+    {kSpellingErrorsFound, "kSpellCheck_Problem_Errors", "kSpellCheck_Required_Errors",
+     "kSpellCheck_Fix_Errors"},
 };
 
 class SpellCheckRule final : public TextRule {
@@ -64,7 +66,8 @@ class SpellCheckRule final : public TextRule {
       required = Key(c.required);
       fix = Key(c.fix);
     }
-    AddDocumentNode(results, categoryNode, first->GetObjectID(), Key("kSpellCheck_Criteria"), problem, required, fix);
+    AddDocumentNode(results, categoryNode, first->GetObjectID(), Key("kSpellCheck_Criteria"), problem,
+                    required, fix);
   }
 
   // The rule has no data; it asks for its data and changes nothing.

@@ -62,8 +62,8 @@ std::vector<ClassID> IgnoredClasses(const IPreflightRuleData* data) {
 
 QRString StyleName(IDataBase* db, UID style) {
   QRString name;
-  InterfacePtr<IStyleInfo> info(db && style != kInvalidUID ? static_cast<IStyleInfo*>(db->Instantiate(style, kStyleInfoIID))
-                                                           : nullptr);
+  InterfacePtr<IStyleInfo> info(
+      db && style != kInvalidUID ? static_cast<IStyleInfo*>(db->Instantiate(style, kStyleInfoIID)) : nullptr);
   if (info) info->GetName(&name);
   return name;
 }
@@ -74,7 +74,8 @@ class StoryStrands final : public OverrideSource {
   StoryStrands(const ITextModel* model, IDataBase* db)
       : fPara(static_cast<IAttributeStrand*>(model->QueryStrand(kParaAttrStrand, kAttributeStrandIID))),
         fChar(static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrand, kAttributeStrandIID))) {
-    InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
     if (!document) return;
     fResolver.reset(static_cast<IStyleResolver*>(db->Instantiate(db->GetRootUID(), kStyleResolverIID)));
     InterfacePtr<IQRUnknown> workspace(document->GetDocWorkSpace().Instantiate(kWorkspaceIID));
@@ -122,7 +123,8 @@ class TextOverridesRule final : public TextRule {
     for (const OverrideFinding& found : ScanOverrides(strands, run.start, run.end, ignored)) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (!record) return;
-      const bool paragraph = found.paragraphStyle != kInvalidUID, character = found.characterStyle != kInvalidUID;
+      const bool paragraph = found.paragraphStyle != kInvalidUID,
+                 character = found.characterStyle != kInvalidUID;
       if (paragraph && character) {
         record->SetSubpart(kBothOverridden);
       } else if (paragraph) {
@@ -139,26 +141,27 @@ class TextOverridesRule final : public TextRule {
 
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,
                         IPreflightAggregatedResults* results, uint32 categoryNode) override {
-    AggregateRemapped(process, ruleNodes, results, categoryNode, Key("kTextOverridesRule_Criteria"),
-                      [](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
-                        data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), Translated("kTextOverridesRule_Problem"));
-                        const QRString label = Translated("kTextOverridesRule_StyleName");
-                        const ClassID code = record->GetSubpart();
-                        QRString detail = record->GetDetail();
-                        detail.Translate();
-                        if (code == kParagraphOverridden) {
-                          data->AddInfo(label, TranslatedWith("kTextOverridesRule_Actual_Para ^1", detail));
-                          data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kTextOverridesRule_Fix_Para"));
-                        } else if (code == kCharacterOverridden) {
-                          data->AddInfo(label, TranslatedWith("kTextOverridesRule_Actual_Char ^1", detail));
-                          data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kTextOverridesRule_Fix_Char"));
-                        } else if (code == kBothOverridden) {
-                          QRString para, chars;
-                          if (StylesAtStart(record->GetObjectID(), &para, &chars))
-                            data->AddInfo(label, TranslatedWith("kTextOverridesRule_Actual_Both ^1 ^2", para, chars));
-                          data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kTextOverridesRule_Fix_Both"));
-                        }
-                      });
+    AggregateRemapped(
+        process, ruleNodes, results, categoryNode, Key("kTextOverridesRule_Criteria"),
+        [](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
+          data->AddLabeledInfo(int32(PreflightInfoLabel::kProblem), Translated("kTextOverridesRule_Problem"));
+          const QRString label = Translated("kTextOverridesRule_StyleName");
+          const ClassID code = record->GetSubpart();
+          QRString detail = record->GetDetail();
+          detail.Translate();
+          if (code == kParagraphOverridden) {
+            data->AddInfo(label, TranslatedWith("kTextOverridesRule_Actual_Para ^1", detail));
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kTextOverridesRule_Fix_Para"));
+          } else if (code == kCharacterOverridden) {
+            data->AddInfo(label, TranslatedWith("kTextOverridesRule_Actual_Char ^1", detail));
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kTextOverridesRule_Fix_Char"));
+          } else if (code == kBothOverridden) {
+            QRString para, chars;
+            if (StylesAtStart(record->GetObjectID(), &para, &chars))
+              data->AddInfo(label, TranslatedWith("kTextOverridesRule_Actual_Both ^1 ^2", para, chars));
+            data->AddLabeledInfo(int32(PreflightInfoLabel::kFix), Key("kTextOverridesRule_Fix_Both"));
+          }
+        });
   }
 
   void UpdateRuleData() override {
@@ -180,8 +183,10 @@ class TextOverridesRule final : public TextRule {
     InterfacePtr<ITextModel> model(range ? static_cast<ITextModel*>(range->QueryTextModel()) : nullptr);
     IDataBase* db = range ? range->GetStoryRef().GetDataBase() : nullptr;
     if (!model || !db) return false;
-    InterfacePtr<IAttributeStrand> para(static_cast<IAttributeStrand*>(model->QueryStrand(kParaAttrStrand, kAttributeStrandIID)));
-    InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrand, kAttributeStrandIID)));
+    InterfacePtr<IAttributeStrand> para(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kParaAttrStrand, kAttributeStrandIID)));
+    InterfacePtr<IAttributeStrand> chars(
+        static_cast<IAttributeStrand*>(model->QueryStrand(kCharAttrStrand, kAttributeStrandIID)));
     if (!para || !chars) return false;
     const int32 at = range->GetStartIndex();
     *paragraph = StyleName(db, para->GetStyleUID(at));

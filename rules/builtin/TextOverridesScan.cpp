@@ -17,8 +17,10 @@ bool OverridesCount(AttributeBossList* overrides, const std::vector<ClassID>& ig
     if (held) overrides->ClearOverride(cls);
   }
   for (int32 i = overrides->CountBosses() - 1; i >= 0; --i) {
-    InterfacePtr<ITextAttributeReport> report(static_cast<ITextAttributeReport*>(overrides->QueryBossN(i, kTextAttributeReportIID)));
-    if (report && report->IsWithoutVisibleEffect() && report->HoldsDefaultValue()) overrides->ClearOverride(overrides->GetClassN(i));
+    InterfacePtr<ITextAttributeReport> report(
+        static_cast<ITextAttributeReport*>(overrides->QueryBossN(i, kTextAttributeReportIID)));
+    if (report && report->IsWithoutVisibleEffect() && report->HoldsDefaultValue())
+      overrides->ClearOverride(overrides->GetClassN(i));
   }
   return overrides->CountBosses() > 0;
 }
@@ -50,7 +52,8 @@ bool FindOverrides(const OverrideSource& source, int32 pos, int32 limit, Found* 
     const UID style = source.CharacterRun(at, &overrides, &runStart, &runLength);
     if (!overrides.IsEmpty()) {
       found->start = std::max(runStart, pos);
-      found->end = int32(std::clamp<int64>(int64(runStart) + std::max(runLength, 0), int64(found->start) + 1, int64(limit)));
+      found->end = int32(
+          std::clamp<int64>(int64(runStart) + std::max(runLength, 0), int64(found->start) + 1, int64(limit)));
       AttributeBossList styled;
       source.ResolveStyle(style, &styled);
       if (overrides.IntersectionContainsDifferences(styled)) {

@@ -47,7 +47,8 @@ InterfacePtr<IPreflightResultRecordTable> RemapRunRecords(const IPreflightResult
     if (!record || !moved) continue;
     moved->SetObjectID(record->GetObjectID());
     moved->SetObjectNode(record->GetObjectNode());
-    InterfacePtr<IPreflightObject> object(model ? model->CreatePreflightObject(record->GetObjectID()) : nullptr);
+    InterfacePtr<IPreflightObject> object(model ? model->CreatePreflightObject(record->GetObjectID())
+                                                : nullptr);
     InterfacePtr<IPreflightTextRangeInfo> range(object, kPreflightTextRangeInfoIID);
     ZorpVector<double> reals;
     record->GetRealValues(reals);
@@ -113,7 +114,8 @@ uint32 TextRule::AggregateGrouped(IPreflightProcess* process, const ZorpVector<u
   for (const InterfacePtr<IPreflightResultRecordTable>& group : groups) {
     if (!group || group->GetCount() == 0) continue;
     InterfacePtr<IPreflightResultRecord> first(group->QueryRecord(0));
-    InterfacePtr<IPreflightResultNodeInfo> named(utils->CreateNamedNode(first ? first->GetDetail() : QRString(), ruleID));
+    InterfacePtr<IPreflightResultNodeInfo> named(
+        utils->CreateNamedNode(first ? first->GetDetail() : QRString(), ruleID));
     const uint32 groupNode = named ? utils->AttachNode(tree, criteriaNode, named.get()) : 0;
     if (groupNode == 0) continue;
     for (int32 i = 0; i < group->GetCount(); ++i) {
@@ -151,8 +153,9 @@ uint32 TextRule::AggregateCase(const IPreflightResultRecordTable* records, Class
   return criteriaNode;
 }
 
-uint32 TextRule::AddDocumentNode(IPreflightAggregatedResults* tree, uint32 parent, const PreflightObjectID& document,
-                                 const QRString& name, const QRString& problem, const QRString& required,
+uint32 TextRule::AddDocumentNode(IPreflightAggregatedResults* tree, uint32 parent,
+                                 const PreflightObjectID& document, const QRString& name,
+                                 const QRString& problem, const QRString& required,
                                  const QRString& fix) const {
   InterfacePtr<IPreflightAggregatedResultsUtils> utils = QueryResultsUtils();
   if (!utils || !tree) return 0;

@@ -37,8 +37,9 @@ class TextRule : public BuiltInRule {
                            const EachNode& eachNode) const;
   // One case of a rule whose cases have their own criteria: the records whose code is `code`, each
   // as an object node with the problem and fix lines, under a criteria node made for the first.
-  uint32 AggregateCase(const IPreflightResultRecordTable* records, ClassID code, IPreflightAggregatedResults* tree,
-                       uint32 parent, const QRString& criteria, const QRString& problem, const QRString& fix) const;
+  uint32 AggregateCase(const IPreflightResultRecordTable* records, ClassID code,
+                       IPreflightAggregatedResults* tree, uint32 parent, const QRString& criteria,
+                       const QRString& problem, const QRString& fix) const;
   // The one node of a document rule (spelling, tracked changes) under `parent`, named `name`, with
   // its lines in the order problem, required, fix (a null text leaves its line out).
   uint32 AddDocumentNode(IPreflightAggregatedResults* tree, uint32 parent, const PreflightObjectID& document,

@@ -45,7 +45,8 @@ struct CaptionCase {
 constexpr CaptionCase kCases[] = {
     {kNoLink, "kUnresolvedCaptionVariableRule_NoLinkProblem", "kUnresolvedCaptionVariableRule_NoLinkFix"},
     {kNoData, "kUnresolvedCaptionVariableRule_NoDataProblem", "kUnresolvedCaptionVariableRule_NoDataFix"},
-    {kMultipleLinks, "kUnresolvedCaptionVariableRule_MultipleLinksProblem", "kUnresolvedCaptionVariableRule_NoLinkFix"},
+    {kMultipleLinks, "kUnresolvedCaptionVariableRule_MultipleLinksProblem",
+     "kUnresolvedCaptionVariableRule_NoLinkFix"},
     {kObscure, "kUnresolvedCaptionVariableRule_ObscureProblem", "kUnresolvedCaptionVariableRule_ObscureFix"},
 };
 
@@ -107,14 +108,16 @@ class UnresolvedCaptionVariableRule final : public TextRule {
     if (!model || !variables || !instances) return;
     std::vector<int32> indexes;
     instances->CollectVariableInstances(model, start, start + length, &indexes);
-    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(model->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
     if (!owned) return;
     for (int32 index : indexes) VisitInstance(visit, owned, variables, index);
   }
 
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,
                         IPreflightAggregatedResults* results, uint32 categoryNode) override {
-    AggregateGrouped(process, ruleNodes, results, categoryNode, Key("kUnresolvedCaptionVariableRule_Criteria"),
+    AggregateGrouped(process, ruleNodes, results, categoryNode,
+                     Key("kUnresolvedCaptionVariableRule_Criteria"),
                      [](IPreflightResultNodeData* data, const IPreflightResultRecord* record) {
                        for (const CaptionCase& c : kCases) {
                          if (c.code != record->GetSubpart()) continue;
@@ -129,17 +132,20 @@ class UnresolvedCaptionVariableRule final : public TextRule {
   ErrorCode ValidateRuleData(const QRString&, const ScriptData&) override { return kSuccess; }
 
  private:
-  void VisitInstance(IPreflightVisitInfo* visit, const IOwnedItemStrand* owned, const ITextVariableTable* variables,
-                     int32 index) const {
+  void VisitInstance(IPreflightVisitInfo* visit, const IOwnedItemStrand* owned,
+                     const ITextVariableTable* variables, int32 index) const {
     InterfacePtr<IOwnedItem> item(static_cast<IOwnedItem*>(owned->QueryOwnedItem(index, kOwnedItemIID)));
     InterfacePtr<ITextVariableInstance> instance(
-        item ? static_cast<ITextVariableInstance*>(item->QueryOwnedObject(kTextVariableInstanceIID)) : nullptr);
+        item ? static_cast<ITextVariableInstance*>(item->QueryOwnedObject(kTextVariableInstanceIID))
+             : nullptr);
     InterfacePtr<IStringData> name(instance, kVariableNameIID);
     if (!name) return;
-    InterfacePtr<ITextVariable> variable(static_cast<ITextVariable*>(variables->QueryVariableByName(name->GetString())));
+    InterfacePtr<ITextVariable> variable(
+        static_cast<ITextVariable*>(variables->QueryVariableByName(name->GetString())));
     if (!variable || variable->GetVariableType() != kCaptionMetadataVariableType) return;
     QRString shown;
-    const QRString reason = variable->ResolveInstance(UIDRef(::GetDataBase(instance), ::GetUID(instance)), &shown);
+    const QRString reason =
+        variable->ResolveInstance(UIDRef(::GetDataBase(instance), ::GetUID(instance)), &shown);
     const WideString text(reason.Units());
     if (text == fNoLink) {
       Report(visit, kNoLink, reason);
@@ -148,7 +154,8 @@ class UnresolvedCaptionVariableRule final : public TextRule {
     } else if (text == fNoData) {
       QRString marked = reason;
       marked.SetTranslated(true);
-      Report(visit, kNoData, TranslatedWith("kUnresolvedCaption_NoDataCategoryStr", marked, ProviderName(variable)));
+      Report(visit, kNoData,
+             TranslatedWith("kUnresolvedCaption_NoDataCategoryStr", marked, ProviderName(variable)));
     } else {
       for (const WideString& other : fOthers) {
         if (text != other) continue;
@@ -165,7 +172,8 @@ class UnresolvedCaptionVariableRule final : public TextRule {
     record->SetSubpart(code);
     QRString detail = text;
     detail.SetTranslated(true);
-    for (std::string_view key : {"kCaptionRuleCategoryStringToRemove1", "kCaptionRuleCategoryStringToRemove2"}) {
+    for (std::string_view key :
+         {"kCaptionRuleCategoryStringToRemove1", "kCaptionRuleCategoryStringToRemove2"}) {
       const QRString remove = Translated(key);
       if (remove.IsEmpty()) continue;
       const int32 at = detail.IndexOf(remove);

@@ -56,7 +56,8 @@ TEST_F(NativeObjectHandler_ListsTest, StylesAtAnyDepthOfTheirGroupsAreChildrenAn
   const std::vector<std::string> character = Members(kOTCharStyleList);
   EXPECT_EQ(std::vector<std::string>(character.end() - 2, character.end()),
             (std::vector<std::string>{"OTCharStyle:Strong", "OTCharStyle:Emphasis"}));
-  EXPECT_NE(std::find(Members(kOTObjectStyleList).begin(), Members(kOTObjectStyleList).end(), "OTObjectStyle:Framed"),
+  EXPECT_NE(std::find(Members(kOTObjectStyleList).begin(), Members(kOTObjectStyleList).end(),
+                      "OTObjectStyle:Framed"),
             Members(kOTObjectStyleList).end());
 }
 

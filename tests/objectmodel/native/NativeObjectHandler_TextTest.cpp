@@ -126,8 +126,9 @@ TEST_F(NativeObjectHandler_TextTest, GlyphsAreNamedWithTheirCodePoint) {
     fUtils->MakeTextCharacterObjectID(id, UIDRef(fDB, kQuoteStory), c.start);
     if (c.length == 2) {
       // A pair is one code point: its description is the same from a two-unit character range.
-      id = objectinstance::MakeTextRangeObjectID(kOTTextCharacter, id.GetDocumentID(),
-                                                 preflight::objectmodel::MakeTextBlock(UIDRef(fDB, kQuoteStory), c.start, 2));
+      id = objectinstance::MakeTextRangeObjectID(
+          kOTTextCharacter, id.GetDocumentID(),
+          preflight::objectmodel::MakeTextBlock(UIDRef(fDB, kQuoteStory), c.start, 2));
     }
     EXPECT_EQ(Description(id), c.text);
   }
@@ -172,7 +173,8 @@ TEST_F(NativeObjectHandler_TextTest, AnEmptyBlockAndADamagedParcelOfferNoRuns) {
   ASSERT_TRUE(block);
   objectinstance::TextRangeBlock empty = *block;
   empty.length = 0;
-  EXPECT_TRUE(Children(objectinstance::MakeTextRangeObjectID(kOTTextParcel, parcel.GetDocumentID(), empty)).empty());
+  EXPECT_TRUE(
+      Children(objectinstance::MakeTextRangeObjectID(kOTTextParcel, parcel.GetDocumentID(), empty)).empty());
 
   // An edit leaves the parcel to be composed again: its anchored items are still offered, its runs
   // not until it is composed.
@@ -184,7 +186,8 @@ TEST_F(NativeObjectHandler_TextTest, AnEmptyBlockAndADamagedParcelOfferNoRuns) {
   ASSERT_TRUE(composer);
   composer->ComposeDocument();
   const std::vector<std::string> again = Children(parcel);
-  EXPECT_NE(std::find(again.begin(), again.end(), "OTWaxRun:100@0+13"), again.end()) << ::testing::PrintToString(again);
+  EXPECT_NE(std::find(again.begin(), again.end(), "OTWaxRun:100@0+13"), again.end())
+      << ::testing::PrintToString(again);
 }
 
 TEST_F(NativeObjectHandler_TextTest, RunsOfferTheirAdornments) {
@@ -249,7 +252,8 @@ TEST_F(NativeObjectHandler_TextTest, ShowingTextSelectsItAndBulletsAsAnInsertion
 }
 
 TEST_F(NativeObjectHandler_TextTest, TextRangesClampANegativeLengthToZero) {
-  const std::optional<objectinstance::TextRangeBlock> block = objectinstance::ReadTextRange(Range(kQuoteStory, 3, -7));
+  const std::optional<objectinstance::TextRangeBlock> block =
+      objectinstance::ReadTextRange(Range(kQuoteStory, 3, -7));
   ASSERT_TRUE(block);
   EXPECT_EQ(block->length, 0u);
 }

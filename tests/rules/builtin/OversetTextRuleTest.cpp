@@ -40,9 +40,11 @@ TEST_F(OversetTextRuleTest, ReportNamesTheCountAndTheFixOfEachCase) {
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule("TRVO_OversetText");
   EXPECT_EQ(Aggregate(rule, fDoc, {Content(20), Content(22)}),
             "Overset text\n"
-            "  Text frame | Problem: 375 characters of text do not fit. | Fix: Enlarge the text frame, thread it to "
+            "  Text frame | Problem: 375 characters of text do not fit. | Fix: Enlarge the text frame, "
+            "thread it to "
             "another frame, or cut the text so that it fits.\n");
-  const std::string cells = Aggregate(rule, fDoc, {TableFrameCell(211, 1, 0), ID(fDoc, kOTTextFootnote, 206)});
+  const std::string cells =
+      Aggregate(rule, fDoc, {TableFrameCell(211, 1, 0), ID(fDoc, kOTTextFootnote, 206)});
   EXPECT_NE(cells.find("Fix: Enlarge the row or the column of the cell"), std::string::npos) << cells;
   EXPECT_NE(cells.find("Fix: Make room for the footnote on its page"), std::string::npos) << cells;
 }
@@ -54,13 +56,13 @@ TEST(OversetCountTest, CountsToTheThreadsEndAndNeverWraps) {
     int32 start, span;
     uint32 count;
   } cases[] = {
-      {10, 0, 20, 9},           // indexes 10 to 18; the closing paragraph end at 19 is not counted
-      {19, 0, 20, 0},           // only the closing paragraph end is overset
-      {25, 0, 20, 0},           // the first overset index lies past the thread
-      {5, 0, 0, 0},             // a thread of no span
-      {0xFFFFFFFF, 0, 20, 0},   // nothing overset
-      {3, 10, 20, 19},          // an index before the thread counts from its start
-      {105, 100, 10, 4},        // a thread that starts later in the story
+      {10, 0, 20, 9},          // indexes 10 to 18; the closing paragraph end at 19 is not counted
+      {19, 0, 20, 0},          // only the closing paragraph end is overset
+      {25, 0, 20, 0},          // the first overset index lies past the thread
+      {5, 0, 0, 0},            // a thread of no span
+      {0xFFFFFFFF, 0, 20, 0},  // nothing overset
+      {3, 10, 20, 19},         // an index before the thread counts from its start
+      {105, 100, 10, 4},       // a thread that starts later in the story
   };
   for (const Case& c : cases)
     EXPECT_EQ(preflight::builtin::OversetCharacterCount(c.first, c.start, c.span), c.count)

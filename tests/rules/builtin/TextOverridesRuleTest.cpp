@@ -49,8 +49,10 @@ TEST_F(TextOverridesRuleTest, ReportLiesOnTheOverriddenTextOnly) {
   const std::string report = Aggregate(rule, fDoc, {RunAt(203, 97)});
   EXPECT_EQ(report,
             "Style overrides\n"
-            "  Text \u201cthree words here\u201d (16 characters) | Problem: The text is formatted locally, apart from its "
-            "styles. | Styles: Paragraph style Body | Fix: Clear the paragraph's overrides, or redefine its paragraph "
+            "  Text \u201cthree words here\u201d (16 characters) | Problem: The text is formatted locally, "
+            "apart from its "
+            "styles. | Styles: Paragraph style Body | Fix: Clear the paragraph's overrides, or redefine its "
+            "paragraph "
             "style.\n");
   const std::string both = Aggregate(rule, fDoc, {RunAt(203, 175)});
   EXPECT_NE(both.find("Styles: Paragraph style Body, character style Emphasis"), std::string::npos) << both;
@@ -88,7 +90,8 @@ TEST(TextOverridesScanTest, AWalkOverZeroLengthAndBackwardRunsEnds) {
   // in place nor send it below the run's start.
   FakeSource source;
   source.runs = {{0, 0, false}, {1, 0, false}, {-50, 10, false}, {4, 0, false}};
-  const std::vector<preflight::builtin::OverrideFinding> found = preflight::builtin::ScanOverrides(source, 2, 9, {});
+  const std::vector<preflight::builtin::OverrideFinding> found =
+      preflight::builtin::ScanOverrides(source, 2, 9, {});
   EXPECT_TRUE(found.empty());
   EXPECT_LE(source.calls, 20);
 }

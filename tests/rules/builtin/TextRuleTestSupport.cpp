@@ -100,7 +100,8 @@ PreflightObjectID TextRuleTest::TableFrameCell(uint32 table, int32 row, int32 co
   PreflightObjectID id;
   Utils()->MakeTableCellObjectID(id, UIDRef(fDB, UID(table)), UIDRef(fDB, model->GetNthFrameUID(0)),
                                  GridArea{row, column, row + 1, column + 1});
-  return objectinstance::MakeTableAreaObjectID(kOTTableFrameCell, id.GetDocumentID(), *objectinstance::ReadTableArea(id));
+  return objectinstance::MakeTableAreaObjectID(kOTTableFrameCell, id.GetDocumentID(),
+                                               *objectinstance::ReadTableArea(id));
 }
 
 PreflightObjectID TextRuleTest::Spelling() {

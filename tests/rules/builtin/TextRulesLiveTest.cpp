@@ -16,18 +16,18 @@
 #include "host/Binder.h"
 #include "host/CmdUtils.h"
 #include "host/IClock.h"
-#include "host/IIdleTask.h"
-#include "host/IdleTimer.h"
 #include "host/ICommand.h"
-#include "host/IDocument.h"
 #include "host/IDataBase.h"
+#include "host/IDocument.h"
+#include "host/IIdleTask.h"
 #include "host/IStoryList.h"
 #include "host/IStringData.h"
-#include "host/ITextModel.h"
 #include "host/IStyleGroupManager.h"
+#include "host/ITextModel.h"
 #include "host/IUIDData.h"
 #include "host/IWorkspaceOwner.h"
 #include "host/IdleDriver.h"
+#include "host/IdleTimer.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
@@ -94,9 +94,11 @@ class TextRulesLiveTest : public ::testing::Test {
   }
 
   void OpenFixture(const std::string& name, const std::string& folder = "tests/rules/builtin/fixtures") {
-    fs::copy_file(fs::path(QUILL_SOURCE_DIR) / folder / name, fDir / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QUILL_SOURCE_DIR) / folder / name, fDir / name,
+                  fs::copy_options::overwrite_existing);
     IDocument* raw = nullptr;
-    const hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile((fDir / name).string()), hostdoc::OpenMode::kNormal, &raw);
+    const hostdoc::DocStatus st =
+        hostdoc::OpenDocument(QLFile((fDir / name).string()), hostdoc::OpenMode::kNormal, &raw);
     ASSERT_TRUE(st.ok()) << st.message;
     fDoc.reset(raw);
     fDB = fDoc->GetDocDataBase();
@@ -121,7 +123,8 @@ class TextRulesLiveTest : public ::testing::Test {
       PreflightObjectID object;
       fProcess->GetNodeObjectID(node, &object);
       const objecttypes::ObjectTypeInfo* row = objecttypes::FindObjectType(object.GetClassID());
-      out.push_back(std::string(row ? row->name : "?") + ":" + std::to_string(objectinstance::ReadUID(object).Get()));
+      out.push_back(std::string(row ? row->name : "?") + ":" +
+                    std::to_string(objectinstance::ReadUID(object).Get()));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -192,7 +195,8 @@ TEST_F(TextRulesLiveTest, TypingIntoAnOversetStoryRequeuesItsSpreadAndUndoRedoRe
   // A character typed into the overset text, before the story's closing paragraph end.
   InterfacePtr<ITextModel> story(static_cast<ITextModel*>(fDB->Instantiate(UID(200), kTextModelIID)));
   ASSERT_TRUE(story);
-  ASSERT_EQ(hosttext::InsertStoryText(UIDRef(fDB, UID(200)), story->GetPrimaryStoryThreadSpan() - 1, u"x"), kSuccess);
+  ASSERT_EQ(hosttext::InsertStoryText(UIDRef(fDB, UID(200)), story->GetPrimaryStoryThreadSpan() - 1, u"x"),
+            kSuccess);
   EXPECT_EQ(Queued(), expected);
   // The run waits for the edit's composition: a slice leaves it waiting while the story list says
   // composition is pending.
@@ -267,9 +271,10 @@ TEST_F(TextRulesLiveTest, TheTextExampleBreaksEveryTextRuleAndItsCleanCopyNone) 
         "Spelling | ", "Cross-references out of date\n", "Unresolved cross-references\n",
         "Conditional text indicators\n", "Tracked changes | ", "Span columns\n"})
     EXPECT_NE(results.find(criteria), std::string::npos) << criteria << results;
-  for (const char* object : {"Text \u201cLost\u201d (4 characters) | ", "Kenten | ", "Ruby | ", "Bullets and Numbering | ",
-                             "Text \u201cthree words here\u201d (16 characters) | ", "Cross-reference Gone | ",
-                             "Text \u201cShown\u201d (5 characters) | ", "Text \u201cSpanning cell text\u201d (18 characters) | "})
+  for (const char* object :
+       {"Text \u201cLost\u201d (4 characters) | ", "Kenten | ", "Ruby | ", "Bullets and Numbering | ",
+        "Text \u201cthree words here\u201d (16 characters) | ", "Cross-reference Gone | ",
+        "Text \u201cShown\u201d (5 characters) | ", "Text \u201cSpanning cell text\u201d (18 characters) | "})
     EXPECT_NE(results.find(object), std::string::npos) << object;
   fProcess.reset();
   hostdoc::CloseAllDocuments();
