@@ -61,8 +61,9 @@ class Reader {
   static void CheckKeys(const json& obj, const std::string& where,
                         std::initializer_list<const char*> allowed) {
     if (!obj.is_object()) throw Fault{where, "must be an object"};
-    for (const auto& [key, value] : obj.items()) {
-      (void)value;
+    for (const auto& item : obj.items()) {
+      // A named copy, not a structured binding: clang 14 cannot capture a binding in a lambda.
+      const std::string& key = item.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; }))
         throw Fault{where, "unknown key \"" + key + "\""};
     }
