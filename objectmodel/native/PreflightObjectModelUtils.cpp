@@ -60,7 +60,7 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
   }
 
   PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef& story, int32 index) override {
-    return MakeWaxRunAdornmentObjectID(out, story, index, kInvalidClass);
+    return MakeWaxRunAdornmentObjectID(out, story, index, objectinstance::kPlainWaxRunClass);
   }
 
   PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef& story, int32 index,

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "RuleTestSession.h"
+#include "engine/IPreflightObjectModel.h"
+#include "objectmodel/native/IPreflightObject.h"
+#include "plugin/IPreflightUtils.h"
 #include "host/IDataBase.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
