@@ -179,6 +179,15 @@ std::string CheckOptions(const GeneratorOptions& o) {
   return {};
 }
 
+long long CountItems(const GeneratorOptions& o) {
+  long long items = 0;
+  for (int page = 0; page < o.pages; ++page) {
+    if (Every(o.blankPageEvery, page)) continue;
+    for (int item = 0; item < o.itemsPerPage; ++item) items += kKindCycle[item % kKindCount] == Kind::kGroup ? 3 : 1;
+  }
+  return items;
+}
+
 std::string GenerateDocument(const GeneratorOptions& o) {
   std::string out;
   // About 110 bytes per item; reserving avoids regrowing a string of tens of megabytes.

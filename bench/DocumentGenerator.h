@@ -27,6 +27,10 @@ std::string CheckOptions(const GeneratorOptions& options);
 // grid on their page and spread over the layers in turn.
 std::string GenerateDocument(const GeneratorOptions& options);
 
+// The page items of the document: the top-level items of every page that is not left blank, and the
+// two items of each group.
+long long CountItems(const GeneratorOptions& options);
+
 // Writes GenerateDocument(options) to `file`; answers what went wrong, empty on success.
 std::string WriteDocument(const GeneratorOptions& options, const std::filesystem::path& file);
 

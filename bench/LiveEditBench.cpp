@@ -25,10 +25,9 @@ namespace {
 
 constexpr int kItemsPerPage = 50;
 constexpr uint32_t kFullTimeoutMs = 600000;
-// Host time an edit's re-check may take; it includes the host's hold-back after an edit.
+// Host time an edit's re-check may take; it includes the host's hold-back after an edit, which the
+// session's batch clock skips.
 constexpr uint32_t kEditTimeoutMs = 20000;
-// Every iteration may wait out the hold-back in real time, so the count is fixed.
-constexpr int kEdits = 20;
 
 // CPU seconds and count of the edits and their re-checks, by document pages, over every repetition;
 // their ratio is printed after the run.
@@ -107,7 +106,6 @@ BENCHMARK(BM_EditAndRecheck)
     ->ArgName("pages")
     ->Arg(10)
     ->Arg(1000)
-    ->Iterations(kEdits)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -5,10 +5,16 @@
 // items it covered per second, the process's database size and bytes per node, and the CPU time per
 // page, which stays flat when the time grows linearly with the pages.
 //
-// Opening the document is left out of the preflight timing and measured on its own.
+// Opening the document is left out of the preflight timing and measured on its own, with the resident
+// memory it takes per item.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "PreflightBenchSession.h"
@@ -72,7 +78,7 @@ void FullPreflight(benchmark::State& state, benchpf::Profile profile) {
     state.ResumeTiming();
   }
   using C = benchmark::Counter;
-  const double items = double(o.pages) * double(o.itemsPerPage);
+  const double items = double(benchdoc::CountItems(o));
   state.counters["pages"] = o.pages;
   state.counters["nodes"] = double(db.nodes);
   state.counters["links"] = double(db.links);
@@ -98,8 +104,7 @@ BENCHMARK(BM_FullPreflight)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-// The session's working profile, whose rules visit the page items too: small documents only, since
-// its time is not yet linear in the pages (s_per_page grows with them).
+// The session's working profile, whose rules visit the page items too (s_per_page stays flat).
 void BM_FullPreflightWorkingProfile(benchmark::State& state) { FullPreflight(state, benchpf::Profile::kWorking); }
 BENCHMARK(BM_FullPreflightWorkingProfile)
     ->ArgNames({"pages", "spread", "layers", "faults"})
@@ -107,10 +112,21 @@ BENCHMARK(BM_FullPreflightWorkingProfile)
     ->Args({25, 1, 1, 0})
     ->Args({50, 1, 1, 0})
     ->Args({100, 1, 1, 0})
-    ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
+// Resident memory of the process, in bytes.
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(::sysconf(_SC_PAGESIZE));
+}
+
+// Opening as a user would, the document's process started: CPU and wall time (which should be the
+// same: opening waits for nothing), and how much the resident memory grows per page item of the
+// document (group members too) while it is open (what earlier runs freed is given back to the system
+// first).
 void BM_OpenDocument(benchmark::State& state) {
   const benchdoc::GeneratorOptions o = Options(state);
   std::string problem;
@@ -119,10 +135,18 @@ void BM_OpenDocument(benchmark::State& state) {
     state.SkipWithError(problem.c_str());
     return;
   }
+  // Every page item, the members of groups too.
+  const double items = double(benchdoc::CountItems(o));
+  double growth = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    ::malloc_trim(0);
+    const double before = ResidentBytes();
+    state.ResumeTiming();
     benchpf::OpenedDocument doc;
     problem = benchpf::Open(file, &doc);
     state.PauseTiming();
+    growth = std::max(growth, ResidentBytes() - before);
     benchpf::Close(&doc);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
@@ -131,8 +155,9 @@ void BM_OpenDocument(benchmark::State& state) {
     state.ResumeTiming();
   }
   using C = benchmark::Counter;
-  state.counters["items_per_s"] = C(double(o.pages) * o.itemsPerPage, C::kIsIterationInvariantRate);
+  state.counters["items_per_s"] = C(items, C::kIsIterationInvariantRate);
   state.counters["s_per_page"] = C(double(o.pages), C::kIsIterationInvariantRate | C::kInvert);
+  state.counters["rss_bytes_per_item"] = growth / items;
 }
 BENCHMARK(BM_OpenDocument)
     ->ArgNames({"pages", "spread", "layers", "faults"})

@@ -18,6 +18,7 @@
 #include "engine/IPreflightOptions.h"
 #include "engine/IPreflightProcess.h"
 #include "host/CmdUtils.h"
+#include "host/IClock.h"
 #include "host/ICommand.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
@@ -43,6 +44,13 @@ constexpr const char* kPageRules[] = {"TRVO_PageSizeOrientation", "TRVO_PageCoun
 constexpr const char* kProfileName = "Page checks";
 
 bool gSessionStarted = false;
+
+// A batch run, as quill's: the idle loop's waits (hold-backs, intervals) are skipped, so the wall
+// time of a run is the time of its work.
+BatchClock& SessionClock() {
+  static BatchClock clock;
+  return clock;
+}
 
 fs::path PlugInLibrary() {
   if (const char* p = std::getenv("QUILL_PLUGIN"); p && *p) return fs::absolute(p);
@@ -102,6 +110,7 @@ std::string EmbedPageRulesProfile(IDataBase* db) {
 
 std::string StartHost() {
   if (gSessionStarted) return {};
+  HostClock::Install(&SessionClock());
   hostdb::SetSessionDataBaseFile(std::nullopt);
   if (hostkernel::Status s = hostkernel::StartSession(); !s.ok()) return "cannot start the session: " + s.message;
   gSessionStarted = true;

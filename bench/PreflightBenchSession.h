@@ -15,8 +15,8 @@
 
 namespace benchpf {
 
-// Starts the session (in-memory workspace) and loads the plug-in: $QUILL_PLUGIN, else the module
-// built beside the benchmark. Answers what went wrong; empty on success.
+// Starts the session (in-memory workspace) on a batch clock, as quill runs, and loads the plug-in:
+// $QUILL_PLUGIN, else the module built beside the benchmark. Answers what went wrong; empty on success.
 std::string StartHost();
 void StopHost();
 

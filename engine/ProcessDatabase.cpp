@@ -1,6 +1,7 @@
 // The process database: node heap, handle table, hash buckets and link store of one process.
 #include "engine/ProcessDatabase.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,7 @@ struct ProcessDatabase::NodeHeader {
   uint32 owner;  // the node's id; 0 once it is removed (or while it is being removed)
   uint32 length;
   uint32 hash;
+  // The hash chain, as body offsets (0: none), so a chain is walked without the handle table.
   uint32 nextInBucket;
   uint32 prevInBucket;
   uint32 firstOut;
@@ -36,16 +38,15 @@ class MallocAllocator final : public ProcessDatabase::Allocator {
 
 MallocAllocator gMallocAllocator;
 
-constexpr uint32 kBucketMask = ProcessDatabase::kBucketCount - 1;
-
 // Bodies are the header and payload rounded up to whole words.
 uint64 BodySize(uint64 length) { return (length + ProcessDatabase::kNodeHeaderSize + 3) & ~uint64(3); }
 
-// Small heaps grow by 64 KiB, from 256 KiB by 256 KiB, from 1 MiB by 1 MiB.
+// Small heaps grow by 64 KiB, from 256 KiB by 256 KiB, from 1 MiB by half their size (at least
+// 1 MiB): geometric growth, so the bytes copied over all growths stay proportional to the heap.
 uint64 HeapStep(uint64 capacity) {
   if (capacity < 0x40000) return 0x10000;
   if (capacity < 0x100000) return 0x40000;
-  return 0x100000;
+  return std::max<uint64>(0x100000, capacity / 2);
 }
 
 struct TimedPayload {
@@ -74,6 +75,7 @@ void ProcessDatabase::Release() {
   fScratch = nullptr;
   fUsed = fWaste = fHeapCapacity = 0;
   fHandleCapacity = fFreeHandle = fNodeCount = 0;
+  fBucketCount = 0;
   fLinkCapacity = fLinkCount = fFreeLink = 0;
   fScratchCapacity = 0;
   fRoot = 0;
@@ -84,6 +86,7 @@ bool ProcessDatabase::Create() {
   fBuckets = static_cast<uint32*>(fAllocator->Allocate(sizeof(uint32) * kBucketCount));
   if (!fBuckets) return false;
   std::memset(fBuckets, 0, sizeof(uint32) * kBucketCount);
+  fBucketCount = kBucketCount;
   fRoot = NewNode(kRootNode, 0, 0, nullptr);
   if (fRoot) return true;
   Release();
@@ -141,6 +144,39 @@ bool ProcessDatabase::ReserveLink() {
   return true;
 }
 
+void ProcessDatabase::GrowBuckets() {
+  const uint64 count = uint64(fBucketCount) * 2;
+  if (count > (uint64(1) << 31)) return;
+  auto* grown = static_cast<uint32*>(fAllocator->Reallocate(fBuckets, size_t(count) * sizeof(uint32)));
+  // Without memory the chains just stay longer.
+  if (!grown) return;
+  fBuckets = grown;
+  fBucketCount = uint32(count);
+  RebuildChains();
+}
+
+void ProcessDatabase::RebuildChains() {
+  std::memset(fBuckets, 0, size_t(fBucketCount) * sizeof(uint32));
+  // The bodies in heap order are the nodes in the order they were made (bodies are appended, and
+  // compaction keeps their order): each goes to the head of its chain as it did when it was made, so
+  // every chain is newest first, as if the table had had its size all along. The walk reads the heap
+  // front to back instead of chasing chains across it.
+  for (uint32 at = 4; at < fUsed;) {
+    NodeHeader* h = At(at);
+    const uint32 size = uint32(BodySize(h->length));
+    if (h->owner != 0) LinkIntoChain(h, at);
+    at += size;
+  }
+}
+
+void ProcessDatabase::LinkIntoChain(NodeHeader* h, uint32 offset) {
+  uint32& head = fBuckets[h->hash & (fBucketCount - 1)];
+  h->nextInBucket = head;
+  h->prevInBucket = 0;
+  if (head) At(head)->prevInBucket = offset;
+  head = offset;
+}
+
 // ---- Nodes ----------------------------------------------------------------------------------------
 
 ProcessDatabase::NodeHeader* ProcessDatabase::Header(uint32 node) {
@@ -178,8 +214,7 @@ uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const v
   const uint32 offset = fUsed;
   const uint32 id = fFreeHandle;
   auto* h = reinterpret_cast<NodeHeader*>(fHeap + offset);
-  const uint32 bucket = hash & kBucketMask;
-  *h = NodeHeader{id, length, hash, fBuckets[bucket], 0, 0, 0, 0, 0};
+  *h = NodeHeader{id, length, hash, 0, 0, 0, 0, 0, 0};
   uint8* body = fHeap + offset + kNodeHeaderSize;
   if (payload && length) std::memcpy(body, payload, length);
   // The rounding bytes are cleared so that equal payloads make equal heaps.
@@ -189,21 +224,20 @@ uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const v
 
   fFreeHandle = fHandles[id].offset;
   fHandles[id] = Handle{kind, offset};
-  if (const uint32 head = fBuckets[bucket]) Header(head)->prevInBucket = id;
-  fBuckets[bucket] = id;
+  LinkIntoChain(h, offset);
   ++fNodeCount;
+  if (fNodeCount > uint64(fBucketCount) * kNodesPerBucket) GrowBuckets();
   return id;
 }
 
 void ProcessDatabase::FreeNode(uint32 node) {
   NodeHeader* h = Header(node);
   if (!h) return;
-  const uint32 bucket = h->hash & kBucketMask;
   if (h->prevInBucket)
-    Header(h->prevInBucket)->nextInBucket = h->nextInBucket;
+    At(h->prevInBucket)->nextInBucket = h->nextInBucket;
   else
-    fBuckets[bucket] = h->nextInBucket;
-  if (h->nextInBucket) Header(h->nextInBucket)->prevInBucket = h->prevInBucket;
+    fBuckets[h->hash & (fBucketCount - 1)] = h->nextInBucket;
+  if (h->nextInBucket) At(h->nextInBucket)->prevInBucket = h->prevInBucket;
   fWaste += uint32(BodySize(h->length));
   h->owner = 0;
   fHandles[node] = Handle{0, fFreeHandle};
@@ -233,26 +267,38 @@ bool ProcessDatabase::SerializeToScratch(const PreflightObjectID& id, uint32* si
   return id.SerializeTo(fScratch, fScratchCapacity) == *size;
 }
 
-uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
-  if (!fBuckets) return 0;
-  const uint32 hash = id.GetHashWord();
-  uint32 node = fBuckets[hash & kBucketMask];
-  if (!node) return 0;
-  uint32 size = 0;
-  if (!SerializeToScratch(id, &size)) return 0;
-  for (; node; node = Header(node)->nextInBucket) {
-    const NodeHeader* h = Header(node);
-    if (fHandles[node].kind != kObjectNode || h->hash != hash || h->length != size) continue;
-    if (std::memcmp(reinterpret_cast<const uint8*>(h) + kNodeHeaderSize, fScratch, size) == 0) return node;
+uint32 ProcessDatabase::FindSerialized(uint32 hash, uint32 size) const {
+  for (uint32 at = fBuckets[hash & (fBucketCount - 1)]; at; at = At(at)->nextInBucket) {
+    const NodeHeader* h = At(at);
+    if (h->hash != hash || h->length != size) continue;
+    if (std::memcmp(reinterpret_cast<const uint8*>(h) + kNodeHeaderSize, fScratch, size) != 0) continue;
+    if (h->owner != 0 && fHandles[h->owner].kind == kObjectNode) return h->owner;
   }
   return 0;
 }
 
-uint32 ProcessDatabase::FindOrAddObjectNode(const PreflightObjectID& id) {
-  if (const uint32 found = FindObjectNode(id)) return found;
+uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
+  if (!fBuckets) return 0;
+  const uint32 hash = id.GetHashWord();
+  const uint32 head = fBuckets[hash & (fBucketCount - 1)];
+  if (!head) return 0;
+  // In a large store the chain's first body is far away in memory: it is fetched while the
+  // identifier is serialized.
+  __builtin_prefetch(fHeap + head);
   uint32 size = 0;
   if (!SerializeToScratch(id, &size)) return 0;
-  return NewNode(kObjectNode, id.GetHashWord(), size, fScratch);
+  return FindSerialized(hash, size);
+}
+
+uint32 ProcessDatabase::FindOrAddObjectNode(const PreflightObjectID& id) {
+  if (!fBuckets) return 0;
+  const uint32 hash = id.GetHashWord();
+  __builtin_prefetch(&fBuckets[hash & (fBucketCount - 1)]);
+  // Serialized once, for the search and for the new node's payload.
+  uint32 size = 0;
+  if (!SerializeToScratch(id, &size)) return 0;
+  if (const uint32 found = FindSerialized(hash, size)) return found;
+  return NewNode(kObjectNode, hash, size, fScratch);
 }
 
 uint32 ProcessDatabase::AddRuleResultNode(const WideString& ruleID, const IPreflightResultRecordTable* table) {
@@ -455,12 +501,14 @@ bool ProcessDatabase::HasLink(uint32 source, uint32 target, uint32 kind) const {
 
 uint32 ProcessDatabase::GetMemoryBytes() const {
   const uint64 bytes = uint64(fHeapCapacity) +
-                       4 * (7 * uint64(fLinkCapacity) + 2 * (uint64(fHandleCapacity) + 8) + kBucketCount) + 8;
+                       4 * (7 * uint64(fLinkCapacity) + 2 * (uint64(fHandleCapacity) + 8) + fBucketCount) + 8;
   return bytes > std::numeric_limits<uint32>::max() ? std::numeric_limits<uint32>::max() : uint32(bytes);
 }
 
 void ProcessDatabase::CompactIfWasteful() {
   if (fWaste <= kCompactionThreshold || fWaste <= fUsed - fWaste) return;
+  // The chains name body offsets: they are made again as the bodies move, in heap order.
+  std::memset(fBuckets, 0, size_t(fBucketCount) * sizeof(uint32));
   uint32 to = 4;
   for (uint32 at = 4; at < fUsed;) {
     const auto* h = reinterpret_cast<const NodeHeader*>(fHeap + at);
@@ -469,6 +517,7 @@ void ProcessDatabase::CompactIfWasteful() {
     if (owner != 0) {
       if (to != at) std::memmove(fHeap + to, fHeap + at, size);
       fHandles[owner].offset = to;
+      LinkIntoChain(At(to), to);
       to += size;
     }
     at += size;

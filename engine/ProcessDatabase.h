@@ -13,9 +13,12 @@ class PreflightObjectID;
 class WideString;
 
 // Node and link ids are small integers recycled through free lists; 0 means "none" for both. Object
-// nodes are found by their serialized identifier through 16384 hash buckets; each node's outgoing and
-// incoming links form doubly linked chains in creation order, so a subtree goes without a scan. Node
-// bodies live in one heap that grows in steps and is compacted when more than half of it is waste.
+// nodes are found by their serialized identifier through hash buckets, 16384 at first, doubled (and
+// the chains split in place) whenever there are more than two nodes per bucket, so a lookup walks a
+// chain of one or two nodes at any size; each node's outgoing and incoming links form doubly linked
+// chains in creation order, so a subtree goes without a scan. Node bodies live in one heap that grows
+// in steps, by half its size once it is past 1 MiB, and is compacted when more than half of it is
+// waste.
 //
 // An invalid node id (0, beyond the handle table, or freed) has no body: it has no links and no
 // payload, and operations on it answer 0, false or nothing. Allocation failures answer 0 and leave
@@ -44,7 +47,9 @@ class ProcessDatabase {
   // Whether removing a link also removes its target once nothing keeps the target any more.
   enum class Cascade { kNo, kYes };
 
+  // The buckets of a new or cleared store; the table doubles past kNodesPerBucket nodes per bucket.
   static constexpr uint32 kBucketCount = 16384;
+  static constexpr uint32 kNodesPerBucket = 2;
   static constexpr uint32 kHandleGrowth = 4096;
   static constexpr uint32 kLinkGrowth = 4096;
   static constexpr uint32 kNodeHeaderSize = 36;
@@ -121,8 +126,10 @@ class ProcessDatabase {
 
   uint32 GetNodeCount() const { return fNodeCount; }
   uint32 GetLinkCount() const { return fLinkCount; }
-  // Heap capacity + 4 x (7 x link capacity + 2 x (handle capacity + 8) + bucket count) + 8.
+  // Heap capacity + 4 x (7 x link capacity + 2 x (handle capacity + 8) + bucket count) + 8, with
+  // the bucket count the table has now.
   uint32 GetMemoryBytes() const;
+  uint32 GetBucketCount() const { return fBucketCount; }
   uint32 GetHeapUsed() const { return fUsed; }
   uint32 GetHeapWaste() const { return fWaste; }
   uint32 GetHeapCapacity() const { return fHeapCapacity; }
@@ -152,6 +159,15 @@ class ProcessDatabase {
   bool ReserveHeap(uint64 needed);
   bool ReserveHandle();
   bool ReserveLink();
+  // Doubles the bucket table and makes every chain again; on failure the table stays as it was.
+  void GrowBuckets();
+  void RebuildChains();
+  // Puts the body at `offset` at the head of its hash chain.
+  void LinkIntoChain(NodeHeader* h, uint32 offset);
+  // The object node whose payload is the `size` bytes of the scratch buffer; 0 when none.
+  uint32 FindSerialized(uint32 hash, uint32 size) const;
+  NodeHeader* At(uint32 offset) { return reinterpret_cast<NodeHeader*>(fHeap + offset); }
+  const NodeHeader* At(uint32 offset) const { return reinterpret_cast<const NodeHeader*>(fHeap + offset); }
   bool SerializeToScratch(const PreflightObjectID& id, uint32* size);
   NodeHeader* Header(uint32 node);
   const NodeHeader* Header(uint32 node) const;
@@ -172,7 +188,9 @@ class ProcessDatabase {
   uint32 fHandleCapacity = 0;
   uint32 fFreeHandle = 0;
   uint32 fNodeCount = 0;
+  // Each bucket holds the body offset of its chain's newest node (0: empty).
   uint32* fBuckets = nullptr;
+  uint32 fBucketCount = 0;
 
   LinkRecord* fLinks = nullptr;
   uint32 fLinkCapacity = 0;

@@ -17,6 +17,7 @@
 #include "host/IDataBase.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
+#include "host/IShowItemUtils.h"
 #include "host/ISpread.h"
 #include "host/ISubject.h"
 #include "host/IUIDData.h"
@@ -177,8 +178,10 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
   void BeginPreflightShapeGroup(IQRUnknown*, const UID*, const uint32*) override {}
   void EndPreflightShapeGroup(IQRUnknown*, const UID*, const uint32*) override {}
 
-  // The host offers no utility that shows an item, so nothing is shown.
-  bool16 ScrollItemIntoView(const UIDRef&) override { return kFalse; }
+  bool16 ScrollItemIntoView(const UIDRef& item) override {
+    InterfacePtr<IShowItemUtils> show(static_cast<IShowItemUtils*>(UtilsBoss::QueryUtils(IShowItemUtils::kDefaultIID)));
+    return show && show->ShowItem(item.GetDataBase(), item.GetUID()) == kSuccess ? kTrue : kFalse;
+  }
 
   QRString GetPageName(IQRUnknown* page) override {
     QRString name;

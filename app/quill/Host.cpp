@@ -6,6 +6,7 @@
 
 #include "database/DataBaseManager.h"
 #include "host/FileReader.h"
+#include "host/IClock.h"
 #include "host/IdleDriver.h"
 #include "kernel/Kernel.h"
 
@@ -14,6 +15,14 @@ namespace {
 
 constexpr const char* kPlugInFileName = "libpreflight.so";
 constexpr const char* kWorkspaceFileName = "workspace.qdb";
+
+// quill runs each command to completion with no user editing: the session's clock skips the idle
+// loop's waits, so hold-backs and intervals keep their order and effect but cost no wall time. It is
+// installed before the session starts and stays until the session is gone, so time never runs back.
+BatchClock& SessionClock() {
+  static BatchClock clock;
+  return clock;
+}
 
 std::filesystem::path EnvPath(const char* name) {
   const char* value = std::getenv(name);
@@ -68,6 +77,7 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   }
   // The session database is read at start-up and written at shut-down (through a temporary file
   // renamed over the old one, so a failed save keeps it).
+  HostClock::Install(&SessionClock());
   hostdb::SetSessionDataBaseFile(host->fWorkspaceFile.empty()
                                      ? std::nullopt
                                      : std::optional<std::filesystem::path>(host->fWorkspaceFile));
@@ -117,6 +127,7 @@ std::vector<std::string> Host::Shutdown() {
   if (!fSessionStarted) return {};
   fSessionStarted = false;
   std::vector<std::string> problems = hostkernel::ShutdownSession();
+  if (HostClock::Get() == &SessionClock()) HostClock::Install(nullptr);
   // The problem kept from start-up is already told; a new one is the save failing.
   if (std::string problem = hostdb::GetSessionDataBaseProblem();
       !problem.empty() && problem != fStartupProblem)
@@ -126,7 +137,12 @@ std::vector<std::string> Host::Shutdown() {
 
 bool Host::RunIdleUntil(const std::function<bool()>& done, uint32 timeoutMs) {
   if (!fSessionStarted) return false;
-  return IdleDriver::RunUntil(done, timeoutMs);
+  // The time-out counts the session's clock, skipped waits included; real time gets the same
+  // budget as a guard against a run that really hangs.
+  IdleDriver::RunLimits limits;
+  limits.timeoutMs = timeoutMs;
+  limits.wallLimitMs = timeoutMs;
+  return IdleDriver::RunUntil(done, limits);
 }
 
 Host::~Host() { Shutdown(); }

@@ -27,7 +27,7 @@ std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, 
   }
   std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
   db->fRoot = UID(db->fNextUID++);
-  db->fEntries[db->fRoot].cls = rootClass;
+  db->fEntries.Ensure(db->fRoot).cls = rootClass;
   db->IndexUID(rootClass, db->fRoot);
   if (status) *status = {};
   return db;
@@ -38,7 +38,7 @@ std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::strin
   db->fRoot = stored.root;
   db->fNextUID = stored.nextUID;
   for (StoredObject& o : stored.objects) {
-    Entry& e = db->fEntries[o.uid];
+    Entry& e = db->fEntries.Ensure(o.uid);
     e.cls = o.cls;
     db->IndexUID(o.cls, o.uid);
     e.stored = std::move(o.images);
@@ -75,23 +75,80 @@ DataBase::~DataBase() {
   hostcommand::ForgetDataBase(this);
   // Released outside the map, by increasing UID: a destructor that releases other objects must find
   // a consistent map.
-  std::vector<std::pair<UID, IQRBoss*>> bosses;
-  for (auto& [uid, e] : fEntries)
-    if (e.boss) bosses.emplace_back(uid, std::exchange(e.boss, nullptr));
-  std::sort(bosses.begin(), bosses.end());
-  for (const auto& [uid, b] : bosses) b->Release();
-  fEntries.clear();
+  std::vector<IQRBoss*> bosses;
+  for (UID uid : fEntries.UIDs())
+    if (Entry* e = fEntries.Find(uid); e->boss) bosses.push_back(std::exchange(e->boss, nullptr));
+  for (IQRBoss* b : bosses) b->Release();
+  fEntries.Clear();
   fByClass.clear();
 }
 
-DataBase::Entry* DataBase::Find(UID uid) {
-  auto it = fEntries.find(uid);
-  return it == fEntries.end() ? nullptr : &it->second;
+DataBase::Entry* DataBase::Find(UID uid) { return fEntries.Find(uid); }
+
+DataBase::Entry* DataBase::EntryTable::Find(UID uid) {
+  return const_cast<Entry*>(static_cast<const EntryTable*>(this)->Find(uid));
+}
+
+const DataBase::Entry* DataBase::EntryTable::Find(UID uid) const {
+  const size_t chunk = uid.Get() / kChunkEntries;
+  if (chunk < fChunks.size() && fChunks[chunk]) {
+    const Entry& e = fChunks[chunk][uid.Get() % kChunkEntries];
+    if (e.cls != kInvalidClass) return &e;
+  }
+  if (fSparse.empty()) return nullptr;
+  auto it = fSparse.find(uid);
+  return it == fSparse.end() ? nullptr : &it->second;
+}
+
+DataBase::Entry& DataBase::EntryTable::Ensure(UID uid) {
+  if (Entry* e = Find(uid)) return *e;
+  ++fCount;
+  const size_t chunk = uid.Get() / kChunkEntries;
+  // Dense while the UIDs stay close to the count of objects; a far one would cost chunks of nothing.
+  const bool dense = uint64(uid.Get()) < uint64(kDenseSpread) * fCount + kChunkEntries || chunk < fChunks.size();
+  if (!dense) return fSparse[uid];
+  if (chunk >= fChunks.size()) fChunks.resize(chunk + 1);
+  if (!fChunks[chunk]) fChunks[chunk] = std::make_unique<Entry[]>(kChunkEntries);
+  return fChunks[chunk][uid.Get() % kChunkEntries];
+}
+
+void DataBase::EntryTable::Erase(UID uid) {
+  const size_t chunk = uid.Get() / kChunkEntries;
+  if (chunk < fChunks.size() && fChunks[chunk]) {
+    Entry& e = fChunks[chunk][uid.Get() % kChunkEntries];
+    if (e.cls != kInvalidClass) {
+      e = Entry{};
+      --fCount;
+      return;
+    }
+  }
+  if (fSparse.erase(uid) != 0) --fCount;
+}
+
+void DataBase::EntryTable::Clear() {
+  fChunks.clear();
+  fSparse.clear();
+  fCount = 0;
+}
+
+std::vector<UID> DataBase::EntryTable::UIDs() const {
+  std::vector<UID> out;
+  out.reserve(fCount);
+  for (size_t c = 0; c < fChunks.size(); ++c) {
+    if (!fChunks[c]) continue;
+    for (uint32 i = 0; i < kChunkEntries; ++i)
+      if (fChunks[c][i].cls != kInvalidClass) out.push_back(UID(uint32(c * kChunkEntries + i)));
+  }
+  const size_t dense = out.size();
+  for (const auto& [uid, e] : fSparse) out.push_back(uid);
+  std::sort(out.begin() + std::ptrdiff_t(dense), out.end());
+  std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(dense), out.end());
+  return out;
 }
 
 ClassID DataBase::GetClass(UID uid) const {
-  auto it = fEntries.find(uid);
-  return it == fEntries.end() ? kInvalidClass : it->second.cls;
+  const Entry* e = fEntries.Find(uid);
+  return e ? e->cls : kInvalidClass;
 }
 
 std::string DataBase::GetName() const {
@@ -106,13 +163,7 @@ std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
   return it->second.uids;
 }
 
-std::vector<UID> DataBase::GetAllUIDs() const {
-  std::vector<UID> out;
-  out.reserve(fEntries.size());
-  for (const auto& [uid, e] : fEntries) out.push_back(uid);
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<UID> DataBase::GetAllUIDs() const { return fEntries.UIDs(); }
 
 IQRBoss* DataBase::EnsureBoss(UID uid) {
   if (fClosing) return nullptr;
@@ -220,7 +271,7 @@ UID DataBase::NewUID(ClassID cls) {
     return kInvalidUID;
   }
   const UID uid(fNextUID++);
-  fEntries[uid].cls = cls;
+  fEntries.Ensure(uid).cls = cls;
   IndexUID(cls, uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
@@ -243,18 +294,18 @@ void DataBase::TidyIndex(ClassID cls, ClassIndex& index) const {
   // A UID erased and made again (undo) may be listed twice; one erased is no longer of the class.
   index.uids.erase(std::unique(index.uids.begin(), index.uids.end()), index.uids.end());
   std::erase_if(index.uids, [&](UID uid) {
-    auto e = fEntries.find(uid);
-    return e == fEntries.end() || e->second.cls != cls;
+    const Entry* e = fEntries.Find(uid);
+    return !e || e->cls != cls;
   });
   index.stale = 0;
 }
 
 void DataBase::EraseEntry(UID uid) {
-  auto it = fEntries.find(uid);
-  if (it == fEntries.end()) return;
-  IQRBoss* boss = it->second.boss;
-  const ClassID cls = it->second.cls;
-  fEntries.erase(it);
+  Entry* e = fEntries.Find(uid);
+  if (!e) return;
+  IQRBoss* boss = e->boss;
+  const ClassID cls = e->cls;
+  fEntries.Erase(uid);
   if (auto c = fByClass.find(cls); c != fByClass.end() && ++c->second.stale * 2 > c->second.uids.size())
     TidyIndex(cls, c->second);
   for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
@@ -347,7 +398,7 @@ void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<ui
 }
 
 void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
-  Entry& e = fEntries[uid];
+  Entry& e = fEntries.Ensure(uid);
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
   IndexUID(snapshot.cls, uid);
@@ -443,7 +494,7 @@ StoredDataBase DataBase::CaptureStored() {
   out.root = fRoot;
   out.rootClass = fRootClass;
   out.nextUID = fNextUID;
-  out.objects.reserve(fEntries.size());
+  out.objects.reserve(fEntries.Size());
   for (UID uid : GetAllUIDs()) {
     Snapshot snap = CaptureSnapshot(uid);
     out.objects.push_back({uid, snap.cls, std::move(snap.images), {}});

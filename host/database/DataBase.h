@@ -44,7 +44,7 @@ class DataBase final : public IDataBaseInternal {
 
   UID GetRootUID() const override { return fRoot; }
   ClassID GetRootClass() const override { return fRootClass; }
-  bool IsValidUID(UID uid) const override { return fEntries.contains(uid); }
+  bool IsValidUID(UID uid) const override { return fEntries.Find(uid) != nullptr; }
   ClassID GetClass(UID uid) const override;
   IQRUnknown* Instantiate(UID uid, IID iid) override;
   UID NewUID(ClassID cls) override;
@@ -109,6 +109,7 @@ class DataBase final : public IDataBaseInternal {
 
  private:
   struct Entry {
+    // kInvalidClass while the UID has no object.
     ClassID cls;
     // The boss, holding one reference of the database; nil until instantiated.
     IQRBoss* boss = nullptr;
@@ -117,6 +118,30 @@ class DataBase final : public IDataBaseInternal {
     std::vector<std::pair<ImplementationID, std::vector<uint8>>> stored;
     // The boss is reading its stored bytes; its current bytes are still the stored ones.
     bool reading = false;
+  };
+  // The entries by UID. UIDs are dense from 1 in practice (new ones count up, a file's come in
+  // order), so entries stand in chunks indexed by UID: a few bytes an object and no allocation of
+  // its own. A UID far beyond the others (a file may name any UID up to 2^31) goes into a map.
+  // Entries never move while they are in the table.
+  class EntryTable {
+   public:
+    Entry* Find(UID uid);
+    const Entry* Find(UID uid) const;
+    // The entry of `uid`, made (empty, of no class) when there is none.
+    Entry& Ensure(UID uid);
+    void Erase(UID uid);
+    void Clear();
+    size_t Size() const { return fCount; }
+    // Every UID with an entry, in ascending order.
+    std::vector<UID> UIDs() const;
+
+   private:
+    static constexpr uint32 kChunkEntries = 1024;
+    // A UID below this many times the entries (and a chunk's worth) is kept in the chunks.
+    static constexpr uint32 kDenseSpread = 2;
+    std::vector<std::unique_ptr<Entry[]>> fChunks;
+    std::unordered_map<UID, Entry> fSparse;
+    size_t fCount = 0;
   };
   struct TxAction {
     enum class Kind { kImage, kCreate, kDelete };
@@ -155,8 +180,8 @@ class DataBase final : public IDataBaseInternal {
   ClassID fRootClass;
   UID fRoot;
   uint32 fNextUID = 1;
-  // Hashed, so that reaching an object costs the same in a document of any size; listings sort.
-  std::unordered_map<UID, Entry> fEntries;
+  // Reaching an object costs the same in a document of any size.
+  EntryTable fEntries;
   // The UIDs of each class, kept with fEntries, so that finding the few objects of one class (the
   // links of a document) does not walk every object. A UID is appended when its object is made; the
   // list is sorted and rid of UIDs no longer of the class when it is asked for, or when those make up

@@ -422,20 +422,21 @@ class Builder {
       x += w;
       s.pages.push_back(uid);
     }
-    std::map<UID, UID> layerOf;  // document layer -> spread layer
+    // Document layer -> the spread layer and its fields, which take the layer's items.
+    std::map<UID, std::pair<UID, SpreadLayerFields*>> layerOf;
     for (size_t i = 0; i < fLayerOrder.size(); ++i) {
       const UID docLayer = fLayerOrder[i];
       UID uid = Make(i < layerUids.size() ? layerUids[i] : 0, kSpreadLayerBoss);
       auto& f = Fields<SpreadLayerData>(uid, kSpreadLayerDataIID);
       f.spread = spread, f.docLayer = docLayer;
-      layerOf[docLayer] = uid;
+      layerOf[docLayer] = {uid, &f};
       s.layers.push_back(uid);
     }
     for (const auto& it : items) {
       UID docLayer = it.layer.empty() ? fLayerOrder.front() : fLayers[it.layer];
-      UID sl = layerOf[docLayer];
+      const auto& [sl, fields] = layerOf[docLayer];
       UID uid = BuildItem(it, sl);
-      Fields<SpreadLayerData>(sl, kSpreadLayerDataIID).items.push_back(uid);
+      fields->items.push_back(uid);
     }
   }
 

@@ -121,21 +121,22 @@ struct LayerFields {
   void ReadWrite(IQRStream* s);
 };
 
+// One per page item: the fields are ordered so that they pack without holes.
 struct ItemFields {
-  int32 kind = 0;  // qdoc::ItemKind
   std::string name;
-  UID parent;  // the spread layer for a top-level item, else the group or frame
   std::vector<UID> children;
+  std::vector<UID> inks;  // placed graphics: the inks of the placed file
   QRRect bounds;
   QRMatrix transform;  // inner to parent
-  UID fill, stroke;    // swatches
   double fillTint = 100, strokeTint = 100, strokeWeight = 1;
-  bool overprintFill = false, overprintStroke = false;
   double opacity = 100;
-  int32 blendMode = 0;
-  bool nonPrinting = false, hidden = false;
+  int32 kind = 0;  // qdoc::ItemKind
+  UID parent;      // the spread layer for a top-level item, else the group or frame
+  UID fill, stroke;  // swatches
   UID story;
-  std::vector<UID> inks;  // placed graphics: the inks of the placed file
+  int32 blendMode = 0;
+  bool overprintFill = false, overprintStroke = false;
+  bool nonPrinting = false, hidden = false;
   void ReadWrite(IQRStream* s);
 };
 

@@ -127,6 +127,8 @@ class ObjectReader {
   Place At(std::string_view key) const { return Place(fPlace, key); }
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   const Json* Find(std::string_view key) const {
+    // Most keys a reader asks for are absent: the bit of their length and first letter says so.
+    if (!(fKeys & KeyBit(key))) return nullptr;
     for (const Member& m : fMembers) {
       if (m.key == key) return &m.value;
     }
@@ -229,13 +231,19 @@ class ObjectReader {
       if (!known) Refuse(Place(fPlace, key), "unknown key");
       if (Find(key)) Refuse(Place(fPlace, key), "the key appears twice in one object");
       fMembers.push_back({key, value});
+      fKeys |= KeyBit(key);
     });
+  }
+  static uint64_t KeyBit(std::string_view key) {
+    return uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63);
   }
 
   std::string fOwnedPath;
   Place fPlace;
   // Objects of a file have at most as many members as they allow; they stay off the heap.
   boost::container::small_vector<Member, 24> fMembers;
+  // A bit for each (length, first letter) of the members' keys.
+  uint64_t fKeys = 0;
 };
 
 // ---- time stamps: "2026-01-02T03:04:05Z" <-> seconds since 1970 -----------------------------------
@@ -655,7 +663,11 @@ class Reader {
       return uid;
     };
     // An inline's item is a nested item: on its inline's layer, not in a graphic frame.
-    ctx.readItem = [this](const Json& value, const std::string& path) { return ReadItem(value, Place(path), 2, false, false); };
+    ctx.readItem = [this](const Json& value, const std::string& path) {
+      Item it;
+      ReadItem(value, Place(path), 2, false, false, it);
+      return it;
+    };
     if (auto f = ReadTextSections(root, ctx, &fDoc)) Refuse(f->path, f->what);
     for (const auto& s : fDoc.text.stories) fStories.insert(s.id);
   }
@@ -722,7 +734,9 @@ class Reader {
     return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
   }
 
-  Item ReadItem(const Json& j, const Place& where, int depth, bool topLevel, bool inFrame) {
+  // Reads the item into `it`, which the caller makes in place: an item is hundreds of bytes, and a
+  // document has tens of thousands.
+  void ReadItem(const Json& j, const Place& where, int depth, bool topLevel, bool inFrame, Item& it) {
     if (depth > kMaxItemDepth)
       Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
     ObjectReader o(j, where, {"uid",
@@ -747,7 +761,6 @@ class Reader {
                              "story",
                              "textFrame",
                              "inks"});
-    Item it;
     it.uid = NoteUid(o);
     o.Require("kind");
     it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
@@ -830,6 +843,7 @@ class Reader {
       if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
         Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
       const Place childrenPlace = o.At("children");
+      it.children.reserve(kids->size());
       for (size_t k = 0; k < kids->size(); ++k) {
         const Place cpath(childrenPlace, k);
         if (it.kind == ItemKind::kGraphicFrame) {
@@ -839,13 +853,12 @@ class Reader {
             Refuse(Place(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
-        it.children.push_back(
-            ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame));
+        it.children.emplace_back();
+        ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame, it.children.back());
       }
     }
     if (it.kind == ItemKind::kGroup && it.children.empty())
       Refuse(o.GetPlace(), "a group holds at least one item");
-    return it;
   }
 
   std::vector<Item> ReadItems(const ObjectReader& o) {
@@ -854,8 +867,10 @@ class Reader {
     if (!arr) return items;
     const Place itemsPlace = o.At("items");
     items.reserve(arr->size());
-    for (size_t i = 0; i < arr->size(); ++i)
-      items.push_back(ReadItem((*arr)[i], Place(itemsPlace, i), 1, true, false));
+    for (size_t i = 0; i < arr->size(); ++i) {
+      items.emplace_back();
+      ReadItem((*arr)[i], Place(itemsPlace, i), 1, true, false, items.back());
+    }
     return items;
   }
 
@@ -1069,11 +1084,13 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   return true;
 }
 
-ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter) {
   *out = DocumentFile{};
   simdjson::dom::parser parser;
   simdjson::dom::element root;
-  if (const simdjson::error_code error = parser.parse(text.data(), text.size(), true).get(root)) {
+  // simdjson reads past the end in blocks: without room there, it copies the text into a padded buffer.
+  const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;
+  if (const simdjson::error_code error = parser.parse(text.data(), text.size(), copy).get(root)) {
     // The fast reader says only that the text is refused; the careful one says where and why.
     if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, nullptr)) {
       if (f->kind == hostjson::ParseFault::Kind::kSyntax) return {false, "/: not JSON: " + f->what};

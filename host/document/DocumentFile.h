@@ -257,8 +257,10 @@ struct [[nodiscard]] ParseResult {
   std::string message;
 };
 
-// Reads and checks a whole file. On failure `out` is left as a default DocumentFile.
-ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out);
+// Reads and checks a whole file. On failure `out` is left as a default DocumentFile. `readableAfter`:
+// how many bytes after the text may be read (FileReader::kReadSlack for a file read by ReadWhole);
+// with enough of them the text is read where it lies instead of being copied first.
+ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t readableAfter = 0);
 // The file's text; reading it back gives an equal DocumentFile.
 std::string WriteDocumentFile(const DocumentFile& doc);
 

@@ -1,5 +1,7 @@
 // The life of documents: new, open, save, save as, save a copy and close, each as a command, with
 // the document signals and the application's document-list notifications (order in DocumentModel.h).
+#include <malloc.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -181,6 +183,19 @@ InterfacePtr<ICommand> RunStep(ClassID cls, IDataBase* db, std::function<ErrorCo
 
 int gUntitled = 0;
 
+// Files from which reading keeps megabytes of transient structures (the file, its values, the
+// checked description) that the allocator would otherwise keep in the process once freed.
+constexpr size_t kLargeDocumentBytes = size_t(1) << 20;
+
+// Gives the memory of a large document's reading back to the system once the document stands.
+void ReleaseTransientMemory(size_t fileBytes) {
+#if defined(__GLIBC__)
+  if (fileBytes >= kLargeDocumentBytes) ::malloc_trim(0);
+#else
+  (void)fileBytes;
+#endif
+}
+
 DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID message, ClassID cmdClass,
                  bool fromFile) {
   // Documents are edited with undo.
@@ -261,18 +276,23 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   }
   // Regular files only, under the cap: a FIFO, a device or a folder is refused before it is opened.
   const std::string shown = FileReader::EscapeForDisplay(file.GetPathString());
-  std::string text;
-  if (FileReader::Failure f = FileReader::ReadWholeText(file.GetPath(), text, FileReader::kMaxDocumentBytes)) {
+  // The bytes are read as they are, without a copy into a string: a large document is megabytes.
+  std::vector<uint8> bytes;
+  if (FileReader::Failure f = FileReader::ReadWhole(file.GetPath(), bytes, FileReader::kMaxDocumentBytes)) {
     return {f.fault == FileReader::Fault::kMissing ? kFileNotFoundError : kFileReadError,
             shown + ": cannot be read: " + FileReader::Reason(f)};
   }
   qdoc::DocumentFile parsed;
-  qdoc::ParseResult r = qdoc::ParseDocumentFile(text, &parsed);
-  text.clear();
-  text.shrink_to_fit();
+  qdoc::ParseResult r = qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                                 &parsed, bytes.capacity() - bytes.size());
+  const size_t fileBytes = bytes.size();
+  bytes.clear();
+  bytes.shrink_to_fit();
   if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};
   IDataBase* db = nullptr;
   DocStatus st = BuildDocument(parsed, file.GetFileName(), &db);
+  parsed = qdoc::DocumentFile{};
+  ReleaseTransientMemory(fileBytes);
   if (!st.ok()) return {st.code, shown + ": " + st.message};
   db->SetSysFile(file);
   CmdUtils::ClearUndoStacks(db);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/HugePages.h"
+
 namespace FileReader {
 namespace {
 
@@ -98,10 +100,16 @@ Failure OpenRegular(const std::filesystem::path& path, Descriptor& d, struct sta
 // Reads up to `limit` bytes; reading stops at the end of the file even when it grew since fstat.
 Failure ReadUpTo(const std::filesystem::path& path, int fd, std::vector<uint8>& out, uint64 limit) {
   out.clear();
-  uint8 buffer[65536];
+  // Straight into the vector, as much as its capacity takes at a time: a document is megabytes, and
+  // a copy through a buffer would double the work.
+  constexpr size_t kStep = 65536;
   while (out.size() < limit) {
-    const size_t want = size_t(std::min<uint64>(sizeof buffer, limit - out.size()));
-    const ssize_t n = ::read(fd, buffer, want);
+    const size_t have = out.size();
+    const size_t room = out.capacity() - have;
+    const size_t want = size_t(std::min<uint64>(room > 0 ? room : kStep, limit - have));
+    out.resize(have + want);
+    const ssize_t n = ::read(fd, out.data() + have, want);
+    out.resize(have + size_t(n > 0 ? n : 0));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -109,7 +117,6 @@ Failure ReadUpTo(const std::filesystem::path& path, int fd, std::vector<uint8>& 
       return Fail(path, Fault::kIOError, err, std::string("read failed: ") + std::strerror(err));
     }
     if (n == 0) break;
-    out.insert(out.end(), buffer, buffer + n);
   }
   return {};
 }
@@ -126,7 +133,10 @@ Failure ReadWhole(const std::filesystem::path& path, std::vector<uint8>& bytes, 
   struct stat st {};
   if (Failure f = OpenRegular(path, d, st)) return f;
   if (uint64(st.st_size) > maxBytes) return TooLarge(path, maxBytes);
-  bytes.reserve(size_t(st.st_size));
+  // Room past the end for a parser that reads in blocks (see kReadSlack), and for the one byte that
+  // tells a file that grew while being read.
+  bytes.reserve(size_t(st.st_size) + kReadSlack);
+  hostbase::AdviseHugePages(bytes.data(), bytes.capacity());
   // One byte past the cap tells a file that grew past it while being read.
   const uint64 limit = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
   if (Failure f = ReadUpTo(path, d.fd, bytes, limit)) return f;

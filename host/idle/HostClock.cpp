@@ -1,4 +1,4 @@
-// The host clock: the steady system clock, or the clock a test installed.
+// The host clock: the steady system clock, or the clock a test or a batch run installed.
 #include "host/IClock.h"
 
 #include <atomic>
@@ -41,6 +41,14 @@ int64 Counter() { return NowNanoseconds(); }
 int64 CounterFrequency() { return 1000000000; }
 
 }  // namespace HostClock
+
+BatchClock::BatchClock(IClock* base) : fBase(base ? base : &TheSystemClock()) {}
+
+int64 BatchClock::NowNanoseconds() const { return fBase->NowNanoseconds() + fSkipped.load(); }
+
+void BatchClock::AdvanceNanoseconds(int64 nanoseconds) {
+  if (nanoseconds > 0) fSkipped.fetch_add(nanoseconds);
+}
 
 HostIdleTimer::HostIdleTimer(uint32 milliseconds)
     : fDeadlineNs(HostClock::NowNanoseconds() + int64(milliseconds) * 1000000) {}

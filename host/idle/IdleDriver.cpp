@@ -26,11 +26,11 @@ InterfacePtr<IEventDispatcher> QueryDispatcher() {
   return app ? InterfacePtr<IEventDispatcher>(app, kEventDispatcherIID) : nullptr;
 }
 
-// Waits `ms` of host time: a manual clock is moved on, the real one is slept on.
+// Waits `ms` of host time: a clock that skips waits is moved on, the real one is slept on.
 void Wait(int64 ms) {
   if (ms <= 0) return;
   IClock* clock = HostClock::Get();
-  if (clock->IsManual()) {
+  if (clock->SkipsWaits()) {
     clock->AdvanceNanoseconds(ms * 1000000);
     return;
   }
@@ -59,24 +59,39 @@ int64 TimeUntilNextTask() {
   return std::max<int64>(0, due - HostClock::NowMilliseconds());
 }
 
-bool RunUntil(const std::function<bool()>& done, uint32 timeoutMs, uint32 allowanceMs) {
-  const int64 end = HostClock::NowMilliseconds() + int64(timeoutMs);
-  const bool manual = HostClock::Get()->IsManual();
+bool RunUntil(const std::function<bool()>& done, const RunLimits& limits) {
+  const int64 end = HostClock::NowMilliseconds() + int64(limits.timeoutMs);
+  const bool skipping = HostClock::Get()->SkipsWaits();
+  // Read apart from the host clock, which may be a manual one or run ahead of real time.
+  const auto wallStart = std::chrono::steady_clock::now();
+  const auto wallLimit = std::chrono::milliseconds(limits.wallLimitMs);
+  const auto wallLimitReached = [&] {
+    return limits.wallLimitMs != 0 && std::chrono::steady_clock::now() - wallStart >= wallLimit;
+  };
   while (true) {
     if (done && done()) return true;
-    const int64 before = HostClock::NowMilliseconds();
-    if (before >= end) return false;
-    RunOnce(allowanceMs);
+    const int64 beforeNs = HostClock::NowNanoseconds();
+    if (beforeNs / 1000000 >= end || wallLimitReached()) return false;
+    RunOnce(limits.allowanceMs);
     if (done && done()) return true;
-    const int64 after = HostClock::NowMilliseconds();
-    if (after >= end) return false;
+    const int64 afterNs = HostClock::NowNanoseconds();
+    const int64 after = afterNs / 1000000;
+    if (after >= end || wallLimitReached()) return false;
     int64 next = TimeUntilNextTask();
     if (next < 0) next = end - after;
-    // A manual clock stands still while tasks run: move it on at least a millisecond a turn, so a
-    // task that always wants to run again cannot keep the loop from reaching its timeout.
-    if (manual && next == 0 && after == before) next = 1;
+    // A clock that skips waits may stand still while tasks run (a manual one does): move it on at
+    // least a millisecond a turn, so a task that always wants to run again cannot keep the loop from
+    // reaching its timeout.
+    if (skipping && next == 0 && afterNs == beforeNs) next = 1;
     Wait(std::min(next, end - after));
   }
+}
+
+bool RunUntil(const std::function<bool()>& done, uint32 timeoutMs, uint32 allowanceMs) {
+  RunLimits limits;
+  limits.timeoutMs = timeoutMs;
+  limits.allowanceMs = allowanceMs;
+  return RunUntil(done, limits);
 }
 
 }  // namespace IdleDriver

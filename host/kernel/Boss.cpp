@@ -1,4 +1,5 @@
-// Bosses: building implementations in host memory, one shared count, queries, PreDirty routing.
+// Bosses: building implementations in one block of host memory, one shared count, queries, PreDirty
+// routing.
 #include "kernel/Boss.h"
 
 #include <new>
@@ -8,98 +9,208 @@
 
 namespace hostkernel {
 namespace {
+
 std::atomic<int32> gLiveBosses{0};
+
+// Implementations are placed as operator new would place them on their own.
+constexpr uint32 kImplAlignment = alignof(std::max_align_t);
+uint64 AlignUp(uint64 n) { return (n + kImplAlignment - 1) & ~uint64(kImplAlignment - 1); }
+
+// Bytes from the start of a boss's block to its first implementation: the boss and, when it has one,
+// its table of implementation objects.
+uint64 HeaderBytes(size_t tableEntries) { return AlignUp(sizeof(Boss) + tableEntries * sizeof(IQRUnknown*)); }
+
+// Guards what catch-ups add to bosses after they were made, for every boss: such additions happen
+// while plug-ins load, and the interfaces a boss was made with never change. Recursive, since an
+// implementation's constructor may query its own boss.
+std::recursive_mutex& LaterMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
-Boss::Boss(const BuildPlan& plan, IDataBase* db, UID uid)
-    : fClass(plan.cls),
+}  // namespace
+
+void BuildPlan::Arrange() {
+  slotPlace.clear();
+  places.clear();
+  uint64 offset = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    // Several interfaces may share one implementation; the boss then holds one object for them.
+    size_t found = places.size();
+    for (size_t p = 0; p < places.size(); ++p)
+      if (slots[places[p].slot].record.id == slots[i].record.id) found = p;
+    if (found == places.size()) {
+      const uint32 size = slots[i].record.size();
+      places.push_back({uint32(i), uint32(offset)});
+      offset = AlignUp(offset + (size == 0 ? 1 : size));
+    }
+    slotPlace.push_back(uint32(found));
+  }
+  implBytes = uint32(offset);
+}
+
+Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table)
+    : fPlan(std::move(plan)),
       fDataBase(db),
       fUID(uid),
       fInfo(this),
-      fSession(plan.session),
-      fVersion(plan.version) {
+      fTable(table),
+      fHeader(uint16(HeaderBytes(table ? fPlan->places.size() : 0))),
+      fVersion(fPlan->version) {
   ++gLiveBosses;
 }
 
-Boss::~Boss() { --gLiveBosses; }
+Boss::~Boss() {
+  delete fLater.load();
+  --gLiveBosses;
+}
 
 int32 Boss::LiveBossCount() { return gLiveBosses.load(); }
 
-Boss* Boss::Make(const BuildPlan& plan, IDataBase* db, UID uid, std::string* why) {
-  auto* boss = new Boss(plan, db, uid);
-  boss->fImpls.reserve(plan.slots.size());
-  for (const BuildPlan::Slot& slot : plan.slots) {
-    if (boss->AddSlot(slot, why)) continue;
-    boss->fDying = true;
-    boss->DestroyImpls();
-    delete boss;
-    return nullptr;
-  }
-  return boss;
+IQRUnknown** Boss::Table() const {
+  return reinterpret_cast<IQRUnknown**>(reinterpret_cast<char*>(const_cast<Boss*>(this)) + sizeof(Boss));
 }
 
-bool Boss::AddSlot(const BuildPlan::Slot& slot, std::string* why) {
-  std::lock_guard lock(fMutex);
-  // Several interfaces may share one implementation; the boss then holds one object for them.
-  for (size_t i = 0; i < fImpls.size(); ++i) {
-    if (fImpls[i].id != slot.record.id) continue;
-    fInterfaces.emplace_back(slot.iid, i);
-    return true;
+char* Boss::Memory(size_t i) const {
+  return reinterpret_cast<char*>(const_cast<Boss*>(this)) + fHeader + fPlan->places[i].offset;
+}
+
+IQRUnknown* Boss::Object(size_t i) const {
+  if (i >= fBuilt) return nullptr;
+  if (fTable) return Table()[i];
+  return std::launder(reinterpret_cast<IQRUnknown*>(Memory(i)));
+}
+
+Boss* Boss::Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, std::string* why) {
+  const BuildPlan& p = *plan;
+  const bool table = p.objectsAtPlaces.load() != 1;
+  const uint64 header = HeaderBytes(table ? p.places.size() : 0);
+  void* block = ::operator new(size_t(header + p.implBytes));
+  auto* boss = new (block) Boss(std::move(plan), db, uid, table);
+  bool atPlaces = true;
+  for (size_t i = 0; i < p.places.size(); ++i) {
+    const BuildPlan::Slot& slot = p.slots[p.places[i].slot];
+    char* memory = boss->Memory(i);
+    // A constructor may query the boss: it finds the implementations built before it.
+    IQRUnknown* object = slot.record.create(memory, boss);
+    if (!object) {
+      if (why)
+        *why = "class " + std::to_string(p.cls.Get()) + ": implementation " + std::to_string(slot.record.id.Get()) +
+               " could not be created";
+      boss->fDying = true;
+      boss->DestroyImpls();
+      boss->~Boss();
+      ::operator delete(block);
+      return nullptr;
+    }
+    if (slot.live) ++*slot.live;
+    atPlaces = atPlaces && static_cast<void*>(object) == static_cast<void*>(memory);
+    if (table) boss->Table()[i] = object;
+    ++boss->fBuilt;
   }
-  const ImplementationRecord& r = slot.record;
-  const uint32 size = r.size();
-  void* memory = ::operator new(size == 0 ? 1 : size);
-  IQRUnknown* object = r.create(memory, this);
-  if (!object) {
-    ::operator delete(memory);
-    if (why)
-      *why = "class " + std::to_string(fClass.Get()) + ": implementation " + std::to_string(r.id.Get()) +
-             " could not be created";
-    return false;
-  }
-  if (slot.live) ++*slot.live;
-  fImpls.push_back(Impl{r.id, r.destroy, r.readWrite, slot.live, memory, object});
-  fInterfaces.emplace_back(slot.iid, fImpls.size() - 1);
-  return true;
+  // The first boss of the class tells whether its successors need the table.
+  if (table) p.objectsAtPlaces.store(atPlaces ? 1 : -1);
+  return boss;
 }
 
 bool Boss::CatchUp() {
   SessionState* st = CurrentState();
-  if (!st || st->serial != fSession || fDying) return false;
+  if (!st || st->serial != fPlan->session || fDying) return false;
   const uint64 now = st->version.load();
   if (now == fVersion.load()) return false;
-  std::shared_ptr<const BuildPlan> plan = st->PlanFor(fClass);
+  std::shared_ptr<const BuildPlan> plan = st->PlanFor(fPlan->cls);
   if (!plan) return false;
-  std::lock_guard lock(fMutex);
+  std::lock_guard lock(LaterMutex());
+  Later* later = fLater.load();
+  auto has = [&](IID iid) {
+    for (const BuildPlan::Slot& own : fPlan->slots)
+      if (own.iid == iid) return true;
+    if (later)
+      for (const auto& [have, index] : later->interfaces)
+        if (have == iid) return true;
+    return false;
+  };
   bool added = false;
   for (const BuildPlan::Slot& slot : plan->slots) {
-    bool have = false;
-    for (const auto& [iid, index] : fInterfaces) have = have || iid == slot.iid;
-    if (!have) added = AddSlot(slot, nullptr) || added;
+    if (has(slot.iid)) continue;
+    if (!later) {
+      later = new Later;
+      fLater.store(later);
+    }
+    // An implementation the boss already has takes the new interface too.
+    IQRUnknown* shared = nullptr;
+    for (size_t i = 0; i < fPlan->places.size() && !shared; ++i)
+      if (fPlan->slots[fPlan->places[i].slot].record.id == slot.record.id) shared = Object(i);
+    size_t index = later->impls.size();
+    for (size_t i = 0; i < later->impls.size(); ++i)
+      if (later->impls[i].slot->record.id == slot.record.id) index = i;
+    if (index == later->impls.size()) {
+      void* memory = nullptr;
+      IQRUnknown* object = shared;
+      if (!object) {
+        const uint32 size = slot.record.size();
+        memory = ::operator new(size == 0 ? 1 : size);
+        object = slot.record.create(memory, this);
+        if (!object) {
+          ::operator delete(memory);
+          continue;
+        }
+        if (slot.live) ++*slot.live;
+      }
+      later->impls.push_back({&slot, memory, object});
+    }
+    later->interfaces.emplace_back(slot.iid, index);
+    added = true;
   }
+  // Slots of the plan that the boss now uses point into it: the plan stays with the boss.
+  if (added) later->plans.push_back(plan);
   fVersion = plan->version;
   return added;
 }
 
 void Boss::DestroyImpls() {
-  std::lock_guard lock(fMutex);
   // Last built, first destroyed: a later implementation may lean on an earlier one.
-  for (auto it = fImpls.rbegin(); it != fImpls.rend(); ++it) {
-    IQRUnknown* object = std::exchange(it->object, nullptr);
-    it->destroy(object);
+  if (Later* later = fLater.load()) {
+    std::lock_guard lock(LaterMutex());
+    for (auto it = later->impls.rbegin(); it != later->impls.rend(); ++it) {
+      if (!it->memory) continue;  // an implementation of the block under a second IID
+      IQRUnknown* object = std::exchange(it->object, nullptr);
+      it->slot->record.destroy(object);
+    }
+    for (Later::Impl& impl : later->impls) {
+      if (!impl.memory) continue;
+      ::operator delete(impl.memory);
+      impl.memory = nullptr;
+      if (impl.slot->live) --*impl.slot->live;
+    }
+    later->impls.clear();
+    later->interfaces.clear();
   }
-  for (Impl& impl : fImpls) {
-    ::operator delete(impl.memory);
-    impl.memory = nullptr;
-    if (impl.live) --*impl.live;
+  const uint32 built = fBuilt;
+  for (uint32 i = built; i-- > 0;) {
+    IQRUnknown* object = Object(i);
+    fBuilt = i;  // gone for queries while the boss dies
+    fPlan->slots[fPlan->places[i].slot].record.destroy(object);
   }
+  for (uint32 i = 0; i < built; ++i)
+    if (const LiveObjectCount& live = fPlan->slots[fPlan->places[i].slot].live) --*live;
 }
 
 IQRUnknown* Boss::Find(IID iid) const {
-  std::lock_guard lock(fMutex);
-  for (const auto& [have, index] : fInterfaces) {
+  // The interfaces the boss was made with never change: they are read without a lock.
+  const std::vector<BuildPlan::Slot>& slots = fPlan->slots;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].iid != iid) continue;
+    IQRUnknown* object = Object(fPlan->slotPlace[i]);
+    if (object) AddRef();
+    return object;
+  }
+  Later* later = fLater.load();
+  if (!later) return nullptr;
+  std::lock_guard lock(LaterMutex());
+  for (const auto& [have, index] : later->interfaces) {
     if (have != iid) continue;
-    IQRUnknown* object = fImpls[index].object;  // nil once destroyed while the boss dies
+    IQRUnknown* object = later->impls[index].object;
     if (object) AddRef();
     return object;
   }
@@ -125,26 +236,35 @@ void Boss::Release() const {
   if (fDying.exchange(true)) return;
   Boss* self = const_cast<Boss*>(this);
   self->DestroyImpls();
-  delete self;
+  self->~Boss();
+  ::operator delete(static_cast<void*>(self));
 }
 
 ImplementationID Boss::GetImplementationID(const IQRUnknown* impl) const {
   if (!impl) return kInvalidImpl;
-  std::lock_guard lock(fMutex);
-  for (const Impl& i : fImpls) {
-    if (i.object == impl) return i.id;
-  }
+  for (uint32 i = 0; i < fBuilt; ++i)
+    if (Object(i) == impl) return fPlan->slots[fPlan->places[i].slot].record.id;
+  Later* later = fLater.load();
+  if (!later) return kInvalidImpl;
+  std::lock_guard lock(LaterMutex());
+  for (const Later::Impl& i : later->impls)
+    if (i.object == impl) return i.slot->record.id;
   return kInvalidImpl;
 }
 
 void Boss::PreDirty(const IQRUnknown* impl) {
   if (!fDataBase) return;
   ImplementationID id;
-  {
-    std::lock_guard lock(fMutex);
-    for (const Impl& i : fImpls) {
-      // Only persistent implementations have bytes to keep for undo and to save.
-      if (i.object == impl && i.readWrite) id = i.id;
+  for (uint32 i = 0; i < fBuilt && !id.IsValid(); ++i) {
+    const ImplementationRecord& r = fPlan->slots[fPlan->places[i].slot].record;
+    // Only persistent implementations have bytes to keep for undo and to save.
+    if (Object(i) == impl && r.readWrite) id = r.id;
+  }
+  if (!id.IsValid()) {
+    if (Later* later = fLater.load()) {
+      std::lock_guard lock(LaterMutex());
+      for (const Later::Impl& i : later->impls)
+        if (i.object == impl && i.slot->record.readWrite) id = i.slot->record.id;
     }
   }
   if (!id.IsValid()) return;
@@ -153,10 +273,15 @@ void Boss::PreDirty(const IQRUnknown* impl) {
 
 std::vector<PersistentImpl> Boss::PersistentImpls() {
   CatchUp();
-  std::lock_guard lock(fMutex);
   std::vector<PersistentImpl> out;
-  for (const Impl& i : fImpls) {
-    if (i.readWrite && i.object) out.push_back({i.id, i.object, i.readWrite});
+  for (uint32 i = 0; i < fBuilt; ++i) {
+    const ImplementationRecord& r = fPlan->slots[fPlan->places[i].slot].record;
+    if (r.readWrite && Object(i)) out.push_back({r.id, Object(i), r.readWrite});
+  }
+  if (Later* later = fLater.load()) {
+    std::lock_guard lock(LaterMutex());
+    for (const Later::Impl& i : later->impls)
+      if (i.memory && i.slot->record.readWrite && i.object) out.push_back({i.slot->record.id, i.object, i.slot->record.readWrite});
   }
   return out;
 }

@@ -1,8 +1,9 @@
 // The host's controlling object of one boss: its class, its one reference count, its database place
 // and one implementation object per implementation ID of its class. The implementations are built
-// eagerly when the boss is made, in the class's order, so that a boss is whole or not made at all.
-// Interfaces that add-ins put onto the class later (a plug-in's add-ins onto the session, made before
-// the plug-in loads) are built when first asked for.
+// eagerly when the boss is made, in the class's order, so that a boss is whole or not made at all;
+// they live in one block of memory with the boss (a document has a boss per page item). Interfaces
+// that add-ins put onto the class later (a plug-in's add-ins onto the session, made before the
+// plug-in loads) are built when first asked for.
 #pragma once
 
 #include <atomic>
@@ -17,30 +18,49 @@
 
 namespace hostkernel {
 
-// A class ready to build: every interface with the factory record of its implementation.
+// A class ready to build: every interface with the factory record of its implementation, and where
+// each implementation goes in the boss's one block of memory (worked out once, by Arrange).
 struct BuildPlan {
   struct Slot {
     IID iid;
     ImplementationRecord record;
     LiveObjectCount live;
   };
+  // One implementation object of the boss: the first slot naming it, and its offset in the block.
+  struct Place {
+    uint32 slot;
+    uint32 offset;
+  };
   ClassID cls;
   std::vector<Slot> slots;
+  // For each slot the index of its implementation in `places`: several interfaces may share one.
+  std::vector<uint32> slotPlace;
+  std::vector<Place> places;
+  // Bytes of the implementations after the boss (and its table of objects, when it has one).
+  uint32 implBytes = 0;
+  // Whether every implementation object starts where its memory starts (single inheritance, the
+  // usual case): bosses of the class then find their objects without a table. 0 until the first
+  // boss tells, then 1 or -1.
+  mutable std::atomic<int> objectsAtPlaces{0};
   // The session and the state of its definitions the plan was made from.
   uint64 session = 0;
   uint64 version = 0;
+
+  // Works out slotPlace, places and implBytes once the slots stand.
+  void Arrange();
 };
 
 class Boss final : public IQRBoss {
  public:
-  // Builds every implementation of `plan`; nil, with the reason in `why`, when one cannot be made
-  // (the ones already made are destroyed again). The boss starts with one reference for the caller.
-  static Boss* Make(const BuildPlan& plan, IDataBase* db, UID uid, std::string* why);
+  // Builds every implementation of `plan` in one block of memory with the boss; nil, with the reason
+  // in `why`, when one cannot be made (the ones already made are destroyed again). The boss starts
+  // with one reference for the caller and keeps the plan.
+  static Boss* Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, std::string* why);
 
   IQRUnknown* QueryInterface(IID iid) const override;
   void AddRef() const override;
   void Release() const override;
-  ClassID GetClass() const override { return fClass; }
+  ClassID GetClass() const override { return fPlan->cls; }
   IDataBase* GetDataBase() const override { return fDataBase; }
   UID GetUID() const override { return fUID; }
   void PreDirty(const IQRUnknown* impl) override;
@@ -66,37 +86,46 @@ class Boss final : public IQRBoss {
     Boss* fBoss;
   };
 
-  struct Impl {
-    ImplementationID id;
-    ImplementationDestroyFn destroy;
-    ImplementationReadWriteFn readWrite;
-    LiveObjectCount live;
-    void* memory = nullptr;
-    IQRUnknown* object = nullptr;
+  // What catch-ups added after the boss was made (interfaces that add-ins put onto the class
+  // later): rare, so kept apart, each implementation in its own memory, under one lock for all.
+  struct Later {
+    struct Impl {
+      const BuildPlan::Slot* slot;
+      void* memory;
+      IQRUnknown* object;
+    };
+    std::vector<std::shared_ptr<const BuildPlan>> plans;
+    std::vector<Impl> impls;
+    std::vector<std::pair<IID, size_t>> interfaces;  // IID -> index into impls
   };
 
-  Boss(const BuildPlan& plan, IDataBase* db, UID uid);
+  Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table);
   ~Boss();
-  // Builds the slot's implementation (or finds it, when another IID shares it) and adds the IID.
-  bool AddSlot(const BuildPlan::Slot& slot, std::string* why);
+  // The implementation object of the plan's place `i`; nil before it is built and once destroyed.
+  IQRUnknown* Object(size_t i) const;
+  // The table of implementation objects, right after the boss in its block (bosses with a table).
+  IQRUnknown** Table() const;
+  // The memory of the plan's place `i` in the block.
+  char* Memory(size_t i) const;
   // Builds the interfaces added onto the class since the boss was made; false when there are none.
   bool CatchUp();
   IQRUnknown* Find(IID iid) const;
   void DestroyImpls();
 
-  ClassID fClass;
+  std::shared_ptr<const BuildPlan> fPlan;
   IDataBase* fDataBase;
   UID fUID;
+  // Implementations built and not yet destroyed, in the plan's order.
+  uint32 fBuilt = 0;
   BossInfo fInfo;
   mutable std::atomic<int32> fCount{1};
   mutable std::atomic<bool> fDying{false};
-  uint64 fSession;
+  // Whether the block holds a table of the objects, and where the implementations start in it.
+  bool fTable;
+  uint16 fHeader;
+  // The state of the session's definitions the boss has caught up with.
   std::atomic<uint64> fVersion;
-  // Guards the lists below while a catch-up may add to them; recursive since an implementation's
-  // constructor may query its own boss.
-  mutable std::recursive_mutex fMutex;
-  std::vector<Impl> fImpls;                         // in construction order
-  std::vector<std::pair<IID, size_t>> fInterfaces;  // IID -> index into fImpls
+  std::atomic<Later*> fLater{nullptr};
 };
 
 }  // namespace hostkernel

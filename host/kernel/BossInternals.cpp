@@ -21,7 +21,7 @@ IQRBoss* NewBoss(ClassID cls, IDataBase* db, UID uid) {
   if (!st) return nullptr;
   std::shared_ptr<const BuildPlan> plan = st->PlanFor(cls);
   if (!plan) return nullptr;
-  return Boss::Make(*plan, db, uid, nullptr);
+  return Boss::Make(std::move(plan), db, uid, nullptr);
 }
 
 std::vector<PersistentImpl> GetPersistentImpls(IQRBoss* boss) {

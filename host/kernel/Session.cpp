@@ -90,6 +90,7 @@ std::shared_ptr<const BuildPlan> SessionState::PlanFor(ClassID cls) {
     if (!entry) return nullptr;  // cannot happen: definitions name only registered implementations
     plan->slots.push_back({e.iid, entry->record, entry->live});
   }
+  plan->Arrange();
   plans.emplace(cls, plan);
   return plan;
 }

@@ -31,6 +31,7 @@
 #include "host/IObserver.h"
 #include "host/IServiceRegistry.h"
 #include "host/ISubject.h"
+#include "host/IdleDriver.h"
 #include "host/IdleTimer.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
@@ -674,6 +675,51 @@ TEST_F(PreflightProcessTest, PostponedExpansionsWaitForTheirTimeAndGoToTheirServ
   EXPECT_EQ(fProcess->GetState(), 5u);
   EXPECT_EQ(LogOf("service-expand:"), (Strings{"service-expand:p1", "service-expand:p2"}));
   EXPECT_EQ(Results(), (Strings{"R_Items:i3"}));
+}
+
+TEST_F(PreflightProcessTest, ABatchRunThroughTheIdleLoopKeepsHoldBacksAndPostponementsButSkipsTheWaits) {
+  // quill's batch clock over the test clock, which nobody moves: the idle loop skips every wait, yet
+  // the plug-in sees the time pass as if it had waited. Nothing is expanded before the document's
+  // 2.0 s hold-back ends; p1 and p2, postponed for a second, are taken up by their service only
+  // after the rest of the tree that was due first, a second or more after they were postponed; and
+  // the test clock has not moved at all.
+  BatchClock batch(&fClock);
+  ScopedClock useBatch(&batch);
+  W().postpone = {"p1", "p2"};
+  StartProcess(MakeProfile({MakeRule("R_Items", {{kOTPageItem}, {"i3"}})}));
+  const int64 start = HostClock::NowMilliseconds();
+  fProcesses->SetNextRunTime(2.0, fDocument.get());
+  fProcesses->Startup();
+  // Each line of the log with the host time of the loop turn that wrote it.
+  std::vector<std::pair<std::string, int64>> timed;
+  const bool settled = IdleDriver::RunUntil(
+      [&] {
+        for (size_t i = timed.size(); i < W().log.size(); ++i)
+          timed.emplace_back(W().log[i], HostClock::NowMilliseconds() - start);
+        return fProcess->GetState() == uint32(PreflightProcessState::kResultsComplete);
+      },
+      60000);
+  EXPECT_EQ(Results(), (Strings{"R_Items:i3"}));
+  fProcesses->Shutdown();
+  ASSERT_TRUE(settled);
+  ASSERT_FALSE(timed.empty());
+  // The hold-back: the first line, the rule map of the Initializing state, comes at 2.0 s.
+  EXPECT_EQ(timed.front().first, "types:R_Items");
+  EXPECT_EQ(timed.front().second, 2000);
+  std::vector<std::string> expansions;
+  std::map<std::string, int64> at;
+  for (const auto& [line, ms] : timed)
+    if (line.rfind("expand:", 0) == 0 || line.rfind("service-expand:", 0) == 0) {
+      expansions.push_back(line);
+      at[line] = ms;
+    }
+  EXPECT_EQ(expansions, (Strings{"expand:doc", "expand:s1", "expand:p1", "expand:p2", "service-expand:p1",
+                                 "service-expand:p2"}));
+  // Due a second after being postponed, and seen by the 250 ms calls of a waiting process.
+  EXPECT_GE(at["service-expand:p1"], at["expand:p2"] + 1000);
+  EXPECT_LE(at["service-expand:p1"], at["expand:p2"] + 1250);
+  EXPECT_GE(batch.SkippedNanoseconds(), int64(3000) * 1000000);
+  EXPECT_EQ(fClock.NowNanoseconds(), ManualClock().NowNanoseconds());
 }
 
 TEST_F(PreflightProcessTest, AForcedRunNeverWaitsForPostponedWork) {

@@ -311,6 +311,17 @@ TEST_F(ProcessDatabaseTest, HeapGrowsInSizeClassSteps) {
                                              0x200000}));
 }
 
+TEST_F(ProcessDatabaseTest, PastOneMebibyteTheHeapGrowsByHalf) {
+  // From 1 MiB on, each growth adds half the capacity (at least 1 MiB), so copying stays linear.
+  std::vector<uint32> capacities;
+  for (uint32 i = 1; db.GetHeapCapacity() < 0x600000; ++i) {
+    ASSERT_NE(db.FindOrAddObjectNode(Item(i)), 0u);
+    if (db.GetHeapCapacity() >= 0x100000 && (capacities.empty() || capacities.back() != db.GetHeapCapacity()))
+      capacities.push_back(db.GetHeapCapacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<uint32>{0x100000, 0x200000, 0x300000, 0x480000, 0x6C0000}));
+}
+
 TEST_F(ProcessDatabaseTest, LargeBodyGrowsTheHeapUntilItFits) {
   // A body larger than one growth step makes the heap step on until it fits: 600 KB of rule ID take
   // the heap from 64 KiB through 128, 192, 256 and 512 KiB to 768 KiB in one growth.
@@ -367,6 +378,29 @@ TEST_F(ProcessDatabaseTest, LittleWasteIsNotCompacted) {
   ASSERT_LT(waste, DB::kCompactionThreshold);
   db.CompactIfWasteful();
   EXPECT_EQ(db.GetHeapWaste(), waste);
+}
+
+TEST_F(ProcessDatabaseTest, TheBucketTableDoublesPastTwoNodesPerBucket) {
+  // 32768 nodes (the root and 32767 objects) fill 16384 buckets two deep; the next node doubles the
+  // table, which the memory figure counts. Every node is still found, also after removals and a
+  // compaction, and Clear goes back to 16384 buckets.
+  std::vector<uint32> nodes;
+  for (uint32 i = 1; i <= 32767; ++i) nodes.push_back(db.FindOrAddObjectNode(Item(i)));
+  EXPECT_EQ(db.GetNodeCount(), 32768u);
+  EXPECT_EQ(db.GetBucketCount(), 16384u);
+  nodes.push_back(db.FindOrAddObjectNode(Item(32768)));
+  EXPECT_EQ(db.GetBucketCount(), 32768u);
+  // Ids 1 .. 32769 take nine steps of the handle table; there is no link.
+  EXPECT_EQ(db.GetMemoryBytes(), db.GetHeapCapacity() + 4 * (2 * (36864 + 8) + 32768) + 8);
+  for (uint32 i = 1; i <= 32768; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), nodes[i - 1]) << i;
+  EXPECT_EQ(db.FindObjectNode(Item(40000)), 0u);
+  for (uint32 i = 1; i <= 32768; ++i)
+    if (i % 3 != 0) db.DeleteNode(nodes[i - 1], DB::Cascade::kNo);
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetHeapWaste(), 0u);
+  for (uint32 i = 1; i <= 32768; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
+  ASSERT_TRUE(db.Clear());
+  EXPECT_EQ(db.GetBucketCount(), 16384u);
 }
 
 TEST_F(ProcessDatabaseTest, ClearStartsAgainFromOne) {
@@ -437,6 +471,28 @@ TEST(ProcessDatabaseAllocationTest, FailedHandleGrowthLeavesHeapConsistent) {
   EXPECT_EQ(db.GetNodeCount(), DB::kHandleGrowth - 1);
   alloc.fail = false;
   EXPECT_EQ(db.FindOrAddObjectNode(Item(50000)), DB::kHandleGrowth);
+}
+
+TEST(ProcessDatabaseAllocationTest, FailedBucketGrowthKeepsTheTableAndTheNode) {
+  // When the doubled table cannot be had, the node is still added and every node is found through
+  // the old table; the next node tries again.
+  FailingAllocator alloc;
+  DB db(&alloc);
+  ASSERT_TRUE(db.Create());
+  for (uint32 uid = 1; uid <= 32767; ++uid) ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u);
+  // The node that doubles the table must find room in the heap and the handle table.
+  ASSERT_LE(db.GetHeapUsed() + 52, db.GetHeapCapacity());
+  alloc.fail = true;
+  const uint32 added = db.FindOrAddObjectNode(Item(32768));
+  EXPECT_NE(added, 0u);
+  EXPECT_GT(alloc.refused, 0);
+  EXPECT_EQ(db.GetBucketCount(), 16384u);
+  EXPECT_EQ(db.FindObjectNode(Item(32768)), added);
+  for (uint32 uid = 1; uid <= 32767; ++uid) ASSERT_NE(db.FindObjectNode(Item(uid)), 0u) << uid;
+  alloc.fail = false;
+  ASSERT_NE(db.FindOrAddObjectNode(Item(32769)), 0u);
+  EXPECT_EQ(db.GetBucketCount(), 32768u);
+  EXPECT_EQ(db.FindObjectNode(Item(32768)), added);
 }
 
 TEST(ProcessDatabaseAllocationTest, FailedLinkGrowthAndCreate) {

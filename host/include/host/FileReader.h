@@ -46,6 +46,10 @@ struct Facts {
   int64 modifiedNanoseconds = 0;
 };
 
+// Bytes of capacity that ReadWhole leaves after what it read (unless the file grew while it was read),
+// so that a parser that reads ahead in blocks can work on the bytes where they are.
+inline constexpr size_t kReadSlack = 64;
+
 // Reads the whole of a regular file of at most `maxBytes` bytes into `bytes`. On failure `bytes` is
 // left empty and the failure says why. A symbolic link is followed to what it names, which must be
 // a regular file too.

@@ -2,6 +2,8 @@
 // progress) reads it through here, so tests can install a clock that only moves when told to.
 #pragma once
 
+#include <atomic>
+
 #include "host/Types.h"
 
 class QUILL_HOST_API IClock {
@@ -12,7 +14,10 @@ class QUILL_HOST_API IClock {
   // True for a clock that moves only when advanced (tests): waiting loops then advance it to the
   // next due time instead of sleeping.
   virtual bool IsManual() const { return false; }
-  // Moves a manual clock on by `nanoseconds`; a real clock ignores it.
+  // True for a clock on which waiting loops move the clock on to the next due time instead of
+  // sleeping: a manual clock, and the clock of a batch run (BatchClock).
+  virtual bool SkipsWaits() const { return IsManual(); }
+  // Moves a clock that skips waits on by `nanoseconds`; a real clock ignores it.
   virtual void AdvanceNanoseconds(int64 /*nanoseconds*/) {}
 };
 
@@ -46,6 +51,27 @@ class QUILL_HOST_API ManualClock final : public IClock {
 
  private:
   int64 fNow = 1000000000;
+};
+
+// The clock of a batch run, where no user is editing (quill running a command to completion, the
+// benchmarks): another clock (the steady system clock unless one is given) plus every wait that the
+// idle loop skipped. Work takes the time it takes; waiting for the next due task (hold-backs,
+// intervals, postponements) takes none, yet whoever reads the clock sees the same time pass as if
+// the loop had waited, so due times keep their order and their effect. Never goes backwards.
+class QUILL_HOST_API BatchClock final : public IClock {
+ public:
+  // `base` is not owned; nil is the steady system clock.
+  explicit BatchClock(IClock* base = nullptr);
+  int64 NowNanoseconds() const override;
+  bool SkipsWaits() const override { return true; }
+  // Skips a wait of `nanoseconds` (negative values are ignored).
+  void AdvanceNanoseconds(int64 nanoseconds) override;
+  // The waits skipped so far: what the clock is ahead of its base.
+  int64 SkippedNanoseconds() const { return fSkipped.load(); }
+
+ private:
+  IClock* fBase;
+  std::atomic<int64> fSkipped{0};
 };
 
 // Installs a clock for its lifetime and puts the previous one back.

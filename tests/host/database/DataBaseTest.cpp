@@ -36,6 +36,36 @@ TEST_F(DataBaseObjectsTest, ANewDataBaseHasItsRootAtUIDOneAndHandsOutFreshUIDs) 
   EXPECT_EQ(db->GetAllUIDs(), (std::vector<UID>{UID(1), UID(2), UID(4)}));
 }
 
+TEST_F(DataBaseObjectsTest, ObjectsAtAnyUIDAreFoundListedInOrderAndComeAndGo) {
+  // UIDs close to the others and one far beyond them (a file may name any UID) all hold their
+  // objects: found, of their class, listed in ascending order, instantiated with their values;
+  // removed and brought back at the same UID; new UIDs count on after the largest.
+  auto db = NewDataBase();
+  const UID far(2000000000);
+  const std::vector<UID> uids{UID(5), far, UID(3000), UID(2)};
+  for (UID u : uids) db->Resurrect(u, IDataBase::Snapshot{kTestRecordBoss, {}});
+  EXPECT_EQ(db->GetAllUIDs(), (std::vector<UID>{UID(1), UID(2), UID(5), UID(3000), far}));
+  for (UID u : uids) {
+    EXPECT_TRUE(db->IsValidUID(u)) << u.Get();
+    EXPECT_EQ(db->GetClass(u), kTestRecordBoss) << u.Get();
+    SetRecord(db.get(), u, kFirst);
+    EXPECT_EQ(RecordOf(db.get(), u), kFirst) << u.Get();
+  }
+  EXPECT_FALSE(db->IsValidUID(UID(6)));
+  EXPECT_FALSE(db->IsValidUID(UID(far.Get() + 1)));
+  EXPECT_EQ(db->GetUIDsOfClass(kTestRecordBoss), (std::vector<UID>{UID(2), UID(5), UID(3000), far}));
+  for (UID u : {far, UID(5)}) {
+    db->DeleteUID(u);
+    EXPECT_FALSE(db->IsValidUID(u));
+    EXPECT_EQ(db->Instantiate(u, ITestRecord::kDefaultIID), nullptr);
+  }
+  EXPECT_EQ(db->GetAllUIDs(), (std::vector<UID>{UID(1), UID(2), UID(3000)}));
+  db->Resurrect(far, IDataBase::Snapshot{kTestRecordBoss, {}});
+  EXPECT_TRUE(db->IsValidUID(far));
+  EXPECT_EQ(db->NewUID(kTestRecordBoss), UID(far.Get() + 1));
+  EXPECT_EQ(db->GetAllUIDs().size(), 5u);
+}
+
 TEST_F(DataBaseObjectsTest, UnknownClassesAreRefused) {
   // Neither a database nor an object can be of a class nobody defined; the refusal says which class.
   hostdb::DBStatus status;

@@ -26,6 +26,28 @@ TEST(HostClockTest, AnInstalledClockIsReadUntilItIsTakenAway) {
   EXPECT_FALSE(HostClock::Get()->IsManual());
 }
 
+TEST(HostClockTest, ABatchClockRunsWithItsBaseAndAddsTheWaitsItSkipped) {
+  // The batch clock reads its base plus what it was moved on; moving it on leaves the base alone,
+  // and it never goes backwards.
+  ManualClock base;
+  BatchClock clock(&base);
+  EXPECT_TRUE(clock.SkipsWaits());
+  EXPECT_FALSE(clock.IsManual());
+  EXPECT_EQ(clock.NowNanoseconds(), 1000000000);
+  base.AdvanceMilliseconds(10);
+  EXPECT_EQ(clock.NowNanoseconds(), 1010000000);
+  clock.AdvanceNanoseconds(2000000000);
+  clock.AdvanceNanoseconds(-5);
+  EXPECT_EQ(clock.NowNanoseconds(), 3010000000);
+  EXPECT_EQ(clock.SkippedNanoseconds(), 2000000000);
+  EXPECT_EQ(base.NowNanoseconds(), 1010000000);
+  // Over the system clock it is ahead of the system clock by what it skipped.
+  BatchClock overSystem;
+  overSystem.AdvanceNanoseconds(int64(3600) * 1000000000);
+  EXPECT_GE(overSystem.NowNanoseconds() - HostClock::Get()->NowNanoseconds(), int64(3600) * 1000000000 - 1000000000);
+  EXPECT_FALSE(HostClock::Get()->SkipsWaits());
+}
+
 TEST(HostClockTest, TheIdleTimerAnswersTheWholeMillisecondsLeft) {
   // Table: nanoseconds advanced since a 50 ms timer was made -> milliseconds left (truncated).
   struct Case {

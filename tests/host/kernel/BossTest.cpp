@@ -174,6 +174,49 @@ TEST_F(BossTest, AnImplementationQueryingItsBossWhileItDiesDoesNotDestroyItTwice
   EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
 }
 
+TEST_F(BossTest, BossesOfAClassWhoseObjectsDoNotStartAtTheirMemoryKeepFindingThem) {
+  // Table: (class, value implementation). Every boss of each class, the first (which tells how its
+  // class's objects lie) and the later ones, answers each interface with its own objects; an
+  // interface that does not start where its memory does is found all the same.
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  constexpr ClassID kOffsetBoss{9070205};
+  constexpr ClassID kPlainBoss{9070206};
+  set.classes.push_back({kOffsetBoss,
+                         "kOffsetBoss",
+                         {},
+                         {{ITestTwice::kDefaultIID, kTestTwiceImpl}, {ITestValue::kDefaultIID, kTestOffsetValueImpl},
+                          {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
+  set.classes.push_back({kPlainBoss,
+                         "kPlainBoss",
+                         {},
+                         {{ITestTwice::kDefaultIID, kTestTwiceImpl}, {ITestValue::kDefaultIID, kTestValueImpl},
+                          {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  for (ClassID cls : {kOffsetBoss, kPlainBoss}) {
+    SCOPED_TRACE(cls.Get());
+    std::vector<InterfacePtr<ITestValue>> values;
+    for (int32 i = 0; i < 3; ++i) {
+      values.emplace_back(static_cast<ITestValue*>(CreateObject(cls, ITestValue::kDefaultIID)));
+      ASSERT_TRUE(values.back());
+      values.back()->SetValue(10 * (i + 1));
+    }
+    for (int32 i = 0; i < 3; ++i) {
+      InterfacePtr<ITestTwice> twice(values[size_t(i)].get());
+      ASSERT_TRUE(twice);
+      EXPECT_EQ(twice->Twice(), 20 * (i + 1));
+      InterfacePtr<ITestTag> tag(twice.get());
+      EXPECT_EQ(tag->Tag(), 2);
+      InterfacePtr<ITestValue> back(tag.get());
+      EXPECT_EQ(back.get(), values[size_t(i)].get());
+      EXPECT_EQ(GetBossOf(back)->GetImplementationID(back), cls == kOffsetBoss ? kTestOffsetValueImpl : kTestValueImpl);
+    }
+    values.clear();
+  }
+  EXPECT_EQ(ValueCounts().built, 6);
+  EXPECT_EQ(ValueCounts().destroyed, 6);
+}
+
 // Hands out UIDs and builds the boss at a UID the way a database does, and remembers what it was asked.
 class CreatingDataBase : public FakeDataBase {
  public:

@@ -19,6 +19,8 @@ hostkernel::DefinitionSet TestImplementations(std::string source) {
   set.implementations.push_back(MakeHostImplementation<TestPersist>(kTestPersistImpl, "kTestPersistImpl"));
   set.implementations.push_back(
       MakeHostImplementation<TestQueryOnDestroy>(kTestQueryOnDestroyImpl, "kTestQueryOnDestroyImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<TestOffsetValue>(kTestOffsetValueImpl, "kTestOffsetValueImpl"));
   return set;
 }
 

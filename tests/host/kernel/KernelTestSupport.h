@@ -27,6 +27,7 @@ constexpr ImplementationID kTestTagOneImpl{9070103};
 constexpr ImplementationID kTestTagTwoImpl{9070104};
 constexpr ImplementationID kTestPersistImpl{9070105};
 constexpr ImplementationID kTestQueryOnDestroyImpl{9070106};
+constexpr ImplementationID kTestOffsetValueImpl{9070120};
 
 // How often the test implementations were built and destroyed.
 struct Counts {
@@ -90,6 +91,23 @@ class TestQueryOnDestroy : public CQRUnknown<ITestTag> {
     static int32 seen = 0;
     return seen;
   }
+};
+
+// A value whose interface does not start where its memory does: a base class comes before it, as
+// with implementations that derive from more than the host's base.
+struct Preamble {
+  virtual ~Preamble() = default;
+  int64 preamble = 1;
+};
+class TestOffsetValue : public Preamble, public CQRUnknown<ITestValue> {
+ public:
+  explicit TestOffsetValue(IQRBoss* boss) : CQRUnknown(boss) { ++ValueCounts().built; }
+  ~TestOffsetValue() override { ++ValueCounts().destroyed; }
+  int32 GetValue() const override { return fValue + int32(preamble) - 1; }
+  void SetValue(int32 v) override { fValue = v; }
+
+ private:
+  int32 fValue = 5;
 };
 
 // The records of the implementations above, in one set with the given source name.
