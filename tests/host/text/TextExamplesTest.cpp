@@ -17,6 +17,8 @@
 #include "host/ISpellingUtils.h"
 #include "host/ITableFrame.h"
 #include "host/ITableModel.h"
+#include "host/IRelatedObjects.h"
+#include "host/ITextColumn.h"
 #include "host/ITextModel.h"
 #include "host/ITextScanner.h"
 #include "host/ITextVariable.h"
@@ -52,6 +54,7 @@ struct Findings {
   std::vector<UID> tableFrames;  // the text frames the table's rows lie in
   int32 footnotes = 0;
   int32 recipeFrames = 0;
+  UID recipesEndFrame;  // the text frame that shows the recipes' last paragraph
 };
 
 class TextExamplesTest : public testing::TestWithParam<bool> {
@@ -157,6 +160,13 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
     for (UID uid : items.UIDs()) f.footnotes += InterfacePtr<IFootnote>(static_cast<IFootnote*>(fDB->Instantiate(uid, kFootnoteIID))) ? 1 : 0;
     InterfacePtr<IFrameList> recipeFrames(Model(kRecipes)->QueryFrameList());
     f.recipeFrames = recipeFrames->GetTextFrameCount();
+    const int32 last = recipeFrames->GetFrameIndexOfTextIndex(Model(kRecipes)->GetPrimaryStoryThreadSpan() - 2);
+    if (last >= 0) {
+      InterfacePtr<ITextColumn> column(static_cast<ITextColumn*>(recipeFrames->QueryNthFrame(last, kTextColumnIID)));
+      InterfacePtr<IRelatedObjects> up(column, kRelatedObjectsIID);
+      InterfacePtr<IRelatedObjects> content(up ? static_cast<IRelatedObjects*>(up->QueryParent(kRelatedObjectsIID)) : nullptr);
+      if (content) f.recipesEndFrame = content->GetParentUID();
+    }
     return f;
   }
   InterfacePtr<ITextModel> Model(uint32 story) {
@@ -174,6 +184,7 @@ TEST_P(TextExamplesTest, HoldsWhatTheReadmeSays) {
   EXPECT_EQ(f.tableFrames, (std::vector<UID>{UID(kGuide1), UID(kGuide2)}));
   EXPECT_EQ(f.footnotes, 2);
   EXPECT_EQ(f.recipeFrames, 2);
+  EXPECT_EQ(f.recipesEndFrame, UID(41)) << "the recipes run on into their second frame";
   if (clean) {
     EXPECT_EQ(f.missingFonts, 0);
     EXPECT_EQ(f.misspellings, std::vector<std::string>());
