@@ -234,8 +234,8 @@ def main():
                     {"uid": 31, "kind": "textFrame", "name": "Sidebar", "bounds": [48, 600, 564, 744], "story": "sidebar"},
                 ]},
                 {"pages": [{}], "items": [
-                    {"uid": 40, "kind": "textFrame", "name": "Recipes 1", "bounds": [48, 48, 300, 400], "story": "recipes"},
-                    {"uid": 41, "kind": "textFrame", "name": "Recipes 2", "bounds": [312, 48, 564, 400], "story": "recipes"},
+                    {"uid": 40, "kind": "textFrame", "name": "Recipes 1", "bounds": [48, 48, 300, 260], "story": "recipes"},
+                    {"uid": 41, "kind": "textFrame", "name": "Recipes 2", "bounds": [312, 48, 564, 260], "story": "recipes"},
                 ]},
             ],
             "links": [{"id": "cover", "path": "../images/cover-rgb.png", "size": 5275}],

@@ -61,7 +61,9 @@ const char* TechnologyWord(fontnum::EngineType type) {
   return "other";
 }
 
-std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string Plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // The text frames of the file by UID, with their names.
 void CollectFrameNames(const std::vector<qdoc::Item>& items, std::map<uint32, std::string>* out) {
@@ -93,11 +95,11 @@ std::string Excerpt(std::u16string text) {
 
 struct StoryFacts {
   UID uid;
-  int32 span = 0;        // the story's own text with its closing paragraph end
-  int32 frames = 0;      // text frames
-  int32 overset = -1;    // the first index no frame shows, -1 when all fit
-  UID lastFrame;         // where the overset text would go on
-  std::string excerpt;   // escaped
+  int32 span = 0;       // the story's own text with its closing paragraph end
+  int32 frames = 0;     // text frames
+  int32 overset = -1;   // the first index no frame shows, -1 when all fit
+  UID lastFrame;        // where the overset text would go on
+  std::string excerpt;  // escaped
 };
 
 StoryFacts FactsOf(IDataBase* db, UID story) {
@@ -127,11 +129,12 @@ StoryFacts FactsOf(IDataBase* db, UID story) {
 
 std::string FontLine(const qdoc::Font& font) {
   const hostfont::FontLookup found = hostfont::LookUpDocumentFont({font.family, font.style, font.missing});
-  const char* status = found.IsInstalled()                                           ? "installed"
+  const char* status = found.IsInstalled()                                    ? "installed"
                        : found.status == fontnum::kFontStatusStyleSubstituted ? "substituted"
                                                                               : "missing";
   // A missing face is drawn with the fall-back face, which says nothing of the font asked for.
-  const bool drawnAsAsked = found.status != fontnum::kFontStatusMissing && found.face && found.face->IsReadable();
+  const bool drawnAsAsked =
+      found.status != fontnum::kFontStatusMissing && found.face && found.face->IsReadable();
   const char* technology = drawnAsAsked ? TechnologyWord(found.face->Facts().type) : "-";
   std::string line = "  " + std::string(status) + std::string(14 - std::string_view(status).size(), ' ') +
                      technology + std::string(19 - std::string_view(technology).size(), ' ') +
@@ -159,8 +162,9 @@ void PrintTextSummary(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& f
   std::fprintf(out, "stories: %zu%s\n", stories.size(),
                overset ? (" (" + std::to_string(overset) + " overset)").c_str() : "");
   for (const StoryFacts& s : stories) {
-    std::fprintf(out, "  story %u: %s in %s: \"%s\"\n", s.uid.Get(), Plural(size_t(s.span), "unit", "units").c_str(), Plural(size_t(s.frames), "frame", "frames").c_str(),
-                 s.excerpt.c_str());
+    std::fprintf(out, "  story %u: %s in %s: \"%s\"\n", s.uid.Get(),
+                 Plural(size_t(s.span), "unit", "units").c_str(),
+                 Plural(size_t(s.frames), "frame", "frames").c_str(), s.excerpt.c_str());
   }
 
   std::fprintf(out, "overset frames: %zu\n", overset);
@@ -187,14 +191,17 @@ void PrintTextSummary(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& f
         InterfacePtr<ITableFrame> piece = At<ITableFrame>(db, table->GetNthFrameUID(k));
         if (!piece || !piece->HasContent()) continue;
         const UID frame = piece->GetOwningFrame().GetUID();
-        if (std::find(frames.begin(), frames.end(), frame.Get()) == frames.end()) frames.push_back(frame.Get());
+        if (std::find(frames.begin(), frames.end(), frame.Get()) == frames.end())
+          frames.push_back(frame.Get());
         const int32 first = piece->GetFirstRow() + 1, last = piece->GetFirstRow() + piece->GetRowCount();
-        where += (where.empty() ? "" : ", ") + std::string(first == last ? "row " : "rows ") + std::to_string(first) +
-                 (first == last ? "" : "-" + std::to_string(last)) + " in " + FrameText(frameNames, frame);
+        where += (where.empty() ? "" : ", ") + std::string(first == last ? "row " : "rows ") +
+                 std::to_string(first) + (first == last ? "" : "-" + std::to_string(last)) + " in " +
+                 FrameText(frameNames, frame);
       }
       std::fprintf(out, "  table %u in story %u: %d x %d (rows x columns), in %s%s%s\n", t.uid, s.uid,
-                   table->GetRowCount(), table->GetColumnCount(), Plural(frames.size(), "frame", "frames").c_str(),
-                   where.empty() ? "" : ": ", where.c_str());
+                   table->GetRowCount(), table->GetColumnCount(),
+                   Plural(frames.size(), "frame", "frames").c_str(), where.empty() ? "" : ": ",
+                   where.c_str());
     }
   }
 }

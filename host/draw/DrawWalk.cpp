@@ -2,9 +2,6 @@
 // drawing and each item, the interrupter, and the marks of each item.
 #include "draw/DrawWalk.h"
 
-#include "document/DocumentModel.h"
-#include "host/IRelatedObjects.h"
-
 #include <optional>
 #include <utility>
 
@@ -23,6 +20,7 @@
 #include "host/IDrwEvtHandler.h"
 #include "host/IDynamicDocumentsContext.h"
 #include "host/IPageItem.h"
+#include "host/IRelatedObjects.h"
 #include "host/IServiceRegistry.h"
 #include "host/IViewPort.h"
 #include "host/QGMClient.h"
@@ -316,7 +314,7 @@ class Drawing {
         Poll();
       }
       for (UID c : f.children) DrawItem(c, m);
-      DrawInlines(item, f, m);
+      if (f.kind == int32(qdoc::ItemKind::kTextFrame)) DrawInlines(item, m);
       return;
     }
     // A recording leaves out what lies wholly outside the drawing's area.
@@ -324,14 +322,13 @@ class Drawing {
     PaintItem(item, pi.get(), f, m);
   }
 
-  // A text frame's inline items are drawn with it, where its text sets them.
-  void DrawInlines(UID frame, const ItemFields& f, const QRMatrix& m) {
-    if (qdoc::ItemKind(f.kind) != qdoc::ItemKind::kTextFrame) return;
+  // The items anchored in a text frame's text, where the text sets them.
+  void DrawInlines(UID frame, const QRMatrix& frameToDrawing) {
     for (UID in : hostdoc::InlinesOfFrame(fDB, frame)) {
       const std::optional<hostdoc::InlinePlacement> at = hostdoc::PlaceInline(fDB, in);
       InterfacePtr<IRelatedObjects> kids(static_cast<IRelatedObjects*>(fDB->Instantiate(in, kRelatedObjectsIID)));
       if (!at || at->frame != frame || !kids) continue;
-      for (int32 k = 0; k < kids->GetChildCount(); ++k) DrawItem(kids->GetChildUID(k), at->toFrame.Then(m));
+      for (int32 k = 0; k < kids->GetChildCount(); ++k) DrawItem(kids->GetChildUID(k), at->toFrame.Then(frameToDrawing));
     }
   }
 
@@ -376,7 +373,7 @@ class Drawing {
         if (!fText) fText.emplace(fDB, *fPainter, fDDC.get(), [this] { Poll(); });
         fText->DrawFrameText(item, m);
         for (UID c : f.children) DrawItem(c, m);
-        DrawInlines(item, f, m);
+        DrawInlines(item, m);
         return;
       }
       case qdoc::ItemKind::kGraphicFrame: {

@@ -144,7 +144,9 @@ QRRect ChildBounds(const IQRUnknown* self, const QRMatrix& m, int32 kind) {
 class InlineGeometryImpl final : public CQRUnknown<IGeometry> {
  public:
   using CQRUnknown::CQRUnknown;
-  QRRect GetPathBoundingBox(const QRMatrix& m) const override { return ChildBounds(this, m, IPageItem::kPathBounds); }
+  QRRect GetPathBoundingBox(const QRMatrix& m) const override {
+    return ChildBounds(this, m, IPageItem::kPathBounds);
+  }
   QRRect GetStrokeBoundingBox(const QRMatrix& m) const override {
     return ChildBounds(this, m, IPageItem::kStrokeBounds);
   }
@@ -170,8 +172,8 @@ class InlinePageItemImpl final : public CQRUnknown<IPageItem> {
   void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
     IDataBase* db = ::GetDataBase(this);
     if (!cb || !ChildOf(this).IsValid()) return;
-    hostdoc::DrawItem(db, ChildOf(this), hostdoc::InnerToPasteboard(db, ::GetUID(this)).Then(toDrawing), cb, flags,
-                      nullptr);
+    hostdoc::DrawItem(db, ChildOf(this), hostdoc::InnerToPasteboard(db, ::GetUID(this)).Then(toDrawing), cb,
+                      flags, nullptr);
   }
 };
 
@@ -187,7 +189,8 @@ void AddInlineDefinitions(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
   auto add = [&](auto record) { set.implementations.push_back(std::move(record)); };
   add(MakeHostImplementation<InlineData>(kInlineDataImpl, "kInlineDataImpl"));
-  add(MakeHostImplementation<AnchoredItemPositionImpl>(kAnchoredItemPositionImpl, "kAnchoredItemPositionImpl"));
+  add(MakeHostImplementation<AnchoredItemPositionImpl>(kAnchoredItemPositionImpl,
+                                                       "kAnchoredItemPositionImpl"));
   add(MakeHostImplementation<InlineHierarchyImpl>(kInlineHierarchyImpl, "kInlineHierarchyImpl"));
   add(MakeHostImplementation<InlineGeometryImpl>(kInlineGeometryImpl, "kInlineGeometryImpl"));
   add(MakeHostImplementation<InlineTransformImpl>(kInlineTransformImpl, "kInlineTransformImpl"));

@@ -448,11 +448,32 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           tl.oversetStart = c.oversetStart;
           // A cell in rows no table frame lays out (overset rows) holds nothing either.
           const bool placed = RowIsPlaced(th.owner, CellRow(db, th.owner, th.key));
+          // Where the cell lies: in the frame of the table piece that lays out its first row, past
+          // the columns before it and the piece's rows above it, inside its insets.
+          UID frame;
+          double dx = 0, dy = 0;
+          if (auto* td = PeekData<TableData>(db, th.owner, kTableDataIID); td && th.key < td->Read().cells.size()) {
+            const TableFields& t = td->Read();
+            const CellEntry& cell = t.cells[th.key];
+            const auto heights = fRowHeights.find(th.owner);
+            for (const TablePieceLayout& piece : fPieces) {
+              if (piece.table != th.owner || cell.row < piece.firstRow || cell.row >= piece.firstRow + piece.rowCount)
+                continue;
+              const InsetsValue insets = CellInsets(db, cell);
+              frame = piece.frame;
+              dx = piece.x + insets.left, dy = piece.top + insets.top;
+              for (int32 k = 0; k < cell.col && size_t(k) < t.columnWidths.size(); ++k) dx += t.columnWidths[size_t(k)];
+              for (int32 r = piece.firstRow; heights != fRowHeights.end() && r < cell.row && size_t(r) < heights->second.size(); ++r)
+                dy += heights->second[size_t(r)];
+              break;
+            }
+          }
           for (size_t i = 0; i < c.parcels.size() && placed; ++i) {
             const Parcel& p = c.parcels[i];
             ParcelInfo info;
             info.key = ParcelKey(th.holder.Get());
-            info.bounds = QRRect(p.bounds.left, p.bounds.top, p.bounds.right, p.bounds.bottom);
+            info.frame = frame, info.dx = dx, info.dy = dy;
+            info.bounds = QRRect(p.bounds.left + dx, p.bounds.top + dy, p.bounds.right + dx, p.bounds.bottom + dy);
             info.textStart = p.textStart, info.textLength = p.textLength, info.index = int32(i);
             tl.parcels.push_back(info);
           }

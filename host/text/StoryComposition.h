@@ -23,9 +23,9 @@ constexpr IID kStoryCompositionIID{70278};
 
 struct ParcelInfo {
   ParcelKey key;
-  UID frame;         // the text frame the parcel lies in; kInvalidUID for a cell's text
+  UID frame;         // the text frame the parcel lies in; kInvalidUID where no frame lays it out
   UID column;        // the frame column of a story's own parcel
-  QRRect bounds;     // in the frame's inner coordinates (a cell's: the cell's own)
+  QRRect bounds;     // in the frame's inner coordinates
   int32 textStart = 0, textLength = 0;
   int32 index = 0;   // in the composer's parcels
   double dx = 0, dy = 0;  // composer coordinates to the frame's inner coordinates

@@ -162,10 +162,15 @@ TEST_F(TextDrawingTest, TablesAndFootnotesAreContextsOfTheStoryAndEveryBeginIsEn
   const std::vector<std::string>& calls = Calls();
   auto at = std::find(calls.begin(), calls.end(), "table 102 in frame");
   ASSERT_NE(at, calls.end());
-  const std::vector<std::string> table(at, at + 16);
-  EXPECT_EQ(table, (std::vector<std::string>{"table 102 in frame", "cell 0,0", "end cell", "cell 0,1", "end cell",
-                                             "cell 1,0", "end cell", "cell 1,1", "end cell", "cell 2,0", "end cell",
-                                             "cell 2,1", "end cell", "borders", "end borders", "end table"}));
+  // Each cell's runs are drawn inside it: cell text lies in the frame of the table's piece.
+  ASSERT_GE(calls.end() - at, 28);
+  const std::vector<std::string> table(at, at + 28);
+  EXPECT_EQ(table, (std::vector<std::string>{"table 102 in frame", "cell 0,0", "run 710+4 #0", "end run", "end cell",
+                                             "cell 0,1", "run 714+5 #0", "end run", "end cell", "cell 1,0",
+                                             "run 719+2 #0", "end run", "end cell", "cell 1,1", "run 721+6 #0", "end run",
+                                             "end cell", "cell 2,0", "run 727+2 #0", "end run", "end cell", "cell 2,1",
+                                             "run 729+5 #0", "end run", "end cell", "borders", "end borders",
+                                             "end table"}));
   auto note = std::find(calls.begin(), calls.end(), "footnote");
   ASSERT_NE(note, calls.end());
   EXPECT_EQ(*(note + 1), "run 684+26 #0");

@@ -40,23 +40,24 @@ TEST_F(TableAttributesTest, CellAttributesTakeTheCellOverItsStyleOverTheDefault)
     int expected;
   };
   const Case cases[] = {
-      {0, 0, kAttrCellFillOverprint, 1, 0},          // no style, no setting: the default
-      {0, 0, kAttrCellFillOverprint, 0, -1},         // and nothing of its own
-      {1, 0, kAttrCellFillOverprint, 1, 0},          // the cell turns its style's fill overprint off
+      {0, 0, kAttrCellFillOverprint, 1, 0},   // no style, no setting: the default
+      {0, 0, kAttrCellFillOverprint, 0, -1},  // and nothing of its own
+      {1, 0, kAttrCellFillOverprint, 1, 0},   // the cell turns its style's fill overprint off
       {1, 0, kAttrCellFillOverprint, 0, 0},
-      {1, 0, kAttrCellTopStrokeOverprint, 1, 1},     // from the style
+      {1, 0, kAttrCellTopStrokeOverprint, 1, 1},  // from the style
       {1, 0, kAttrCellTopStrokeOverprint, 0, -1},
       {1, 0, kAttrCellDiagonalStrokeOverprint, 1, 1},
       {1, 0, kAttrCellTopGapOverprint, 1, 0},
-      {2, 1, kAttrCellFillOverprint, 1, 1},          // a merged cell answers from any of its positions
+      {2, 1, kAttrCellFillOverprint, 1, 1},  // a merged cell answers from any of its positions
       {2, 0, kAttrCellTopStrokeOverprint, 1, 1},
-      {3, 0, kAttrCellFillOverprint, 1, -1},         // below the table
-      {0, 0, kAttrTableRowFillOverprint, 1, -1},     // a table attribute is no cell attribute
+      {3, 0, kAttrCellFillOverprint, 1, -1},      // below the table
+      {0, 0, kAttrTableRowFillOverprint, 1, -1},  // a table attribute is no cell attribute
       {0, 0, kTextAttrOverprintFill, 1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cell(c.row, c.col, c.cls, c.inEffect), c.expected)
-        << "row " << c.row << ", column " << c.col << ", class " << c.cls.Get() << ", in effect " << c.inEffect;
+        << "row " << c.row << ", column " << c.col << ", class " << c.cls.Get() << ", in effect "
+        << c.inEffect;
   }
 }
 
@@ -72,7 +73,8 @@ TEST_F(TableAttributesTest, TableAttributesTakeTheTableOverItsStyleChain) {
   InterfacePtr<ITableFrame> frame = At<ITableFrame>(table->GetNthFrameUID(0));
   const UIDRef ref = frame->GetTableModelRef();
   InterfacePtr<ITableBoolAttribute> b(static_cast<ITableBoolAttribute*>(
-      InterfacePtr<ITableAttributes>(static_cast<ITableAttributes*>(ref.GetDataBase()->Instantiate(ref.GetUID(), kTableAttributesIID)))
+      InterfacePtr<ITableAttributes>(
+          static_cast<ITableAttributes*>(ref.GetDataBase()->Instantiate(ref.GetUID(), kTableAttributesIID)))
           ->QueryTableAttribute(kAttrTableColumnStrokeOverprint, kTableBoolAttributeIID)));
   ASSERT_TRUE(b);
   EXPECT_TRUE(b->GetBoolValue());

@@ -38,7 +38,8 @@ class AdornmentsTest : public TextDocumentTest {
     for (IWaxLine* line = it->GetFirstWaxLine(index); line; line = it->GetNextWaxLine()) {
       for (int32 r = 0; r < line->GetRunCount(); ++r) {
         InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(line->QueryRun(r)));
-        if (run && run->GetFirstIndex() <= index && index < run->GetFirstIndex() + run->GetLength()) return run;
+        if (run && run->GetFirstIndex() <= index && index < run->GetFirstIndex() + run->GetLength())
+          return run;
       }
       if (line->GetFirstIndex() > index) break;
     }

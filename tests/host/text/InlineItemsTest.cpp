@@ -73,7 +73,8 @@ TEST_F(InlineItemsTest, AnInlineStandsInTheLineAtItsPlaceholder) {
   EXPECT_EQ(pos->GetFrameUID(), UID(kMainFrame));
   InterfacePtr<ITextModel> model(pos->QueryTextModel());
   EXPECT_EQ(::GetUID(model.get()), UID(kMain));
-  InterfacePtr<IRelatedObjects> frame(static_cast<IRelatedObjects*>(pos->QueryParentObject(kRelatedObjectsIID)));
+  InterfacePtr<IRelatedObjects> frame(
+      static_cast<IRelatedObjects*>(pos->QueryParentObject(kRelatedObjectsIID)));
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->GetUID(), UID(kMainFrame));
 
@@ -88,7 +89,8 @@ TEST_F(InlineItemsTest, AnInlineStandsInTheLineAtItsPlaceholder) {
   EXPECT_NEAR(onPasteboard.Right(), expectedOnPasteboard.Right(), 1e-6);
   EXPECT_NEAR(onPasteboard.Bottom(), expectedOnPasteboard.Bottom(), 1e-6);
   InterfacePtr<IPageItem> inlineItem = On<IPageItem>(kLeaf);
-  const QRRect inlineBounds = inlineItem->GetBounds(On<ITransform>(kLeaf)->GetInnerToParentMatrix(), IPageItem::kPathBounds);
+  const QRRect inlineBounds =
+      inlineItem->GetBounds(On<ITransform>(kLeaf)->GetInnerToParentMatrix(), IPageItem::kPathBounds);
   EXPECT_NEAR(inlineBounds.Left(), expected.Left(), 1e-6);
   EXPECT_NEAR(inlineBounds.Bottom(), expected.Bottom(), 1e-6);
 }

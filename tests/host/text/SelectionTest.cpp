@@ -49,7 +49,8 @@ TEST_F(SelectionTest, NilAndOtherDatabasesAnswerNothing) {
   InterfacePtr<ILayoutControlUtils> layouts(UtilsBoss::QueryUtils<ILayoutControlUtils>());
   InterfacePtr<IViewUtils> views(UtilsBoss::QueryUtils<IViewUtils>());
   EXPECT_FALSE(InterfacePtr<IQRUnknown>(layouts->QueryLayoutControl(nullptr)));
-  EXPECT_FALSE(InterfacePtr<IQRUnknown>(layouts->QueryLayoutControl(GetExecutionContextSession()->GetWorkspaceDataBase())));
+  EXPECT_FALSE(InterfacePtr<IQRUnknown>(
+      layouts->QueryLayoutControl(GetExecutionContextSession()->GetWorkspaceDataBase())));
   EXPECT_FALSE(InterfacePtr<IQRUnknown>(views->QueryView(nullptr)));
   EXPECT_FALSE(InterfacePtr<ISelectionManager>(fUtils->QuerySelectionManager(nullptr)));
   EXPECT_FALSE(InterfacePtr<ITextSelectionSuite>(fUtils->QueryTextSelectionSuite(nullptr)));
@@ -64,8 +65,9 @@ TEST_F(SelectionTest, TextIsSelectedClippedAndScrolledTo) {
   const int32 len = Length(kMain);
   const Case cases[] = {
       {RangeData(5, 12), RangeData(5, 12), RangeData(5, 12), RangeData(5, 12)},
-      {RangeData(7, 7), RangeData(0, 3), RangeData(7, 7), RangeData(0, 3)},            // an insertion point
-      {RangeData(len - 2, len + 50), RangeData(len + 1, len + 9), RangeData(len - 2, len), RangeData(len, len)},
+      {RangeData(7, 7), RangeData(0, 3), RangeData(7, 7), RangeData(0, 3)},  // an insertion point
+      {RangeData(len - 2, len + 50), RangeData(len + 1, len + 9), RangeData(len - 2, len),
+       RangeData(len, len)},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(fText->SelectText(Story(kMain), c.range, kTrue, c.scroll));

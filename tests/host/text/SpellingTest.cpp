@@ -15,7 +15,8 @@ namespace texttest {
 namespace {
 
 constexpr uint32 kStory = 300;
-const std::u16string kText = u"Teh cat sat on the the mat. the dog barks on monday. A mIxed word.\rBonjour le monde.\rxyzzy qwrt\r";
+const std::u16string kText =
+    u"Teh cat sat on the the mat. the dog barks on monday. A mIxed word.\rBonjour le monde.\rxyzzy qwrt\r";
 
 class SpellingTest : public TextDocumentTest {
  protected:
@@ -34,7 +35,8 @@ class SpellingTest : public TextDocumentTest {
   };
   Run At(int32 position) {
     InterfacePtr<ITextModel> model = TextDocumentTest::At<ITextModel>(UID(kStory));
-    InterfacePtr<ISpellingStrand> strand(static_cast<ISpellingStrand*>(model->QueryStrand(kSpellingStrand, kSpellingStrandIID)));
+    InterfacePtr<ISpellingStrand> strand(
+        static_cast<ISpellingStrand*>(model->QueryStrand(kSpellingStrand, kSpellingStrandIID)));
     Run r{ISpellingStrand::kEnd, -1, -1};
     if (strand) r.state = strand->GetRunState(position, &r.start, &r.length);
     return r;
@@ -86,7 +88,8 @@ TEST_F(SpellingTest, EachWordHasItsState) {
       {u"xyzzy", 0, ISpellingStrand::kUnchecked},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StateOf(kText, c.word, c.nth), c.state) << std::string(c.word.begin(), c.word.end()) << " #" << c.nth;
+    EXPECT_EQ(StateOf(kText, c.word, c.nth), c.state)
+        << std::string(c.word.begin(), c.word.end()) << " #" << c.nth;
   }
   // The language without a dictionary is one run over its text; text set in no language another.
   const int32 fr = int32(kText.find(u"Bonjour")), none = int32(kText.find(u"xyzzy"));

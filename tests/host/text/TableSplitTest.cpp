@@ -2,6 +2,8 @@
 // laying out its own rows, each anchored where its piece begins, each cell's text in its frame.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TextTestSupport.h"
 #include "host/CellParcelIterator.h"
 #include "host/ICellParcel.h"
@@ -11,6 +13,9 @@
 #include "host/ITableFrame.h"
 #include "host/ITableModel.h"
 #include "host/ITextModel.h"
+#include "host/IWaxIterator.h"
+#include "host/IWaxLine.h"
+#include "host/IWaxStrand.h"
 #include "host/Session.h"
 
 namespace texttest {
@@ -59,6 +64,49 @@ TEST_F(TableSplitTest, TwoFramesShareTheRowsInOrder) {
   ASSERT_EQ(perParcel.size(), 2u);
   EXPECT_EQ(perParcel[0], (std::vector<UID>{table->GetNthFrameUID(0)}));
   EXPECT_EQ(perParcel[1], (std::vector<UID>{table->GetNthFrameUID(1)}));
+}
+
+TEST_F(TableSplitTest, CellTextLiesInTheFrameThatLaysOutItsRow) {
+  // Each cell's lines are set in the text frame of its row's piece, in that frame's coordinates:
+  // right of the cells before it, below the rows before it in the piece, inside the cell's insets.
+  InterfacePtr<ITableModel> table = At<ITableModel>(UID(301));
+  for (int32 f = 0; f < 2; ++f) {
+    InterfacePtr<ITableFrame> piece = At<ITableFrame>(table->GetNthFrameUID(f));
+    const UID frame = piece->GetOwningFrame().GetUID();
+    double top = -1;
+    for (int32 row = piece->GetFirstRow(); row < piece->GetFirstRow() + piece->GetRowCount(); ++row) {
+      double left = -1;
+      for (int32 col = 0; col < 2; ++col) {
+        if (table->GetCellArea(GridAddress{row, col}).topRow != row) continue;  // inside a merged cell
+        InterfacePtr<IQRUnknown> text(table->QueryCellTextObject(GridAddress{row, col}));
+        InterfacePtr<IParcelList> parcels(text, kParcelListIID);
+        ASSERT_TRUE(parcels);
+        const ParcelKey key = piece->GetCellParcelKey(GridAddress{row, col});
+        EXPECT_EQ(parcels->GetParcelFrameUID(key), frame) << row << "," << col;
+        const QRRect b = parcels->GetParcelBounds(key);
+        EXPECT_GT(b.Left(), left) << row << "," << col;
+        if (col == 0) {
+          EXPECT_GT(b.Top(), top) << row;
+          top = b.Top();
+        }
+        left = b.Left();
+        InterfacePtr<IWaxStrand> wax(InterfacePtr<IQRUnknown>(At<ITextModel>(UID(300))->QueryWaxStrand()), kWaxStrandIID);
+        std::unique_ptr<IWaxIterator> it(wax->NewWaxIterator());
+        IWaxLine* line = it->GetFirstWaxLine(parcels->GetParcelFirstIndex(key));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->GetFrameUID(), frame);
+        EXPECT_GE(line->GetX(), b.Left() - 0.01);
+        EXPECT_GT(line->GetBaseline(), b.Top());
+      }
+    }
+  }
+  // Two cells side by side lie a column width apart.
+  InterfacePtr<ITableFrame> first = At<ITableFrame>(table->GetNthFrameUID(0));
+  InterfacePtr<IParcelList> a(InterfacePtr<IQRUnknown>(table->QueryCellTextObject(GridAddress{0, 0})), kParcelListIID);
+  InterfacePtr<IParcelList> b(InterfacePtr<IQRUnknown>(table->QueryCellTextObject(GridAddress{0, 1})), kParcelListIID);
+  EXPECT_NEAR(b->GetParcelBounds(first->GetCellParcelKey(GridAddress{0, 1})).Left() -
+                  a->GetParcelBounds(first->GetCellParcelKey(GridAddress{0, 0})).Left(),
+              table->GetColumnWidth(0), 0.01);
 }
 
 TEST_F(TableSplitTest, TheMergedCellIsOneCellOfTwoRows) {

@@ -13,17 +13,19 @@
 #include "host/IOwnedItem.h"
 #include "host/IOwnedItemStrand.h"
 #include "host/IParcelList.h"
+#include "host/IRelatedObjects.h"
 #include "host/ISpellingStrand.h"
 #include "host/ISpellingUtils.h"
+#include "host/IStringData.h"
 #include "host/ITableFrame.h"
 #include "host/ITableModel.h"
+#include "host/ITextColumn.h"
 #include "host/ITextModel.h"
 #include "host/ITextScanner.h"
 #include "host/ITextVariable.h"
 #include "host/ITextVariableInstance.h"
 #include "host/ITextVariableTable.h"
 #include "host/ITrackedChangeUtils.h"
-#include "host/IStringData.h"
 #include "host/IVariableInstanceUtils.h"
 #include "host/IXRefDestination.h"
 #include "host/IXRefSource.h"
@@ -52,6 +54,7 @@ struct Findings {
   std::vector<UID> tableFrames;  // the text frames the table's rows lie in
   int32 footnotes = 0;
   int32 recipeFrames = 0;
+  UID recipesEndFrame;  // the text frame that shows the recipes' last paragraph
 };
 
 class TextExamplesTest : public testing::TestWithParam<bool> {
@@ -72,14 +75,16 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
     InterfacePtr<ITextComposer> composer(fDoc, kTextComposerIID);
     composer->ComposeDocument();
 
-    InterfacePtr<IMissingFontList> missing(static_cast<IMissingFontList*>(fDB->Instantiate(fDB->GetRootUID(), kMissingFontListIID)));
+    InterfacePtr<IMissingFontList> missing(
+        static_cast<IMissingFontList*>(fDB->Instantiate(fDB->GetRootUID(), kMissingFontListIID)));
     f.missingFonts = missing->GetMissingFontCount(0);
 
     InterfacePtr<ISpellingUtils> spelling(UtilsBoss::QueryUtils<ISpellingUtils>());
     InterfacePtr<IStoryList> stories(fDoc, kStoryListIID);
     for (int32 i = 0; i < stories->GetStoryCount(); ++i) {
       InterfacePtr<ITextModel> model = Model(stories->GetNthStoryUID(i).Get());
-      InterfacePtr<ISpellingStrand> strand(static_cast<ISpellingStrand*>(model->QueryStrand(kSpellingStrand, kSpellingStrandIID)));
+      InterfacePtr<ISpellingStrand> strand(
+          static_cast<ISpellingStrand*>(model->QueryStrand(kSpellingStrand, kSpellingStrandIID)));
       int32 start = 0, length = 0;
       for (int32 at = 0; at < model->TotalLength(); at = start + std::max(length, 1)) {
         const int32 state = strand->GetRunState(at, &start, &length);
@@ -96,11 +101,14 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
       InterfacePtr<IParcelList> parcels(model, kParcelListIID);
       uint32 overset = kNoOversetIndex;
       const int32 end = parcels->IsOverset(&overset) ? int32(overset) : model->GetPrimaryStoryThreadSpan();
-      for (int32 i = 0; i < end; ++i) f.hiddenText = f.hiddenText || spelling->TestTextPosition(model, i, 0, 1) != 0;
+      for (int32 i = 0; i < end; ++i)
+        f.hiddenText = f.hiddenText || spelling->TestTextPosition(model, i, 0, 1) != 0;
     }
     InterfacePtr<ITrackedChangeUtils> changes(UtilsBoss::QueryUtils<ITrackedChangeUtils>());
-    for (uint32 s : {kGuide, kRecipes}) f.trackedChanges = f.trackedChanges || changes->HasTrackedChanges(UIDRef(fDB, UID(s)));
-    InterfacePtr<IConditionPrefs> prefs(static_cast<IConditionPrefs*>(Model(kGuide)->QueryPreferences(kConditionPrefsIID)));
+    for (uint32 s : {kGuide, kRecipes})
+      f.trackedChanges = f.trackedChanges || changes->HasTrackedChanges(UIDRef(fDB, UID(s)));
+    InterfacePtr<IConditionPrefs> prefs(
+        static_cast<IConditionPrefs*>(Model(kGuide)->QueryPreferences(kConditionPrefsIID)));
     f.indicatorMode = prefs->GetIndicatorMode();
 
     // The caption's variable instance, through the variable utilities and the owned-item strand.
@@ -108,12 +116,16 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
     InterfacePtr<IVariableInstanceUtils> variables(UtilsBoss::QueryUtils<IVariableInstanceUtils>());
     std::vector<int32> at;
     if (variables->CollectVariableInstances(caption, 0, caption->GetPrimaryStoryThreadSpan(), &at) == 1) {
-      InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(caption->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
+      InterfacePtr<IOwnedItemStrand> owned(
+          static_cast<IOwnedItemStrand*>(caption->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
       InterfacePtr<IOwnedItem> item(static_cast<IOwnedItem*>(owned->QueryOwnedItem(at[0], kOwnedItemIID)));
-      InterfacePtr<ITextVariableInstance> instance(static_cast<ITextVariableInstance*>(item->QueryOwnedObject(kTextVariableInstanceIID)));
+      InterfacePtr<ITextVariableInstance> instance(
+          static_cast<ITextVariableInstance*>(item->QueryOwnedObject(kTextVariableInstanceIID)));
       InterfacePtr<IStringData> name(instance, kVariableNameIID);
-      InterfacePtr<ITextVariableTable> table(static_cast<ITextVariableTable*>(fDoc->GetDocWorkSpace().Instantiate(kTextVariableTableIID)));
-      InterfacePtr<ITextVariable> variable(static_cast<ITextVariable*>(table->QueryVariableByName(name->GetString())));
+      InterfacePtr<ITextVariableTable> table(
+          static_cast<ITextVariableTable*>(fDoc->GetDocWorkSpace().Instantiate(kTextVariableTableIID)));
+      InterfacePtr<ITextVariable> variable(
+          static_cast<ITextVariable*>(table->QueryVariableByName(name->GetString())));
       QRString shown;
       f.captionResolves = variable->ResolveInstance(UIDRef(fDB, ::GetUID(instance.get())), &shown).IsEmpty();
       f.captionText = shown.GetUTF8String();
@@ -123,9 +135,12 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
     UIDList sources;
     xrefs->GetSourcesInRange(Model(kGuide), 0, Model(kGuide)->GetPrimaryStoryThreadSpan(), &sources);
     if (sources.UIDs().size() == 1) {
-      InterfacePtr<IXRefSource> source(static_cast<IXRefSource*>(fDB->Instantiate(sources.UIDs()[0], kXRefSourceIID)));
-      InterfacePtr<IXRefDestination> dest(static_cast<IXRefDestination*>(fDB->Instantiate(source->GetDestinationUID(), kXRefDestinationIID)));
-      f.crossReferenceUpToDate = dest->GetState() == IXRefDestination::kResolved && !dest->IsOutOfDate(source);
+      InterfacePtr<IXRefSource> source(
+          static_cast<IXRefSource*>(fDB->Instantiate(sources.UIDs()[0], kXRefSourceIID)));
+      InterfacePtr<IXRefDestination> dest(
+          static_cast<IXRefDestination*>(fDB->Instantiate(source->GetDestinationUID(), kXRefDestinationIID)));
+      f.crossReferenceUpToDate =
+          dest->GetState() == IXRefDestination::kResolved && !dest->IsOutOfDate(source);
     }
 
     InterfacePtr<IParcelList> quote(static_cast<IParcelList*>(fDB->Instantiate(UID(kQuote), kParcelListIID)));
@@ -133,7 +148,8 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
     f.oversetQuote = quote->IsOverset(&first);
 
     // The kenten of the recipes' "moist".
-    InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(fDB->Instantiate(UID(kRecipes), kTextScannerIID)));
+    InterfacePtr<ITextScanner> scanner(
+        static_cast<ITextScanner*>(fDB->Instantiate(UID(kRecipes), kTextScannerIID)));
     WideString text;
     scanner->CopyText(0, Model(kRecipes)->GetPrimaryStoryThreadSpan(), &text);
     const size_t moist = text.Units().find(u"moist");
@@ -148,15 +164,29 @@ class TextExamplesTest : public testing::TestWithParam<bool> {
 
     InterfacePtr<ITableModel> table(static_cast<ITableModel*>(fDB->Instantiate(UID(kTable), kTableModelIID)));
     for (int32 i = 0; table && i < table->GetFrameCount(); ++i) {
-      InterfacePtr<ITableFrame> piece(static_cast<ITableFrame*>(fDB->Instantiate(table->GetNthFrameUID(i), kTableFrameIID)));
+      InterfacePtr<ITableFrame> piece(
+          static_cast<ITableFrame*>(fDB->Instantiate(table->GetNthFrameUID(i), kTableFrameIID)));
       if (piece->HasContent()) f.tableFrames.push_back(piece->GetOwningFrame().GetUID());
     }
-    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(Model(kGuide)->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(Model(kGuide)->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
     UIDList items;
     owned->GetOwnedItems(0, Model(kGuide)->GetPrimaryStoryThreadSpan(), &items);
-    for (UID uid : items.UIDs()) f.footnotes += InterfacePtr<IFootnote>(static_cast<IFootnote*>(fDB->Instantiate(uid, kFootnoteIID))) ? 1 : 0;
+    for (UID uid : items.UIDs())
+      f.footnotes +=
+          InterfacePtr<IFootnote>(static_cast<IFootnote*>(fDB->Instantiate(uid, kFootnoteIID))) ? 1 : 0;
     InterfacePtr<IFrameList> recipeFrames(Model(kRecipes)->QueryFrameList());
     f.recipeFrames = recipeFrames->GetTextFrameCount();
+    const int32 last =
+        recipeFrames->GetFrameIndexOfTextIndex(Model(kRecipes)->GetPrimaryStoryThreadSpan() - 2);
+    if (last >= 0) {
+      InterfacePtr<ITextColumn> column(
+          static_cast<ITextColumn*>(recipeFrames->QueryNthFrame(last, kTextColumnIID)));
+      InterfacePtr<IRelatedObjects> up(column, kRelatedObjectsIID);
+      InterfacePtr<IRelatedObjects> content(
+          up ? static_cast<IRelatedObjects*>(up->QueryParent(kRelatedObjectsIID)) : nullptr);
+      if (content) f.recipesEndFrame = content->GetParentUID();
+    }
     return f;
   }
   InterfacePtr<ITextModel> Model(uint32 story) {
@@ -174,6 +204,7 @@ TEST_P(TextExamplesTest, HoldsWhatTheReadmeSays) {
   EXPECT_EQ(f.tableFrames, (std::vector<UID>{UID(kGuide1), UID(kGuide2)}));
   EXPECT_EQ(f.footnotes, 2);
   EXPECT_EQ(f.recipeFrames, 2);
+  EXPECT_EQ(f.recipesEndFrame, UID(41)) << "the recipes run on into their second frame";
   if (clean) {
     EXPECT_EQ(f.missingFonts, 0);
     EXPECT_EQ(f.misspellings, std::vector<std::string>());
@@ -198,7 +229,9 @@ TEST_P(TextExamplesTest, HoldsWhatTheReadmeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, TextExamplesTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "clean" : "withProblems"; });
+                         [](const testing::TestParamInfo<bool>& i) {
+                           return i.param ? "clean" : "withProblems";
+                         });
 
 }  // namespace
 }  // namespace texttest
