@@ -518,14 +518,16 @@ class ItemInksImpl : public View<IItemInks, ItemData, kItemDataIID.Get()> {
   void ReportSwatch(UID swatch, IInkResourceData* res) const {
     InterfacePtr<ISwatchInks> inks(static_cast<ISwatchInks*>(DB()->Instantiate(swatch, kSwatchInksIID)));
     auto* s = PeekData<SwatchData>(DB(), swatch, kSwatchDataIID);
-    if (!inks || !s || inks->GetInkCount() == 0) return;
+    // The count is asked once: each answer of the swatch's inks goes through the document's ink list.
+    const int32 count = inks ? inks->GetInkCount() : 0;
+    if (!s || count == 0) return;
     res->AddSwatch(swatch);
     if (s->Read().spot) {
       res->AddSpotInk(inks->GetNthInk(0));
       return;
     }
     res->AddProcessInks();
-    for (int32 i = 0; i < inks->GetInkCount(); ++i) res->AddInk(inks->GetNthInk(i));
+    for (int32 i = 0; i < count; ++i) res->AddInk(inks->GetNthInk(i));
   }
 };
 
