@@ -22,6 +22,7 @@ constexpr double kOtherHeight = 595.28;
 constexpr int kMaxPagesPerSpread = 10;
 constexpr int kMaxLayers = 100;
 constexpr int kMaxItemsPerPage = 100000;
+constexpr int kMaxWordsPerPage = 100000;
 constexpr int kMaxPages = 1000000;
 
 struct Swatch {
@@ -166,9 +167,42 @@ void Item(std::string& out, const GeneratorOptions& o, int page, double pageLeft
   out += " }";
 }
 
+
+constexpr std::string_view kWords[] = {
+    "the",   "quick", "brown",  "fox",    "jumps",  "over",  "lazy",   "dog",    "while",  "every",
+    "page",  "holds", "words",  "set",    "in",     "a",     "frame",  "of",     "its",    "own",
+    "story", "that",  "runs",   "from",   "line",   "to",    "column", "and",    "ends",   "well",
+    "before", "the",  "margin", "leaves", "room",   "for",   "more",   "text",   "gently", "placed"};
+constexpr int kWordCount = int(std::size(kWords));
+
+std::string PageStoryID(int page) { return "page-text-" + std::to_string(page + 1); }
+
+std::string PageWords(int page, int words) {
+  std::string text;
+  text.reserve(size_t(words) * 7);
+  for (int w = 0; w < words; ++w) {
+    // A paragraph end, written as JSON writes it.
+    if (w > 0) text += (w % kWordsPerParagraph == 0) ? "\\r" : " ";
+    text += kWords[(Mix(uint64_t(page), uint64_t(w)) >> 3) % kWordCount];
+  }
+  return text + ".";
+}
+
+void PageTextFrame(std::string& out, int page, double pageLeft, double width, double height) {
+  out += "        { ";
+  Quoted(out, "kind", "textFrame");
+  out += ", ";
+  Bounds(out, pageLeft + kMargin, kMargin, pageLeft + width - kMargin, height - kMargin);
+  out += ", ";
+  Quoted(out, "story", PageStoryID(page));
+  out += " }";
+}
+
 }  // namespace
 
 std::string CheckOptions(const GeneratorOptions& o) {
+  if (o.wordsPerPage < 0 || o.wordsPerPage > kMaxWordsPerPage)
+    return "words per page must be 0 to " + std::to_string(kMaxWordsPerPage);
   if (o.pages < 1 || o.pages > kMaxPages) return "pages must be 1 to " + std::to_string(kMaxPages);
   if (o.itemsPerPage < 0 || o.itemsPerPage > kMaxItemsPerPage)
     return "items per page must be 0 to " + std::to_string(kMaxItemsPerPage);
@@ -191,7 +225,7 @@ long long CountItems(const GeneratorOptions& o) {
 std::string GenerateDocument(const GeneratorOptions& o) {
   std::string out;
   // About 110 bytes per item; reserving avoids regrowing a string of tens of megabytes.
-  out.reserve(size_t(o.pages) * (size_t(o.itemsPerPage) * 120 + 64) + 4096);
+  out.reserve(size_t(o.pages) * (size_t(o.itemsPerPage) * 120 + size_t(o.wordsPerPage) * 7 + 200) + 4096);
   out += "{\n  \"format\": \"quill-document\", \"version\": 1,\n  \"name\": \"Generated ";
   out += std::to_string(o.pages) + " pages, " + std::to_string(o.itemsPerPage) + " items per page\",\n";
   out += "  \"preferences\": { \"pageWidth\": ";
@@ -234,6 +268,14 @@ std::string GenerateDocument(const GeneratorOptions& o) {
                               ": words to set in a frame of the generated document.");
       out += " }";
     }
+  for (int page = 0; o.wordsPerPage > 0 && page < o.pages; ++page) {
+    out += first ? "\n    { " : ",\n    { ";
+    first = false;
+    Quoted(out, "id", PageStoryID(page));
+    out += ", ";
+    Quoted(out, "text", PageWords(page, o.wordsPerPage));
+    out += " }";
+  }
   out += first ? "],\n" : "\n  ],\n";
 
   out += "  \"spreads\": [\n";
@@ -260,6 +302,11 @@ std::string GenerateDocument(const GeneratorOptions& o) {
         out += firstItem ? "\n" : ",\n";
         firstItem = false;
         Item(out, o, page, left, item);
+      }
+      if (o.wordsPerPage > 0) {
+        out += firstItem ? "\n" : ",\n";
+        firstItem = false;
+        PageTextFrame(out, page, left, PageWidth(o, page), PageHeight(o, page));
       }
       left += PageWidth(o, page);
     }

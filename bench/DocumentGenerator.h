@@ -17,14 +17,20 @@ struct GeneratorOptions {
   // own, so that the blank-pages and page-size rules have something to report; 0 for none.
   int blankPageEvery = 0;
   int otherSizeEvery = 0;
+  // With more than 0, every page also gets a text frame over its whole type area with a story of
+  // its own of this many words, in paragraphs of kWordsPerParagraph.
+  int wordsPerPage = 0;
 };
+
+inline constexpr int kWordsPerParagraph = 80;
 
 // What is wrong with the options (limits of the document format); empty when they can be used.
 std::string CheckOptions(const GeneratorOptions& options);
 
 // The document's text. The top-level items of a page cycle through rectangles, ovals, text frames
 // (each with its own story), polygons, lines, groups of two and empty graphic frames, laid out in a
-// grid on their page and spread over the layers in turn.
+// grid on their page and spread over the layers in turn. The words of the page stories are English
+// words of a fixed list, each spelt right, set in the document's default font.
 std::string GenerateDocument(const GeneratorOptions& options);
 
 // The page items of the document: the top-level items of every page that is not left blank, and the

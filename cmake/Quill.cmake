@@ -34,9 +34,10 @@ function(quill_plugin_subsystem name)
   set_property(GLOBAL APPEND PROPERTY QUILL_PLUGIN_SUBSYSTEMS pf_${name})
 endfunction()
 
-# quill_test(NAME LIBS...): every *Test.cpp of the current folder becomes one test binary.
+# quill_test(NAME [TIMEOUT SECONDS] LIBS...): every *Test.cpp of the current folder becomes one test
+# binary. TIMEOUT bounds each test case (tests that run scripts, whose engine has no time-out).
 function(quill_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -50,6 +51,10 @@ function(quill_test name)
     QUILL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUILL_PLUGIN_DIR="${QUILL_PLUGIN_DIR}"
     QUILL_TEST_FONTCONFIG_FILE="${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QUILL_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+                       PROPERTIES ENVIRONMENT "QUILL_RESOURCES=${PROJECT_SOURCE_DIR}/resources" ${timeout})
 endfunction()

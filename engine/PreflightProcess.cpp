@@ -24,9 +24,12 @@
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IServiceRegistry.h"
+#include "host/IStoryList.h"
 #include "host/ISubject.h"
+#include "host/ITextComposer.h"
 #include "host/IdleTimer.h"
 #include "host/InterfacePtr.h"
+#include "host/ScriptReentry.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/IPreflightObjectModelService.h"
@@ -106,9 +109,23 @@ InterfacePtr<IPreflightManager> PreflightManager() {
 
 bool HasTime(IdleTimer* interrupter) { return !interrupter || interrupter->RemainingTime() != 0; }
 
-// Whether the document still has text to compose before its objects can be judged. The stand-in
-// composes a story when it is asked for its lines, so nothing is ever left pending.
-bool IsCompositionPending(const UIDRef& /*root*/) { return false; }
+// The document's composition interfaces: the story list (568) is also the composition-pending query,
+// and the text composer (595) composes what is pending.
+constexpr IID kTextCompositionIID = kStoryListIID;
+constexpr IID kTextRecomposeIID = kTextComposerIID;
+
+// Whether the document still has text to compose before its objects can be judged: the document's
+// story list (568) answers the composition-pending query too. No interface: nothing to wait for.
+bool IsCompositionPending(const UIDRef& root) {
+  InterfacePtr<IStoryList> composition(static_cast<IStoryList*>(root.Instantiate(kTextCompositionIID)));
+  return composition && composition->IsCompositionPending();
+}
+
+// A forced slice does not wait: it has the document compose what is pending (595).
+void ComposeNow(const UIDRef& root) {
+  InterfacePtr<ITextComposer> composer(static_cast<ITextComposer*>(root.Instantiate(kTextRecomposeIID)));
+  if (composer) composer->ComposeDocument();
+}
 
 // Adds the time from construction to each given timer when it goes out of scope.
 class PhaseTimer {
@@ -559,7 +576,10 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     InterfacePtr<IPreflightObjectModel> model = ObjectModel();
     InterfacePtr<IPreflightObject> root(model ? model->CreatePreflightObject(fRootObject) : nullptr);
     const UIDRef ref = root ? root->GetUIDRef() : UIDRef();
-    if (ref.GetDataBase() && IsCompositionPending(ref) && !forced) return false;
+    if (ref.GetDataBase() && IsCompositionPending(ref)) {
+      if (!forced) return false;
+      ComposeNow(ref);
+    }
     SetState(State::kExpanding);
     return true;
   }
@@ -767,7 +787,11 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     fVisitingNodeInvalidated = false;
     for (const InterfacePtr<IPreflightRuleVisitor>& visitor : visitors) {
       PreflightVisitInfo visit(object, node, options);
-      visitor->Visit(&visit);
+      {
+        // A script a visit reaches must not start another preflight run (ScriptReentry.h).
+        RuleVisitScope visiting;
+        visitor->Visit(&visit);
+      }
       // What the visit saw may no longer be what the node holds.
       if (fVisitingNodeInvalidated || !NodeHolds(node, object)) break;
       InterfacePtr<IPreflightResultRecordTable> table(visit.QueryRecordTable());

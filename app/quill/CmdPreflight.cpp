@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "Scripting.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightAggregatedResults.h"
 #include "engine/IPreflightManager.h"
@@ -139,7 +140,7 @@ void PrintNode(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObje
     PrintNode(out, tree, model, child, deeper, problems);
 }
 
-constexpr OptionSpec kPreflightOptions[] = {{"--profile", "a profile name"}};
+constexpr OptionSpec kPreflightOptions[] = {{"--profile", "a profile name"}, {"--report", "a report file"}};
 
 int RunPreflight(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
@@ -147,6 +148,9 @@ int RunPreflight(Invocation& call) {
   const std::string shownFile = Shown(file);
 
   if (!CheckInputFile(call, file)) return kExitInput;
+  const std::string* report = call.parsed.Value("--report");
+  if (report && !CheckReportFile(call, *report)) return kExitInput;
+  if (report) SetUpScripting(*call.host);
   const std::filesystem::path path = file;
   if (IsBookFile(path)) return RunBookPreflight(call, path, profile);
   IDocument* opened = nullptr;
@@ -209,6 +213,14 @@ int RunPreflight(Invocation& call) {
   InterfacePtr<IPreflightAggregatedResults> tree(process->CreateAggregatedResults());
   InterfacePtr<IPreflightObjectModel> model(hub->QueryObjectModel());
   if (tree) PrintNode(call.out, tree, model, tree->GetRootNode(), std::string(), &problems);
+  if (report && settled && tree) {
+    // The profile as the user reads it (the default profile's key as its text); a report is written
+    // only of complete results.
+    const QRString profileName(used ? Translated(used->GetName()) : std::string());
+    if (const int status = ExportReport(call, tree, documentName, false, profileName, *report);
+        status != kExitOk)
+      return status;
+  }
   if (cancelled) {
     std::fprintf(call.err, "quill: %s: preflight was cancelled; the results above are partial\n",
                  shownFile.c_str());
@@ -227,7 +239,7 @@ int RunPreflight(Invocation& call) {
 
 const CommandRegistration gPreflight{
     {.name = "preflight",
-     .usage = "FILE [--profile NAME]",
+     .usage = "FILE [--profile NAME] [--report OUT.html|OUT.txt]",
      .summary = "check a document or every document of a book (.qbook) against its preflight profile and list the problems",
      .needsHost = NeedsHost::kYes,
      .run = &RunPreflight,

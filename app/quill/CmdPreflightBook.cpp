@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ExitStatus.h"
+#include "Scripting.h"
 #include "book/BookModel.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightAggregatedResults.h"
@@ -271,6 +272,13 @@ int RunBookPreflight(Invocation& call, const std::filesystem::path& path, const 
                bookName.c_str(), contents.Length(), contents.Length() == 1 ? "" : "s",
                profileName ? ("\"" + Shown(*profileName) + "\"").c_str() : "of each document");
   const Counts counts = PrintBookResults(call, hub, data, contents, bookName, cancelled);
+  if (const std::string* report = call.parsed.Value("--report"); report && !cancelled) {
+    InterfacePtr<IPreflightAggregatedResults> tree(data->BuildResultNodes(&contents));
+    const QRString profileText(profileName ? Shown(*profileName) : std::string());
+    if (const int status = ExportReport(call, tree, QRString(bookName), true, profileText, *report);
+        status != kExitOk)
+      return status;
+  }
   std::fprintf(call.out, "%d problem%s found", counts.problems, counts.problems == 1 ? "" : "s");
   if (const int unchecked = counts.Unchecked(); unchecked > 0)
     std::fprintf(call.out, "; %d document%s not checked", unchecked, unchecked == 1 ? "" : "s");

@@ -2,7 +2,7 @@
 // document's text model after it has been composed.
 #include "TextSummary.h"
 
-#include <functional>
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -179,14 +179,22 @@ void PrintTextSummary(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& f
     for (const qdoc::Table& t : s.tables) {
       InterfacePtr<ITableModel> table = At<ITableModel>(db, UID(t.uid));
       if (!table) continue;
-      // The pieces of the table that hold rows: a table split over frames has one in each.
-      size_t pieces = 0;
+      // The pieces of the table that hold rows, by the text frames they lie in: a table split over
+      // frames (or columns) has one piece in each.
+      std::string where;
+      std::vector<uint32> frames;
       for (int32 k = 0; k < table->GetFrameCount(); ++k) {
         InterfacePtr<ITableFrame> piece = At<ITableFrame>(db, table->GetNthFrameUID(k));
-        pieces += piece && piece->HasContent();
+        if (!piece || !piece->HasContent()) continue;
+        const UID frame = piece->GetOwningFrame().GetUID();
+        if (std::find(frames.begin(), frames.end(), frame.Get()) == frames.end()) frames.push_back(frame.Get());
+        const int32 first = piece->GetFirstRow() + 1, last = piece->GetFirstRow() + piece->GetRowCount();
+        where += (where.empty() ? "" : ", ") + std::string(first == last ? "row " : "rows ") + std::to_string(first) +
+                 (first == last ? "" : "-" + std::to_string(last)) + " in " + FrameText(frameNames, frame);
       }
-      std::fprintf(out, "  table %u in story %u: %d x %d (rows x columns), in %s\n", t.uid, s.uid,
-                   table->GetRowCount(), table->GetColumnCount(), Plural(pieces, "frame", "frames").c_str());
+      std::fprintf(out, "  table %u in story %u: %d x %d (rows x columns), in %s%s%s\n", t.uid, s.uid,
+                   table->GetRowCount(), table->GetColumnCount(), Plural(frames.size(), "frame", "frames").c_str(),
+                   where.empty() ? "" : ": ", where.c_str());
     }
   }
 }

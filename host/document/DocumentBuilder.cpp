@@ -291,7 +291,9 @@ class Builder {
       fLayerOrder.push_back(uid);
       doc.layers.push_back(uid);
     }
-    if (std::string m = fText.BuildContent(doc.workspace, &doc.stories); !m.empty())
+    if (std::string m = fText.BuildContent(doc.workspace, &doc.stories,
+                                           [this](const qdoc::Item& it, UID parent) { return BuildItem(it, parent); });
+        !m.empty())
       return {kCorruptDataError, m};
 
     // Master spreads first (pages name them), then their "based on", then the spreads.
@@ -519,10 +521,10 @@ class Describer {
       out.layers.push_back({f.name, f.visible, f.printable, f.locked, Keep(l)});
       fNames[l] = f.name;
     }
-    hosttext::DescribeText(fDB, &out.text, &fStoryIds);
     for (UID m : doc.masters) fNames[m] = PeekData<SpreadData>(fDB, m, kSpreadDataIID)->Read().masterName;
-    // Links before items, so that placed items find their link's id.
+    // Links before items (the text's inline items too), so that placed items find their link's id.
     for (UID top : hostlink::ListTopLevelLinks(fDB)) DescribeLinkTree(top, std::string(), &out);
+    hosttext::DescribeText(fDB, &out.text, &fStoryIds, [this](UID item) { return DescribeItem(item); });
     for (UID m : doc.masters) {
       const SpreadFields& f = PeekData<SpreadData>(fDB, m, kSpreadDataIID)->Read();
       qdoc::MasterSpread ms;

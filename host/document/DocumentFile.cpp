@@ -664,6 +664,12 @@ class Reader {
       ClaimUid(uid, path);
       return uid;
     };
+    // An inline's item is a nested item: on its inline's layer, not in a graphic frame.
+    ctx.readItem = [this](const Json& value, const std::string& path) {
+      Item it;
+      ReadItem(value, Place(path), 2, false, false, it);
+      return it;
+    };
     if (auto f = ReadTextSections(root, ctx, &fDoc)) Refuse(f->path, f->what);
     for (const auto& s : fDoc.text.stories) fStories.insert(s.id);
   }

@@ -186,7 +186,7 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     fonts.push_back(std::move(fj));
   }
   j["fonts"] = std::move(fonts);
-  WriteTextSections(doc, j);
+  WriteTextSections(doc, j, &WriteItem);
   OrderedJson foreign = OrderedJson::array();
   for (const auto& b : doc.foreign) {
     foreign.push_back({{"uid", b.uid}, {"class", b.cls}, {"implementations", WriteImages(b.images)}});

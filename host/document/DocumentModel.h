@@ -24,6 +24,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,20 @@ std::string PageListNameOf(IDataBase* db, const std::vector<UID>& pages,
 UID SpreadOf(IDataBase* db, UID obj);
 UID LayerOf(IDataBase* db, UID obj);
 QRMatrix InnerToPasteboard(IDataBase* db, UID obj);
+
+// Items anchored in text (inlines, kInlineBoss) stand where their story is composed, which the text
+// area knows: where an inline stands (the text frame it is set in, and the matrix from its inner
+// space to the frame's), and the inlines set in a text frame. The walks above and the drawing go
+// through an inline to its frame. Set by the text area when it is defined.
+struct InlinePlacement {
+  UID frame;
+  QRMatrix toFrame;
+};
+using InlinePlacer = std::optional<InlinePlacement> (*)(IDataBase* db, UID inlineItem);
+using FrameInlines = std::vector<UID> (*)(IDataBase* db, UID frame);
+void SetInlineHooks(InlinePlacer placer, FrameInlines inlines);
+std::optional<InlinePlacement> PlaceInline(IDataBase* db, UID inlineItem);
+std::vector<UID> InlinesOfFrame(IDataBase* db, UID frame);
 
 // The classes of the lifecycle, the signal data, the utilities and the document list.
 void AddDocumentServiceDefinitions(hostkernel::DefinitionSet& set);

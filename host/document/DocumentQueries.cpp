@@ -8,6 +8,7 @@
 #include "host/IDocumentPrefs.h"
 #include "host/IInk.h"
 #include "host/IInkList.h"
+#include "host/TextIDs.h"
 
 namespace hostdoc {
 namespace {
@@ -100,10 +101,30 @@ std::string PageListNameOf(IDataBase* db, const std::vector<UID>& list, PageNami
   return out;
 }
 
+namespace {
+InlinePlacer gPlacer = nullptr;
+FrameInlines gFrameInlines = nullptr;
+}  // namespace
+
+void SetInlineHooks(InlinePlacer placer, FrameInlines inlines) { gPlacer = placer, gFrameInlines = inlines; }
+
+std::optional<InlinePlacement> PlaceInline(IDataBase* db, UID inlineItem) {
+  return gPlacer && db->GetClass(inlineItem) == kInlineBoss ? gPlacer(db, inlineItem) : std::nullopt;
+}
+
+std::vector<UID> InlinesOfFrame(IDataBase* db, UID frame) {
+  return gFrameInlines ? gFrameInlines(db, frame) : std::vector<UID>();
+}
+
 UID SpreadOf(IDataBase* db, UID obj) {
   for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
     const ClassID cls = db->GetClass(obj);
     if (cls == kSpreadBoss || cls == kMasterSpreadBoss) return obj;
+    if (cls == kInlineBoss) {
+      const std::optional<InlinePlacement> at = PlaceInline(db, obj);
+      obj = at ? at->frame : kInvalidUID;
+      continue;
+    }
     if (cls == kSpreadLayerBoss) {
       auto* d = PeekData<SpreadLayerData>(db, obj, kSpreadLayerDataIID);
       return d ? d->Read().spread : kInvalidUID;
@@ -121,6 +142,11 @@ UID SpreadOf(IDataBase* db, UID obj) {
 
 UID LayerOf(IDataBase* db, UID obj) {
   for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
+    if (db->GetClass(obj) == kInlineBoss) {
+      const std::optional<InlinePlacement> at = PlaceInline(db, obj);
+      obj = at ? at->frame : kInvalidUID;
+      continue;
+    }
     if (db->GetClass(obj) == kSpreadLayerBoss) {
       auto* d = PeekData<SpreadLayerData>(db, obj, kSpreadLayerDataIID);
       return d ? d->Read().docLayer : kInvalidUID;
@@ -135,6 +161,15 @@ UID LayerOf(IDataBase* db, UID obj) {
 QRMatrix InnerToPasteboard(IDataBase* db, UID obj) {
   QRMatrix m;
   for (int guard = 0; guard < 256 && obj.IsValid(); ++guard) {
+    if (db->GetClass(obj) == kInlineBoss) {
+      // An inline stands in its frame where the text sets it; one that is set nowhere (overset)
+      // stays in its own space.
+      const std::optional<InlinePlacement> at = PlaceInline(db, obj);
+      if (!at) break;
+      m = m.Then(at->toFrame);
+      obj = at->frame;
+      continue;
+    }
     auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
     if (!d) break;  // a spread layer or a spread: pasteboard space
     m = m.Then(d->Read().transform);

@@ -12,6 +12,8 @@
 
 namespace qdoc {
 
+struct Item;  // DocumentFile.h
+
 // Limits of the text sections.
 constexpr int32_t kMaxTextFrameColumns = 40;
 constexpr int32_t kMaxTableRows = 10000;
@@ -87,6 +89,15 @@ struct VariableInstance {
   friend bool operator==(const VariableInstance&, const VariableInstance&) = default;
 };
 
+// An item anchored in the text (an inline): it stands in the line at its placeholder, like a large
+// character, its bottom on the baseline.
+struct InlineItem {
+  uint32_t uid = 0;
+  int32_t at = 0;
+  std::vector<Item> item;  // exactly one page item (no text frame)
+  friend bool operator==(const InlineItem&, const InlineItem&) = default;
+};
+
 // A destination of cross-references: a place in a story's text.
 struct TextAnchor {
   std::string id;  // unique in the file
@@ -120,6 +131,7 @@ struct Story {
   std::vector<Note> notes;
   std::vector<Table> tables;
   std::vector<VariableInstance> variables;
+  std::vector<InlineItem> inlines;
   std::vector<TextAnchor> anchors;
   std::vector<CrossReference> crossReferences;
   friend bool operator==(const Story&, const Story&) = default;

@@ -584,7 +584,7 @@ class TextReader {
   void ReadStory(const Json& j, const std::string& path) {
     Obj o(j, path,
           {"id", "uid", "text", "paragraphs", "characters", "changes", "footnotes", "notes", "tables", "variables",
-           "anchors", "crossReferences"});
+           "inlines", "anchors", "crossReferences"});
     Story s;
     s.id = o.RequiredString("id", "a story id");
     if (!fStoryIds.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
@@ -629,6 +629,22 @@ class TextReader {
       if (!fVariables.count(vi.variable))
         Refuse(v.PathOf("variable"), "no text variable is named " + Quote(vi.variable));
       s.variables.push_back(std::move(vi));
+    });
+    each("inlines", [&](const Json& e, const std::string& p) {
+      Obj n(e, p, {"uid", "at", "item"});
+      InlineItem in;
+      in.uid = Uid(n);
+      in.at = Placeholder(n, text, claimed);
+      const Json& item = n.Require("item");
+      if (!fCtx.readItem) Refuse(n.PathOf("item"), "inline items cannot be read here");
+      in.item.push_back(fCtx.readItem(item, n.PathOf("item")));
+      // A frame in the text that shows text of its own would make a story hold stories.
+      std::function<void(const Item&, const std::string&)> noText = [&](const Item& it, const std::string& at) {
+        if (it.kind == ItemKind::kTextFrame) Refuse(Child(at, "kind"), "an inline holds no text frame");
+        for (size_t k = 0; k < it.children.size(); ++k) noText(it.children[k], Child(Child(at, "children"), k));
+      };
+      noText(in.item.front(), n.PathOf("item"));
+      s.inlines.push_back(std::move(in));
     });
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == hosttext::kPlaceholderChar && !claimed.count(int32_t(i)))
@@ -981,7 +997,8 @@ OJson StyleNodesJson(const std::vector<StyleNode>& nodes) {
 
 }  // namespace
 
-void WriteTextSections(const DocumentFile& doc, nlohmann::ordered_json& top) {
+void WriteTextSections(const DocumentFile& doc, nlohmann::ordered_json& top,
+                       const std::function<nlohmann::ordered_json(const Item&)>& writeItem) {
   const TextSettings& t = doc.text.settings;
   OJson text = OJson::object();
   if (!t.conditions.empty()) {
@@ -1083,6 +1100,17 @@ void WriteTextSections(const DocumentFile& doc, nlohmann::ordered_json& top) {
         arr.push_back(std::move(vj));
       }
       sj["variables"] = std::move(arr);
+    }
+    if (!s.inlines.empty()) {
+      OJson arr = OJson::array();
+      for (const InlineItem& n : s.inlines) {
+        OJson nj;
+        PutUid(nj, n.uid);
+        nj["at"] = n.at;
+        if (!n.item.empty()) nj["item"] = writeItem(n.item.front());
+        arr.push_back(std::move(nj));
+      }
+      sj["inlines"] = std::move(arr);
     }
     if (!s.anchors.empty()) {
       OJson arr = OJson::array();

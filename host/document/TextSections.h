@@ -25,6 +25,8 @@ struct TextReadContext {
   // the range or is used twice.
   std::function<uint32_t(const JsonView& value, const std::string& path)> claimUid;
   std::unordered_set<std::string> swatches;
+  // Reads the page item of an inline at `path` as the document reads nested items.
+  std::function<Item(const JsonView& value, const std::string& path)> readItem;
 };
 
 // Reads "text", "styles" and "stories" of the top-level object into `doc`, in that order (runs name
@@ -36,8 +38,9 @@ std::optional<TextFault> ReadTextFrame(const JsonView& settings, const std::stri
 // of them or none, each once), object styles named by frames exist.
 std::optional<TextFault> CheckTextFrames(const DocumentFile& doc);
 
-// Adds "text", "styles" and "stories" to the top-level object.
-void WriteTextSections(const DocumentFile& doc, nlohmann::ordered_json& top);
+// Adds "text", "styles" and "stories" to the top-level object; `writeItem` writes an inline's item.
+void WriteTextSections(const DocumentFile& doc, nlohmann::ordered_json& top,
+                       const std::function<nlohmann::ordered_json(const Item&)>& writeItem);
 // The "textFrame" of an item; nothing when every setting is the default.
 void WriteTextFrame(const TextFrame& frame, nlohmann::ordered_json& item);
 

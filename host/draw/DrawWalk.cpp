@@ -2,6 +2,9 @@
 // drawing and each item, the interrupter, and the marks of each item.
 #include "draw/DrawWalk.h"
 
+#include "document/DocumentModel.h"
+#include "host/IRelatedObjects.h"
+
 #include <optional>
 #include <utility>
 
@@ -313,11 +316,23 @@ class Drawing {
         Poll();
       }
       for (UID c : f.children) DrawItem(c, m);
+      DrawInlines(item, f, m);
       return;
     }
     // A recording leaves out what lies wholly outside the drawing's area.
     if (!touches || !fPainter) return;
     PaintItem(item, pi.get(), f, m);
+  }
+
+  // A text frame's inline items are drawn with it, where its text sets them.
+  void DrawInlines(UID frame, const ItemFields& f, const QRMatrix& m) {
+    if (qdoc::ItemKind(f.kind) != qdoc::ItemKind::kTextFrame) return;
+    for (UID in : hostdoc::InlinesOfFrame(fDB, frame)) {
+      const std::optional<hostdoc::InlinePlacement> at = hostdoc::PlaceInline(fDB, in);
+      InterfacePtr<IRelatedObjects> kids(static_cast<IRelatedObjects*>(fDB->Instantiate(in, kRelatedObjectsIID)));
+      if (!at || at->frame != frame || !kids) continue;
+      for (int32 k = 0; k < kids->GetChildCount(); ++k) DrawItem(kids->GetChildUID(k), at->toFrame.Then(m));
+    }
   }
 
   void PaintItem(UID item, IQRUnknown* pi, const ItemFields& f, const QRMatrix& m) {
@@ -361,6 +376,7 @@ class Drawing {
         if (!fText) fText.emplace(fDB, *fPainter, fDDC.get(), [this] { Poll(); });
         fText->DrawFrameText(item, m);
         for (UID c : f.children) DrawItem(c, m);
+        DrawInlines(item, f, m);
         return;
       }
       case qdoc::ItemKind::kGraphicFrame: {

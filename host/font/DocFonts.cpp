@@ -11,6 +11,7 @@
 #include "host/IDocFontUsage.h"
 #include "host/IMissingFontList.h"
 #include "host/InterfacePtr.h"
+#include "host/Locale.h"
 #include "kernel/Kernel.h"
 
 namespace hostfont {
@@ -21,6 +22,9 @@ void AddCharNameDefinitions(hostkernel::DefinitionSet& set);
 void AddFontReferenceDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
+
+// The user interface's font (a family fonts-dejavu-core installs).
+constexpr const char* kUIFontName = "DejaVu Sans";
 
 IDataBase* DataBaseOf(const IQRBoss* boss) { return boss ? boss->GetDataBase() : nullptr; }
 
@@ -42,6 +46,11 @@ class DocFontUsage final : public CQRUnknown<IDocFontUsage> {
     if (std::optional<DocumentFontSpec> found = FindDeclaredFace(db, n))
       return MakeFont(LookUp(db, {found->family, found->style, false}));
     return MakeFont(FindFontByName(n));
+  }
+
+  // The user interface of this host is set in the Roman script system only.
+  std::string GetUIFontName(int32 scriptSystem) const override {
+    return scriptSystem == kRomanScript ? std::string(kUIFontName) : std::string();
   }
 
   bool16 IsFontUsed(const IQRFont* font) const override {

@@ -149,6 +149,18 @@ class HostDefinitions {
   HostDefinitions& operator=(const HostDefinitions&) = delete;
 };
 
+// A host area's reader of one folder of a plug-in's resources (resources/<folder> beside the plug-in's
+// resource file), run when the plug-in loads, after its string tables and before it registers, when
+// the folder exists. A failure refuses the load. One static instance per area:
+//   const hostkernel::PlugInResourceReader gScriptingReader{"scripting", &ReadScripting};
+class PlugInResourceReader {
+ public:
+  using ReadFn = Status (*)(const std::filesystem::path& folder);
+  PlugInResourceReader(const char* folder, ReadFn read);
+  PlugInResourceReader(const PlugInResourceReader&) = delete;
+  PlugInResourceReader& operator=(const PlugInResourceReader&) = delete;
+};
+
 // ---- Sessions -------------------------------------------------------------------------------------
 
 // How the session workspace is made. Without hooks (or when `open` answers nil) the workspace is a

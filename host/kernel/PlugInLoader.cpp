@@ -53,7 +53,21 @@ Status ChoosePlugInID(const std::vector<DefinitionSet>& sets, const SessionState
   return {};
 }
 
+struct ResourceReader {
+  const char* folder;
+  PlugInResourceReader::ReadFn read;
+};
+
+std::vector<ResourceReader>& ResourceReaders() {
+  static std::vector<ResourceReader> readers;
+  return readers;
+}
+
 }  // namespace
+
+PlugInResourceReader::PlugInResourceReader(const char* folder, ReadFn read) {
+  ResourceReaders().push_back({folder, read});
+}
 
 LoadResult LoadPlugIn(const std::filesystem::path& library) {
   SessionState* st = CurrentState();
@@ -121,6 +135,15 @@ LoadResult LoadPlugIn(const std::filesystem::path& library) {
     if (ErrorCode code = StringTable::LoadFolder(strings, &error); code != kSuccess) {
       unmap(nullptr, nullptr);
       return Fail(code, error);
+    }
+  }
+
+  for (const ResourceReader& reader : ResourceReaders()) {
+    const std::filesystem::path folder = home.parent_path() / "resources" / reader.folder;
+    if (!std::filesystem::is_directory(folder, ec)) continue;
+    if (Status s = reader.read(folder); !s.ok()) {
+      unmap(nullptr, nullptr);
+      return Fail(s.code, s.message);
     }
   }
 

@@ -2,16 +2,20 @@
 // pieces a story's composition split the table into, the cells as those frames lay them out, and the
 // text object of each cell.
 #include <algorithm>
+#include <optional>
 
 #include "document/DocumentData.h"
 #include "host/CellParcelIterator.h"
 #include "host/ICellParcel.h"
 #include "host/ICellText.h"
+#include "host/ITableAttributes.h"
 #include "host/ITableFrame.h"
 #include "host/ITableModel.h"
 #include "host/InterfacePtr.h"
 #include "host/TextIDs.h"
 #include "kernel/Kernel.h"
+#include "text/StyleData.h"
+#include "text/TextAttributeBosses.h"
 #include "text/TextImplIDs.h"
 #include "text/TextModelInternals.h"
 #include "text/TextObjectData.h"
@@ -84,6 +88,44 @@ class TableModelImpl final : public CQRUnknown<ITableModel> {
 
  private:
   const TableFields* T() const { return TableOf(::GetDataBase(this), ::GetUID(this)); }
+};
+
+// A table attribute's value: the object's own setting over its style's (with the style's parents),
+// over the default; nothing for a class that is no attribute of the scope.
+std::optional<AttrValue> AttributeValue(IDataBase* db, ClassID cls, AttrScope scope, UID style, const AttrSet& own,
+                                        bool inEffect) {
+  const AttrInfo* info = FindAttribute(cls);
+  if (!info || info->scope != scope) return std::nullopt;
+  if (const AttrValue* v = own.Find(cls)) return *v;
+  if (!inEffect) return std::nullopt;
+  const AttrSet styled = ResolveStyle(db, style);
+  if (const AttrValue* v = styled.Find(cls)) return *v;
+  return info->dflt;
+}
+
+IQRUnknown* QueryAttributeAs(ClassID cls, const std::optional<AttrValue>& value, IID iid) {
+  if (!value) return nullptr;
+  InterfacePtr<IQRUnknown> boss(MakeAttributeBoss(cls, *value));
+  return boss ? boss->QueryInterface(iid) : nullptr;
+}
+
+class TableAttributesImpl final : public CQRUnknown<ITableAttributes> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  IQRUnknown* QueryCellAttribute(const GridAddress& at, ClassID cls, IID iid, int32, int32 inEffect) const override {
+    const TableFields* t = TableOf(::GetDataBase(this), ::GetUID(this));
+    const int32 i = t ? t->CellIndexAt(at.row, at.col) : -1;
+    if (i < 0) return nullptr;
+    const CellEntry& c = t->cells[size_t(i)];
+    return QueryAttributeAs(cls, AttributeValue(::GetDataBase(this), cls, AttrScope::kCell, c.style, c.attributes, inEffect != 0),
+                            iid);
+  }
+  IQRUnknown* QueryTableAttribute(ClassID cls, IID iid) const override {
+    const TableFields* t = TableOf(::GetDataBase(this), ::GetUID(this));
+    if (!t) return nullptr;
+    return QueryAttributeAs(cls, AttributeValue(::GetDataBase(this), cls, AttrScope::kTable, t->style, t->attributes, true),
+                            iid);
+  }
 };
 
 struct CellParcelState {
@@ -205,6 +247,7 @@ void AddTableDefinitions(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
   auto add = [&](auto record) { set.implementations.push_back(std::move(record)); };
   add(MakeHostImplementation<TableModelImpl>(kTableModelImpl, "kTableModelImpl"));
+  add(MakeHostImplementation<TableAttributesImpl>(kTableAttributesImpl, "kTableAttributesImpl"));
   add(MakeHostImplementation<TableFrameImpl>(kTableFrameImpl, "kTableFrameImpl"));
   add(MakeHostImplementation<CellTextImpl>(kCellTextImpl, "kCellTextImpl"));
   add(MakeHostImplementation<TransientState<CellParcelState>>(kCellParcelStateImpl, "kCellParcelStateImpl"));

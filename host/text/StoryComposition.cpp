@@ -13,6 +13,7 @@
 #include "text/StoryAttributes.h"
 #include "text/StyleData.h"
 #include "text/TextImplIDs.h"
+#include "text/TextModelInternals.h"
 #include "text/TextObjectData.h"
 #include "text/VisibleComposer.h"
 
@@ -696,6 +697,10 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
         const int32 seg = attrs.SegmentAt(a.index);
         const double size = seg >= 0 ? RealOf(attrs.segments[size_t(seg)].attributes, kTextAttrPointSize) : 12.0;
         o.kind = ObjectKind::kInline, o.width = 0.6 * size, o.height = 0.7 * size;
+      } else if (cls == kInlineBoss) {
+        // The item's room: as wide as it is, standing on the baseline.
+        const QRRect b = InlineItemBounds(DB(), a.item);
+        o.kind = ObjectKind::kInline, o.width = b.Width(), o.height = b.Height();
       } else {
         o.kind = ObjectKind::kInline;
       }

@@ -14,6 +14,7 @@
 #include "host/IMissingFontList.h"
 #include "host/IKentenAttributes.h"
 #include "host/IRubyAttributes.h"
+#include "host/ITableBoolAttribute.h"
 #include "host/ITextAttributeReport.h"
 #include "host/ITextAttributeValue.h"
 #include "host/InterfacePtr.h"
@@ -132,6 +133,16 @@ class AttributeReportImpl final : public CQRUnknown<ITextAttributeReport> {
 };
 
 class BoolAttributeImpl final : public CQRUnknown<IBoolAttribute> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 GetBoolValue() const override {
+    const AttrState* s = State(this);
+    auto* b = s ? std::get_if<bool>(&s->value) : nullptr;
+    return b && *b ? kTrue : kFalse;
+  }
+};
+
+class TableBoolAttributeImpl final : public CQRUnknown<ITableBoolAttribute> {
  public:
   using CQRUnknown::CQRUnknown;
   bool16 GetBoolValue() const override {
@@ -322,6 +333,7 @@ void AddAttributeDefinitions(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(MakeHostImplementation<AttributeValueImpl>(kAttributeValueImpl, "kTextAttributeValueImpl"));
   set.implementations.push_back(MakeHostImplementation<AttributeReportImpl>(kAttributeReportImpl, "kTextAttributeReportImpl"));
   set.implementations.push_back(MakeHostImplementation<BoolAttributeImpl>(kBoolAttributeImpl, "kBoolAttributeImpl"));
+  set.implementations.push_back(MakeHostImplementation<TableBoolAttributeImpl>(kTableBoolAttributeImpl, "kTableBoolAttributeImpl"));
   set.implementations.push_back(MakeHostImplementation<AppliedConditionsImpl>(kAppliedConditionsImpl, "kAppliedConditionsImpl"));
   set.implementations.push_back(MakeHostImplementation<TransientState<SetState>>(kAttributeSetStateImpl, "kAttributeSetStateImpl"));
   set.implementations.push_back(MakeHostImplementation<KentenAttributesImpl>(kKentenAttributesImpl, "kKentenAttributesImpl"));
@@ -333,6 +345,8 @@ void AddAttributeDefinitions(hostkernel::DefinitionSet& set) {
         {kTextAttributeValueIID, kAttributeValueImpl},
         {kTextAttributeReportIID, kAttributeReportImpl}};
     if (a.type == AttrType::kBool) entries.push_back({kBoolAttributeIID, kBoolAttributeImpl});
+    if (a.type == AttrType::kBool && (a.scope == AttrScope::kTable || a.scope == AttrScope::kCell))
+      entries.push_back({kTableBoolAttributeIID, kTableBoolAttributeImpl});
     if (a.type == AttrType::kTextList) entries.push_back({kAppliedConditionsIID, kAppliedConditionsImpl});
     set.classes.push_back({a.cls, "kTextAttr_" + std::string(a.key) + "_" + std::to_string(int(a.scope)), {}, entries});
   }

@@ -88,6 +88,14 @@ void ListTextUIDs(const qdoc::DocumentFile& f, std::vector<std::pair<uint32, Cla
       for (const auto& c : tb.cells) note(c.uid, kCellTextBoss);
     }
     for (const auto& v : s.variables) note(v.uid, kVariableInstanceBoss);
+    std::function<void(const qdoc::Item&)> item = [&](const qdoc::Item& it) {
+      note(it.uid, hostdoc::ClassOfItemKind(int32(it.kind)));
+      for (const auto& c : it.children) item(c);
+    };
+    for (const auto& in : s.inlines) {
+      note(in.uid, kInlineBoss);
+      for (const auto& it : in.item) item(it);
+    }
     for (const auto& a : s.anchors) note(a.uid, kXRefDestinationBoss);
     for (const auto& x : s.crossReferences) {
       note(x.uid, kXRefSourceBoss);
@@ -185,7 +193,7 @@ UID TextBuilder::StoryOf(const std::string& id) const {
   return it == fStories.end() ? kInvalidUID : it->second;
 }
 
-std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories) {
+std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem) {
   fWorkspace = workspace;
   const qdoc::TextContent& t = fFile.text;
   auto& ws = Init<TextWorkspaceFields>(fDB, workspace, kTextWorkspaceDataIID);
@@ -311,6 +319,13 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories) 
       auto& vf = Init<InstanceFields>(fDB, u, kInstanceDataIID);
       vf.story = story, vf.variable = fVariables[v.variable];
       f.anchors.push_back({v.at, u});
+    }
+    for (const auto& in : s.inlines) {
+      const UID u = Make(fDB, in.uid, kInlineBoss);
+      Init<InlineFields>(fDB, u, kInlineDataIID).story = story;
+      const UID item = in.item.empty() || !buildItem ? kInvalidUID : buildItem(in.item.front(), u);
+      Init<InlineFields>(fDB, u, kInlineDataIID).item = item;
+      f.anchors.push_back({in.at, u});
     }
     std::sort(f.anchors.begin(), f.anchors.end(), [](const Anchor& a, const Anchor& b) { return a.index < b.index; });
     for (const auto& a : s.anchors) {
@@ -486,7 +501,8 @@ struct Describer {
 
 }  // namespace
 
-void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::string>* storyIds) {
+void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::string>* storyIds,
+                  const std::function<qdoc::Item(UID item)>& describeItem) {
   TextWorkspaceData* wsd = WorkspaceTextData(db);
   auto* docData = PeekData<hostdoc::DocData>(db, db->GetRootUID(), hostdoc::kDocDataIID);
   if (!wsd || !docData) return;
@@ -566,6 +582,13 @@ void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::stri
       } else if (cls == kVariableInstanceBoss) {
         auto* vd = PeekData<InstanceData>(db, a.item, kInstanceDataIID);
         if (vd) s.variables.push_back({a.item.Get(), a.index, variableNames[vd->Read().variable]});
+      } else if (cls == kInlineBoss) {
+        auto* id = PeekData<InlineData>(db, a.item, kInlineDataIID);
+        if (!id) continue;
+        qdoc::InlineItem in;
+        in.uid = a.item.Get(), in.at = a.index;
+        if (id->Read().item.IsValid() && describeItem) in.item.push_back(describeItem(id->Read().item));
+        s.inlines.push_back(std::move(in));
       }
     }
     for (const Mark& m : f.marks) {
@@ -635,7 +658,7 @@ bool IsTextClass(ClassID cls) {
       kStoryBoss,        kFootnoteBoss,   kNoteBoss,      kTableModelBoss,     kCellTextBoss,       kTableFrameBoss,
       kTextContentBoss,  kTextColumnBoss, kParaStyleBoss, kCharStyleBoss,      kObjectStyleBoss,    kTableStyleBoss,
       kCellStyleBoss,    kStyleGroupBoss, kConditionBoss, kTextVariableBoss,   kVariableInstanceBoss, kXRefSourceBoss,
-      kXRefDestinationBoss};
+      kXRefDestinationBoss, kInlineBoss};
   for (ClassID c : kClasses) {
     if (c == cls) return true;
   }
@@ -643,7 +666,8 @@ bool IsTextClass(ClassID cls) {
 }
 
 bool IsTextDataImpl(ImplementationID impl) {
-  return (impl.Get() >= kStoryDataImpl.Get() && impl.Get() <= kTextPartDataImpl.Get()) || impl == kSpellingPrefsImpl;
+  return (impl.Get() >= kStoryDataImpl.Get() && impl.Get() <= kTextPartDataImpl.Get()) || impl == kSpellingPrefsImpl ||
+         impl == kInlineDataImpl;
 }
 
 UID TextContentOf(IDataBase* db, UID frame) {

@@ -3,6 +3,7 @@
 // The document builder calls these at its places. Host-internal.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,8 +25,10 @@ std::vector<hostfont::DocumentFontSpec> FontsOfText(const qdoc::DocumentFile& fi
 class TextBuilder {
  public:
   TextBuilder(const qdoc::DocumentFile& file, IDataBase* db) : fFile(file), fDB(db) {}
+  // Builds an inline's page item under its inline, as the document builder builds nested items.
+  using ItemBuilder = std::function<UID(const qdoc::Item& item, UID parent)>;
   // Styles, conditions, variables and stories. Answers what went wrong ("" when nothing did).
-  std::string BuildContent(UID workspace, std::vector<UID>* stories);
+  std::string BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem);
   UID StoryOf(const std::string& id) const;
   // Each text frame as the document builder makes it, in file order.
   void NoteTextFrame(const qdoc::Item& item, UID frame);
@@ -47,8 +50,10 @@ class TextBuilder {
   UID fWorkspace;
 };
 
-// The text sections of the document; `storyIds` receives the id given to each story.
-void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::string>* storyIds);
+// The text sections of the document; `storyIds` receives the id given to each story; `describeItem`
+// describes an inline's page item as the document describes nested items.
+void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::string>* storyIds,
+                  const std::function<qdoc::Item(UID item)>& describeItem);
 qdoc::TextFrame DescribeTextFrame(IDataBase* db, UID frame);
 // Classes whose objects the text sections describe or the text derives (never plug-in objects).
 bool IsTextClass(ClassID cls);

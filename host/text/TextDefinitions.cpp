@@ -29,6 +29,7 @@
 #include "host/IStyleGroupManager.h"
 #include "host/IStyleInfo.h"
 #include "host/IStyleResolver.h"
+#include "host/ITableAttributes.h"
 #include "host/ITableFrame.h"
 #include "host/ITableModel.h"
 #include "host/ITableSelectionSuite.h"
@@ -74,6 +75,7 @@ void AddSelectionDefinitions(hostkernel::DefinitionSet& set);
 void AddSpellingDefinitions(hostkernel::DefinitionSet& set);
 void AddDocumentTextDefinitions(hostkernel::DefinitionSet& set);
 void AddTextCommandDefinitions(hostkernel::DefinitionSet& set);
+void AddInlineDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -114,6 +116,7 @@ void DefineTextClasses(hostkernel::DefinitionSet& set) {
   AddSpellingDefinitions(set);
   AddDocumentTextDefinitions(set);
   AddTextCommandDefinitions(set);
+  AddInlineDefinitions(set);
 
   set.classes.push_back({kStoryBoss,
                          "kStoryBoss",
@@ -142,7 +145,10 @@ void DefineTextClasses(hostkernel::DefinitionSet& set) {
   set.classes.push_back({kTableModelBoss,
                          "kTableModelBoss",
                          {},
-                         {{kTableDataIID, kTableDataImpl}, {kTableModelIID, kTableModelImpl}, {kOwnedItemIID, kOwnedItemImpl}}});
+                         {{kTableDataIID, kTableDataImpl},
+                          {kTableModelIID, kTableModelImpl},
+                          {kTableAttributesIID, kTableAttributesImpl},
+                          {kOwnedItemIID, kOwnedItemImpl}}});
   set.classes.push_back({kCellTextBoss,
                          "kCellTextBoss",
                          {},

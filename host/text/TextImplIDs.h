@@ -129,6 +129,14 @@ constexpr ImplementationID kViewUtilsImpl{70456};
 constexpr ImplementationID kSelectionUtilsImpl{70457};
 constexpr ImplementationID kCompositionTaskImpl{70458};
 constexpr ImplementationID kTextEditCmdImpl{70459};
+constexpr ImplementationID kInlineDataImpl{70460};  // persistent, with the data above
+constexpr ImplementationID kAnchoredItemPositionImpl{70461};
+constexpr ImplementationID kInlineHierarchyImpl{70462};
+constexpr ImplementationID kInlineGeometryImpl{70463};
+constexpr ImplementationID kInlineTransformImpl{70464};
+constexpr ImplementationID kInlinePageItemImpl{70465};
+constexpr ImplementationID kTableBoolAttributeImpl{70466};
+constexpr ImplementationID kTableAttributesImpl{70467};
 
 // The registration functions of the area's files.
 void AddStoryAttributesImplementations(hostkernel::DefinitionSet& set);

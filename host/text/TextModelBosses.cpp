@@ -71,6 +71,10 @@ UID StoryOfOwned(IDataBase* db, UID item) {
     auto* d = PeekData<InstanceData>(db, item, kInstanceDataIID);
     return d ? d->Read().story : kInvalidUID;
   }
+  if (cls == kInlineBoss) {
+    auto* d = PeekData<InlineData>(db, item, kInlineDataIID);
+    return d ? d->Read().story : kInvalidUID;
+  }
   if (cls == kXRefSourceBoss) {
     auto* d = PeekData<XRefSourceData>(db, item, kXRefSourceDataIID);
     return d ? d->Read().story : kInvalidUID;

@@ -4,6 +4,7 @@
 
 #include "host/IDataBase.h"
 #include "host/IQRUnknown.h"
+#include "host/QRRect.h"
 #include "host/UID.h"
 #include "text/StoryComposition.h"
 #include "text/StoryData.h"
@@ -43,6 +44,9 @@ constexpr IID kStrandStateIID{70283};
 // True for text that shows on no page for what it is: a tracked deletion, or text of a hidden
 // condition.
 bool IsHiddenText(IDataBase* db, UID story, int32 index);
+
+// The bounds of an inline's page item in the inline's space: its room in the line.
+QRRect InlineItemBounds(IDataBase* db, UID inlineItem);
 
 // Makes every story of the document of `db` wait for the idle-time composer (after an edit).
 void ScheduleComposition();

@@ -43,6 +43,11 @@ void XferInsets(IQRStream* s, InsetsValue& i) {
 
 void OwnedFields::ReadWrite(IQRStream* s) { s->XferReference(story); }
 
+void InlineFields::ReadWrite(IQRStream* s) {
+  s->XferReference(story);
+  s->XferReference(item);
+}
+
 void NoteFields::ReadWrite(IQRStream* s) {
   s->XferReference(story);
   hostdoc::Xfer(s, author);

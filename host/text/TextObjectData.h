@@ -26,10 +26,18 @@ constexpr IID kXRefSourceDataIID{70272};
 constexpr IID kDestinationDataIID{70273};
 constexpr IID kTextFrameDataIID{70274};
 constexpr IID kTextPartDataIID{70275};
+constexpr IID kInlineDataIID{70276};
 
 // The story an owned object belongs to.
 struct OwnedFields {
   UID story;
+  void ReadWrite(IQRStream* s);
+};
+
+// An inline: its story and the page item it holds (whose parent it is).
+struct InlineFields {
+  UID story;
+  UID item;
   void ReadWrite(IQRStream* s);
 };
 
@@ -123,6 +131,7 @@ struct TextPartFields {
 
 using OwnedData = hostdoc::DataImpl<OwnedFields>;
 using NoteData = hostdoc::DataImpl<NoteFields>;
+using InlineData = hostdoc::DataImpl<InlineFields>;
 using TableData = hostdoc::DataImpl<TableFields>;
 using CellTextData = hostdoc::DataImpl<CellTextFields>;
 using TableFrameData = hostdoc::DataImpl<TableFrameFields>;

@@ -3,14 +3,17 @@
 // tracked changes. On the host's utilities boss.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "host/Geometry.h"
 #include "host/GridArea.h"
 #include "host/IDs.h"
 #include "host/IQRUnknown.h"
+#include "host/IWaxIterator.h"
 #include "host/PreflightObjectID.h"
 #include "host/UID.h"
+#include "objectmodel/native/ObjectInstanceData.h"
 
 class IDataBase;
 class IPreflightOptions;
@@ -75,6 +78,29 @@ void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object);
 void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder);
 
 namespace preflight::objectmodel {
+
+// Where QueryWaxRunAt looks: the story (its database and UID) and the index whose run is wanted. The
+// wax iterator is made on first use and kept for later look-ups of the same story; it goes with the
+// context.
+struct WaxRunLookup {
+  WaxRunLookup() = default;
+  WaxRunLookup(const WaxRunLookup&) = delete;
+  WaxRunLookup& operator=(const WaxRunLookup&) = delete;
+
+  std::unique_ptr<IWaxIterator> iterator;
+  IDataBase* database = nullptr;
+  UID story;
+  int32 index = 0;
+};
+// The composed run (IWaxRun) that holds the lookup's index, with a reference for the caller; nil
+// when no composed line holds it (overset or hidden text) or the story has no composed text.
+IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup);
+
+// The text block of `length` indexes from `start` of the story: the thread and parcel that hold the
+// start and the start's offset from the parcel (from the thread's start when no parcel holds it). A
+// negative length is taken as 0; fields the story cannot give keep their fresh values.
+objectinstance::TextRangeBlock MakeTextBlock(const UIDRef& story, int32 start, int32 length);
+
 // A UID-kind identifier of `type` for the object at `ref`; the document number from its database.
 PreflightObjectID& MakeObjectIDFromRef(PreflightObjectID& out, ClassID type, const UIDRef& ref);
 // The same from any interface of the object's boss.

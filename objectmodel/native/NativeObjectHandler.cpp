@@ -21,6 +21,7 @@
 #include "objectmodel/native/IPreflightTextRangeInfo.h"
 #include "objectmodel/native/IPreflightWaxAdornmentInfo.h"
 #include "objectmodel/native/IPreflightWaxInfo.h"
+#include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
@@ -241,19 +242,25 @@ void NativeObjectHandler_TextBase::GetClassString(QRString* out, const Preflight
 void NativeObjectHandler_TextBase::GetObjectIDString(QRString* out, const PreflightObjectID& object) const {
   if (!out) return;
   GetClassString(out, object);
-  InterfacePtr<IPreflightObject> boss(CreatePreflightObject(object));
-  InterfacePtr<IPreflightTextRangeInfo> info(boss, kPreflightTextRangeInfoIID);
+  const nativetext::TextSpan span = nativetext::SpanOf(object);
   out->Append(":");
-  out->AppendNumber(int64(info ? info->GetStoryRef().GetUID().Get() : kInvalidUID.Get()));
+  out->AppendNumber(int64(span.story.GetUID().Get()));
   out->Append(":");
-  out->AppendNumber(int64(info ? info->GetStartIndex() : 0));
+  out->AppendNumber(int64(span.start));
 }
 
-void NativeObjectHandler_TextBase::GetObjectPageString(QRString* out, const PreflightObjectID&) const {
-  if (out) *out = QRString();
+void NativeObjectHandler_TextBase::GetObjectPageString(QRString* out, const PreflightObjectID& object) const {
+  if (!out) return;
+  const nativetext::TextSpan span = nativetext::SpanOf(object);
+  nativetext::GetTextPageString(out, span.story, span.start, span.length);
 }
 
 bool NativeObjectHandler_TextBase::CanShowObject(const PreflightObjectID&) const { return true; }
+
+bool NativeObjectHandler_TextBase::ShowObject(const PreflightObjectID& object) const {
+  const nativetext::TextSpan span = nativetext::SpanOf(object);
+  return nativetext::SelectText(span.story, span.start, span.length);
+}
 
 IPreflightObject* NativeObjectHandler_TextBase::CreatePreflightObject(const PreflightObjectID& object) const {
   const ClassID type = object.GetClassID();
@@ -310,6 +317,5 @@ void NativeObjectHandler_FromTypeTable<Base>::GetObjectDescription(QRString* out
 }
 
 template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_UIDBased>;
-template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_StyleListBase>;
 template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_TextBase>;
 template class NativeObjectHandler_FromTypeTable<NativeObjectHandler_TableCellBase>;

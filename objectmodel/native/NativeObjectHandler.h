@@ -7,6 +7,7 @@
 // composed runs, and table areas.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "host/IDs.h"
@@ -101,7 +102,26 @@ class NativeObjectHandler_UIDBased : public NativeObjectHandler {
 // The five style lists add their element type, label and style-group interface on top.
 class NativeObjectHandler_StyleListBase : public NativeObjectHandler_UIDBased {
  public:
-  using NativeObjectHandler_UIDBased::NativeObjectHandler_UIDBased;
+  NativeObjectHandler_StyleListBase(ClassID type, WideString name, ClassID elementType, std::string_view label,
+                                    IID styleGroupIID)
+      : NativeObjectHandler_UIDBased(type, std::move(name)),
+        fElementType(elementType),
+        fLabel(label),
+        fStyleGroupIID(styleGroupIID) {}
+
+  // The label, untranslated.
+  void GetObjectDescription(QRString* out, IPreflightObject* object) const override;
+  // Every style below the root of the workspace's hierarchy of this kind, at any depth, in the
+  // hierarchy's order; the groups themselves are not objects.
+  void IterateChildren(IPreflightExpansionHelper* helper) const override;
+
+  ClassID GetElementType() const { return fElementType; }
+  IID GetStyleGroupIID() const { return fStyleGroupIID; }
+
+ private:
+  ClassID fElementType;
+  std::string_view fLabel;
+  IID fStyleGroupIID;
 };
 
 // Text ranges, characters, composed runs, their adornments and whole parcels.
@@ -111,11 +131,14 @@ class NativeObjectHandler_TextBase : public NativeObjectHandler {
 
   // "TXT" alone: every text kind of one story position shares its strings.
   void GetClassString(QRString* out, const PreflightObjectID& object) const override;
-  // "TXT:<story UID>:<absolute start>" ("TXT:812:1045").
+  // "TXT:<story UID>:<absolute start>" ("TXT:812:1045"); a range, a run and a parcel that start at
+  // one index of one story have one string.
   void GetObjectIDString(QRString* out, const PreflightObjectID& object) const override;
-  // Text has no page string of its own until the text handlers place it.
+  // The page of the frame that shows the text's start.
   void GetObjectPageString(QRString* out, const PreflightObjectID& object) const override;
   bool CanShowObject(const PreflightObjectID& object) const override;
+  // Selects the text.
+  bool ShowObject(const PreflightObjectID& object) const override;
   // A text-range boss (a wax boss for runs and adornments) with its infos decoded.
   IPreflightObject* CreatePreflightObject(const PreflightObjectID& object) const override;
 };

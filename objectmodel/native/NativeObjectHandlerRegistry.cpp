@@ -8,9 +8,13 @@
 #include "objectmodel/native/NativeObjectHandler_Document.h"
 #include "objectmodel/native/NativeObjectHandler_Graphic.h"
 #include "objectmodel/native/NativeObjectHandler_Layer.h"
+#include "objectmodel/native/NativeObjectHandler_Lists.h"
 #include "objectmodel/native/NativeObjectHandler_Page.h"
 #include "objectmodel/native/NativeObjectHandler_PageItem.h"
 #include "objectmodel/native/NativeObjectHandler_Spread.h"
+#include "objectmodel/native/NativeObjectHandler_Story.h"
+#include "objectmodel/native/NativeObjectHandler_Table.h"
+#include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/NativeObjectHandler_TextFrame.h"
 #include "objectmodel/native/ObjectTypes.h"
 
@@ -75,11 +79,6 @@ constexpr ClassID kHandlerOrder[] = {
 };
 static_assert(std::size(kHandlerOrder) == 54, "one handler for each native type");
 
-bool IsStyleList(ClassID type) {
-  return type == kOTCharStyleList || type == kOTParaStyleList || type == kOTObjectStyleList ||
-         type == kOTTableStyleList || type == kOTTableCellStyleList;
-}
-
 template <class Handler>
 std::unique_ptr<NativeObjectHandler> Make(ClassID type, WideString name) {
   return std::unique_ptr<NativeObjectHandler>(new (std::nothrow) Handler(type, std::move(name)));
@@ -104,8 +103,47 @@ std::unique_ptr<NativeObjectHandler> MakePageItemHandler(ClassID type, const Wid
   return nullptr;
 }
 
-// The handler of one type: the document structure has its own; every other type gets its kind's base
-// until its own handler takes over.
+// The handlers of text, tables, lists and resources; nil for other types.
+std::unique_ptr<NativeObjectHandler> MakeTextHandler(ClassID type, const WideString& name) {
+  if (type == kOTTextRange) return Make<NativeObjectHandler_TextRange>(type, name);
+  if (type == kOTTextCharacter) return Make<NativeObjectHandler_TextCharacter>(type, name);
+  if (type == kOTWaxRun) return Make<NativeObjectHandler_WaxRun>(type, name);
+  if (type == kOTWaxRunAdornment) return Make<NativeObjectHandler_WaxRunAdornment>(type, name);
+  if (type == kOTTextParcel) return Make<NativeObjectHandler_TextParcel>(type, name);
+  if (type == kOTStory) return Make<NativeObjectHandler_Story>(type, name);
+  if (type == kOTTextFootnote) return Make<NativeObjectHandler_TextFootnote>(type, name);
+  if (type == kOTTextNote) return Make<NativeObjectHandler_TextNote>(type, name);
+  if (type == kOTTextOtherWaxOwner) return Make<NativeObjectHandler_TextOtherWaxOwner>(type, name);
+  if (type == kOTXRefInText) return Make<NativeObjectHandler_XRefInText>(type, name);
+  if (type == kOTTableModel) return Make<NativeObjectHandler_TableModel>(type, name);
+  if (type == kOTTableFrame) return Make<NativeObjectHandler_TableFrame>(type, name);
+  if (type == kOTTableCell) return Make<NativeObjectHandler_TableCell>(type, name);
+  if (type == kOTTableArea) return Make<NativeObjectHandler_TableArea>(type, name);
+  if (type == kOTTableFrameCell) return Make<NativeObjectHandler_TableFrameCell>(type, name);
+  if (type == kOTTableFrameArea) return Make<NativeObjectHandler_TableFrameArea>(type, name);
+  return nullptr;
+}
+
+std::unique_ptr<NativeObjectHandler> MakeListHandler(ClassID type, const WideString& name) {
+  if (type == kOTStoryList) return Make<NativeObjectHandler_StoryList>(type, name);
+  if (type == kOTSwatchList) return Make<NativeObjectHandler_SwatchList>(type, name);
+  if (type == kOTCharStyleList) return Make<NativeObjectHandler_CharStyleList>(type, name);
+  if (type == kOTParaStyleList) return Make<NativeObjectHandler_ParaStyleList>(type, name);
+  if (type == kOTObjectStyleList) return Make<NativeObjectHandler_ObjectStyleList>(type, name);
+  if (type == kOTTableStyleList) return Make<NativeObjectHandler_TableStyleList>(type, name);
+  if (type == kOTTableCellStyleList) return Make<NativeObjectHandler_TableCellStyleList>(type, name);
+  if (type == kOTSwatch) return Make<NativeObjectHandler_Swatch>(type, name);
+  if (type == kOTCharStyle) return Make<NativeObjectHandler_CharStyle>(type, name);
+  if (type == kOTParaStyle) return Make<NativeObjectHandler_ParaStyle>(type, name);
+  if (type == kOTObjectStyle) return Make<NativeObjectHandler_ObjectStyle>(type, name);
+  if (type == kOTTableStyle) return Make<NativeObjectHandler_TableStyle>(type, name);
+  if (type == kOTTableCellStyle) return Make<NativeObjectHandler_TableCellStyle>(type, name);
+  if (type == kOTSpelling) return Make<NativeObjectHandler_SpellCheckState>(type, name);
+  if (type == kOTTrackedChange) return Make<NativeObjectHandler_TrackedChange>(type, name);
+  return nullptr;
+}
+
+// The handler of one type: each type has its own, and a type without one gets its kind's base.
 std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeInfo& row) {
   WideString name{row.name};
   const ClassID type = row.type;
@@ -116,6 +154,8 @@ std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeIn
   if (type == kOTDocumentLayer) return Make<NativeObjectHandler_DocumentLayer>(type, std::move(name));
   if (type == kOTSpreadLayer) return Make<NativeObjectHandler_SpreadLayer>(type, std::move(name));
   if (std::unique_ptr<NativeObjectHandler> pageItem = MakePageItemHandler(type, name)) return pageItem;
+  if (std::unique_ptr<NativeObjectHandler> text = MakeTextHandler(type, name)) return text;
+  if (std::unique_ptr<NativeObjectHandler> list = MakeListHandler(type, name)) return list;
   switch (row.kind) {
     case objecttypes::InstanceKind::kTextRange:
     case objecttypes::InstanceKind::kWaxRun:
@@ -124,9 +164,6 @@ std::unique_ptr<NativeObjectHandler> MakeHandler(const objecttypes::ObjectTypeIn
       return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_TableCellBase>>(type,
                                                                                         std::move(name));
     case objecttypes::InstanceKind::kUID:
-      if (IsStyleList(type))
-        return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_StyleListBase>>(type,
-                                                                                          std::move(name));
       return Make<NativeObjectHandler_FromTypeTable<NativeObjectHandler_UIDBased>>(type, std::move(name));
     case objecttypes::InstanceKind::kArtwork:
       break;

@@ -18,6 +18,7 @@
 #include "host/Session.h"
 #include "objectmodel/artwork/ArtworkDrawing.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
+#include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectTypes.h"
 
@@ -50,7 +51,7 @@ class DrawIteratorClient : public ICallback {
       fHelper->AddChild(child, false);
     else
       fHelper->AddChildSecondary(child);
-    // Text-frame columns (host interface 399) would add their parcels here; this host draws none.
+    nativetext::AddColumnParcel(fHelper, drawn, nativetext::ColumnLink::kSecondary);
   }
 
  private:

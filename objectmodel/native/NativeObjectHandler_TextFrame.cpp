@@ -10,6 +10,7 @@
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObject.h"
+#include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectTypes.h"
 
@@ -93,8 +94,8 @@ void NativeObjectHandler_TextContent::GetObjectDescription(QRString* out, IPrefl
 void NativeObjectHandler_TextContent::VisitPageItem(IPreflightExpansionHelper* helper,
                                                     IQRUnknown* child) const {
   if (!helper || !child) return;
-  // A frame column (399) offers its text parcel first; the text handlers that make parcel
-  // identifiers are not part of this model yet, and this host has no frame columns to offer.
+  // A frame column offers the text parcel it shows before it is offered as a page item.
+  nativetext::AddColumnParcel(helper, child, nativetext::ColumnLink::kPrimary);
   NativeObjectHandler_UIDBased::VisitPageItem(helper, child);
 }
 

@@ -72,7 +72,7 @@ PreflightObjectID MakeWaxRunObjectID(uint32 document, const WaxRunBlock& block) 
   PutRange(words.w, block.range);
   words.w[7] = block.runValue;
   words.w[8] = block.adornment.Get();
-  return Make(block.adornment == kInvalidClass ? kOTWaxRun : kOTWaxRunAdornment, document, words);
+  return Make(block.adornment == kPlainWaxRunClass ? kOTWaxRun : kOTWaxRunAdornment, document, words);
 }
 
 std::optional<WaxRunBlock> ReadWaxRun(const PreflightObjectID& id) {

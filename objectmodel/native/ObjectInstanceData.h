@@ -29,8 +29,14 @@ struct TextRangeBlock {
   friend bool operator==(const TextRangeBlock&, const TextRangeBlock&) = default;
 };
 
+// The class word of a plain composed run (no adornment). Parcel expansion writes it as 0, the
+// object-model utilities as kInvalidClass and the drawing markers compare against it: all three must
+// be the same word, or one run would get two identifiers.
+constexpr ClassID kPlainWaxRunClass = kInvalidClass;
+static_assert(kPlainWaxRunClass.Get() == 0, "a plain composed run carries class 0");
+
 // A composed run: the text range it covers, the value its host interface 590 reports, and the
-// adornment's class (kInvalidClass for the run itself).
+// adornment's class (kPlainWaxRunClass for the run itself).
 struct WaxRunBlock {
   TextRangeBlock range;
   uint32 runValue = 0;

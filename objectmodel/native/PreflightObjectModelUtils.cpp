@@ -1,4 +1,6 @@
 // The builders of preflight object identifiers from host objects, on the utilities boss.
+#include <algorithm>
+
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightOptions.h"
 #include "host/IDataBase.h"
@@ -7,12 +9,20 @@
 #include "host/IDocumentPrefs.h"
 #include "host/IGeometry.h"
 #include "host/IRelatedObjects.h"
+#include "host/IParcelList.h"
 #include "host/ISpread.h"
 #include "host/ISpreadList.h"
+#include "host/IStoryThread.h"
+#include "host/ITextModel.h"
+#include "host/IWaxLine.h"
+#include "host/IWaxRun.h"
+#include "host/IWaxRunValue.h"
+#include "host/IWaxStrand.h"
 #include "host/ITransform.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
+#include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
 #include "plugin/ImplementationFactory.h"
@@ -29,19 +39,6 @@ uint32 DocumentNumber(IDataBase* db) {
 }
 
 bool IsValidRef(const UIDRef& ref) { return ref.GetDataBase() && ref.GetUID() != kInvalidUID; }
-
-// The text range from `start` of the story. The host's stories are one run of text without threads or
-// parcels, so the owner, key and parcel fields keep their fresh values and the start is kept as the
-// offset from the story's first index: two ranges of one story never share an identifier.
-objectinstance::TextRangeBlock TextRangeOf(const UIDRef& story, int32 start, int32 length) {
-  objectinstance::TextRangeBlock block;
-  block.story = story.GetUID();
-  block.threadOwner = kInvalidUID;
-  block.parcelListHolder = kInvalidUID;
-  block.offsetInParcel = uint32(start < 0 ? 0 : start);
-  block.length = uint32(length < 0 ? 0 : length);
-  return block;
-}
 
 class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> {
  public:
@@ -63,13 +60,25 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
   }
 
   PreflightObjectID& MakeWaxRunObjectID(PreflightObjectID& out, const UIDRef& story, int32 index) override {
-    return MakeWaxRunAdornmentObjectID(out, story, index, kInvalidClass);
+    return MakeWaxRunAdornmentObjectID(out, story, index, objectinstance::kPlainWaxRunClass);
   }
 
-  // The host composes no text into runs yet, so no index of any story lies in a run.
-  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef&, int32,
-                                                 ClassID) override {
+  PreflightObjectID& MakeWaxRunAdornmentObjectID(PreflightObjectID& out, const UIDRef& story, int32 index,
+                                                 ClassID adornment) override {
     out = PreflightObjectID();
+    if (!IsValidRef(story)) return out;
+    preflight::objectmodel::WaxRunLookup lookup;
+    lookup.database = story.GetDataBase();
+    lookup.story = story.GetUID();
+    lookup.index = index;
+    InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(preflight::objectmodel::QueryWaxRunAt(lookup)));
+    if (!run) return out;
+    objectinstance::WaxRunBlock block;
+    block.range = RunBlock(run, story.GetDataBase());
+    InterfacePtr<IWaxRunValue> value(run, kWaxRunValueIID);
+    block.runValue = value ? value->GetValue() : 0;
+    block.adornment = adornment;
+    out = objectinstance::MakeWaxRunObjectID(DocumentNumber(story.GetDataBase()), block);
     return out;
   }
 
@@ -109,8 +118,27 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
     out = PreflightObjectID();
     if (!IsValidRef(story)) return out;
     out = objectinstance::MakeTextRangeObjectID(type, DocumentNumber(story.GetDataBase()),
-                                                TextRangeOf(story, start, length));
+                                                preflight::objectmodel::MakeTextBlock(story, start, length));
     return out;
+  }
+
+  // The block of the run's own text: its thread and parcel as the run reports them.
+  static objectinstance::TextRangeBlock RunBlock(const IWaxRun* run, IDataBase* db) {
+    objectinstance::TextRangeBlock block;
+    block.length = uint32(std::max(run->GetLength(), 0));
+    InterfacePtr<IStoryThread> thread(run->QueryStoryThread());
+    if (!thread) return block;
+    block.story = thread->GetStoryRef().GetUID();
+    block.threadOwner = thread->GetOwnerUID();
+    block.threadKey = thread->GetKey();
+    block.parcelListHolder = thread->GetParcelListHolderUID();
+    const ParcelKey key = run->GetParcelKey();
+    block.parcelKey = key.Get();
+    InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
+        block.story, block.threadOwner, block.threadKey, block.parcelListHolder, db);
+    if (const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, key))
+      block.offsetInParcel = uint32(std::max(run->GetFirstIndex() - *base, 0));
+    return block;
   }
 };
 
@@ -135,6 +163,46 @@ void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
 }
 
 namespace preflight::objectmodel {
+
+IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup) {
+  if (!lookup.database || lookup.story == kInvalidUID) return nullptr;
+  if (!lookup.iterator) {
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(lookup.database->Instantiate(lookup.story, kTextModelIID)));
+    if (!model) return nullptr;
+    InterfacePtr<IQRUnknown> holder(model->QueryWaxStrand());
+    InterfacePtr<IWaxStrand> strand(holder, kWaxStrandIID);
+    if (!strand) return nullptr;
+    lookup.iterator.reset(strand->NewWaxIterator());
+    if (!lookup.iterator) return nullptr;
+  }
+  int32 positionInLine = 0;
+  IWaxLine* line = lookup.iterator->GetWaxLineAt(lookup.index, &positionInLine);
+  return line ? line->QueryRunAt(positionInLine) : nullptr;
+}
+
+objectinstance::TextRangeBlock MakeTextBlock(const UIDRef& story, int32 start, int32 length) {
+  objectinstance::TextRangeBlock block;
+  block.story = story.GetUID();
+  // A negative length would be stored as about four billion indexes.
+  block.length = uint32(std::max(length, 0));
+  InterfacePtr<ITextModel> model(static_cast<ITextModel*>(story.Instantiate(kTextModelIID)));
+  if (!model) return block;
+  InterfacePtr<IStoryThread> thread(model->QueryStoryThread(start));
+  if (!thread) return block;
+  block.threadOwner = thread->GetOwnerUID();
+  block.threadKey = thread->GetKey();
+  block.parcelListHolder = thread->GetParcelListHolderUID();
+  // A thread that is never composed (a note's) has no parcels to count from.
+  if (block.parcelListHolder == kInvalidUID) return block;
+  InterfacePtr<IQRUnknown> holder(thread->QueryParcelListHolder(kParcelListIID));
+  InterfacePtr<IParcelList> list(holder, kParcelListIID);
+  if (!list) return block;
+  const ParcelKey key = list->GetParcelKeyAt(start);
+  block.parcelKey = key.Get();
+  if (const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, key))
+    block.offsetInParcel = uint32(std::max(start - *base, 0));
+  return block;
+}
 
 PreflightObjectID& MakeObjectIDFromRef(PreflightObjectID& out, ClassID type, const UIDRef& ref) {
   out = PreflightObjectID();

@@ -1,5 +1,9 @@
 // Where the text range of a preflight object lies, decoded once from its identifier.
+#include <limits>
+
 #include "host/IDataBase.h"
+#include "host/IParcelList.h"
+#include "host/ITextModel.h"
 #include "objectmodel/native/IPreflightTextRangeInfo.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
@@ -35,13 +39,14 @@ class PreflightTextRangeInfo : public CQRUnknown<IPreflightTextRangeInfo> {
   uint32 GetParcelKey() const override { return fBlock.parcelKey; }
   uint32 GetParcelOffset() const override { return fBlock.offsetInParcel; }
 
-  // A block that names no story thread and no parcel-list holder keeps its start relative to the
-  // story's first index (the host's stories are one run of text), so the offset is the start. A
-  // start relative to a parcel needs the thread's parcel list, which this host does not offer: 0.
+  // The parcel's first index now plus the offset; 0 when the parcel list or the parcel is gone.
   int32 GetStartIndex() const override {
-    if (fBlock.threadOwner == kInvalidUID && fBlock.parcelListHolder == kInvalidUID)
-      return int32(fBlock.offsetInParcel);
-    return 0;
+    InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
+        fBlock.story, fBlock.threadOwner, fBlock.threadKey, fBlock.parcelListHolder, fDataBase);
+    const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, ParcelKey(fBlock.parcelKey));
+    if (!base) return 0;
+    const int64 start = int64(*base) + int64(fBlock.offsetInParcel);
+    return start > int64(std::numeric_limits<int32>::max()) ? 0 : int32(start);
   }
   uint32 GetLength() const override { return fBlock.length; }
 

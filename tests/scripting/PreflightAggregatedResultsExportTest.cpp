@@ -2,10 +2,14 @@
 // count of problems below a node in its name, translated texts and information pairs.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "ScriptingTestSupport.h"
 #include "engine/IPreflightAggregatedResults.h"
 #include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultNodeInfo.h"
+#include "host/Locale.h"
 #include "scripting/IPreflightAggregatedResultsExport.h"
 #include "tests/support/PlugInModuleSession.h"
 
@@ -105,16 +109,241 @@ TEST_F(PreflightAggregatedResultsExportTest, NamesAndInformationPairsAreTranslat
       << "the label is translated";
 }
 
-TEST_F(PreflightAggregatedResultsExportTest, TheReportScriptIsNotFoundWithoutScriptsFolders) {
-  InterfacePtr<IPreflightAggregatedResultsExport> exported(fTree, kPreflightProcessResultsIID);
+// ---- the report through the report script ----------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+// A report script that writes the arguments it was given (files as {"file": path}) to args.json in its
+// script folder, then answers `reply`.
+std::string CaptureScript(const std::string& reply) {
+  return "var folder;\n"
+         "for (var i = 0; i < args.length; i++)\n"
+         "  if (args[i][0] === translate('kPreflight_Key_ScriptFolder')) folder = args[i][1];\n"
+         "function plainOf(v) {\n"
+         "  if (v instanceof File) return {file: v.path};\n"
+         "  if (v instanceof Array) return v.map(plainOf);\n"
+         "  return v;\n"
+         "}\n"
+         "new File(folder.path + '/args.json').write(JSON.stringify(args.map(plainOf)));\n" +
+         reply + "\n";
+}
+
+class ReportExportTest : public scriptingtest::ScriptingTest {
+ protected:
+  void SetUp() override {
+    ScriptingTest::SetUp();
+    if (HasFatalFailure()) return;
+    fEmpty = fDir / "no-scripts";
+    fs::create_directories(fEmpty);
+    // Neither folder has a report script unless a test puts one there.
+    SetScriptFolder(FolderKeys::kApplicationScripts, fEmpty);
+    SetScriptFolder(FolderKeys::kUserScripts, fEmpty);
+    MakeTree();
+  }
+  void TearDown() override {
+    fExport.reset();
+    fTree.reset();
+    fUtils.reset();
+    ScriptingTest::TearDown();
+  }
+  void MakeTree() {
+    fExport.reset();
+    fTree.reset();
+    fUtils.reset(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
+    fTree.reset(fUtils->CreateAggregatedResults());
+    auto add = [this](uint32 parent, const char* name, PreflightResultNodeKind kind) {
+      InterfacePtr<IPreflightResultNodeInfo> node(fUtils->CreateResultNode());
+      InterfacePtr<IPreflightResultNodeData> data(node, kPreflightResultNodeDataIID);
+      data->SetKind(uint32(kind));
+      data->SetName(QRString(std::string_view(name)));
+      return fUtils->AttachNode(fTree, parent, node);
+    };
+    const uint32 a = add(fTree->GetRootNode(), "Links", PreflightResultNodeKind::kNamed);
+    const uint32 rule = add(a, "Missing links", PreflightResultNodeKind::kCriteria);
+    add(rule, "logo.png", PreflightResultNodeKind::kObject);
+    fExport.reset(
+        static_cast<IPreflightAggregatedResultsExport*>(fTree->QueryInterface(kPreflightProcessResultsIID)));
+    ASSERT_TRUE(fExport);
+  }
+  ErrorCode Prefs(QLFile* file, ZorpVector<QRStringPair>* types) {
+    return fExport->GetExportPrefs(QRString("Doc.qdoc"), kFalse, QRString("Profile"), *file, *types);
+  }
+  ErrorCode Export(const fs::path& out, bool16 open = kFalse) {
+    return fExport->ExportResults(QRString("Doc.qdoc"), kTrue, QRString("Profile"), QLFile(out), open);
+  }
+  static nlohmann::json Captured(const fs::path& scripts) {
+    return nlohmann::json::parse(Read(scripts / "PreflightReport" / "args.json"));
+  }
+  static std::string T(const char* key) {
+    return QRString(key, QRString::TranslateDuringCall::kYes).GetUTF8String();
+  }
+
+  fs::path fEmpty;
+  InterfacePtr<IPreflightAggregatedResultsUtils> fUtils;
+  InterfacePtr<IPreflightAggregatedResults> fTree;
+  InterfacePtr<IPreflightAggregatedResultsExport> fExport;
+};
+
+// No report script in either folder: both operations answer 260, run nothing, write no file and leave
+// their out arguments alone.
+TEST_F(ReportExportTest, AMissingReportScriptGives260AndWritesNothing) {
+  QLFile file(fs::path("/keep/this.html"));
+  ZorpVector<QRStringPair> types;
+  types.push_back(QRStringPair(QRString("kept"), QRString("k")));
+  EXPECT_EQ(Prefs(&file, &types), kPreflightReportScriptMissingError);
+  EXPECT_EQ(file.GetPath(), fs::path("/keep/this.html"));
+  EXPECT_EQ(types.size(), 1u);
+  const fs::path out = fDir / "never.html";
+  EXPECT_EQ(Export(out), kPreflightReportScriptMissingError);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// The export sends its nine arguments in order; a script found only in the user's folder names that
+// folder's report-script folder; the preferences send five.
+TEST_F(ReportExportTest, ArgumentsGoInOrderAndTheScriptFolderIsWhereTheScriptWas) {
+  const fs::path user = ReportScripts("user", CaptureScript("true"));
+  SetScriptFolder(FolderKeys::kUserScripts, user);
+  const fs::path out = fDir / "r.html";
+  ASSERT_EQ(Export(out, kTrue), kSuccess);
+  const nlohmann::json exported = Captured(user);
+  ASSERT_EQ(exported.size(), 9u) << exported.dump();
+  const char* keys[] = {
+      "kPreflight_Key_Action",          "kPreflight_Key_DocName",    "kPreflight_Key_IsBook",
+      "kPreflight_Key_ProfileName",     "kPreflight_Key_OutputFile", "kPreflight_Key_ScriptFolder",
+      "kPreflight_Key_OpenAfterCreate", "kPreflight_Key_Entries",    "kPreflight_Key_FontName"};
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(exported[i][0], T(keys[i])) << i;
+  EXPECT_EQ(exported[0][1], T("kPreflight_Value_ActionExport"));
+  EXPECT_EQ(exported[2][1], true);  // a boolean
+  EXPECT_EQ(exported[4][1]["file"], out.string());
+  EXPECT_EQ(exported[5][1]["file"], (user / "PreflightReport").string());
+  EXPECT_EQ(exported[6][1], 1);  // a short integer
+  EXPECT_EQ(exported[7][1],
+            nlohmann::json::parse(R"j([[1, "Links (1)", "", "", []], [2, "Missing links (1)", "", "", []],
+                                                     [3, "logo.png", "", "", []]])j"));
+  EXPECT_EQ(exported[8][1], "DejaVu Sans\tBook");
+
   QLFile file;
   ZorpVector<QRStringPair> types;
-  EXPECT_EQ(exported->GetExportPrefs(QRString("Doc"), kFalse, QRString("P"), file, types),
-            kPreflightReportScriptMissingError);
-  EXPECT_TRUE(types.empty());
-  EXPECT_EQ(exported->ExportResults(QRString("Doc"), kFalse, QRString("P"), QLFile(fDir / "r.txt"), kFalse),
-            kPreflightReportScriptMissingError);
-  EXPECT_FALSE(std::filesystem::exists(fDir / "r.txt"));
+  ASSERT_EQ(Prefs(&file, &types), kFailure);  // "true" is not a list
+  const nlohmann::json asked = Captured(user);
+  ASSERT_EQ(asked.size(), 5u) << asked.dump();
+  EXPECT_EQ(asked[0][1], T("kPreflight_Value_ActionGetPrefs"));
+  EXPECT_EQ(asked[2][1], false);
+  EXPECT_EQ(asked[4][0], T("kPreflight_Key_ScriptFolder"));
+}
+
+// The application's folder comes first when both have the script.
+TEST_F(ReportExportTest, TheApplicationsScriptComesFirst) {
+  const fs::path application = ReportScripts("application", CaptureScript("true"));
+  const fs::path user = ReportScripts("user", "throw new Error('the user script ran');");
+  SetScriptFolder(FolderKeys::kApplicationScripts, application);
+  SetScriptFolder(FolderKeys::kUserScripts, user);
+  EXPECT_EQ(Export(fDir / "r.html"), kSuccess);
+  EXPECT_EQ(Captured(application)[5][1]["file"], (application / "PreflightReport").string());
+}
+
+// The reply: file types appended from lists of two or more strings (the rest of a list ignored), the
+// default file replaced only by a file, other elements skipped; a reply that is no list gives 1 and
+// changes nothing.
+TEST_F(ReportExportTest, PreferencesRepliesAreReadAsTheyAreMeant) {
+  struct Case {
+    const char* reply;
+    ErrorCode code;
+    const char* file;  // the default file afterwards
+    std::vector<std::pair<std::string, std::string>> types;
+  };
+  const Case cases[] = {
+      {"[[translate('kPreflight_Key_DefaultFile'), new File('/out/a.html')],"
+       " [translate('kPreflight_Key_FileTypes'), [['a', 'b'], ['c']]], ['other', 1], 5]",
+       kSuccess,
+       "/out/a.html",
+       {{"a", "b"}}},
+      {"[[translate('kPreflight_Key_FileTypes'), [['a', 'b', 'c', 'd']]],"
+       " [translate('kPreflight_Key_FileTypes'), [['e', 'f']]]]",
+       kSuccess,
+       "/start.html",
+       {{"a", "b"}, {"e", "f"}}},
+      {"[[translate('kPreflight_Key_DefaultFile'), '/not/a/file.html'], [1, 2, 3], "
+       "[translate('kPreflight_Key_DefaultFile')]]",
+       kSuccess,
+       "/start.html",
+       {}},
+      {"'not a list'", kFailure, "/start.html", {}},
+      {"throw {number: 1234}", 1234, "/start.html", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const fs::path scripts = ReportScripts("case", CaptureScript(c.reply));
+    SetScriptFolder(FolderKeys::kApplicationScripts, scripts);
+    QLFile file(fs::path("/start.html"));
+    ZorpVector<QRStringPair> types;
+    EXPECT_EQ(Prefs(&file, &types), c.code);
+    EXPECT_EQ(file.GetPath(), fs::path(c.file));
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const QRStringPair& t : types) got.emplace_back(t.Key().GetUTF8String(), t.Value().GetUTF8String());
+    EXPECT_EQ(got, c.types);
+    fs::remove_all(scripts);
+  }
+}
+
+// The reply keys are compared with the translations the export made: a key's untranslated text does
+// not match when the tables translate it.
+TEST_F(ReportExportTest, ReplyKeysMatchOnlyTheirTranslation) {
+  const std::u16string key = u"kPreflight_Key_FileTypes";
+  const std::optional<std::u16string> kept = StringTable::Lookup(key);
+  StringTable::AddEntry(key, u"Types of file");
+  MakeTree();
+  const fs::path scripts =
+      ReportScripts("keys", CaptureScript("[['kPreflight_Key_FileTypes', [['a', 'b']]],"
+                                          " [translate('kPreflight_Key_FileTypes'), [['c', 'd']]]]"));
+  SetScriptFolder(FolderKeys::kApplicationScripts, scripts);
+  QLFile file;
+  ZorpVector<QRStringPair> types;
+  const ErrorCode code = Prefs(&file, &types);
+  StringTable::AddEntry(key, kept.value_or(key));
+  EXPECT_EQ(code, kSuccess);
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0].Key().GetUTF8String(), "c");
+}
+
+// A report-script folder name from the tables that holds a separator or ".." is never followed.
+TEST_F(ReportExportTest, AFolderNameThatLeavesTheScriptFolderIsRefused) {
+  const fs::path scripts = ShippedReportScripts("nested/scripts");
+  SetScriptFolder(FolderKeys::kApplicationScripts, scripts / "inner");
+  fs::create_directories(scripts / "inner");
+  const std::u16string key = u"kPreflight_ReportScriptFolderName";
+  const std::optional<std::u16string> kept = StringTable::Lookup(key);
+  for (const char16_t* name : {u"../PreflightReport", u"..", u"a/b", u""}) {
+    StringTable::AddEntry(key, name);
+    MakeTree();
+    EXPECT_EQ(Export(fDir / "x.html"), kPreflightReportScriptMissingError) << Utf16ToUtf8(name);
+  }
+  StringTable::AddEntry(key, kept.value_or(u"PreflightReport"));
+  EXPECT_FALSE(fs::exists(fDir / "x.html"));
+}
+
+// The report font is the user interface's font for its script system, "family<tab>style"; a script
+// system the host has no font for sends an empty family rather than a font that is not there.
+TEST_F(ReportExportTest, TheReportFontFollowsTheInterfacesScriptSystem) {
+  const fs::path scripts = ReportScripts("font", CaptureScript("true"));
+  SetScriptFolder(FolderKeys::kApplicationScripts, scripts);
+  LocaleSettings other = WLocaleSetting::GetCurrent();
+  other.id = QRLocaleId(kRomanFS, 7, 0);
+  {
+    ScopedLocale locale(other);
+    ASSERT_EQ(Export(fDir / "r.txt"), kSuccess);
+  }
+  EXPECT_EQ(Captured(scripts)[8][1], "");
+}
+
+// The shipped report script writes the report the export asks for.
+TEST_F(ReportExportTest, TheShippedScriptWritesTheReport) {
+  SetScriptFolder(FolderKeys::kApplicationScripts, ShippedReportScripts("shipped"));
+  const fs::path out = fDir / "r.txt";
+  ASSERT_EQ(Export(out), kSuccess);
+  EXPECT_EQ(
+      Read(out),
+      "Preflight report\nBook: Doc.qdoc\nProfile: Profile\n\nLinks (1)\n  Missing links (1)\n    logo.png\n");
 }
 
 }  // namespace

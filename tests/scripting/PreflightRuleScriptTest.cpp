@@ -14,7 +14,7 @@ TEST_F(PreflightRuleScriptTest, TheObjectTypeReadsBackAsSet) {
   InterfacePtr<IScript> script(
       static_cast<IScript*>(CreateObject(kPreflightScriptRuleScriptBoss, kScriptIID)));
   ASSERT_TRUE(script);
-  const ScriptInfo context{1, 0, ScriptID{FourCC("JSEn")}};
+  const ScriptInfo context{1, 0, ScriptID{FourCC("JSEn")}, {}};
   EXPECT_EQ(script->GetObjectType(context), ScriptID{});
   // A script rule's object, then a built-in rule's proxy.
   for (const ScriptID code : {ScriptID{FourCC("PFSR")}, ScriptID{FourCC("PFNR")}}) {

@@ -1,10 +1,12 @@
-// make-example-profile SOURCE OUTPUT: opens a hand-written document in a session with the plug-in
-// loaded, embeds the "Document pages" profile in it through the plug-in's profile and rule commands
-// (the four document page rules on, with their settings), points the document's options at that
-// embedded profile and saves the document through the host as OUTPUT. The embedded profile and the
-// options are thus the plug-in's own streams, as a user's saved document would hold them.
+// make-example-profile [--text] SOURCE OUTPUT: opens a hand-written document in a session with the
+// plug-in loaded, embeds the "Document pages" profile in it through the plug-in's profile and rule
+// commands (the four document page rules on, with their settings), or with --text the "Text checks"
+// profile (every text rule on, with its defaults), points the document's options at that embedded
+// profile and saves the document through the host as OUTPUT. The embedded profile and the options
+// are thus the plug-in's own streams, as a user's saved document would hold them.
 //
 //   make-example-profile tools/make-example-profile/brochure-pages.qdoc examples/brochure-pages.qdoc
+//   make-example-profile --text tools/make-example-profile/text-rules.qdoc examples/text/text-rules.qdoc
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -31,9 +33,17 @@
 
 namespace {
 
-constexpr const char* kProfileName = "Document pages";
-constexpr const char* kProfileDescription =
-    "A4 pages of one size, a page count that is a multiple of 4, no blank pages.";
+struct ProfileChoice {
+  const char* name;
+  const char* description;
+};
+constexpr ProfileChoice kPagesProfile{"Document pages",
+                                      "A4 pages of one size, a page count that is a multiple of 4, no blank pages."};
+constexpr ProfileChoice kTextProfile{"Text checks",
+                                     "Text that fits, fonts that are installed, styles without overrides, "
+                                     "correct spelling, current cross-references and no tracked changes."};
+// The profile this run embeds.
+const ProfileChoice* gProfile = &kPagesProfile;
 // The options' profile policy that chooses the document's embedded profile.
 constexpr int32 kUseEmbeddedProfile = 0;
 
@@ -46,8 +56,16 @@ struct RuleChoice {
   std::vector<RuleSetting> settings;
 };
 
-// The four document page rules and what the profile asks of them.
+// The text rules, each with its defaults.
+std::vector<RuleChoice> TextRules() {
+  return {{"TRVO_OversetText", {}},      {"TRVO_MissingFonts", {}},       {"TRVO_UnresolvedCaption", {}},
+          {"TRVO_TextOverrides", {}},    {"TRVO_SpellCheck", {}},         {"TRVO_CrossReferences", {}},
+          {"TRVO_ConditionIndicators", {}}, {"TRVO_TrackedChange", {}},   {"TRVO_SpanColumns", {}}};
+}
+
+// The four document page rules and what the profile asks of them; with --text the text rules.
 std::vector<RuleChoice> Rules() {
+  if (gProfile == &kTextProfile) return TextRules();
   return {
       {"TRVO_PageSizeOrientation",
        {{"width", ScriptData::Real(595.276)},
@@ -105,14 +123,14 @@ bool AddRule(IPreflightProfile* profile, const RuleChoice& choice) {
 bool EmbedProfile(IPreflightUtils* hub, IDataBase* db) {
   UID uid;
   if (ErrorCode e =
-          hub->CreateNewProfile(db, QRString(kProfileName), QRString(kProfileDescription), kFalse, &uid);
+          hub->CreateNewProfile(db, QRString(gProfile->name), QRString(gProfile->description), kFalse, &uid);
       e != kSuccess)
     return Fail("the profile cannot be made in the document (error " + std::to_string(e) + ")");
   InterfacePtr<IPreflightProfile> profile(
       static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
   if (!profile) return Fail("the new profile cannot be found in the document");
-  if (profile->GetName().GetUTF8String() != kProfileName)
-    return Fail("the document already holds a profile named \"" + std::string(kProfileName) + "\"");
+  if (profile->GetName().GetUTF8String() != gProfile->name)
+    return Fail("the document already holds a profile named \"" + std::string(gProfile->name) + "\"");
   for (const RuleChoice& choice : Rules())
     if (!AddRule(profile.get(), choice)) return false;
   return true;
@@ -124,7 +142,7 @@ bool ChooseEmbeddedProfile(IPreflightUtils* hub, IDataBase* db) {
   InterfacePtr<IPreflightOptions> options(hub->CreateOptionsCopy(stored.get()));
   if (!options) return Fail("the document's preflight options cannot be copied");
   options->SetOptionInt(kUseEmbeddedProfile);
-  options->SetProfileName(QRString(kProfileName));
+  options->SetProfileName(QRString(gProfile->name));
   options->SetTransientFlag(kTrue);
   if (ErrorCode e = hub->SetDocumentOptions(db, options.get()); e != kSuccess)
     return Fail("the document's options cannot be set (error " + std::to_string(e) + ")");
@@ -159,9 +177,14 @@ bool Run(const std::filesystem::path& source, const std::filesystem::path& outpu
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make-example-profile SOURCE OUTPUT\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "--text") {
+    gProfile = &kTextProfile;
+    args.erase(args.begin());
+  }
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: make-example-profile [--text] SOURCE OUTPUT\n");
     return 2;
   }
-  return Run(argv[1], argv[2]) ? 0 : 1;
+  return Run(args[0], args[1]) ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 // on the session's subject when the installed fonts change (a font folder is added).
 #pragma once
 
+#include <string>
+
 #include "host/IQRFont.h"
 #include "host/IQRUnknown.h"
 #include "host/QRString.h"
@@ -25,5 +27,8 @@ class QUILL_HOST_API IDocFontUsage : public IQRUnknown {
   // On a document: true when the document names the font (family and style); on the session: true
   // when any open document does.
   virtual bool16 IsFontUsed(const IQRFont* font) const = 0;
+  // The name of the font the user interface uses for a script system (QRLocaleId::GetUIScript), for
+  // QueryFont; empty for a script system the host has no font for.
+  virtual std::string GetUIFontName(int32 scriptSystem) const = 0;
 };
 constexpr IID kDocFontUsageIID = IDocFontUsage::kDefaultIID;

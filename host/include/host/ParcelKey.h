@@ -2,6 +2,8 @@
 // exists, whatever text it holds. The default key names no parcel.
 #pragma once
 
+#include <compare>
+
 #include "host/Types.h"
 
 class ParcelKey {

@@ -7,6 +7,7 @@
 #include "host/HostIDs.h"
 #include "host/Session.h"
 #include "host/StringTable.h"
+#include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/NativeObjectModelSupport.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
@@ -116,6 +117,22 @@ InterfacePtr<IPreflightOptions> NativeModelTestSession::NewOptions() const {
 std::string Describe(const PreflightObjectID& object) {
   const objecttypes::ObjectTypeInfo* row = objecttypes::FindObjectType(object.GetClassID());
   std::string text = row ? std::string(row->name) : std::to_string(object.GetClassID().Get());
+  const objecttypes::InstanceKind kind = row ? row->kind : objecttypes::InstanceKind::kUID;
+  if (kind == objecttypes::InstanceKind::kTextRange || kind == objecttypes::InstanceKind::kWaxRun) {
+    const nativetext::TextSpan span = nativetext::SpanOf(object);
+    text += ":" + std::to_string(span.story.GetUID().Get()) + "@" + std::to_string(span.start) + "+" +
+            std::to_string(span.length);
+    const std::optional<objectinstance::WaxRunBlock> wax = objectinstance::ReadWaxRun(object);
+    if (wax && wax->adornment != objectinstance::kPlainWaxRunClass) text += "/" + std::to_string(wax->adornment.Get());
+    return text;
+  }
+  if (kind == objecttypes::InstanceKind::kTableArea) {
+    const std::optional<objectinstance::TableAreaBlock> area = objectinstance::ReadTableArea(object);
+    if (!area) return text + ":?";
+    return text + ":" + std::to_string(area->frame.Get()) + ":" + std::to_string(area->table.Get()) + ":" +
+           std::to_string(area->firstRow) + "," + std::to_string(area->firstColumn) + "-" +
+           std::to_string(area->endRow) + "," + std::to_string(area->endColumn);
+  }
   return text + ":" + std::to_string(objectinstance::ReadUID(object).Get());
 }
 

@@ -58,15 +58,25 @@ TEST(NativeObjectHandlerRegistryTest, HandlersKnowTheirNamesAndBases) {
 
 namespace {
 
-TEST(NativeObjectHandlerRegistryTest, TypesWithoutTheirOwnHandlerAreDescribedFromTheTypeTable) {
-  // Until a type has a handler of its own it reads its fixed description key, else its type name.
+TEST(NativeObjectHandlerRegistryTest, FixedDescriptionsOfTheDocumentsResources) {
+  // Lists, styles, swatches and the document's facets read their fixed keys, whatever the object.
   NativeObjectHandlerRegistry registry;
   struct Case {
     ClassID type;
     const char* text;
   };
   const Case cases[] = {
-      {kOTGroup, "kPreflightOD_Group"}, {kOTStoryList, "Story List"}, {kOTTextParcel, "OTTextParcel"}};
+      {kOTGroup, "kPreflightOD_Group"},          {kOTStoryList, "Story List"},
+      {kOTSwatchList, "Swatch List"},            {kOTCharStyleList, "Char Style List"},
+      {kOTParaStyleList, "Para Style List"},     {kOTObjectStyleList, "Object Style List"},
+      {kOTTableStyleList, "Table Style List"},   {kOTTableCellStyleList, "TableCell Style List"},
+      {kOTSwatch, "kPreflightOD_Swatch"},        {kOTCharStyle, "Character Style"},
+      {kOTParaStyle, "Paragraph Style"},         {kOTObjectStyle, "Object Style"},
+      {kOTTableStyle, "Table Style"},            {kOTTableCellStyle, "Table Cell Style"},
+      {kOTSpelling, "kPreflightOD_SpellCheckState"}, {kOTTrackedChange, "kPreflightOD_TrackedChange"},
+      {kOTStory, "kPreflightOD_Story"},          {kOTTextNote, "kPreflightOD_Note"},
+      {kOTTextFootnote, "kPreflightOD_Footnote"}, {kOTTableModel, "kPreflightOD_Table"},
+      {kOTTableFrame, "kPreflightOD_Table"},     {kOTTextOtherWaxOwner, "kPreflightOD_TextFrame"}};
   for (const Case& c : cases) {
     QRString text;
     registry.FindHandler(c.type)->GetObjectDescription(&text, nullptr);

@@ -41,7 +41,7 @@ class NativeObjectHandlerTest : public testing::Test {
 
 TEST_F(NativeObjectHandlerTest, IdentifierStringsByKind) {
   // UID kinds read OCL<type>:<uid> (kInvalidUID for a block that is not 4 bytes), text kinds
-  // TXT:<story>:<start>, table areas OCL<type>:<table>:<first column>:<first row>:<end column>:<end row>.
+  // TXT:<story>:<start> (the start of a story of no open document is 0), table areas OCL<type>:<table>:<first column>:<first row>:<end column>:<end row>.
   const uint8 sixBytes[6] = {1, 2, 3, 4, 5, 6};
   objectinstance::TextRangeBlock range;
   range.story = UID(812);
@@ -59,9 +59,9 @@ TEST_F(NativeObjectHandlerTest, IdentifierStringsByKind) {
       {objectinstance::MakeUIDObjectID(kOTPageItem, 1, UID(1234)), "OCL80390:1234"},
       {PreflightObjectID(kOTPageItem, 1, 6, sixBytes), "OCL80390:0"},
       {objectinstance::MakeUIDObjectID(kOTSwatchList, 1, UID(1)), "OCL80434:1"},
-      {objectinstance::MakeTextRangeObjectID(kOTTextRange, 1, range), "TXT:812:1045"},
-      {objectinstance::MakeTextRangeObjectID(kOTTextCharacter, 1, range), "TXT:812:1045"},
-      {objectinstance::MakeWaxRunObjectID(1, run), "TXT:812:1045"},
+      {objectinstance::MakeTextRangeObjectID(kOTTextRange, 1, range), "TXT:812:0"},
+      {objectinstance::MakeTextRangeObjectID(kOTTextCharacter, 1, range), "TXT:812:0"},
+      {objectinstance::MakeWaxRunObjectID(1, run), "TXT:812:0"},
       {objectinstance::MakeTableAreaObjectID(kOTTableCell, 1, cell), "OCL80415:207:0:2:1:3"},
       {objectinstance::MakeTableAreaObjectID(1, cell), "OCL80428:207:0:2:1:3"},
   };

@@ -113,8 +113,10 @@ TEST_F(PreflightObjectModelUtilsTest, AnObjectInNoDatabaseGivesTheNilIdentifier)
 }
 
 TEST_F(PreflightObjectModelUtilsTest, TextRangesKeepTheirStartAndLength) {
-  // Seven words: story, thread owner, thread key, parcel-list holder, parcel key, start in the
-  // story's one parcel, length. A character is the range of length 1 under its own type.
+  // Seven words: story, thread owner (the story owns its own thread), thread key, parcel-list holder
+  // (the story), parcel key (the default key: this story is shown in no frame, so its text lies in
+  // no parcel), the start from the thread's start, length. A character is the range of length 1
+  // under its own type.
   const UIDRef story = Story();
   ASSERT_TRUE(story.GetUID().IsValid());
   const uint32 s = story.GetUID().Get();
@@ -126,10 +128,10 @@ TEST_F(PreflightObjectModelUtilsTest, TextRangesKeepTheirStartAndLength) {
     std::vector<uint32> words;
   };
   const Case cases[] = {
-      {false, 0, 5, kOTTextRange, {s, 0, 0, 0, 0, 0, 5}},
-      {false, 2, 3, kOTTextRange, {s, 0, 0, 0, 0, 2, 3}},
-      {true, 2, 1, kOTTextCharacter, {s, 0, 0, 0, 0, 2, 1}},
-      {true, 4, 1, kOTTextCharacter, {s, 0, 0, 0, 0, 4, 1}},
+      {false, 0, 5, kOTTextRange, {s, s, 0, s, 0, 0, 5}},
+      {false, 2, 3, kOTTextRange, {s, s, 0, s, 0, 2, 3}},
+      {true, 2, 1, kOTTextCharacter, {s, s, 0, s, 0, 2, 1}},
+      {true, 4, 1, kOTTextCharacter, {s, s, 0, s, 0, 4, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

@@ -1,0 +1,25 @@
+// The scans of the spell watch (PreflightSpellWatchIdleTask): whether a story or a document holds a
+// misspelled word that the host's spelling utilities do not excuse.
+#pragma once
+
+#include <functional>
+
+#include "host/Types.h"
+
+class IDocument;
+class ISpellingStrand;
+class ISpellingUtils;
+class ITextModel;
+
+namespace preflight::spellwatch {
+
+// Walks the strand's runs from index 0 to `total` and answers whether a run of a misspelled state
+// (2 to 6) starts at an index `excused` does not excuse (no `excused`: none is). Each step moves at
+// least one index on, whatever extent the strand answers, so the walk always ends.
+bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
+                          const std::function<bool(int32)>& excused);
+// The same for a story's spelling strand, excused by the spelling utilities' text-position check.
+bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses);
+bool DocumentHasMisspelling(const IDocument* document);
+
+}  // namespace preflight::spellwatch
