@@ -73,6 +73,8 @@ class InkCollector final : public IInkResourceData, public ICallback {
   void EndItem(UID) override {}
   void AddInk(UID ink) override { Note(ink); }
   void AddSwatch(UID swatch) override {
+    // A swatch met again adds no ink the first meeting did not (its inks do not change during a walk).
+    if (!swatch.IsValid() || !fSwatchesSeen.insert(swatch.Get()).second) return;
     InterfacePtr<ISwatchInks> inks = Instantiate<ISwatchInks>(fDB, swatch);
     for (int32 i = 0; inks && i < inks->GetInkCount(); ++i) Note(inks->GetNthInk(i));
   }
@@ -90,6 +92,7 @@ class InkCollector final : public IInkResourceData, public ICallback {
   void Reset() override {
     fInks.Clear();
     fSeen.clear();
+    fSwatchesSeen.clear();
   }
   bool16 WantsSeparations() const override { return kTrue; }
   void SetSeparations(bool16) override {}
@@ -104,6 +107,7 @@ class InkCollector final : public IInkResourceData, public ICallback {
   IInkList* fInkList;
   UIDList fInks;
   std::unordered_set<uint32> fSeen;
+  std::unordered_set<uint32> fSwatchesSeen;
 };
 
 bool SameColour(ISwatch* a, ISwatch* b) {

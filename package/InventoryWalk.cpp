@@ -105,6 +105,40 @@ std::vector<UID> InventoryWalk::SpreadsThenMasters() const {
 
 void InventoryWalk::AppendEmbeddedItem(UID item) { fData.fEmbeddedItems.Append(item); }
 
+bool InventoryWalk::ItemLinkStatusTwo(UID item) {
+  if (!fLinkIndexBuilt) {
+    fLinkIndexBuilt = true;
+    InterfacePtr<IDocLinkQuery> query = Instantiate<IDocLinkQuery>(fDB, fDB->GetRootUID());
+    std::vector<UID> all;
+    if (query) query->QueryLinks(LinkQuery(), &all, 0);
+    // As the link query answers: an item's links are the top-level links naming it in link order,
+    // and a resource's link object the first link of that resource in the same order.
+    std::unordered_map<uint32, UID> firstOfItem, firstOfResource;
+    std::vector<UID> items;
+    for (UID uid : all) {
+      InterfacePtr<ILink> link = Instantiate<ILink>(fDB, uid);
+      if (!link) continue;
+      firstOfResource.emplace(link->GetResourceUID().Get(), uid);
+      const UID object = link->GetObject();
+      if (!link->GetParentLink().IsValid() && object.IsValid() && firstOfItem.emplace(object.Get(), uid).second)
+        items.push_back(object);
+    }
+    for (UID object : items) {
+      InterfacePtr<ILink> first = Instantiate<ILink>(fDB, firstOfItem[object.Get()]);
+      const UID resource = first ? first->GetResourceUID() : kInvalidUID;
+      auto found = firstOfResource.find(resource.Get());
+      // Anything but a resource that some link has (a link's own UID, no UID): the query answers.
+      InterfacePtr<ILink> link = found != firstOfResource.end() && fDB->GetClass(resource) == kLinkResourceBoss
+                                     ? Instantiate<ILink>(fDB, found->second)
+                                 : query ? query->GetLinkObject(resource)
+                                         : InterfacePtr<ILink>();
+      fStatusTwo[object.Get()] = link && link->GetStatus() == ILink::kLinkEmbedded;
+    }
+  }
+  auto it = fStatusTwo.find(item.Get());
+  return it != fStatusTwo.end() && it->second;
+}
+
 // ---- pass 1 -----------------------------------------------------------------------------------------
 
 void InventoryWalk::SpreadsAndEmbeddedContent() {
@@ -144,7 +178,7 @@ void InventoryWalk::GraphicVisit(UID item) {
   if (fData.fEmbeddedItems.Contains(item)) return;
   InterfacePtr<IImageAttributes> image = Instantiate<IImageAttributes>(fDB, item);
   if (!image || !PassesItemGate(item)) return;
-  if (IsItemLinkStatusTwo(UIDRef(fDB, item))) AppendEmbeddedItem(item);
+  if (ItemLinkStatusTwo(item)) AppendEmbeddedItem(item);
   int32 code = placednum::kColorUnknown;
   if (image->GetTagValue(placednum::kTagColorCode, 0, &code) &&
       (code == placednum::kColorRGB || code == placednum::kColorLab)) {
@@ -154,13 +188,13 @@ void InventoryWalk::GraphicVisit(UID item) {
 }
 
 void InventoryWalk::EPSItemVisit(UID item) {
-  if (!PassesItemGate(item) || !IsItemLinkStatusTwo(UIDRef(fDB, item))) return;
+  if (!PassesItemGate(item) || !ItemLinkStatusTwo(item)) return;
   AppendEmbeddedItem(item);
   EPSFontVisit(item);
 }
 
 void InventoryWalk::PDFItemVisit(UID item) {
-  if (!PassesItemGate(item) || !IsItemLinkStatusTwo(UIDRef(fDB, item))) return;
+  if (!PassesItemGate(item) || !ItemLinkStatusTwo(item)) return;
   AppendEmbeddedItem(item);
   fData.PreflightPDFFonts(UIDRef(fDB, item));
 }
@@ -286,7 +320,7 @@ void InventoryWalk::EmbeddedItems() {
       if (!layer) continue;
       const UIDList linked = layer->GetDescendants(ILinkedItem::kDefaultIID, 0);
       for (UID item : linked.UIDs())
-        if (IsItemLinkStatusTwo(UIDRef(fDB, item))) AppendEmbeddedItem(item);
+        if (ItemLinkStatusTwo(item)) AppendEmbeddedItem(item);
     }
   }
 }
@@ -342,7 +376,7 @@ void InventoryWalk::AnchoredObjectVisit(UID anchored) {
   InterfacePtr<IRelatedObjects> child(static_cast<IRelatedObjects*>(node->QueryChild(0, kRelatedObjectsIID)));
   if (!child || child->GetChildCount() != 1) return;
   const UID grandchild = child->GetChildUID(0);
-  if (Has<IPlacedGraphic>(fDB, grandchild) && IsItemLinkStatusTwo(UIDRef(fDB, grandchild)))
+  if (Has<IPlacedGraphic>(fDB, grandchild) && ItemLinkStatusTwo(grandchild))
     AppendEmbeddedItem(grandchild);
 }
 

@@ -2,6 +2,7 @@
 // embedded content, links, embedded items and story fonts. The colour pass is ColourInventory.
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/InterfacePtr.h"
@@ -54,6 +55,10 @@ class InventoryWalk {
   void RecordLink(UID link);
   void ImageProfileCheck(UID item);
   void AppendEmbeddedItem(UID item);
+  // IsItemLinkStatusTwo (PackageFileUtils.h) for the walk's items: the same answers, from one pass
+  // over the document's links made the first time it is asked (the host's link query looks at every
+  // link for each item and for each resource).
+  bool ItemLinkStatusTwo(UID item);
   void StoryAttributeScan(ITextModel* model);
   void AnchoredObjectVisit(UID anchored);
   void StoryTextScan(ITextModel* model);
@@ -63,6 +68,8 @@ class InventoryWalk {
   IDocument* fDocument;
   IDataBase* fDB;
   std::unordered_set<uint32> fRecordedLinks;
+  bool fLinkIndexBuilt = false;
+  std::unordered_map<uint32, bool> fStatusTwo;
 };
 
 }  // namespace package

@@ -234,8 +234,7 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
   }
   bool16 IsPlacedInDocument(IDocument* document) override {
     if (fLinkRef.IsNull() || !fPage.IsValid() || !document) return kFalse;
-    InterfacePtr<IDocItemList> pages(document, kDocItemListIID);
-    if (pages && pages->GetPageIndex(fPage) >= 0) return kTrue;
+    if (package::IsPageOfDocument(document, fPage)) return kTrue;
     InterfacePtr<ISpreadList> spreads(document, kSpreadListIID);
     if (spreads && spreads->GetSpreadIndex(fPage) >= 0) return kTrue;
     InterfacePtr<IMasterSpreadList> masters(document, kMasterSpreadListIID);

@@ -18,7 +18,9 @@
 #include "host/IOwnerUtils.h"
 #include "host/IRelatedObjects.h"
 #include "host/ISpreadLayer.h"
+#include "host/ISpread.h"
 #include "host/ISpreadList.h"
+#include "host/IDocItemList.h"
 #include "host/IURIUtils.h"
 #include "host/IColorProfile.h"
 #include "host/InterfacePtr.h"
@@ -167,6 +169,18 @@ UID GetItemPageUID(UID* out, IDataBase* db, UID item) {
   }
   if (out) *out = page;
   return page;
+}
+
+bool IsPageOfDocument(IDocument* document, UID page) {
+  if (!document || !page.IsValid()) return false;
+  IDataBase* db = document->GetDocDataBase();
+  InterfacePtr<IRelatedObjects> related = db ? Instantiate<IRelatedObjects>(db, page) : nullptr;
+  InterfacePtr<ISpread> spread(related ? static_cast<ISpread*>(related->QueryParent(kSpreadIID)) : nullptr);
+  InterfacePtr<ISpreadList> spreads(document, kSpreadListIID);
+  if (spread && spreads && spread->GetPageIndex(page) >= 0 && spreads->GetSpreadIndex(::GetUID(spread.get())) >= 0)
+    return true;
+  InterfacePtr<IDocItemList> pages(document, kDocItemListIID);
+  return pages && pages->GetPageIndex(page) >= 0;
 }
 
 bool16 FileOfObject(const UIDRef& object, QLFile* out) {

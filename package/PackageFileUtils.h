@@ -43,6 +43,10 @@ bool16 ResolveLinkURI(const UIDRef& link, URI* out);
 // The page an item lies on (the spread for an item on the pasteboard); the item itself without a
 // database; kInvalidUID when the item has no owner in the layout. Writes `*out` and answers it.
 UID GetItemPageUID(UID* out, IDataBase* db, UID item);
+// True when `page` is one of the document's pages (its item list, interface 1324, gives it an index).
+// The page's own spread is asked first (a spread of the document that holds the page answers at
+// once); only otherwise is the whole page list searched, so the answer is the item list's.
+bool IsPageOfDocument(IDocument* document, UID page);
 // The file of a profile object (its path), when such a file exists.
 bool16 FileOfObject(const UIDRef& object, QLFile* out);
 // True when the item's first link shows embedded content (link status 2).

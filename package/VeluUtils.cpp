@@ -112,8 +112,7 @@ class VeluUtils : public PackageUnknown<IVeluUtils> {
     UID page;
     package::GetItemPageUID(&page, db, item);
     if (!page.IsValid()) return kFalse;
-    InterfacePtr<IDocItemList> pages(document, kDocItemListIID);
-    if (pages && pages->GetPageIndex(page) >= 0) return kTrue;
+    if (package::IsPageOfDocument(document, page)) return kTrue;
     // An item on the pasteboard answers its spread.
     InterfacePtr<ISpreadList> spreads(document, kSpreadListIID);
     if (spreads && spreads->GetSpreadIndex(page) >= 0) return kFalse;

@@ -272,6 +272,26 @@ class SwatchNameImpl : public View<IObjectName, SwatchData, kSwatchDataIID.Get()
 };
 
 // A process colour prints on the plates its values reach; paper white (no coverage) on none.
+std::vector<UID> InksOfSwatch(IDataBase* db, const SwatchFields& f) {
+  if (f.spot) return {f.ink};
+  const std::vector<UID> process = ProcessInks(db);
+  std::vector<UID> used;
+  switch (qdoc::ColorModel(f.model)) {
+    case qdoc::ColorModel::kCMYK:
+      for (size_t i = 0; i < 4 && i < f.values.size() && i < process.size(); ++i) {
+        if (f.values[i] > 0) used.push_back(process[i]);
+      }
+      break;
+    case qdoc::ColorModel::kGray:
+      if (!f.values.empty() && f.values[0] > 0 && process.size() == 4) used.push_back(process[3]);
+      break;
+    default:
+      used = process;
+      break;
+  }
+  return used;
+}
+
 class SwatchInksImpl : public View<ISwatchInks, SwatchData, kSwatchDataIID.Get()> {
  public:
   using View::View;
@@ -279,26 +299,7 @@ class SwatchInksImpl : public View<ISwatchInks, SwatchData, kSwatchDataIID.Get()
   UID GetNthInk(int32 i) const override { return At(Inks(), i); }
 
  private:
-  std::vector<UID> Inks() const {
-    const SwatchFields& f = Data()->Read();
-    if (f.spot) return {f.ink};
-    const std::vector<UID> process = ProcessInks(DB());
-    std::vector<UID> used;
-    switch (qdoc::ColorModel(f.model)) {
-      case qdoc::ColorModel::kCMYK:
-        for (size_t i = 0; i < 4 && i < f.values.size() && i < process.size(); ++i) {
-          if (f.values[i] > 0) used.push_back(process[i]);
-        }
-        break;
-      case qdoc::ColorModel::kGray:
-        if (!f.values.empty() && f.values[0] > 0 && process.size() == 4) used.push_back(process[3]);
-        break;
-      default:
-        used = process;
-        break;
-    }
-    return used;
-  }
+  std::vector<UID> Inks() const { return InksOfSwatch(DB(), Data()->Read()); }
 };
 
 // The host's collecting ink resource: every ink reported, once, in report order.
@@ -516,16 +517,19 @@ class ItemInksImpl : public View<IItemInks, ItemData, kItemDataIID.Get()> {
 
  private:
   void ReportSwatch(UID swatch, IInkResourceData* res) const {
-    InterfacePtr<ISwatchInks> inks(static_cast<ISwatchInks*>(DB()->Instantiate(swatch, kSwatchInksIID)));
     auto* s = PeekData<SwatchData>(DB(), swatch, kSwatchDataIID);
-    if (!inks || !s || inks->GetInkCount() == 0) return;
+    if (!s) return;
+    // The swatch's inks (what its ISwatchInks answers) are listed once: each listing goes through
+    // the document's ink list.
+    const std::vector<UID> inks = InksOfSwatch(DB(), s->Read());
+    if (inks.empty()) return;
     res->AddSwatch(swatch);
     if (s->Read().spot) {
-      res->AddSpotInk(inks->GetNthInk(0));
+      res->AddSpotInk(inks[0]);
       return;
     }
     res->AddProcessInks();
-    for (int32 i = 0; i < inks->GetInkCount(); ++i) res->AddInk(inks->GetNthInk(i));
+    for (UID ink : inks) res->AddInk(ink);
   }
 };
 

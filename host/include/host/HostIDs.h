@@ -32,3 +32,6 @@ constexpr PluginID kFirstHostAssignedPlugin{1000};
 // The drawing (host/draw) takes 70500 to 70539 in every role: draw-event handlers (IID 70500), the
 // dynamic-documents context (IID 70501), the draw helper's private state (IID 70502) and the
 // implementations of the draw helper, the draw-event dispatcher and the drawing utilities.
+// The package's host pieces take 70540 to 70599 in every role: tasks and the job service (host/task,
+// 70540 up, ITaskJobService 90433 aside), the plug-in data list and session plug-in list, the owner
+// and URI utilities, print settings (70556 to 70564), transparency utilities and colour settings.
