@@ -12,12 +12,14 @@
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
 #include "font/FontModel.h"
+#include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
 #include "host/ILink.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
+#include "placed/ColorProfiles.h"
 
 namespace hostdoc {
 namespace {
@@ -95,6 +97,7 @@ hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, siz
   s.facts.iccProfile = lf.iccProfile;
   s.facts.spotCount = lf.spotCount, s.facts.pageCount = lf.pageCount;
   s.facts.neededFonts = lf.neededFonts, s.facts.suppliedFonts = lf.suppliedFonts;
+  s.placement = l.placement;
   if (auto it = plan.kids.find(l.id); it != plan.kids.end()) {
     for (size_t k : it->second) s.children.push_back(SpecOf(f, plan, k));
   }
@@ -219,6 +222,8 @@ class Builder {
       hostfont::FontResult r = hostfont::CreateDocumentFonts(fDB, fonts, "/fonts");
       if (!r.ok()) return {r.code, r.message};
     }
+
+    hostplaced::CreateWorkingProfiles(fDB, fFile.colorSettings);
 
     for (const auto& a : fFile.addIns) {
       UID target = a.target == qdoc::AddInData::Target::kDocument    ? root
@@ -390,6 +395,7 @@ class Describer {
     }
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
+    out.colorSettings = hostplaced::DescribeWorkingProfiles(fDB);
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.
@@ -423,7 +429,7 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss;
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || cls == kColorProfileBoss;
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {
@@ -459,6 +465,7 @@ class Describer {
     l.facts.iccProfile = f.iccProfile;
     l.facts.spotCount = f.spotCount, l.facts.pageCount = f.pageCount;
     l.facts.neededFonts = f.neededFonts, l.facts.suppliedFonts = f.suppliedFonts;
+    l.placement = spec->placement;
     out->links.push_back(l);
     InterfacePtr<ILink> li(static_cast<ILink*>(fDB->Instantiate(link, ILink::kDefaultIID)));
     if (!li) return;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "placed/Placement.h"
+
 namespace qdoc {
 
 constexpr std::string_view kFormatName = "quill-document";
@@ -187,6 +189,7 @@ struct Link {
   UrlState urlState = UrlState::kUnknown;
   std::string parent;  // the id of the link this one belongs to (a file placed inside another)
   LinkFacts facts;
+  hostplaced::Placement placement;  // how the document places the file (PlacementFile.h)
   friend bool operator==(const Link&, const Link&) = default;
 };
 
@@ -249,6 +252,7 @@ struct DocumentFile {
   Styles styles;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
+  hostplaced::WorkingProfileFiles colorSettings;  // the working profiles' files (PlacementFile.h)
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;
 };
 

@@ -367,7 +367,14 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
   facts->width = w;
   facts->height = h;
   facts->bitsPerComponent = bits;
-  facts->alpha = extraCount > 0;
+  if (extraCount > spp) extraCount = spp;
+  for (uint16 i = 0; i < extraCount && extra; ++i) {
+    if (extra[i] == EXTRASAMPLE_ASSOCALPHA || extra[i] == EXTRASAMPLE_UNASSALPHA)
+      facts->alpha = true;
+    else
+      ++facts->spotChannels;
+  }
+  facts->sampleBits.assign(spp, bits);
   switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK: facts->space = ColorSpace::kGray, facts->components = 1; break;
@@ -459,6 +466,8 @@ std::optional<ImageFacts> ReadImageFacts(const std::vector<uint8>& bytes, std::s
     return std::nullopt;
   }
   AttachIcc(facts);
+  if (facts.sampleBits.empty())
+    facts.sampleBits.assign(facts.components + (facts.alpha ? 1 : 0), facts.bitsPerComponent);
   return facts;
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <set>
 
+#include "placed/PdfStreamGuard.h"
 #include "placed/PlacedFacts.h"
 
 namespace hostplaced {
@@ -219,6 +220,11 @@ void ReadLayers(QPDF& pdf, PdfFacts& facts) {
 
 std::optional<PdfFacts> ReadPdfFacts(const std::vector<uint8>& bytes, std::string* reason) {
   PdfFacts facts;
+  std::string guard;
+  if (!CheckObjectStreams(bytes, &guard)) {
+    if (reason) *reason = "not a readable PDF file: " + guard;
+    return std::nullopt;
+  }
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);

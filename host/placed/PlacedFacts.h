@@ -51,6 +51,10 @@ struct ImageFacts {
   std::optional<double> ppiX, ppiY;
   std::vector<uint8> iccBytes;  // the embedded profile as stored
   std::optional<IccFacts> icc;  // and what lcms2 reads of it
+  // Extra channels that are neither colour nor alpha (a TIFF's unspecified extra samples: spot
+  // channels), and the bits of every sample in order (colour, alpha, extra).
+  uint32 spotChannels = 0;
+  std::vector<uint32> sampleBits;
 };
 
 // A decoded raster: 8 bits per component, interleaved, alpha last when present; indexed and 16-bit
@@ -118,14 +122,17 @@ struct EpsFacts {
 };
 
 // The facts of any placed file; `reason` holds why it could not be read (then only `kind` may be
-// set).
+// set), and `fault` what the file reader said when the bytes could not be read at all.
 struct PlacedFileFacts {
   FileKind kind = FileKind::kUnknown;
   std::optional<ImageFacts> image;
   std::optional<PdfFacts> pdf;
   std::optional<EpsFacts> eps;
   std::string reason;
+  FileReader::Fault fault = FileReader::Fault::kNone;
   bool Readable() const { return reason.empty() && kind != FileKind::kUnknown; }
+  // Nothing is there at all (rather than something that cannot be read).
+  bool Missing() const { return fault == FileReader::Fault::kMissing; }
 };
 
 // Readers over bytes already read (the fuzz targets and the cache call these).
@@ -137,26 +144,36 @@ std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::strin
 // Reads a placed file through the host's reader (regular files only, kMaxPlacedFileBytes).
 PlacedFileFacts ReadPlacedFile(const std::filesystem::path& path);
 
-// Facts and decoded rasters of placed files, kept per file and keyed by its size and time, so a
-// document of 500 placements of one image reads and decodes it once, and a replaced file is read
-// again.
+struct PdfPageDrawing;
+
+// Facts, decoded rasters and interpreted PDF pages of placed files, kept per file and keyed by its
+// size and time, so a document of 500 placements of one image reads and decodes it once, and a
+// replaced file is read again.
 class PlacedFileCache {
  public:
   static PlacedFileCache& Shared();
   // Nil facts never: a file that cannot be read answers facts with its reason.
   std::shared_ptr<const PlacedFileFacts> Facts(const std::filesystem::path& path);
-  // Nil when the file is not a raster image or cannot be decoded.
+  // The pixels of a raster image, or of an EPS file's TIFF preview; nil when there are none or they
+  // cannot be decoded.
   std::shared_ptr<const Raster> Pixels(const std::filesystem::path& path);
+  // A placed PDF's page (from 0) interpreted with the layer overrides; nil when the file is no
+  // readable PDF. A file keeps at most kMaxPdfPagesKept pages (the oldest go first).
+  std::shared_ptr<const PdfPageDrawing> PdfPage(const std::filesystem::path& path, int32 pageIndex,
+                                                const std::map<std::string, bool>& layerOverrides);
   void Clear();
-  // How many times a file was read and decoded (for tests and benchmarks).
+  // How many times a file was read, decoded and a PDF page interpreted (for tests and benchmarks).
   uint64 FactReads() const { return fFactReads; }
   uint64 Decodes() const { return fDecodes; }
+  uint64 PageInterpretations() const { return fPages; }
+
+  static constexpr size_t kMaxPdfPagesKept = 8;
 
  private:
   struct Entry;
   std::shared_ptr<Entry> Lookup(const std::filesystem::path& path);
   std::map<std::filesystem::path, std::shared_ptr<Entry>> fEntries;
-  uint64 fFactReads = 0, fDecodes = 0;
+  uint64 fFactReads = 0, fDecodes = 0, fPages = 0;
 };
 
 }  // namespace hostplaced
