@@ -471,6 +471,15 @@ std::optional<ImageFacts> ReadImageFacts(const std::vector<uint8>& bytes, std::s
   return facts;
 }
 
+bool CanDecode(const ImageFacts& facts, uint64 fileBytes, std::string* reason) {
+  std::string why;
+  if (!DecodeAllowed(facts.width, facts.height, 4, fileBytes, &why)) {
+    if (reason) *reason = why;
+    return false;
+  }
+  return true;
+}
+
 std::optional<Raster> DecodeImage(const std::vector<uint8>& bytes, std::string* reason) {
   std::string why;
   ImageFacts facts;

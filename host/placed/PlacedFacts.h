@@ -138,10 +138,15 @@ struct PlacedFileFacts {
 // Readers over bytes already read (the fuzz targets and the cache call these).
 std::optional<ImageFacts> ReadImageFacts(const std::vector<uint8>& bytes, std::string* reason);
 std::optional<Raster> DecodeImage(const std::vector<uint8>& bytes, std::string* reason);
+// Whether DecodeImage would try the raster the facts declare (within kMaxDecodedPixels, and not far
+// more pixels than a file of `fileBytes` can hold); the reason when not.
+bool CanDecode(const ImageFacts& facts, uint64 fileBytes, std::string* reason);
 std::optional<PdfFacts> ReadPdfFacts(const std::vector<uint8>& bytes, std::string* reason);
 std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::string* reason);
 
-// Reads a placed file through the host's reader (regular files only, kMaxPlacedFileBytes).
+// Reads a placed file through the host's reader (regular files only, kMaxPlacedFileBytes). A file
+// the host could not draw is not readable either: a raster it will not decode (CanDecode), an EPS
+// without a bounding box.
 PlacedFileFacts ReadPlacedFile(const std::filesystem::path& path);
 
 struct PdfPageDrawing;

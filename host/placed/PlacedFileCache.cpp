@@ -23,12 +23,14 @@ PlacedFileFacts ReadPlacedFile(const std::filesystem::path& path) {
     case FileKind::kJPEG:
     case FileKind::kTIFF:
       out.image = ReadImageFacts(bytes, &why);
+      if (out.image) (void)CanDecode(*out.image, bytes.size(), &why);
       break;
     case FileKind::kPDF:
       out.pdf = ReadPdfFacts(bytes, &why);
       break;
     case FileKind::kEPS:
       out.eps = ReadEpsFacts(bytes, &why);
+      if (out.eps && !out.eps->hasBoundingBox) why = "the EPS file has no %%BoundingBox comment";
       break;
     case FileKind::kUnknown:
       why = "not an image, PDF or EPS file";
