@@ -191,6 +191,10 @@ TEST_F(PlacedItemInterfacesTest, PdfLayersFontsAndColoursMatchWhatQpdfReads) {
   EXPECT_FALSE(colour->GetResolution(&rx, &ry));
   EXPECT_TRUE(On<ILinkedItem>("Ad")->GetLinkRef().GetUID().IsValid());
   EXPECT_EQ(On<IPlacedGraphic>("Ad")->GetContentBounds().Right(), 100);
+  // The placement is written back as the document gave it.
+  const qdoc::DocumentFile described = hostdoc::DescribeDocument(fDB);
+  EXPECT_EQ(described.links[2].placement.layers, (std::map<std::string, bool>{{"Notes", true}}));
+  EXPECT_EQ(described.links[2].placement.cmykProfiles, hostplaced::CmykProfilePolicy::kHonor);
 }
 
 TEST_F(PlacedItemInterfacesTest, TheDefaultCmykPolicyIgnoresTheGraphicsProfiles) {
