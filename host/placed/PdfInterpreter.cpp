@@ -197,7 +197,7 @@ struct Stop {};
 class Interpreter {
  public:
   Interpreter(QPDF& pdf, const Options& options, MarkSink& sink, Statistics& stats)
-      : fPdf(pdf), fOptions(options), fSinkPtr(&sink), fStats(stats), fRes(pdf, stats) {}
+      : fPdf(pdf), fOptions(options), fSinkPtr(&sink), fStats(stats), fRes(stats) {}
 
   void RunPage(QPDFPageObjectHelper& page) {
     ReadLayers();

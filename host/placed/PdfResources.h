@@ -58,7 +58,7 @@ using FontRuntimePtr = std::shared_ptr<const FontRuntime>;
 // Objects of one page's resources, read once.
 class ResourceReader {
  public:
-  ResourceReader(QPDF& pdf, Statistics& stats) : fPdf(pdf), fStats(stats) {}
+  explicit ResourceReader(Statistics& stats) : fStats(stats) {}
 
   static SpacePtr Device(Family f);
   // A colour space object (a name of a device space or "Pattern", or an array); names other than
@@ -77,7 +77,6 @@ class ResourceReader {
   void Skip(const std::string& what) { ++fStats.skippedResources[what]; }
 
  private:
-  QPDF& fPdf;
   Statistics& fStats;
   std::map<QPDFObjGen, SpacePtr> fSpaces;
   std::map<QPDFObjGen, FunctionPtr> fFunctions;
