@@ -21,9 +21,12 @@ enum class PreflightSettingsChangeKind : uint32 {
   kReplacedProfileRemoved = 11,
 };
 
-// A plain value read through these operations; no reference counting.
+// A plain value read through these operations; no reference counting. Records are copied by value;
+// the destructor is virtual so that one is never deleted through this base with a part left over.
 class IPreflightSettingsChangeInfo {
  public:
+  virtual ~IPreflightSettingsChangeInfo() = default;
+
   // A PreflightSettingsChangeKind value.
   virtual uint32 GetKind() const = 0;
   // The host change ID of the notification (the class of the command that sent it).
@@ -36,7 +39,4 @@ class IPreflightSettingsChangeInfo {
   virtual void GetObjectRef(UIDRef* out) const = 0;
   virtual QRString GetOldValue() const = 0;
   virtual QRString GetNewValue() const = 0;
-
- protected:
-  ~IPreflightSettingsChangeInfo() = default;
 };

@@ -387,8 +387,7 @@ class PreflightContentObserver : public CObserver {
     const auto addSpreadOf = [&spreads](const IRelatedObjects* item) {
       if (item) spreads.insert(item->GetSpreadUID());
     };
-    if (row.reaction == Reaction::kChangedObjectsFromUID) {
-      if (!changedBy) return;
+    if (row.reaction == Reaction::kChangedObjectsFromUID && changedBy) {
       const UID uid = *static_cast<const UID*>(changedBy);
       InterfacePtr<IRelatedObjects> item(
           static_cast<IRelatedObjects*>(db->Instantiate(uid, kRelatedObjectsIID)));

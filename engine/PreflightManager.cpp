@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/IPreflightBookOptions.h"
+#include "engine/IPreflightBookUtils.h"
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
@@ -215,9 +217,21 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
 
   void HandleDocumentOpenedInteractive(IDocument* document) override {
     if (!document || IsLivePreflightUnavailable()) return;
-    // Opening a book's document in the user interface compares its options with the current book's.
-    // Book preflight data are not part of the plug-in yet: without them there are no book options to
-    // compare with, which is the case of no current book, and nothing is done.
+    // Opening a book's document compares its options with the current book's.
+    InterfacePtr<IBookContent> book;
+    InterfacePtr<IPreflightBookOptions> bookOptions = CurrentBookOptions(&book);
+    InterfacePtr<IPreflightUtils> hub = Hub();
+    InterfacePtr<IPreflightBookUtils> books(UtilsBoss::QueryUtils<IPreflightBookUtils>());
+    IDataBase* db = ::GetDataBase(document);
+    if (!bookOptions || !hub || !books || !db) return;
+    InterfacePtr<IPreflightOptions> options(hub->QueryPreflightOptions(db));
+    if (books->DocumentOptionsMatchBook(bookOptions, options, db)) {
+      books->UpdateBookContentStates(book);
+      return;
+    }
+    SetActivityState(uint32(PreflightActivityState::kOpeningForBook));
+    StartPreflightForDocument(document, OpenKind::kOpened);
+    SetActivityState(uint32(PreflightActivityState::kNormal));
   }
 
   void HandleDocumentCreated(IDocument* document) override {
@@ -328,10 +342,14 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     if (!hub || !db) return;
     InterfacePtr<IPreflightOptions> session(hub->QueryPreflightOptions(nullptr));
     if (!session) return;
+    // A document opened on a book's behalf takes its options from the current book's.
+    InterfacePtr<IPreflightBookOptions> bookOptions;
     if (kind == OpenKind::kOpened &&
-        PreflightActivityState(fActivityState) == PreflightActivityState::kOpeningForBook &&
-        !HasCurrentBook())
-      return;
+        PreflightActivityState(fActivityState) == PreflightActivityState::kOpeningForBook) {
+      InterfacePtr<IBookContent> book;
+      bookOptions = CurrentBookOptions(&book);
+      if (!book) return;
+    }
 
     InterfacePtr<IPreflightProfile> embedded;
     if (InterfacePtr<IPreflightProfileManager> profiles(QueryProfileManager(document));
@@ -341,6 +359,14 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
       UIDList own(::GetDataBase(embedded));
       own.Append(::GetUID(embedded));
       UpdateProfilesRuleData(own);
+    }
+
+    if (bookOptions) {
+      InterfacePtr<IPreflightBookUtils> books(UtilsBoss::QueryUtils<IPreflightBookUtils>());
+      InterfacePtr<IPreflightOptions> forBook(books ? books->CreateDocumentOptionsForBook(bookOptions, db)
+                                                    : nullptr);
+      if (forBook) (void)hub->SetDocumentOptions(db, forBook);
+      return;
     }
 
     if (session->IsPreflightOff()) return;
@@ -365,10 +391,15 @@ class PreflightManager : public CQRUnknown<IPreflightManager> {
     (void)hub->SetDocumentOptions(db, copy);
   }
 
-  static bool HasCurrentBook() {
+  // The options of the session's current book (nil when it has no preflight data yet); `book` is the
+  // current book, nil when no book is open.
+  static InterfacePtr<IPreflightBookOptions> CurrentBookOptions(InterfacePtr<IBookContent>* book) {
     ISession* session = GetExecutionContextSession();
-    InterfacePtr<IBookList> books(session, IBookList::kDefaultIID);
-    return books && InterfacePtr<IBookContent>(books->QueryCurrentBook());
+    InterfacePtr<IBookList> list(session, IBookList::kDefaultIID);
+    book->reset(list ? list->QueryCurrentBook() : nullptr);
+    InterfacePtr<IPreflightBookUtils> books(UtilsBoss::QueryUtils<IPreflightBookUtils>());
+    if (!*book || !books) return InterfacePtr<IPreflightBookOptions>();
+    return InterfacePtr<IPreflightBookOptions>(books->QueryBookOptionsForObject(book->get()));
   }
 
   // Brings the rule data of the profiles up to date through their update command, not undoable on

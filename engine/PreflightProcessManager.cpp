@@ -5,9 +5,15 @@
 #include <map>
 #include <vector>
 
+#include "engine/IPreflightBookController.h"
+#include "engine/IPreflightBookData.h"
+#include "engine/IPreflightBookUtils.h"
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightProcess.h"
 #include "engine/IPreflightProcessManager.h"
+#include "engine/PreflightBookIDs.h"
+#include "host/IBookContent.h"
+#include "host/IBookList.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IIdleTask.h"
@@ -53,14 +59,40 @@ InterfacePtr<IPreflightManager> PreflightManager() {
   return hub ? InterfacePtr<IPreflightManager>(hub->QueryPreflightManager()) : nullptr;
 }
 
-// The book utilities are not part of the plug-in yet. Until they are, no open book uses a process,
-// so a closed document's processes go with it unless their own OptionB keeps them.
+// Which open books record a process, and whether one of the session's books is closing a document
+// it opened for a book run.
 struct BookUse {
   bool anyBook = false;
   bool onlyThisBook = false;
   bool someBookClosing = false;
 };
-BookUse FindBooksUsingProcess(uint32 /*processID*/, const IBookContent* /*book*/) { return {}; }
+
+bool IsSomeBookClosing(IPreflightBookUtils* books) {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IBookList> list(session, kBookListIID);
+  for (int32 i = 0; list && i < list->GetBookCount(); ++i) {
+    InterfacePtr<IBookContent> book(list->QueryNthBook(i));
+    InterfacePtr<IPreflightBookData> data(books->QueryBookDataForObject(book));
+    InterfacePtr<IPreflightBookController> run(data, kPreflightBookControllerIID);
+    if (!run) continue;
+    QRString key;
+    double progress = 0.0;
+    if (!run->GetStatus(&progress, &key) && key.GetUTF8String() == kPreflightStatusClosing) return true;
+  }
+  return false;
+}
+
+BookUse FindBooksUsingProcess(uint32 processID, const IBookContent* book) {
+  BookUse use;
+  InterfacePtr<IPreflightBookUtils> books(UtilsBoss::QueryUtils<IPreflightBookUtils>());
+  if (!books) return use;
+  std::vector<InterfacePtr<IBookContent>> users;
+  books->FindBooksUsingProcess(processID, &users);
+  use.anyBook = !users.empty();
+  use.onlyThisBook = users.size() == 1 && book && GetBossOf(users.front().get()) == GetBossOf(book);
+  use.someBookClosing = use.anyBook && IsSomeBookClosing(books);
+  return use;
+}
 
 class PreflightProcessManager : public CQRUnknown<IPreflightProcessManager> {
  public:

@@ -2,6 +2,9 @@
 // its documents, and the step that turns a document's new options into its live process.
 #include <optional>
 
+#include "engine/IPreflightBookData.h"
+#include "engine/IPreflightBookOptions.h"
+#include "engine/IPreflightBookUtils.h"
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
@@ -9,10 +12,12 @@
 #include "engine/IPreflightProcessManager.h"
 #include "host/CmdUtils.h"
 #include "host/HostIDs.h"
+#include "host/IBookContent.h"
 #include "host/ICommand.h"
 #include "host/IDataBase.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
+#include "host/IShowItemUtils.h"
 #include "host/ISpread.h"
 #include "host/ISubject.h"
 #include "host/IUIDData.h"
@@ -141,8 +146,8 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
     UpdateLiveProcess(db, newOptions);
     // The process is brought up to date before the options are stored, also when it was removed.
     if (stored) stored->CopyFrom(newOptions);
-    // The book utilities, which re-examine the document against every open book, are not part of the
-    // plug-in yet; with no book preflight there is nothing for them to find.
+    // Every open book looks at the document's process again: it may follow the book now, or no more.
+    if (InterfacePtr<IPreflightBookUtils> books = BookUtils(); books) books->AttachDocumentProcessToBooks(db);
   }
 
   IPreflightProfile* QueryFirstProfile(IDataBase* db) override {
@@ -173,8 +178,10 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
   void BeginPreflightShapeGroup(IQRUnknown*, const UID*, const uint32*) override {}
   void EndPreflightShapeGroup(IQRUnknown*, const UID*, const uint32*) override {}
 
-  // The host offers no utility that shows an item, so nothing is shown.
-  bool16 ScrollItemIntoView(const UIDRef&) override { return kFalse; }
+  bool16 ScrollItemIntoView(const UIDRef& item) override {
+    InterfacePtr<IShowItemUtils> show(static_cast<IShowItemUtils*>(UtilsBoss::QueryUtils(IShowItemUtils::kDefaultIID)));
+    return show && show->ShowItem(item.GetDataBase(), item.GetUID()) == kSuccess ? kTrue : kFalse;
+  }
 
   QRString GetPageName(IQRUnknown* page) override {
     QRString name;
@@ -237,12 +244,44 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
     return CmdUtils::ProcessCommand(cmd);
   }
 
-  // Book preflight data are not part of the plug-in yet: there are no book options to find or set.
-  IPreflightBookOptions* QueryBookOptions(IDataBase*) override { return nullptr; }
-  IPreflightBookOptions* QueryReferencedBookOptions(IDataBase*) override { return nullptr; }
-  IPreflightBookOptions* CreateBookOptionsCopy(const IPreflightBookOptions*) override { return nullptr; }
-  ErrorCode SetBookOptions(IDataBase*, const IPreflightBookOptions*) override { return kFailure; }
-  ErrorCode SetReferencedBookOptions(IDataBase*, const IPreflightBookOptions*) override { return kFailure; }
+  IPreflightBookOptions* QueryBookOptions(IDataBase* bookDB) override {
+    InterfacePtr<IPreflightBookUtils> books = BookUtils();
+    return bookDB && books ? books->QueryBookOptionsForDataBase(bookDB) : nullptr;
+  }
+
+  // The book the root object's book reference names: its data know the book, whose options they are.
+  IPreflightBookOptions* QueryReferencedBookOptions(IDataBase* db) override {
+    InterfacePtr<IPreflightBookUtils> books = BookUtils();
+    InterfacePtr<IPreflightBookData> data(db && books ? books->QueryBookDataForDataBase(db) : nullptr);
+    IBookContent* book = data ? data->GetBook() : nullptr;
+    return book ? books->QueryBookOptionsForObject(book) : nullptr;
+  }
+
+  IPreflightBookOptions* CreateBookOptionsCopy(const IPreflightBookOptions* source) override {
+    auto* copy = static_cast<IPreflightBookOptions*>(
+        CreateObject(kPreflightBookOptionsBoss, kPreflightBookOptionsIID));
+    if (copy && source) copy->CopyFrom(source);
+    return copy;
+  }
+
+  // The book's options live in no database, so the command names the book's root; it finds them there.
+  ErrorCode SetBookOptions(IDataBase* bookDB, const IPreflightBookOptions* options) override {
+    InterfacePtr<IPreflightBookOptions> target(QueryBookOptions(bookDB));
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetPreflightBookOptionsCmdBoss));
+    InterfacePtr<IUIDData> named(cmd, kCommandItemListIID);
+    InterfacePtr<IPreflightBookOptions> carried(cmd, kPreflightBookOptionsIID);
+    if (!cmd || !named || !carried) return kFailure;
+    if (!target || !options) return kFailure;
+    named->Set(bookDB, bookDB->GetRootUID());
+    carried->CopyFrom(options);
+    return CmdUtils::ProcessCommand(cmd);
+  }
+
+  ErrorCode SetReferencedBookOptions(IDataBase* db, const IPreflightBookOptions* options) override {
+    InterfacePtr<IPreflightBookUtils> books = BookUtils();
+    if (!books) return kFailure;
+    return books->SetReferencedBookOptions(db, options) ? kFailure : kSuccess;
+  }
 
   IPreflightOptions* QueryOptions(IDataBase* db) override {
     InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
@@ -275,6 +314,10 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
   static IDataBase* SessionDataBase() {
     ISession* session = GetExecutionContextSession();
     return session ? session->GetWorkspaceDataBase() : nullptr;
+  }
+
+  static InterfacePtr<IPreflightBookUtils> BookUtils() {
+    return InterfacePtr<IPreflightBookUtils>(UtilsBoss::QueryUtils<IPreflightBookUtils>());
   }
 
   // The options ride on the command; its target data names the stored options it changes.

@@ -1,11 +1,17 @@
-// The commands that change the rules of a profile (add, remove, change data, change information)
-// and the command that sets the preflight options of the session or of a document.
+// The commands that change the rules of a profile (add, remove, change data, change information),
+// the command that sets the preflight options of the session or of a document, and the one that
+// sets a book's preflight options.
+#include "engine/IPreflightBookOptions.h"
 #include "engine/IPreflightOptions.h"
+#include "engine/PreflightBookIDs.h"
 #include "host/Command.h"
 #include "host/ErrorCode.h"
 #include "host/ICommandData.h"
 #include "host/IDataBase.h"
+#include "host/ISubject.h"
 #include "host/InterfacePtr.h"
+#include "host/Session.h"
+#include "plugin/IPreflightUtils.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightErrors.h"
 #include "plugin/PreflightImplIDs.h"
@@ -212,6 +218,40 @@ class SetPreflightOptionsCmd : public Command {
   IDataBase* TargetDataBase() { return NamedDataBase(this); }
 };
 
+// A book's options live on its preflight data, in no database: the UID data names the book's root, and
+// the options are found through the book. They are not stored with the book, so the step that changes
+// them keeps no before-image and could not be undone: the command is not recorded for undo.
+class SetPreflightBookOptionsCmd : public Command {
+ public:
+  explicit SetPreflightBookOptionsCmd(IQRBoss* boss) : Command(boss) {
+    SetUndoability(Undoability::kUndoNotRequired);
+  }
+
+ protected:
+  void Do() override {
+    InterfacePtr<IPreflightBookOptions> options(this, kPreflightBookOptionsIID);
+    InterfacePtr<IPreflightBookOptions> target = Target();
+    if (options && target) target->CopyFrom(options);
+  }
+  void DoNotify() override {
+    NotifySubjectOf(Target(), kSetPreflightBookOptionsChange, kPreflightBookOptionsIID, this);
+  }
+  QRString* CreateName() override { return NewName("kSetPreflightBookOptionsCmd"); }
+  void SetUpTarget() override {
+    if (IDataBase* db = NamedDataBase(this))
+      SetTarget(db);
+    else
+      Command::SetUpTarget();
+  }
+
+ private:
+  InterfacePtr<IPreflightBookOptions> Target() {
+    InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
+    IDataBase* db = NamedDataBase(this);
+    return InterfacePtr<IPreflightBookOptions>(hub && db ? hub->QueryBookOptions(db) : nullptr);
+  }
+};
+
 const preflight::FactoryRecord<AddProfileRuleCmd> gAddProfileRuleCmdRecord{kAddProfileRuleCmdImpl};
 const preflight::FactoryRecord<RemoveProfileRuleCmd> gRemoveProfileRuleCmdRecord{kRemoveProfileRuleCmdImpl};
 const preflight::FactoryRecord<ChangeProfileRuleDataCmd> gChangeProfileRuleDataCmdRecord{
@@ -220,5 +260,7 @@ const preflight::FactoryRecord<ChangeProfileRuleInfoCmd> gChangeProfileRuleInfoC
     kChangeProfileRuleInfoCmdImpl};
 const preflight::FactoryRecord<SetPreflightOptionsCmd> gSetPreflightOptionsCmdRecord{
     kSetPreflightOptionsCmdImpl};
+const preflight::FactoryRecord<SetPreflightBookOptionsCmd> gSetPreflightBookOptionsCmdRecord{
+    kSetPreflightBookOptionsCmdImpl};
 
 }  // namespace

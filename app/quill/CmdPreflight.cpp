@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CmdPreflightBook.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
@@ -140,23 +141,14 @@ void PrintNode(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObje
 
 constexpr OptionSpec kPreflightOptions[] = {{"--profile", "a profile name"}};
 
-// What `quill preflight` does with a book in this version: nothing, plainly said.
-int PreflightBook(Invocation& call, const std::filesystem::path& book) {
-  std::fprintf(call.err,
-               "quill: %s: book preflight is not available in this version; preflight each of the book's "
-               "documents instead\n",
-               Shown(book.string()).c_str());
-  return kExitUsage;
-}
-
 int RunPreflight(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   const std::string* profile = call.parsed.Value("--profile");
   const std::string shownFile = Shown(file);
 
-  if (IsBookFile(file)) return PreflightBook(call, file);
   if (!CheckInputFile(call, file)) return kExitInput;
   const std::filesystem::path path = file;
+  if (IsBookFile(path)) return RunBookPreflight(call, path, profile);
   IDocument* opened = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
@@ -235,7 +227,7 @@ int RunPreflight(Invocation& call) {
 const CommandRegistration gPreflight{
     {.name = "preflight",
      .usage = "FILE [--profile NAME]",
-     .summary = "check a document against its preflight profile and list the problems",
+     .summary = "check a document or every document of a book (.qbook) against its preflight profile and list the problems",
      .needsHost = NeedsHost::kYes,
      .run = &RunPreflight,
      .options = kPreflightOptions,

@@ -79,7 +79,6 @@ std::optional<int> CheckArgs(const CommandSpec& command, Invocation& call) {
   return std::nullopt;
 }
 
-bool IsBookFile(const std::filesystem::path& file) { return file.extension() == ".qbook"; }
 
 FileReader::Failure InputFileFailure(const std::filesystem::path& file) {
   // Opening it (without reading a byte) also tells a file that the system will not let us read.

@@ -29,9 +29,6 @@
 #include "host/ISpread.h"
 #include "host/ISpreadLayer.h"
 #include "host/ISpreadList.h"
-#include "host/IStoryList.h"
-#include "host/IStoryText.h"
-#include "host/IStyleNameList.h"
 #include "host/ISubject.h"
 #include "host/ISwatch.h"
 #include "host/ISwatchInks.h"
@@ -40,6 +37,7 @@
 #include "host/IUnitPrefs.h"
 #include "host/IWorkspaceOwner.h"
 #include "kernel/Kernel.h"
+#include "text/TextBuilder.h"
 
 namespace hostdoc {
 namespace {
@@ -182,24 +180,6 @@ class LayerListImpl : public View<ILayerList, DocData, kDocDataIID.Get()> {
   }
 };
 
-class StoryListImpl : public View<IStoryList, DocData, kDocDataIID.Get()> {
- public:
-  using View::View;
-  int32 GetStoryCount() const override { return int32(Data()->Read().stories.size()); }
-  UID GetNthStoryUID(int32 i) const override { return At(Data()->Read().stories, i); }
-};
-
-template <std::vector<std::string> DocFields::*kList>
-class StyleListImpl : public View<IStyleNameList, DocData, kDocDataIID.Get()> {
- public:
-  using View::View;
-  int32 GetStyleCount() const override { return int32((Data()->Read().*kList).size()); }
-  void GetNthStyleName(int32 i, QRString* name) const override {
-    const auto& l = Data()->Read().*kList;
-    *name = i >= 0 && size_t(i) < l.size() ? Text(l[size_t(i)]) : QRString();
-  }
-};
-
 // ---- document workspace ---------------------------------------------------------------------------
 
 class WorkspaceOwnerImpl : public View<IWorkspaceOwner, WorkspaceData, kWorkspaceDataIID.Get()> {
@@ -247,6 +227,13 @@ class SwatchListImpl : public View<ISwatchList, WorkspaceData, kWorkspaceDataIID
   UID GetNthSwatchUID(int32 i) const override { return At(Data()->Read().swatches, i); }
   UID FindSwatch(const QRString& name) const override {
     return FindNamed(DB(), Data()->Read().swatches, kSwatchDataIID, &SwatchFields::name, name);
+  }
+  UIDRef GetNthSwatchRef(int32 i) const override {
+    const UID s = At(Data()->Read().swatches, i);
+    return s.IsValid() ? UIDRef(DB(), s) : UIDRef();
+  }
+  UID FindInk(const QRString& name) const override {
+    return FindNamed(DB(), Data()->Read().inks, kInkDataIID, &InkFields::name, name);
   }
 };
 
@@ -348,12 +335,6 @@ class InkImpl : public View<IInk, InkData, kInkDataIID.Get()> {
   Kind GetKind() const override { return Kind(Data()->Read().kind); }
 };
 
-class StoryTextImpl : public View<IStoryText, StoryData, kStoryDataIID.Get()> {
- public:
-  using View::View;
-  WideString GetText() const override { return WideString(std::string_view(Data()->Read().text)); }
-};
-
 class DocumentLayerImpl : public View<IDocumentLayer, LayerData, kLayerDataIID.Get()> {
  public:
   using View::View;
@@ -443,8 +424,14 @@ class ItemRelatedImpl : public View<IRelatedObjects, ItemData, kItemDataIID.Get(
   UID GetUID() const override { return Self(); }
   UID GetParentUID() const override { return Data()->Read().parent; }
   IQRUnknown* QueryParent(IID iid) const override { return DB()->Instantiate(GetParentUID(), iid); }
-  int32 GetChildCount() const override { return int32(Data()->Read().children.size()); }
-  UID GetChildUID(int32 i) const override { return At(Data()->Read().children, i); }
+  // A text frame's text content (its columns) comes after the items it holds.
+  int32 GetChildCount() const override {
+    return int32(Data()->Read().children.size()) + (hosttext::TextContentOf(DB(), Self()).IsValid() ? 1 : 0);
+  }
+  UID GetChildUID(int32 i) const override {
+    if (i == int32(Data()->Read().children.size())) return hosttext::TextContentOf(DB(), Self());
+    return At(Data()->Read().children, i);
+  }
   IQRUnknown* QueryChild(int32 i, IID iid) const override {
     UID c = GetChildUID(i);
     return c.IsValid() ? DB()->Instantiate(c, iid) : nullptr;
@@ -661,20 +648,18 @@ class SpreadLayerImpl : public View<ISpreadLayer, SpreadLayerData, kSpreadLayerD
 
 namespace impl {
 constexpr ImplementationID kDocData{3700}, kWorkspaceData{3701}, kSpreadData{3702}, kPageData{3703},
-    kSpreadLayerData{3704}, kLayerData{3705}, kItemData{3706}, kSwatchData{3707}, kInkData{3708},
-    kStoryData{3709};
+    kSpreadLayerData{3704}, kLayerData{3705}, kItemData{kItemDataImpl}, kSwatchData{3707}, kInkData{3708};
 constexpr ImplementationID kDocument{3710}, kSpreadList{3711}, kMasterSpreadList{3712}, kDocItemList{3713},
-    kLayerList{3714}, kStoryList{3715}, kParaStyles{3716}, kCharStyles{3717}, kObjectStyles{3718},
-    kTableStyles{3719}, kCellStyles{3720};
+    kLayerList{3714};
 constexpr ImplementationID kWorkspaceOwner{3721}, kDocumentPrefs{3722}, kUnitPrefs{3723}, kSwatchList{3724},
     kInkList{3725};
-constexpr ImplementationID kSwatch{3726}, kInk{3727}, kStoryText{3728}, kDocumentLayer{3729};
+constexpr ImplementationID kSwatch{3726}, kInk{3727}, kDocumentLayer{3729};
 constexpr ImplementationID kSpread{3730}, kMasterSpread{3731}, kSpreadPageItem{3732}, kSpreadRelated{3733},
     kSpreadGeometry{3734}, kSpreadTransform{3735};
 constexpr ImplementationID kPagePageItem{3736}, kPageRelated{3737}, kPageGeometry{3738}, kPageTransform{3739};
 constexpr ImplementationID kSpreadLayerPageItem{3740}, kSpreadLayerRelated{3741}, kSpreadLayer{3742};
 constexpr ImplementationID kSwatchName{3750}, kSwatchInks{3751}, kInkResourceData{3752};
-constexpr ImplementationID kItemPageItem{3743}, kItemRelated{3744}, kItemGeometry{3745}, kItemTransform{3746},
+constexpr ImplementationID kItemPageItem{3743}, kItemRelated{kItemHierarchyImpl}, kItemGeometry{3745}, kItemTransform{kItemTransformImpl},
     kGraphicStyle{3747}, kItemAttributes{3748}, kItemInks{3749};
 }  // namespace impl
 
@@ -694,18 +679,11 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
   Add<ItemData>(set, kItemData, "kPageItemDataImpl");
   Add<SwatchData>(set, kSwatchData, "kSwatchDataImpl");
   Add<InkData>(set, kInkData, "kInkDataImpl");
-  Add<StoryData>(set, kStoryData, "kStoryDataImpl");
   Add<DocumentImpl>(set, kDocument, "kDocumentImpl");
   Add<SpreadListImpl>(set, kSpreadList, "kSpreadListImpl");
   Add<MasterSpreadListImpl>(set, kMasterSpreadList, "kMasterSpreadListImpl");
   Add<DocItemListImpl>(set, kDocItemList, "kDocItemListImpl");
   Add<LayerListImpl>(set, kLayerList, "kLayerListImpl");
-  Add<StoryListImpl>(set, kStoryList, "kStoryListImpl");
-  Add<StyleListImpl<&DocFields::paraStyles>>(set, kParaStyles, "kParaStyleListImpl");
-  Add<StyleListImpl<&DocFields::charStyles>>(set, kCharStyles, "kCharStyleListImpl");
-  Add<StyleListImpl<&DocFields::objectStyles>>(set, kObjectStyles, "kObjectStyleListImpl");
-  Add<StyleListImpl<&DocFields::tableStyles>>(set, kTableStyles, "kTableStyleListImpl");
-  Add<StyleListImpl<&DocFields::cellStyles>>(set, kCellStyles, "kCellStyleListImpl");
   Add<WorkspaceOwnerImpl>(set, kWorkspaceOwner, "kDocWorkspaceImpl");
   Add<DocumentPrefsImpl>(set, kDocumentPrefs, "kDocumentPrefsImpl");
   Add<UnitPrefsImpl>(set, kUnitPrefs, "kUnitPrefsImpl");
@@ -716,7 +694,6 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
   Add<SwatchNameImpl>(set, kSwatchName, "kSwatchNameImpl");
   Add<SwatchInksImpl>(set, kSwatchInks, "kSwatchInksImpl");
   Add<InkResourceDataImpl>(set, kInkResourceData, "kInkResourceDataImpl");
-  Add<StoryTextImpl>(set, kStoryText, "kStoryTextImpl");
   Add<DocumentLayerImpl>(set, kDocumentLayer, "kDocumentLayerImpl");
   Add<SpreadImpl>(set, kSpread, "kSpreadImpl");
   Add<MasterSpreadImpl>(set, kMasterSpread, "kMasterSpreadImpl");
@@ -748,13 +725,7 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
                           {kSpreadListIID, kSpreadList},
                           {kMasterSpreadListIID, kMasterSpreadList},
                           {kDocItemListIID, kDocItemList},
-                          {kLayerListIID, kLayerList},
-                          {kStoryListIID, kStoryList},
-                          {kParaStyleListIID, kParaStyles},
-                          {kCharStyleListIID, kCharStyles},
-                          {kObjectStyleListIID, kObjectStyles},
-                          {kTableStyleListIID, kTableStyles},
-                          {kCellStyleListIID, kCellStyles}}});
+                          {kLayerListIID, kLayerList}}});
   set.classes.push_back({kDocWorkspaceBoss,
                          "kDocWorkspaceBoss",
                          {},
@@ -817,8 +788,6 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
   set.classes.push_back(
       {kInkResourceDataBoss, "kInkResourceDataBoss", {}, {{kInkResourceDataIID, kInkResourceData}}});
   set.classes.push_back({kInkBoss, "kInkBoss", {}, {{kInkDataIID, kInkData}, {kInkIID, kInk}}});
-  set.classes.push_back(
-      {kStoryBoss, "kStoryBoss", {}, {{kStoryDataIID, kStoryData}, {kStoryTextIID, kStoryText}}});
   AddDocumentServiceDefinitions(set);
 }
 

@@ -20,6 +20,7 @@
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
 #include "placed/ColorProfiles.h"
+#include "text/TextBuilder.h"
 
 namespace hostdoc {
 namespace {
@@ -39,7 +40,9 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
   return false;
 }
 
-bool IsDocumentDataImpl(ImplementationID id) { return id.Get() >= 3700 && id.Get() <= 3709; }
+bool IsDocumentDataImpl(ImplementationID id) {
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id);
+}
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
 bool IsHostDescribedClass(ClassID cls) {
@@ -51,7 +54,7 @@ bool IsHostDescribedClass(ClassID cls) {
   for (ClassID c : kClasses) {
     if (c == cls) return true;
   }
-  return false;
+  return hosttext::IsTextClass(cls);
 }
 
 hostlink::URLState ToLinkState(qdoc::UrlState s) { return hostlink::URLState(int(s)); }
@@ -77,6 +80,13 @@ LinkPlan PlanLinks(const qdoc::DocumentFile& f) {
 std::vector<hostfont::DocumentFontSpec> FontSpecsOf(const qdoc::DocumentFile& f) {
   std::vector<hostfont::DocumentFontSpec> fonts;
   for (const auto& font : f.fonts) fonts.push_back({font.family, font.style, font.missing});
+  // The fonts the text names are the document's too; the file's list may mark them missing.
+  for (const auto& font : hosttext::FontsOfText(f)) {
+    const bool listed = std::any_of(fonts.begin(), fonts.end(), [&](const hostfont::DocumentFontSpec& d) {
+      return d.family == font.family && d.style == font.style;
+    });
+    if (!listed) fonts.push_back(font);
+  }
   return fonts;
 }
 
@@ -121,14 +131,16 @@ void CollectUIDs(IDataBase* db, UID link, std::vector<UID>* uids) {
 
 class Builder {
  public:
-  Builder(const qdoc::DocumentFile& f, IDataBase* db) : fFile(f), fDB(db) {}
+  Builder(const qdoc::DocumentFile& f, IDataBase* db) : fFile(f), fDB(db), fText(f, db) {}
 
   DocStatus Build() {
     // Objects the file gives UIDs to keep them, so that plug-in data naming them stays right.
     Reserve(fFile.workspaceUid, kDocWorkspaceBoss);
     for (const auto& s : fFile.swatches) Reserve(s.uid, kSwatchBoss);
     for (const auto& l : fFile.layers) Reserve(l.uid, kDocumentLayerBoss);
-    for (const auto& s : fFile.stories) Reserve(s.uid, kStoryBoss);
+    std::vector<std::pair<uint32, ClassID>> textUids;
+    hosttext::ListTextUIDs(fFile, &textUids);
+    for (const auto& [uid, cls] : textUids) Reserve(uid, cls);
     for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
     for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
     for (const auto& [name, uid] : fFile.inkUids) Reserve(uid, kInkBoss);
@@ -173,15 +185,8 @@ class Builder {
       fLayerOrder.push_back(uid);
       doc.layers.push_back(uid);
     }
-    for (const auto& s : fFile.stories) {
-      UID uid = Make(s.uid, kStoryBoss);
-      PeekData<StoryData>(fDB, uid, kStoryDataIID)->Init().text = s.text;
-      fStories[s.id] = uid;
-      doc.stories.push_back(uid);
-    }
-    doc.paraStyles = fFile.styles.paragraph, doc.charStyles = fFile.styles.character;
-    doc.objectStyles = fFile.styles.object, doc.tableStyles = fFile.styles.table,
-    doc.cellStyles = fFile.styles.cell;
+    if (std::string m = fText.BuildContent(doc.workspace, &doc.stories); !m.empty())
+      return {kCorruptDataError, m};
 
     // Master spreads first (pages name them), then their "based on", then the spreads.
     for (const auto& m : fFile.masters) fMasters[m.name] = Make(m.uid, kMasterSpreadBoss);
@@ -198,6 +203,8 @@ class Builder {
       BuildSpread(uid, s.pages, s.items, s.layerUids);
       doc.spreads.push_back(uid);
     }
+
+    if (std::string m = fText.FinishFrames(); !m.empty()) return {kCorruptDataError, m};
 
     // Links: each top-level link with its children, naming the item that places it.
     const LinkPlan plan = PlanLinks(fFile);
@@ -309,7 +316,8 @@ class Builder {
     f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
     f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting,
     f.hidden = it.hidden;
-    f.story = it.story.empty() ? kInvalidUID : fStories[it.story];
+    f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
+    if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
     for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
@@ -318,8 +326,9 @@ class Builder {
 
   const qdoc::DocumentFile& fFile;
   IDataBase* fDB;
-  std::map<std::string, UID> fSwatches, fLayers, fStories, fMasters, fInks, fPlacedBy;
+  std::map<std::string, UID> fSwatches, fLayers, fMasters, fInks, fPlacedBy;
   std::vector<UID> fLayerOrder;
+  hosttext::TextBuilder fText;
 };
 
 // ---- describing -----------------------------------------------------------------------------------
@@ -370,12 +379,7 @@ class Describer {
       out.layers.push_back({f.name, f.visible, f.printable, f.locked, Keep(l)});
       fNames[l] = f.name;
     }
-    for (UID s : doc.stories) {
-      std::string id = "story-" + std::to_string(s.Get());
-      out.stories.push_back({id, Keep(s), PeekData<StoryData>(fDB, s, kStoryDataIID)->Read().text});
-      fStoryIds[s] = id;
-    }
-    out.styles = {doc.paraStyles, doc.charStyles, doc.objectStyles, doc.tableStyles, doc.cellStyles};
+    hosttext::DescribeText(fDB, &out.text, &fStoryIds);
     for (UID m : doc.masters) fNames[m] = PeekData<SpreadData>(fDB, m, kSpreadDataIID)->Read().masterName;
     // Links before items, so that placed items find their link's id.
     for (UID top : hostlink::ListTopLevelLinks(fDB)) DescribeLinkTree(top, std::string(), &out);
@@ -429,7 +433,8 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || cls == kColorProfileBoss;
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || cls == kColorProfileBoss ||
+           hosttext::IsTextClass(cls);
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {
@@ -512,6 +517,7 @@ class Describer {
     it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting,
     it.hidden = f.hidden;
     if (f.story.IsValid()) it.story = fStoryIds[f.story];
+    if (it.kind == qdoc::ItemKind::kTextFrame) it.textFrame = hosttext::DescribeTextFrame(fDB, uid);
     for (UID ink : f.inks) it.inks.push_back(fNames[ink]);
     if (auto l = fItemLinks.find(uid); l != fItemLinks.end()) it.link = l->second;
     for (UID c : f.children) it.children.push_back(DescribeItem(c));
@@ -564,7 +570,9 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
       for (const auto& [name, uid] : file.inkUids) note(uid, kInkBoss);
       for (const auto& s : file.swatches) note(s.uid, kSwatchBoss);
       for (const auto& l : file.layers) note(l.uid, kDocumentLayerBoss);
-      for (const auto& s : file.stories) note(s.uid, kStoryBoss);
+      std::vector<std::pair<uint32, ClassID>> textUids;
+      hosttext::ListTextUIDs(file, &textUids);
+      for (const auto& [uid, c] : textUids) note(uid, c);
       std::function<void(const qdoc::Item&)> item = [&](const qdoc::Item& it) {
         note(it.uid, ClassOfItemKind(int32(it.kind)));
         for (const auto& c : it.children) item(c);

@@ -54,7 +54,6 @@ void Xfer(IQRStream* s, QRMatrix& m) {
 void DocFields::ReadWrite(IQRStream* s) {
   Xfer(s, name), Xfer(s, workspace);
   Xfer(s, spreads), Xfer(s, masters), Xfer(s, layers), Xfer(s, stories);
-  Xfer(s, paraStyles), Xfer(s, charStyles), Xfer(s, objectStyles), Xfer(s, tableStyles), Xfer(s, cellStyles);
   Xfer(s, linkUIDs), Xfer(s, linkIds);
 }
 
@@ -91,7 +90,6 @@ void SwatchFields::ReadWrite(IQRStream* s) {
   Xfer(s, name), Xfer(s, model), Xfer(s, values), Xfer(s, spot), Xfer(s, ink);
 }
 void InkFields::ReadWrite(IQRStream* s) { Xfer(s, name), Xfer(s, kind); }
-void StoryFields::ReadWrite(IQRStream* s) { Xfer(s, text); }
 
 ClassID ClassOfItemKind(int32 kind) {
   switch (qdoc::ItemKind(kind)) {

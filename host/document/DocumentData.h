@@ -26,7 +26,12 @@ constexpr IID kLayerDataIID{3635};
 constexpr IID kItemDataIID{3636};
 constexpr IID kSwatchDataIID{3637};
 constexpr IID kInkDataIID{3638};
-constexpr IID kStoryDataIID{3639};
+
+// Implementations of page items that the page-item-like bosses of other areas (the text content and
+// columns of text frames) share.
+constexpr ImplementationID kItemDataImpl{3706};
+constexpr ImplementationID kItemHierarchyImpl{3744};
+constexpr ImplementationID kItemTransformImpl{3746};
 
 // ---- streaming helpers ----------------------------------------------------------------------------
 void Xfer(IQRStream* s, std::string& v);
@@ -65,7 +70,6 @@ struct DocFields {
   std::string name;
   UID workspace;
   std::vector<UID> spreads, masters, layers, stories;
-  std::vector<std::string> paraStyles, charStyles, objectStyles, tableStyles, cellStyles;
   // The ids the document's file gave its links (links and child links alike), by link UID.
   std::vector<UID> linkUIDs;
   std::vector<std::string> linkIds;
@@ -150,11 +154,6 @@ struct InkFields {
   void ReadWrite(IQRStream* s);
 };
 
-struct StoryFields {
-  std::string text;
-  void ReadWrite(IQRStream* s);
-};
-
 using DocData = DataImpl<DocFields>;
 using WorkspaceData = DataImpl<WorkspaceFields>;
 using SpreadData = DataImpl<SpreadFields>;
@@ -164,7 +163,6 @@ using LayerData = DataImpl<LayerFields>;
 using ItemData = DataImpl<ItemFields>;
 using SwatchData = DataImpl<SwatchFields>;
 using InkData = DataImpl<InkFields>;
-using StoryData = DataImpl<StoryFields>;
 
 // The data implementation of the boss behind `obj`, or nil. No reference is kept: the pointer is
 // good while the boss lives (a database keeps its bosses while it is open).

@@ -13,6 +13,7 @@
 
 #include "document/DocumentFileNames.h"
 #include "document/PlacementFile.h"
+#include "document/TextSections.h"
 
 namespace qdoc {
 namespace {
@@ -240,7 +241,7 @@ class Reader {
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "colorSettings"});
+                      "inkUids", "text", "colorSettings"});
     const Json& format = top.Require("format");
     if (!format.is_string() || format.get<std::string>() != kFormatName) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -263,10 +264,10 @@ class Reader {
     ReadInkUids(top);
     ReadLayers(top);
     ReadLinks(top);
-    ReadStories(top);
-    if (const Json* j = top.Find("styles")) ReadStyles(*j, top.PathOf("styles"));
+    ReadText(root);
     ReadMasters(top);
     ReadSpreads(top);
+    if (auto f = CheckTextFrames(fDoc)) Refuse(f->path, f->what);
     ReadFonts(top);
     ReadForeign(top);
     ReadAddIns(top);
@@ -523,40 +524,17 @@ class Reader {
     return f;
   }
 
-  void ReadStories(const ObjectReader& top) {
-    const Json* arr = top.Array("stories");
-    if (!arr) return;
-    for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("stories"), i), {"id", "uid", "text"});
-      Story s;
-      s.id = o.RequiredString("id", "a story id");
-      if (!fStories.insert(s.id).second) Refuse(o.PathOf("id"), "story \"" + s.id + "\" is defined twice");
-      s.uid = NoteUid(o);
-      s.text = o.String("text", "the story's text", false);
-      fDoc.stories.push_back(std::move(s));
-    }
-  }
-
-  void ReadStyles(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"paragraph", "character", "object", "table", "cell"});
-    auto list = [&](std::string_view key, std::vector<std::string>& out) {
-      const Json* arr = o.Array(key);
-      if (!arr) return;
-      std::set<std::string> seen;
-      for (size_t i = 0; i < arr->size(); ++i) {
-        std::string p = Child(o.PathOf(key), i);
-        const Json& e = (*arr)[i];
-        if (!e.is_string() || e.get<std::string>().empty()) Expected(p, "a style name", e);
-        if (!seen.insert(e.get<std::string>()).second)
-          Refuse(p, "style \"" + e.get<std::string>() + "\" is listed twice");
-        out.push_back(e.get<std::string>());
-      }
+  // Stories, styles, conditions and text variables (TextSections.cpp).
+  void ReadText(const Json& root) {
+    TextReadContext ctx;
+    ctx.swatches = fSwatches;
+    ctx.claimUid = [this](const Json& value, const std::string& path) {
+      const uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, path, 2, 0xFFFFFFFFll));
+      ClaimUid(uid, path);
+      return uid;
     };
-    list("paragraph", fDoc.styles.paragraph);
-    list("character", fDoc.styles.character);
-    list("object", fDoc.styles.object);
-    list("table", fDoc.styles.table);
-    list("cell", fDoc.styles.cell);
+    if (auto f = ReadTextSections(root, ctx, &fDoc)) Refuse(f->path, f->what);
+    for (const auto& s : fDoc.text.stories) fStories.insert(s.id);
   }
 
   Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
@@ -643,6 +621,7 @@ class Reader {
                              "children",
                              "link",
                              "story",
+                             "textFrame",
                              "inks"});
     Item it;
     it.uid = NoteUid(o);
@@ -701,6 +680,10 @@ class Reader {
     it.story = o.String("story", "a story id", true);
     if (!it.story.empty() && !fStories.count(it.story))
       Refuse(o.PathOf("story"), "no story has the id \"" + it.story + "\"");
+    if (const Json* tf = o.Find("textFrame")) {
+      if (it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("textFrame"), "only text frames have text settings");
+      if (auto f = ReadTextFrame(*tf, o.PathOf("textFrame"), &it.textFrame)) Refuse(f->path, f->what);
+    }
     if (o.Has("inks") && !IsPlaced(it.kind))
       Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
     if (const Json* inks = o.Array("inks")) {

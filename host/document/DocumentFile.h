@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/TextFile.h"
 #include "placed/Placement.h"
 
 namespace qdoc {
@@ -126,6 +127,7 @@ struct Item {
   std::vector<Item> children;
   std::string link;   // placed graphics: the link's id
   std::string story;  // text frames: the story's id, empty for an empty frame
+  TextFrame textFrame;  // text frames: columns, insets, place in the story's thread
   // Placed graphics: the inks the graphic prints with (its own colours; fills and strokes add theirs).
   std::vector<std::string> inks;
   friend bool operator==(const Item&, const Item&) = default;
@@ -199,18 +201,6 @@ struct Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-struct Story {
-  std::string id;
-  uint32_t uid = 0;
-  std::string text;
-  friend bool operator==(const Story&, const Story&) = default;
-};
-
-struct Styles {
-  std::vector<std::string> paragraph, character, object, table, cell;
-  friend bool operator==(const Styles&, const Styles&) = default;
-};
-
 // One persistent implementation's ReadWrite stream, kept as it was written.
 struct StreamImage {
   uint32_t impl = 0;
@@ -248,8 +238,8 @@ struct DocumentFile {
   std::vector<Spread> spreads;
   std::vector<Link> links;
   std::vector<Font> fonts;
-  std::vector<Story> stories;
-  Styles styles;
+  // Stories, styles, conditions and text variables (TextFile.h).
+  TextContent text;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
   hostplaced::WorkingProfileFiles colorSettings;  // the working profiles' files (PlacementFile.h)

@@ -4,6 +4,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentFileNames.h"
 #include "document/PlacementFile.h"
+#include "document/TextSections.h"
 
 namespace qdoc {
 namespace {
@@ -42,6 +43,7 @@ OrderedJson WriteItem(const Item& it) {
   if (it.hidden) j["hidden"] = true;
   if (!it.link.empty()) j["link"] = it.link;
   if (!it.story.empty()) j["story"] = it.story;
+  WriteTextFrame(it.textFrame, j);
   if (!it.inks.empty()) j["inks"] = it.inks;
   if (!it.children.empty()) {
     OrderedJson kids = OrderedJson::array();
@@ -187,19 +189,7 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     fonts.push_back(std::move(fj));
   }
   j["fonts"] = std::move(fonts);
-  OrderedJson stories = OrderedJson::array();
-  for (const auto& s : doc.stories) {
-    OrderedJson sj{{"id", s.id}};
-    PutUid(sj, s.uid);
-    sj["text"] = s.text;
-    stories.push_back(std::move(sj));
-  }
-  j["stories"] = std::move(stories);
-  j["styles"] = {{"paragraph", doc.styles.paragraph},
-                 {"character", doc.styles.character},
-                 {"object", doc.styles.object},
-                 {"table", doc.styles.table},
-                 {"cell", doc.styles.cell}};
+  WriteTextSections(doc, j);
   OrderedJson foreign = OrderedJson::array();
   for (const auto& b : doc.foreign) {
     foreign.push_back({{"uid", b.uid}, {"class", b.cls}, {"implementations", WriteImages(b.images)}});

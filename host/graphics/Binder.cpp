@@ -2,11 +2,14 @@
 // out, and the client glue that resolves the binder's core procedures through that entry.
 #include "host/Binder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
+
+#include "host/QGMClient.h"
 
 namespace {
 
@@ -189,9 +192,33 @@ void HideProcedure(const char* name) {
 
 void Reset() {
   ZIBClientTerminate();
+  ClearFailures();
   std::lock_guard lock(Binder().mutex);
   Binder().nilEntry = false;
   Binder().hidden.clear();
 }
 
 }  // namespace ZIBTesting
+
+// ---- Errors --------------------------------------------------------------------------------------
+
+namespace {
+thread_local ZIBErr tLastError = kZIBNoError;
+}  // namespace
+
+ZIBError::~ZIBError() = default;
+
+const char* ZIBError::what() const noexcept {
+  thread_local char text[96];
+  std::snprintf(text, sizeof text, "graphics procedure of %s failed with %d", Table()[0] ? Table() : "the binder",
+                int(fCode));
+  return text;
+}
+
+void ZIBHandleErrorPublic(ZIBErr code, const char* table) {
+  tLastError = code;
+  throw ZIBError(code, table);
+}
+
+ZIBErr ZIBGetLastError() { return tLastError; }
+void ZIBClearLastError() { tLastError = kZIBNoError; }

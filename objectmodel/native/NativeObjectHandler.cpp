@@ -13,6 +13,7 @@
 #include "host/INonPrintUtils.h"
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
+#include "host/IItemSelectionUtils.h"
 #include "host/ISpread.h"
 #include "host/Session.h"
 #include "objectmodel/native/IPreflightObject.h"
@@ -206,7 +207,10 @@ bool NativeObjectHandler_UIDBased::ShowPageItem(const UIDRef& item, ShowMode mod
     return ShowPageItem(UIDRef(item.GetDataBase(), parent), mode);
   }
   if (mode == ShowMode::kTest) return true;
-  // This host has no selection utilities (83250); showing the item is all that can be done.
+  // Selected through the host's selection utilities, then brought into view; the answer is whether
+  // it was shown.
+  InterfacePtr<IItemSelectionUtils> selection(static_cast<IItemSelectionUtils*>(UtilsBoss::QueryUtils(IItemSelectionUtils::kDefaultIID)));
+  if (selection) selection->SelectItem(item);
   InterfacePtr<IPreflightUtils> hub = nativeobjectmodel::QueryHub();
   return hub && hub->ScrollItemIntoView(item);
 }

@@ -4,11 +4,15 @@
 #include "host/ICallback.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
+#include "host/IDrawMgr.h"
 #include "host/IInkList.h"
 #include "host/IInkResourceData.h"
 #include "host/IItemInks.h"
+#include "host/IOffscreenPort.h"
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
+#include "host/Session.h"
+#include "objectmodel/artwork/ArtworkDrawing.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/ObjectTypes.h"
 #include "plugin/ImplementationFactory.h"
@@ -68,11 +72,17 @@ class FauxInkResource final : public IInkResourceData {
   InterfacePtr<IQRUnknown> fDrawingPrefs;
 };
 
-// Counts the drawn items that lie on the page and report ink; stops counting at the first.
+// Counts the drawn items that lie on the page and report ink; stops counting at the first. The
+// drawing goes through the iterator's draw helper, whose options the host's drawing reads.
 class FindAnyObjectIterator final : public ICallback {
  public:
   FindAnyObjectIterator(IPageItem* page, const QRRect& pageBounds, const UIDRef& documentWorkspace)
       : fPage(page), fPageBounds(pageBounds), fInks(documentWorkspace) {}
+
+  void SetDrawHelper(InterfacePtr<IOffscreenPort> helper) { fHelper = std::move(helper); }
+  IQRUnknown* QueryDrawPort() const override {
+    return fHelper ? InterfacePtr<IOffscreenPort>::Share(fHelper.get()).forget() : nullptr;
+  }
 
   void Callback(IQRUnknown* drawn, const QRMatrix& innerToDrawing) override {
     if (fCount >= 1 || !drawn) return;
@@ -93,16 +103,16 @@ class FindAnyObjectIterator final : public ICallback {
   QRRect fPageBounds;
   int32 fCount = 0;
   FauxInkResource fInks;
+  InterfacePtr<IOffscreenPort> fHelper;
 };
 
-int32 DrawFlagsFor(bool ignoreMaster, bool ignoreNonPrinting, int32 scope) {
+// 0x10 or 0x30; scope 1 adds 0x4, scope 2 0x104.
+int32 DrawFlagsFor(bool ignoreMaster, int32 scope) {
   int32 flags = DrawFlags::kDrawMasterItems;
   if (ignoreMaster) flags |= DrawFlags::kSkipMasterItems;
   if (scope == kScopeVisibleLayers) flags |= DrawFlags::kSkipHiddenLayers;
   if (scope == kScopeVisiblePrintableLayers)
     flags |= DrawFlags::kSkipHiddenLayers | DrawFlags::kSkipNonPrintingLayers;
-  // The host leaves non-printing items out of a drawing by this flag, as its drawings for output do.
-  if (ignoreNonPrinting) flags |= DrawFlags::kSkipNonPrintingItems;
   return flags;
 }
 
@@ -121,7 +131,13 @@ int32 FindAnyObjectOnPage(IPageItem* page, bool ignoreMaster, bool ignoreNonPrin
   // The host answers a page's bounds in its spread's coordinates, where the owner's drawing reports
   // the items, so every page of a spread is compared with its own part of the spread.
   FindAnyObjectIterator iterator(page, page->GetBounds(QRMatrix(), IPageItem::kVisibleBounds), workspace);
-  owner->Draw(QRMatrix(), &iterator, DrawFlagsFor(ignoreMaster, ignoreNonPrinting, scope));
+  // The non-printing handler's watch leaves non-printing items out while the option is set.
+  InterfacePtr<IOffscreenPort> helper(
+      static_cast<IOffscreenPort*>(CreateObject(kPreflightDrawHelperBoss, kOffscreenPortIID)));
+  InterfacePtr<IDrawMgr> drawOptions(helper.get(), kDrawManagerIID);
+  if (drawOptions) drawOptions->SetDrawOption(kArtworkNonPrintDrawOption, ignoreNonPrinting ? 1 : 0);
+  iterator.SetDrawHelper(std::move(helper));
+  owner->Draw(QRMatrix(), &iterator, DrawFlagsFor(ignoreMaster, scope));
   return iterator.GetCount();
 }
 

@@ -164,9 +164,8 @@ TEST_F(CmdPreflightTest, RefusalsExitWithTheirStatus) {
        "quill: " + (fFiles.path() / "absent.qdoc").string() + ": cannot be read: no such file\n"},
       {{"preflight", fFiles.path().string()}, 3, "quill: " + fFiles.path().string() + ": cannot be read: is a directory\n"},
       {{"preflight", (fFiles.path() / "guide.qbook").string()},
-       2,
-       "quill: " + (fFiles.path() / "guide.qbook").string() +
-           ": book preflight is not available in this version; preflight each of the book's documents instead\n"},
+       3,
+       "quill: " + (fFiles.path() / "guide.qbook").string() + ": cannot be read: no such file\n"},
   };
   for (const Case& c : cases) {
     const auto r = RunQuill(c.args, Env());

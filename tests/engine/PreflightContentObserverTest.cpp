@@ -336,3 +336,69 @@ TEST_F(PreflightContentObserverTest, DetachedObserverHearsNothingAndKeepsReplayi
 }
 
 }  // namespace
+
+// ---- the item notification without its UID ---------------------------------------------------------
+
+namespace itemsubject {
+
+constexpr ImplementationID kFakeRelatedImpl{0x7F000901};
+constexpr ClassID kNotifyingItemBoss{0x7F000910};
+// The spread the fake item says it lies on.
+UID gSpread;
+
+// An item that sends its own notifications: a subject whose boss names its spread.
+class FakeRelated : public CQRUnknown<IRelatedObjects> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  UID GetUID() const override { return ::GetUID(this); }
+  UID GetParentUID() const override { return kInvalidUID; }
+  IQRUnknown* QueryParent(IID) const override { return nullptr; }
+  int32 GetChildCount() const override { return 0; }
+  UID GetChildUID(int32) const override { return kInvalidUID; }
+  IQRUnknown* QueryChild(int32, IID) const override { return nullptr; }
+  UID GetSpreadUID() const override { return gSpread; }
+  UID GetLayerUID() const override { return kInvalidUID; }
+  IQRUnknown* QueryDrawingOwner(IID) const override { return nullptr; }
+  UIDList GetDescendants(IID, int32) const override { return UIDList(); }
+};
+
+hostkernel::DefinitionSet Definitions() {
+  hostkernel::DefinitionSet set;
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<FakeRelated>(kFakeRelatedImpl, "FakeRelated"));
+  set.classes.push_back({kNotifyingItemBoss,
+                         "kNotifyingItemBoss",
+                         {},
+                         {{kSubjectIID, kSubjectImpl}, {kRelatedObjectsIID, kFakeRelatedImpl}}});
+  return set;
+}
+
+}  // namespace itemsubject
+
+TEST(PreflightContentObserverItemTest, AnItemNotificationWithoutItsUIDTakesTheSubject) {
+  // Protocol 80481 names the changed item by its UID; without one, the subject that sent it is the
+  // changed item, as for the other item protocols.
+  livetest::LiveTestSession session(itemsubject::Definitions());
+  ASSERT_EQ(session.problem(), "");
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::OpenDocument(livetest::ModelDocument(), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  IDataBase* db = doc->GetDocDataBase();
+  InterfacePtr<ISpreadList> spreads(doc, kSpreadListIID);
+  itemsubject::gSpread = spreads->GetNthSpreadUID(1);
+  InterfacePtr<ISubject> item(
+      static_cast<ISubject*>(CreateObject(db, itemsubject::kNotifyingItemBoss, kSubjectIID)));
+  ASSERT_TRUE(item);
+  InterfacePtr<IObserver> observer(doc, kPreflightContentObserverIID);
+  ASSERT_TRUE(observer);
+  Record().invalidated.clear();
+  observer->Update(ChangeID{80481}, item, IID{80481}, nullptr);
+  ASSERT_EQ(Record().invalidated.size(), 1u);
+  EXPECT_EQ(Record().invalidated[0].GetClassID(), kOTSpread);
+  uint32 word = 0;
+  std::memcpy(&word, Record().invalidated[0].GetInstanceData(), 4);
+  EXPECT_EQ(word, itemsubject::gSpread.Get());
+  item.reset();
+  doc.reset();
+  hostdoc::CloseAllDocuments();
+}

@@ -5,6 +5,11 @@
 
 #include <filesystem>
 
+#include "engine/IPreflightBookContentData.h"
+#include "engine/IPreflightBookData.h"
+#include "engine/IPreflightBookOptions.h"
+#include "engine/IPreflightBookRef.h"
+#include "tests/support/PlugInModuleSession.h"
 #include "ManagersTestSession.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightManager.h"
@@ -592,6 +597,65 @@ TEST_F(PreflightManagerLifecycleTest, AClosedDocumentIsForgottenByTheObjectModel
   fManager->HandleDocumentClosed(doc);
   EXPECT_EQ(ProcessLog(), (std::vector<std::string>{"objectModel.HandleDocumentClosed"}));
   EXPECT_EQ(fManager->GetDataBase(1, kFalse), nullptr);
+}
+
+
+// ---- a document opened on a book's behalf, with the built plug-in -----------------------------------
+
+namespace fs = std::filesystem;
+
+class PreflightManagerBookTest : public moduletest::ModuleTest {
+ protected:
+  InterfacePtr<IPreflightBookOptions> CurrentBookOptions(IBookContent* book) {
+    InterfacePtr<IPreflightBookRef> ref(book, kPreflightBookRefIID);
+    InterfacePtr<IPreflightBookData> data(ref->CreateBookData());
+    return InterfacePtr<IPreflightBookOptions>(data->QueryBookOptions());
+  }
+  InterfacePtr<IDocument> OpenForBook(const fs::path& file) {
+    IDocument* raw = nullptr;
+    EXPECT_TRUE(hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kInteractive, &raw).ok());
+    return InterfacePtr<IDocument>(raw);
+  }
+};
+
+TEST_F(PreflightManagerBookTest, ADocumentThatDoesNotFollowTheCurrentBookTakesTheBooksOptions) {
+  // The current book checks all layers with the pasteboard: a document opened for it that does not
+  // is given options made from the book's, and its process checks with them.
+  IBookContent* book = OpenBook({"chapter-1.qdoc"});
+  InterfacePtr<IPreflightBookOptions> options = CurrentBookOptions(book);
+  options->SetModeA(0);
+  options->SetFlagB(kTrue);
+  InterfacePtr<IDocument> doc = OpenForBook(Chapter(1));
+  IDataBase* db = ::GetDataBase(doc.get());
+  EXPECT_EQ(OptionsOf(db)->GetScope(), 0);
+  EXPECT_TRUE(OptionsOf(db)->GetOptionPB());
+  InterfacePtr<IPreflightProcess> process = LiveProcess(db);
+  ASSERT_TRUE(process);
+  EXPECT_TRUE(process->GetOptionA()) << "the book took the process";
+  InterfacePtr<IPreflightManager> manager(Hub()->QueryPreflightManager());
+  EXPECT_EQ(manager->GetActivityState(), uint32(PreflightActivityState::kNormal));
+}
+
+TEST_F(PreflightManagerBookTest, ADocumentThatFollowsTheCurrentBookIsAdoptedAsItIs) {
+  // A book that asks what the session asks: the opened document keeps its options and, once it has a
+  // live process, the book's record names it.
+  IBookContent* book = OpenBook({"chapter-1.qdoc"});
+  InterfacePtr<IPreflightBookOptions> options = CurrentBookOptions(book);
+  InterfacePtr<IPreflightOptions> session = OptionsOf(nullptr);
+  options->SetModeA(session->GetScope());
+  options->SetFlagB(session->GetOptionPB());
+  options->SetFlagC(session->GetOptionNp());
+  options->SetProfileName(session->GetProfileName());
+  InterfacePtr<IDocument> doc = OpenForBook(Chapter(1));
+  IDataBase* db = ::GetDataBase(doc.get());
+  EXPECT_EQ(OptionsOf(db)->GetScope(), session->GetScope());
+  TheFacade()->SetDocPreflightOn(db);
+  InterfacePtr<IPreflightProcess> process = LiveProcess(db);
+  ASSERT_TRUE(process);
+  InterfacePtr<IPreflightBookData> data(BookUtils()->QueryBookDataForObject(book));
+  InterfacePtr<IPreflightBookContentData> record(data->GetProcessData(Contents(book).At(0)));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetProcessID(), process->GetProcessID());
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "RulesTestSession.h"
+#include "engine/IPreflightBookData.h"
+#include "engine/IPreflightBookOptions.h"
+#include "engine/IPreflightBookRef.h"
 #include "engine/IPreflightOptions.h"
+#include "engine/PreflightBookIDs.h"
 #include "host/CmdUtils.h"
 #include "host/ICommandData.h"
 #include "host/Session.h"
@@ -14,6 +18,7 @@
 #include "rules/IPreflightRuleData.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/PreflightRuleIDs.h"
+#include "tests/support/PlugInModuleSession.h"
 
 namespace {
 
@@ -211,6 +216,44 @@ TEST_F(RuleCommandsTest, DocumentOptionsGoThroughTheHubsApplyDocumentOptions) {
   EXPECT_EQ(AppliedDocumentOptions()[0].profileName, u"DocProfile");
   EXPECT_EQ(stored->GetProfileName().GetUTF8String(), "DocProfile");
   EXPECT_EQ(*told, (Told{{80444, 80407}}));
+}
+
+// ---- the set-book-options command, with the built plug-in -------------------------------------------
+
+class SetPreflightBookOptionsCmdTest : public moduletest::ModuleTest {};
+
+TEST_F(SetPreflightBookOptionsCmdTest, TheBooksOptionsTakeTheCopyAndItsDataAreTold) {
+  // Through the hub: the book's own options take every field of the copy and the data's subject hears
+  // the command; the book's database keeps no undo step that could not put the options back. A book
+  // without preflight data has no options to set.
+  IBookContent* book = OpenBook({"chapter-1.qdoc"});
+  IDataBase* bookDB = ::GetDataBase(book);
+  InterfacePtr<IPreflightUtils> hub = Hub();
+  InterfacePtr<IPreflightBookOptions> copy(hub->CreateBookOptionsCopy(nullptr));
+  copy->SetModeB(int32(PreflightBookProfileMode::kDocumentProfile));
+  copy->SetProfileName(QRString("Press"));
+  copy->SetFlagB(kTrue);
+  EXPECT_EQ(hub->SetBookOptions(bookDB, copy), kFailure);
+
+  InterfacePtr<IPreflightBookRef> ref(book, kPreflightBookRefIID);
+  InterfacePtr<IPreflightBookData> data(ref->CreateBookData());
+  int told = 0;
+  InterfacePtr<ISubject> subject(data, kSubjectIID);
+  moduletest::Listener listener(subject, {kPreflightBookOptionsProtocol},
+                                [&](ChangeID change, ISubject*, PMIID, void*) {
+                                  if (change == kSetPreflightBookOptionsChange) ++told;
+                                });
+  EXPECT_EQ(hub->SetBookOptions(bookDB, copy), kSuccess);
+  InterfacePtr<IPreflightBookOptions> own(hub->QueryBookOptions(bookDB));
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->GetModeB(), int32(PreflightBookProfileMode::kDocumentProfile));
+  EXPECT_EQ(own->GetProfileName().GetUTF8String(), "Press");
+  EXPECT_TRUE(own->GetFlagB());
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(CmdUtils::CanUndo(bookDB));
+  InterfacePtr<IPreflightBookOptions> referenced(hub->QueryReferencedBookOptions(bookDB));
+  EXPECT_EQ(referenced.get(), own.get());
+  EXPECT_FALSE(InterfacePtr<IPreflightBookOptions>(hub->QueryBookOptions(nullptr)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and version, and the client glue that a plug-in starts with the binder's procedure-lookup entry.
 #pragma once
 
+#include "host/QGMTypes.h"
 #include "host/Types.h"
 
 extern "C" {
@@ -65,6 +66,16 @@ QUILL_HOST_API void SetNilEntry(bool nil);
 // The lookup entry misses the procedure `name`, or the binder the interface `name` (nil: misses
 // nothing).
 QUILL_HOST_API void HideProcedure(const char* name);
-// Back to the normal binder; the client is stopped.
+// Back to the normal binder; the client is stopped; every failure set up is cleared.
 QUILL_HOST_API void Reset();
+// Procedure `procedure` (table and procedure, "QGMPath.GetPathType"; the host's own recording steps
+// are "QGMCapture.AppendLeaf", "QGMCapture.BeginGroup", "QGMCapture.EndGroup" and
+// "QGMCapture.AddMetadata") answers `code` on its n-th call from now
+// (1: the next call); the calls before and after succeed. Calls are counted only while some failure
+// is set up. An unknown name is refused (false).
+QUILL_HOST_API bool FailProcedure(const char* procedure, int64 nthCall, ZIBErr code = kZIBErrInjected);
+// Forgets every failure set up and the counts.
+QUILL_HOST_API void ClearFailures();
+// Calls of `procedure` counted since its failure was set up; -1 for an unknown name.
+QUILL_HOST_API int64 CallCount(const char* procedure);
 }  // namespace ZIBTesting

@@ -8,15 +8,18 @@
 
 class ICallback;
 
-// Flags of IPageItem::Draw. A drawing walks the object's items in paint order (document layers from
-// the bottom, items in their order) and calls the callback for every item it draws, nested ones
-// included, parents before their children. Items marked hidden are never drawn.
+// Flags of IPageItem::Draw (and of IDrawMgr::Draw). A drawing walks the object's items in paint order
+// (document layers from the bottom, items in their order) and calls the callback for every item it
+// draws, nested ones included, parents before their children. Items marked hidden are never drawn.
+// Every drawing asks its draw-event handlers about each item (host/DrawEvents.h): an item a handler
+// answers for is left out, which is how non-printing items leave a drawing while a plug-in's
+// non-printing watch is on.
 namespace DrawFlags {
 constexpr int32 kNone = 0;
 // Leave out the items of hidden document layers.
 constexpr int32 kSkipHiddenLayers = 0x4;
-// Leave out non-printing items (and what they hold), as a drawing for output does.
-constexpr int32 kSkipNonPrintingItems = 0x200;
+// A drawing for output (it begins with draw event 10501 instead of 10500).
+constexpr int32 kDrawForOutput = 0x200;
 // Drawing a page: also draw the items of the page's master spread (its master page), below the
 // spread's own items.
 constexpr int32 kDrawMasterItems = 0x10;

@@ -21,7 +21,8 @@ enum class StreamState { kOk = 0, kEndOfStream, kCorrupt, kIOError };
 // keeps its creation reference and is never deleted by Release.
 class QUILL_HOST_API IQRStream : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{500};
+  // Not 500: that number is the text-variable utility's (IVariableInstanceUtils).
+  static constexpr IID kDefaultIID{70142};
 
   virtual ~IQRStream() = default;
 

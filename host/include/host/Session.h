@@ -10,7 +10,8 @@ class IDataBase;
 
 class QUILL_HOST_API ISession : public IQRUnknown {
  public:
-  static constexpr IID kDefaultIID{257};
+  // Not 257: that number is an interface rule-data scripting asks a parent for.
+  static constexpr IID kDefaultIID{70143};
   // The session workspace (root of the session database), with a reference added; nil until the
   // host has ended start-up (the workspace opens once every plug-in is loaded).
   virtual IQRUnknown* QueryWorkspace() const = 0;

@@ -117,7 +117,9 @@ TEST_F(DocumentBossesTest, DrawFlagsChooseWhatIsDrawn) {
       {DrawFlags::kSkipHiddenLayers, 7},
       {DrawFlags::kSkipNonPrintingLayers, 7},
       {DrawFlags::kSkipHiddenLayers | DrawFlags::kSkipNonPrintingLayers, 6},
-      {DrawFlags::kSkipNonPrintingItems, 7},
+      // A drawing for output leaves nothing out by itself: non-printing items go when a draw-event
+      // handler's watch says so.
+      {DrawFlags::kDrawForOutput, 8},
       {DrawFlags::kDrawMasterItems, 9},  // the master's rectangle under the first page
       {DrawFlags::kDrawMasterItems | DrawFlags::kSkipMasterItems, 8},
   };
@@ -165,9 +167,9 @@ TEST_F(DocumentBossesTest, ItemsReportTheirInks) {
 
 TEST_F(DocumentBossesTest, HostInkResourceListsEachInkOnce) {
   // The host's collecting resource lists every reported ink once, in the order first reported;
-  // an output drawing (0x210) leaves the non-printing child out but keeps hidden layers.
-  Recorder r = Draw(fSpread, DrawFlags::kDrawMasterItems | DrawFlags::kSkipNonPrintingItems);
-  EXPECT_EQ(r.uids.size(), 8u) << "9 items less the non-printing child";
+  // an output drawing over all content (0x210) keeps hidden layers and non-printing items.
+  Recorder r = Draw(fSpread, DrawFlags::kDrawMasterItems | DrawFlags::kDrawForOutput);
+  EXPECT_EQ(r.uids.size(), 9u);
   InterfacePtr<IInkResourceData> res(
       static_cast<IInkResourceData*>(CreateObject(kInkResourceDataBoss, kInkResourceDataIID)));
   ASSERT_TRUE(res);

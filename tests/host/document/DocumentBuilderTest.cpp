@@ -179,7 +179,10 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(first), &a).ok);
   ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(Fixture("model.qdoc")), &c).ok);
   EXPECT_EQ(a.spreads.size(), c.spreads.size());
-  EXPECT_EQ(a.fonts, c.fonts);
+  // The saved file lists the font the story's text is set in too (the default one).
+  std::vector<qdoc::Font> fonts = c.fonts;
+  fonts.push_back({"DejaVu Sans", "Book", false});
+  EXPECT_EQ(a.fonts, fonts);
   EXPECT_EQ(a.preferences, c.preferences);
   EXPECT_EQ(a.swatches.size(), c.swatches.size());
   EXPECT_EQ(a.masters[0].items.size(), 1u);

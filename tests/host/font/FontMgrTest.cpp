@@ -59,6 +59,7 @@ TEST_F(FontMgrTest, AnchoredItemsComeFromTheRegisteredLister) {
   // The text model's lister answers the range it is given; without one, or for an empty range or
   // a nil model, nothing is listed.
   const ITextModel* model = reinterpret_cast<const ITextModel*>(this);
+  hostfont::SetAnchoredItemsLister({});  // the text model's own lister answers real models only
   UIDList out;
   Mgr()->GetAnchoredItems(model, 0, 10, &out, 0);
   EXPECT_TRUE(out.IsEmpty());

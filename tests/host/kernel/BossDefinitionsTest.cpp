@@ -90,7 +90,7 @@ const BrokenCase kBrokenCases[] = {
     {"parent-loop.json", "class 9070400 \"kBrokenBoss\": its parent chain loops back to class 9070400"},
     {"addin-unknown-class.json", "add-in to class 79999: unknown class"},
     {"addin-interface-present.json",
-     "add-in to class 2 \"kSessionBoss\": interface 257 is already on the class"},
+     "add-in to class 2 \"kSessionBoss\": interface 70143 is already on the class"},
     {"unknown-key.json", "classes[0] (class 9070400 \"kBrokenBoss\"): unknown key \"interface\""},
     {"id-as-text.json", "classes[0]: \"id\" must be a whole number from 1 to 4294967295"},
     {"negative-implementation.json",

@@ -139,7 +139,10 @@ TEST_F(ServiceRegistryTest, EachProviderBossIsMadeOnceAndLaterClassesComeLast) {
   InterfacePtr<IQRUnknown> stillFirst(registry->QueryNthServiceProvider(kServiceA, 0, kBossInfoIID));
   EXPECT_EQ(stillFirst.get(), a.get());
 
+  // The host's own providers (the text area's caption data provider) are listed too; these are the
+  // test's.
   std::vector<hostkernel::ServiceInfo> services = hostkernel::ListServices();
+  std::erase_if(services, [](const hostkernel::ServiceInfo& s) { return s.service != kServiceA && s.service != kServiceB; });
   ASSERT_EQ(services.size(), 5u);
   EXPECT_EQ(services[0].service, kServiceA);
   EXPECT_EQ(services[0].provider, kFirstProvider);

@@ -37,8 +37,9 @@ NativeModelTestSession::NativeModelTestSession() {
   }
   PluginID id = kVeluPluginID;
   ThePlugIn().RegisterImplementations(id);
-  // Only the files whose implementations this binary links: the native model's and the managers'.
-  for (const char* file : {"native-objectmodel.json", "engine-managers.json"}) {
+  // Only the files whose implementations this binary links: the native model's, the managers' and
+  // the drawings' (the draw helper and the non-printing handler the layer handler draws with).
+  for (const char* file : {"native-objectmodel.json", "engine-managers.json", "artwork-drawing.json"}) {
     hostkernel::DefinitionSet set;
     hostkernel::Status s = hostkernel::ReadBossDefinitionsFile(Bosses(file), &set);
     if (s.ok()) s = hostkernel::ApplyDefinitions(std::move(set));

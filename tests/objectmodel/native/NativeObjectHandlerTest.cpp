@@ -2,6 +2,8 @@
 // strings, showing items through their frames and the non-printing filter of hierarchy children.
 #include <gtest/gtest.h>
 
+#include "draw/HostView.h"
+
 #include "NativeModelTestSession.h"
 #include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/NativeObjectHandler.h"
@@ -119,9 +121,13 @@ TEST_F(NativeObjectHandlerTest, ContentIsShownThroughItsFrame) {
   EXPECT_TRUE(NativeObjectHandler_UIDBased::ShowPageItem(UIDRef(doc->GetDocDataBase(), UID(20)), test));
   EXPECT_FALSE(NativeObjectHandler_UIDBased::ShowPageItem(UIDRef(doc->GetDocDataBase(), UID(999)), test));
   EXPECT_FALSE(NativeObjectHandler_UIDBased::ShowPageItem(UIDRef(nullptr, UID(21)), test));
-  // This host has no way to scroll an item into view.
-  EXPECT_FALSE(NativeObjectHandler_UIDBased::ShowPageItem(UIDRef(doc->GetDocDataBase(), UID(21)),
-                                                          NativeObjectHandler_UIDBased::ShowMode::kPerform));
+  // Showing the image selects its frame and scrolls the view to it.
+  hostdraw::ClearViewLog();
+  EXPECT_TRUE(NativeObjectHandler_UIDBased::ShowPageItem(UIDRef(doc->GetDocDataBase(), UID(21)),
+                                                         NativeObjectHandler_UIDBased::ShowMode::kPerform));
+  using K = hostdraw::ViewRequest::Kind;
+  const UIDRef frame(doc->GetDocDataBase(), UID(20));
+  EXPECT_EQ(hostdraw::ViewLog(), (std::vector<hostdraw::ViewRequest>{{K::kSelect, frame}, {K::kScrollIntoView, frame}}));
 }
 
 TEST_F(NativeObjectHandlerTest, HierarchyChildrenPassTheNonPrintingFilter) {

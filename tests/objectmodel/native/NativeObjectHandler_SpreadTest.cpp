@@ -2,6 +2,8 @@
 // description and whether it can be shown.
 #include <gtest/gtest.h>
 
+#include "draw/HostView.h"
+
 #include "NativeModelTestSession.h"
 #include "host/IDataBase.h"
 #include "host/ISpreadLayer.h"
@@ -103,10 +105,14 @@ TEST_F(NativeObjectHandler_SpreadTest, DescribedByItsPages) {
 }
 
 TEST_F(NativeObjectHandler_SpreadTest, SpreadsAndPagesCanBeShown) {
-  // Spreads and pages are page items the layout can show; this host cannot scroll, so showing answers false.
+  // Spreads and pages are page items the layout can show: showing one scrolls the host's view to it.
   EXPECT_TRUE(fSession.Service()->CanShowObject(fSession.ID(fDoc, kOTSpread, 60)));
   EXPECT_TRUE(fSession.Service()->CanShowObject(fSession.ID(fDoc, kOTPage, 62)));
-  EXPECT_FALSE(fSession.Service()->ShowObject(fSession.ID(fDoc, kOTSpread, 60)));
+  hostdraw::ClearViewLog();
+  EXPECT_TRUE(fSession.Service()->ShowObject(fSession.ID(fDoc, kOTSpread, 60)));
+  ASSERT_FALSE(hostdraw::ViewLog().empty());
+  EXPECT_EQ(hostdraw::ViewLog().back().kind, hostdraw::ViewRequest::Kind::kScrollIntoView);
+  EXPECT_EQ(hostdraw::ViewLog().back().item.GetUID(), UID(60));
   EXPECT_FALSE(fSession.Service()->CanShowObject(fSession.ID(fDoc, kOTSpread, 999)));
   EXPECT_FALSE(fSession.Service()->CanShowObject(fSession.ID(fDoc, kOTDocumentLayer, 30)));
 }

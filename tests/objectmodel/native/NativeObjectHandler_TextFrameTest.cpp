@@ -2,6 +2,8 @@
 // path, inlines, columns and text content.
 #include <gtest/gtest.h>
 
+#include "text/TextBuilder.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -51,12 +53,14 @@ class NativeObjectHandler_TextFrameTest : public nativetest::PageItemsTest {
 
 TEST_F(NativeObjectHandler_TextFrameTest, LinkedTextFacet) {
   // A frame linked to a text file gets the linked-text facet; one showing a placed document, or
-  // without a link, does not.
-  EXPECT_EQ(Children(kOTTextFrame, 40), (std::vector<std::string>{}));
+  // without a link, does not. Each frame's first child is its text content.
+  const std::string content40 = "OTPageItem:" + std::to_string(hosttext::TextContentOf(fDB, UID(40)).Get());
+  const std::string content41 = "OTPageItem:" + std::to_string(hosttext::TextContentOf(fDB, UID(41)).Get());
+  EXPECT_EQ(Children(kOTTextFrame, 40), (std::vector<std::string>{content40}));
   Link(40, hostlink::LinkKind::kFile, "notes.txt");
   Link(41, hostlink::LinkKind::kFile, "inner.qdoc");
-  EXPECT_EQ(Children(kOTTextFrame, 40), (std::vector<std::string>{"OTTextFrameWithLink:40"}));
-  EXPECT_EQ(Children(kOTTextFrame, 41), (std::vector<std::string>{}));
+  EXPECT_EQ(Children(kOTTextFrame, 40), (std::vector<std::string>{content40, "OTTextFrameWithLink:40"}));
+  EXPECT_EQ(Children(kOTTextFrame, 41), (std::vector<std::string>{content41}));
   // The facet of a placed document belongs to the page item instead.
   EXPECT_EQ(Children(kOTPageItem, 41), (std::vector<std::string>{"OTPageItemWithLink:41", "OTTextFrame:41"}));
 }

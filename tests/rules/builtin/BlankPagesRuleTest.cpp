@@ -36,17 +36,19 @@ class BlankPagesRuleTest : public RuleTest {
 TEST_F(BlankPagesRuleTest, PagesReportedBySettingsAndLayerScope) {
   // Pages: 11 and 12 share a spread whose one item lies on 12; 21 has only its master's item; 31's
   // item lies beside the page; 41's items mark nothing (no fill, paper fill); 51's item does not
-  // print; 61's lies on a hidden layer, 71's on a non-printing layer; 81's item is hidden.
+  // print; 61's lies on a hidden layer, 71's on a non-printing layer; 81's item is hidden. Ignoring
+  // non-printing items leaves out what the host's non-printing test counts: items marked so and
+  // items on layers that do not print.
   struct Case {
     bool ignoreMaster, ignoreNonPrinting;
     int32 scope;
     std::set<uint32> blank;
   };
   const Case cases[] = {
-      {true, true, 0, {11, 21, 31, 41, 51, 81}},
-      {false, true, 0, {11, 31, 41, 51, 81}},
+      {true, true, 0, {11, 21, 31, 41, 51, 71, 81}},
+      {false, true, 0, {11, 31, 41, 51, 71, 81}},
       {true, false, 0, {11, 21, 31, 41, 81}},
-      {true, true, 1, {11, 21, 31, 41, 51, 61, 81}},
+      {true, true, 1, {11, 21, 31, 41, 51, 61, 71, 81}},
       {true, true, 2, {11, 21, 31, 41, 51, 61, 71, 81}},
   };
   IDocument* doc = Open("blank-pages.qdoc");

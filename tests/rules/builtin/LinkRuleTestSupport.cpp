@@ -1,49 +1,23 @@
-// The link rules' test fixture and its frame-text stand-in.
+// The link rules' test fixture: its document, links and the threading of its text frames.
 #include "LinkRuleTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "host/DocumentIDs.h"
 #include "host/IDataBase.h"
 #include "host/IFrameText.h"
+#include "text/TextCommands.h"
 #include "host/ILinkUtils.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
 
 namespace builtintest {
 
-namespace {
-
-std::map<uint32, std::pair<uint32, int32>> gFrameTexts;
-
-class TestFrameText final : public CQRUnknown<IFrameText> {
- public:
-  using CQRUnknown::CQRUnknown;
-  UID GetTextModelUID() const override {
-    auto it = gFrameTexts.find(::GetUID(this).Get());
-    return it == gFrameTexts.end() ? kInvalidUID : UID(it->second.first);
-  }
-  int32 GetFrameIndex() const override {
-    auto it = gFrameTexts.find(::GetUID(this).Get());
-    return it == gFrameTexts.end() ? 0 : it->second.second;
-  }
-};
-constexpr ImplementationID kTestFrameTextImpl{990201};
-
-}  // namespace
 
 void LinkRuleTest::SetUp() {
   RuleTest::SetUp();
   if (HasFatalFailure()) return;
-  gFrameTexts.clear();
-  hostkernel::DefinitionSet set;
-  set.source = "link rule tests";
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<TestFrameText>(kTestFrameTextImpl, "TestFrameText"));
-  set.addIns.push_back(hostkernel::AddInDefinition{hostkernel::ClassRef(kTextFrameBoss),
-                                                   {{kFrameTextIID, kTestFrameTextImpl}}});
-  hostkernel::Status applied = hostkernel::ApplyDefinitions(std::move(set));
-  ASSERT_TRUE(applied.ok()) << applied.message;
 }
 
 IDocument* LinkRuleTest::OpenLinks(const std::string& folder) {
@@ -75,7 +49,15 @@ std::vector<uint32> LinkRuleTest::Codes(IPreflightRuleInfo* rule, ClassID type,
 }
 
 void LinkRuleTest::SetFrameTexts(std::map<uint32, std::pair<uint32, int32>> texts) {
-  gFrameTexts = std::move(texts);
+  ASSERT_NE(fDB, nullptr);
+  // Every text frame leaves its story; then each named one joins its story at its place.
+  for (UID frame : fDB->GetUIDsOfClass(kTextFrameBoss))
+    ASSERT_EQ(hosttext::SetTextFrameStory(UIDRef(fDB, frame), kInvalidUID, 0), kSuccess);
+  std::vector<std::pair<int32, std::pair<uint32, uint32>>> byPlace;  // place -> (frame, story)
+  for (const auto& [frame, text] : texts) byPlace.push_back({text.second, {frame, text.first}});
+  std::sort(byPlace.begin(), byPlace.end());
+  for (const auto& [place, fs] : byPlace)
+    ASSERT_EQ(hosttext::SetTextFrameStory(UIDRef(fDB, UID(fs.first)), UID(fs.second), place), kSuccess);
 }
 
 UIDList Uids(IDataBase* db, std::initializer_list<UID> uids) {

@@ -24,8 +24,9 @@ class LinkRuleTest : public RuleTest {
   UID LinkOf(uint32 item) const;
   // The codes of the records one visit of each object gives, one list entry per object: 0 for none.
   std::vector<uint32> Codes(IPreflightRuleInfo* rule, ClassID type, const std::vector<uint32>& items);
-  // Gives the text frames the story key and rank their frame-text facet answers.
-  static void SetFrameTexts(std::map<uint32, std::pair<uint32, int32>> texts);
+  // Threads the text frames into the stories at the places given (frame -> story, place); frames not
+  // named show no story.
+  void SetFrameTexts(std::map<uint32, std::pair<uint32, int32>> texts);
 
   IDocument* fDoc = nullptr;
   IDataBase* fDB = nullptr;

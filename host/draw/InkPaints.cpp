@@ -1,0 +1,188 @@
+// Paints of swatches and gradients.
+#include "draw/InkPaints.h"
+
+#include <algorithm>
+
+#include "document/DocumentData.h"
+#include "host/ISwatch.h"
+
+namespace hostdraw {
+namespace {
+
+using qgm::ColorSpace;
+using qgm::Ref;
+
+int32 FamilyOf(int32 model) {
+  switch (model) {
+    case ISwatch::kCMYK:
+      return kQGMFamilyCMYK;
+    case ISwatch::kRGB:
+      return kQGMFamilyRGB;
+    case ISwatch::kLab:
+      return kQGMFamilyLab;
+    case ISwatch::kGray:
+      return kQGMFamilyGray;
+    default:
+      return -1;
+  }
+}
+
+// The process values in the graphics manager's units (see ColorConvert.h) at the tint: inks scale
+// down, light and Lab move toward paper white.
+bool ProcessValues(int32 model, const std::vector<double>& v, double tint, std::vector<float>* out) {
+  const double t = std::clamp(tint, 0.0, 100.0) / 100.0;
+  switch (model) {
+    case ISwatch::kCMYK:
+      if (v.size() != 4) return false;
+      for (double c : v) out->push_back(float(std::clamp(c, 0.0, 100.0) / 100.0 * t));
+      return true;
+    case ISwatch::kGray:
+      if (v.size() != 1) return false;
+      out->push_back(float(1 - std::clamp(v[0], 0.0, 100.0) / 100.0 * t));
+      return true;
+    case ISwatch::kRGB:
+      if (v.size() != 3) return false;
+      for (double c : v) out->push_back(float(1 - t * (1 - std::clamp(c, 0.0, 255.0) / 255.0)));
+      return true;
+    case ISwatch::kLab:
+      if (v.size() != 3) return false;
+      out->push_back(float((100 - t * (100 - std::clamp(v[0], 0.0, 100.0))) / 100.0));
+      out->push_back(float(std::clamp(v[1], -128.0, 127.0) * t / 128.0));
+      out->push_back(float(std::clamp(v[2], -128.0, 127.0) * t / 128.0));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Registration prints on every plate; its stand-in is all four process inks.
+constexpr const char* kRegistrationColorant = "All";
+
+// The space and the values of one swatch colour at a tint.
+bool SpaceAndValues(const SwatchColor& s, double tint, Ref<ColorSpace>* space, std::vector<float>* values) {
+  const double t = std::clamp(tint, 0.0, 100.0) / 100.0;
+  switch (s.kind) {
+    case SwatchColor::Kind::kProcess: {
+      const int32 family = FamilyOf(s.model);
+      if (family < 0 || !ProcessValues(s.model, s.values, tint, values)) return false;
+      *space = ColorSpace::MakeDevice(family, false);
+      return true;
+    }
+    case SwatchColor::Kind::kSpot: {
+      std::vector<float> full;
+      const int32 family = FamilyOf(s.model);
+      if (family < 0 || s.ink.empty() || !ProcessValues(s.model, s.values, 100, &full)) return false;
+      *space = ColorSpace::MakeSeparation(s.ink, ColorSpace::MakeDevice(family, false), false, std::move(full));
+      values->push_back(float(t));
+      return true;
+    }
+    case SwatchColor::Kind::kRegistration:
+      *space = ColorSpace::MakeSeparation(kRegistrationColorant, ColorSpace::MakeDevice(kQGMFamilyCMYK, false), false,
+                                          {1, 1, 1, 1});
+      values->push_back(float(t));
+      return true;
+    case SwatchColor::Kind::kMixed: {
+      // The process inks (CMYK) and each spot ink, as one N-channel colour.
+      if (s.model != ISwatch::kCMYK || s.values.size() != 4 || s.spotInks.empty()) return false;
+      auto list = qgm::Make<qgm::ColorSpaceList>();
+      list->Append(ColorSpace::MakeDevice(kQGMFamilyCMYK, false));
+      for (double c : s.values) values->push_back(float(std::clamp(c, 0.0, 100.0) / 100.0 * t));
+      for (const auto& [name, inkTint] : s.spotInks) {
+        if (name.empty()) return false;
+        list->Append(ColorSpace::MakeSeparation(name, ColorSpace::MakeDevice(kQGMFamilyCMYK, false)));
+        values->push_back(float(std::clamp(inkTint, 0.0, 100.0) / 100.0 * t));
+      }
+      *space = ColorSpace::MakeNChannel(std::move(list), false);
+      return bool(*space);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+qgm::Ref<qgm::Paint> PaintOf(const SwatchColor& swatch, double tint) {
+  Ref<ColorSpace> space;
+  std::vector<float> values;
+  if (!SpaceAndValues(swatch, tint, &space, &values) || !space) return nullptr;
+  return qgm::Paint::MakeConstant(std::move(space), std::move(values));
+}
+
+qgm::Ref<qgm::Paint> GradientPaint(const std::vector<GradientStop>& stops, bool radial, const float coords[6]) {
+  if (stops.empty() || !coords) return nullptr;
+  // One device space when every stop is a process colour of one model.
+  const bool oneModel = std::all_of(stops.begin(), stops.end(), [&](const GradientStop& s) {
+    return s.color.kind == SwatchColor::Kind::kProcess && s.color.model == stops.front().color.model;
+  });
+  Ref<ColorSpace> space;
+  std::vector<qgm::Paint::Stop> out;
+  if (oneModel) {
+    const int32 family = FamilyOf(stops.front().color.model);
+    if (family < 0) return nullptr;
+    space = ColorSpace::MakeDevice(family, false);
+    for (const GradientStop& s : stops) {
+      qgm::Paint::Stop stop{float(s.position), {}};
+      if (!ProcessValues(s.color.model, s.color.values, s.tint, &stop.values)) return nullptr;
+      out.push_back(std::move(stop));
+    }
+  } else {
+    // The process inks and every spot ink the stops use, each stop converted into them.
+    auto list = qgm::Make<qgm::ColorSpaceList>();
+    list->Append(ColorSpace::MakeDevice(kQGMFamilyCMYK, false));
+    std::vector<std::string> spots;
+    for (const GradientStop& s : stops) {
+      if (s.color.kind == SwatchColor::Kind::kSpot &&
+          std::find(spots.begin(), spots.end(), s.color.ink) == spots.end()) {
+        spots.push_back(s.color.ink);
+        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false)));
+      }
+    }
+    space = ColorSpace::MakeNChannel(list, false);
+    if (!space) return nullptr;
+    for (const GradientStop& s : stops) {
+      Ref<ColorSpace> from;
+      std::vector<float> v;
+      if (!SpaceAndValues(s.color, s.tint, &from, &v) || !from) return nullptr;
+      qgm::Paint::Stop stop{float(s.position), std::vector<float>(size_t(space->NumColorComponents()), 0.0f)};
+      if (s.color.kind == SwatchColor::Kind::kSpot) {
+        const auto at = std::find(spots.begin(), spots.end(), s.color.ink) - spots.begin();
+        stop.values[size_t(4 + at)] = v[0];
+      } else if (from->Family() == kQGMFamilyCMYK) {
+        std::copy(v.begin(), v.end(), stop.values.begin());
+      } else {
+        return nullptr;
+      }
+      out.push_back(std::move(stop));
+    }
+  }
+  return radial ? qgm::Paint::MakeRadial(std::move(space), coords, std::move(out), true, true)
+                : qgm::Paint::MakeAxial(std::move(space), coords, std::move(out), true, true);
+}
+
+bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out) {
+  auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatch, hostdoc::kSwatchDataIID);
+  if (!d) return false;
+  const hostdoc::SwatchFields& f = d->Read();
+  out->model = f.model;
+  out->values = f.values;
+  out->kind = f.spot ? SwatchColor::Kind::kSpot : SwatchColor::Kind::kProcess;
+  out->ink.clear();
+  if (f.spot) {
+    auto* ink = hostdoc::PeekData<hostdoc::InkData>(db, f.ink, hostdoc::kInkDataIID);
+    out->ink = ink ? ink->Read().name : f.name;
+  }
+  return true;
+}
+
+qgm::Paint* PaintCache::Get(UID swatch, double tint) {
+  if (!swatch.IsValid()) return nullptr;
+  const auto key = std::make_pair(swatch.Get(), tint);
+  if (auto it = fPaints.find(key); it != fPaints.end()) return it->second.get();
+  SwatchColor color;
+  Ref<qgm::Paint> paint = SwatchColorOf(fDB, swatch, &color) ? PaintOf(color, tint) : nullptr;
+  qgm::Paint* raw = paint.get();
+  fPaints.emplace(key, std::move(paint));
+  return raw;
+}
+
+}  // namespace hostdraw

@@ -1,0 +1,29 @@
+// The session's document-file service: each open document's file handler, through which a program
+// closes a document it opened on its own behalf.
+#pragma once
+
+#include "host/ErrorCode.h"
+#include "host/IQRUnknown.h"
+#include "host/UID.h"
+
+class QUILL_HOST_API IDocFileHandler : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{3850};
+
+  // Closes the open document `document` names (the root of a document's database). `interaction` 0
+  // closes without asking the user; this host has no dialogs, so every value closes so. `discard` and
+  // `reserved` are accepted as callers pass them. Unsaved changes are never written: closing never
+  // changes the document's file. kInvalidParameterError when `document` names no open document.
+  virtual ErrorCode Close(const UIDRef& document, int32 interaction, bool16 discard, int32 reserved) = 0;
+};
+constexpr IID kDocFileHandlerIID = IDocFileHandler::kDefaultIID;
+
+class QUILL_HOST_API IPackageSessionState : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{351};
+
+  // The file handler of the open document `document` names; the session keeps it (no reference is
+  // added). Nil when `document` names no open document.
+  virtual IDocFileHandler* GetFileHandler(const UIDRef& document) = 0;
+};
+constexpr IID kPackageSessionStateIID = IPackageSessionState::kDefaultIID;

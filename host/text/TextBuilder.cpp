@@ -1,0 +1,654 @@
+// Building the text of a document from its file, and describing it back in the same form.
+#include "text/TextBuilder.h"
+
+#include <algorithm>
+#include <set>
+
+#include "document/DocumentData.h"
+#include "host/DocumentIDs.h"
+#include "host/IDocument.h"
+#include "host/TextIDs.h"
+#include "text/StoryData.h"
+#include "text/StyleData.h"
+#include "text/TextImplIDs.h"
+#include "text/TextObjectData.h"
+
+namespace hosttext {
+namespace {
+
+using hostdoc::PeekData;
+
+// The data of a boss that is being built (no before-image needed).
+template <class F>
+F& Init(IDataBase* db, UID uid, IID iid) {
+  return PeekData<hostdoc::DataImpl<F>>(db, uid, iid)->Init();
+}
+
+UID Make(IDataBase* db, uint32 fileUid, ClassID cls) { return fileUid ? UID(fileUid) : db->NewUID(cls); }
+
+void ForEachStyle(const std::vector<qdoc::StyleNode>& nodes, const auto& each) {
+  for (const auto& n : nodes) {
+    if (n.isGroup)
+      ForEachStyle(n.children, each);
+    else
+      each(n.style);
+  }
+}
+
+void AddFont(std::vector<hostfont::DocumentFontSpec>* out, std::set<std::pair<std::string, std::string>>* seen,
+             const FontValue& f) {
+  if (f.family.empty()) return;
+  if (seen->emplace(f.family, f.style).second) out->push_back({f.family, f.style, false});
+}
+
+void AddFontsOf(const AttrSet& set, std::vector<hostfont::DocumentFontSpec>* out,
+                std::set<std::pair<std::string, std::string>>* seen) {
+  for (const auto& [cls, v] : set.Entries()) {
+    if (auto* f = std::get_if<FontValue>(&v)) AddFont(out, seen, *f);
+    if (auto* k = std::get_if<KentenValue>(&v)) AddFont(out, seen, k->font);
+    if (auto* r = std::get_if<RubyValue>(&v)) AddFont(out, seen, r->font);
+    if (auto* b = std::get_if<BulletValue>(&v)) AddFont(out, seen, b->font);
+  }
+}
+
+void AddBodyFonts(const qdoc::TextBody& b, std::vector<hostfont::DocumentFontSpec>* out,
+                  std::set<std::pair<std::string, std::string>>* seen) {
+  for (const auto& r : b.paragraphs) AddFontsOf(r.attributes, out, seen);
+  for (const auto& r : b.characters) AddFontsOf(r.attributes, out, seen);
+}
+
+}  // namespace
+
+void ListTextUIDs(const qdoc::DocumentFile& f, std::vector<std::pair<uint32, ClassID>>* out) {
+  auto note = [out](uint32 uid, ClassID cls) {
+    if (uid) out->push_back({uid, cls});
+  };
+  const qdoc::TextContent& t = f.text;
+  for (int k = 0; k < kStyleKindCount; ++k) {
+    std::function<void(const std::vector<qdoc::StyleNode>&)> walk = [&](const std::vector<qdoc::StyleNode>& nodes) {
+      for (const auto& n : nodes) {
+        if (n.isGroup) {
+          note(n.groupUid, kStyleGroupBoss);
+          walk(n.children);
+        } else {
+          note(n.style.uid, StyleClassOf(StyleKind(k)));
+        }
+      }
+    };
+    walk(t.styles.kinds[k]);
+  }
+  for (const auto& c : t.settings.conditions) note(c.uid, kConditionBoss);
+  for (const auto& v : t.settings.variables) note(v.uid, kTextVariableBoss);
+  for (const auto& s : t.stories) {
+    note(s.uid, kStoryBoss);
+    for (const auto& fn : s.footnotes) note(fn.uid, kFootnoteBoss);
+    for (const auto& n : s.notes) note(n.uid, kNoteBoss);
+    for (const auto& tb : s.tables) {
+      note(tb.uid, kTableModelBoss);
+      for (const auto& c : tb.cells) note(c.uid, kCellTextBoss);
+    }
+    for (const auto& v : s.variables) note(v.uid, kVariableInstanceBoss);
+    for (const auto& a : s.anchors) note(a.uid, kXRefDestinationBoss);
+    for (const auto& x : s.crossReferences) {
+      note(x.uid, kXRefSourceBoss);
+      note(x.destinationUid, kXRefDestinationBoss);
+    }
+  }
+}
+
+std::vector<hostfont::DocumentFontSpec> FontsOfText(const qdoc::DocumentFile& f) {
+  std::vector<hostfont::DocumentFontSpec> out;
+  std::set<std::pair<std::string, std::string>> seen;
+  const qdoc::TextContent& t = f.text;
+  if (!t.stories.empty()) {
+    AttrSet defaults;
+    for (const AttrInfo& a : AttributeTable()) {
+      if (a.cls == kTextAttrFont) defaults.Set(a.cls, a.dflt);
+    }
+    defaults.Apply(t.styles.defaults);
+    AddFontsOf(defaults, &out, &seen);
+  }
+  AddFontsOf(t.styles.defaults, &out, &seen);
+  for (int k = 0; k < 2; ++k) ForEachStyle(t.styles.kinds[k], [&](const qdoc::Style& s) { AddFontsOf(s.attributes, &out, &seen); });
+  for (const auto& s : t.stories) {
+    AddBodyFonts(s.body, &out, &seen);
+    for (const auto& fn : s.footnotes) AddBodyFonts(fn.body, &out, &seen);
+    for (const auto& n : s.notes) AddBodyFonts(n.body, &out, &seen);
+    for (const auto& tb : s.tables) {
+      for (const auto& c : tb.cells) AddBodyFonts(c.body, &out, &seen);
+    }
+  }
+  return out;
+}
+
+// ---- building -------------------------------------------------------------------------------------
+
+namespace {
+
+// Appends a text body as a thread of the story: its text with the closing paragraph end, one
+// paragraph run per paragraph, its character runs and its changes.
+struct BodyAppender {
+  IDataBase* db;
+  StoryFields& f;
+  const std::map<std::string, UID>* paraStyles;
+  const std::map<std::string, UID>* charStyles;
+  UID rootPara, rootChar;
+
+  UID StyleOf(const std::map<std::string, UID>& styles, const std::string& name, UID root) const {
+    if (name.empty()) return root;
+    auto it = styles.find(name);
+    return it == styles.end() ? root : it->second;
+  }
+
+  void Append(const qdoc::TextBody& b, ThreadKind kind, UID owner, uint32 key, UID holder) {
+    const int32 start = int32(f.text.size());
+    f.text += b.text;
+    f.text += kParagraphEndChar;
+    const int32 span = int32(b.text.size()) + 1;
+    f.threads.push_back({kind, owner, key, start, span, holder});
+    // Paragraph runs: the file's runs, or one of the root style, cut into paragraphs.
+    std::vector<qdoc::TextRun> paras = b.paragraphs;
+    if (paras.empty()) paras.push_back({0, int32(b.text.size()), {}, {}});
+    if (!paras.empty()) paras.back().length += 1;  // the closing paragraph end
+    for (const auto& r : paras) {
+      StyleRun model{0, StyleOf(*paraStyles, r.style, rootPara), r.attributes};
+      int32 from = start + r.start;
+      const int32 to = start + r.start + r.length;
+      for (int32 i = from; i < to; ++i) {
+        if (IsParagraphEnd(f.text[size_t(i)]) || i + 1 == to) {
+          StyleRun p = model;
+          p.length = i + 1 - from;
+          f.paras.push_back(std::move(p));
+          from = i + 1;
+        }
+      }
+    }
+    std::vector<qdoc::TextRun> chars = b.characters;
+    if (chars.empty()) chars.push_back({0, int32(b.text.size()), {}, {}});
+    chars.back().length += 1;
+    for (const auto& r : chars) {
+      if (r.length == 0) continue;
+      StyleRun c{r.length, StyleOf(*charStyles, r.style, rootChar), r.attributes};
+      if (!f.chars.empty() && f.chars.back().style == c.style && f.chars.back().overrides == c.overrides)
+        f.chars.back().length += c.length;
+      else
+        f.chars.push_back(std::move(c));
+    }
+    for (const auto& c : b.changes) f.changes.push_back({int32(c.kind), start + c.start, c.length, c.author, c.time});
+  }
+};
+
+}  // namespace
+
+UID TextBuilder::StoryOf(const std::string& id) const {
+  auto it = fStories.find(id);
+  return it == fStories.end() ? kInvalidUID : it->second;
+}
+
+std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories) {
+  fWorkspace = workspace;
+  const qdoc::TextContent& t = fFile.text;
+  auto& ws = Init<TextWorkspaceFields>(fDB, workspace, kTextWorkspaceDataIID);
+
+  // Style trees: a root group per kind holding the root style first, then the file's nodes.
+  for (int k = 0; k < kStyleKindCount; ++k) {
+    const StyleKind kind = StyleKind(k);
+    const UID rootGroup = fDB->NewUID(kStyleGroupBoss);
+    auto& rg = Init<StyleGroupFields>(fDB, rootGroup, kStyleGroupDataIID);
+    rg.kind = k;
+    const UID rootStyle = fDB->NewUID(StyleClassOf(kind));
+    auto& rs = Init<StyleFields>(fDB, rootStyle, kStyleDataIID);
+    rs.kind = k, rs.name = RootStyleName(kind), rs.group = rootGroup, rs.root = true;
+    if (kind == StyleKind::kParagraph) rs.attributes = t.styles.defaults;
+    rg.children.push_back(rootStyle);
+    ws.rootGroups[k] = rootGroup;
+    ws.rootStyles[k] = rootStyle;
+    std::function<void(const std::vector<qdoc::StyleNode>&, UID)> build = [&](const std::vector<qdoc::StyleNode>& nodes,
+                                                                               UID parent) {
+      for (const auto& n : nodes) {
+        if (n.isGroup) {
+          const UID g = Make(fDB, n.groupUid, kStyleGroupBoss);
+          auto& gf = Init<StyleGroupFields>(fDB, g, kStyleGroupDataIID);
+          gf.kind = k, gf.name = n.groupName, gf.parent = parent;
+          Init<StyleGroupFields>(fDB, parent, kStyleGroupDataIID).children.push_back(g);
+          build(n.children, g);
+          continue;
+        }
+        const UID s = Make(fDB, n.style.uid, StyleClassOf(kind));
+        auto& sf = Init<StyleFields>(fDB, s, kStyleDataIID);
+        sf.kind = k, sf.name = n.style.name, sf.group = parent, sf.attributes = n.style.attributes;
+        Init<StyleGroupFields>(fDB, parent, kStyleGroupDataIID).children.push_back(s);
+        fStyles[k][n.style.name] = s;
+      }
+    };
+    build(t.styles.kinds[k], rootGroup);
+    ForEachStyle(t.styles.kinds[k], [&](const qdoc::Style& s) {
+      if (!s.basedOn.empty()) Init<StyleFields>(fDB, fStyles[k][s.name], kStyleDataIID).basedOn = fStyles[k][s.basedOn];
+    });
+  }
+
+  for (const auto& c : t.settings.conditions) {
+    const UID u = Make(fDB, c.uid, kConditionBoss);
+    auto& cf = Init<ConditionFields>(fDB, u, kConditionDataIID);
+    cf.name = c.name, cf.visible = c.visible, cf.indicator = c.indicator;
+    ws.conditions.push_back(u);
+    fConditions[c.name] = u;
+  }
+  ws.indicatorMode = t.settings.conditionIndicators;
+  for (const auto& v : t.settings.variables) {
+    const UID u = Make(fDB, v.uid, kTextVariableBoss);
+    auto& vf = Init<VariableFields>(fDB, u, kVariableDataIID);
+    vf.name = v.name;
+    vf.type = (v.kind == qdoc::TextVariable::Kind::kCaption ? kCaptionMetadataVariableType : kCustomTextVariableType).Get();
+    vf.provider = v.kind == qdoc::TextVariable::Kind::kCaption ? kCaptionDataProviderBoss.Get() : 0;
+    vf.field = v.field, vf.text = v.text;
+    ws.variables.push_back(u);
+    fVariables[v.name] = u;
+  }
+
+  // Stories first, and every text anchor, so that cross-references can name anchors of any story.
+  for (const auto& s : t.stories) fStories[s.id] = Make(fDB, s.uid, kStoryBoss);
+  for (const auto& s : t.stories) {
+    for (const auto& a : s.anchors) {
+      const UID d = Make(fDB, a.uid, kXRefDestinationBoss);
+      auto& df = Init<DestinationFields>(fDB, d, kDestinationDataIID);
+      df.kind = 0, df.name = a.name, df.story = fStories[s.id], df.id = a.id;
+      fAnchors[a.id] = d;
+    }
+  }
+  for (const auto& s : t.stories) {
+    const UID story = fStories[s.id];
+    StoryFields& f = Init<StoryFields>(fDB, story, kStoryDataIID);
+    BodyAppender add{fDB, f, &fStyles[0], &fStyles[1], ws.rootStyles[0], ws.rootStyles[1]};
+    add.Append(s.body, ThreadKind::kStory, story, 0, story);
+    for (const auto& fn : s.footnotes) {
+      const UID u = Make(fDB, fn.uid, kFootnoteBoss);
+      Init<OwnedFields>(fDB, u, kFootnoteDataIID).story = story;
+      f.anchors.push_back({fn.at, u});
+      add.Append(fn.body, ThreadKind::kFootnote, u, 0, u);
+    }
+    for (const auto& n : s.notes) {
+      const UID u = Make(fDB, n.uid, kNoteBoss);
+      auto& nf = Init<NoteFields>(fDB, u, kNoteDataIID);
+      nf.story = story, nf.author = n.author;
+      f.anchors.push_back({n.at, u});
+      add.Append(n.body, ThreadKind::kNote, u, 0, kInvalidUID);
+    }
+    for (const auto& tb : s.tables) {
+      const UID u = Make(fDB, tb.uid, kTableModelBoss);
+      auto& tf = Init<TableFields>(fDB, u, kTableDataIID);
+      tf.story = story;
+      tf.style = tb.style.empty() ? ws.rootStyles[int(StyleKind::kTable)] : fStyles[3][tb.style];
+      tf.attributes = tb.attributes, tf.rowHeights = tb.rowHeights, tf.columnWidths = tb.columnWidths;
+      // Every grid position belongs to one cell: the file's, or an empty one of its own.
+      const int32 nr = int32(tb.rowHeights.size()), nc = int32(tb.columnWidths.size());
+      std::vector<const qdoc::TableCell*> at(size_t(nr) * size_t(nc), nullptr);
+      for (const auto& c : tb.cells) {
+        for (int32 r = c.row; r < c.row + c.rowSpan; ++r)
+          for (int32 k = c.column; k < c.column + c.columnSpan; ++k) at[size_t(r) * size_t(nc) + size_t(k)] = &c;
+      }
+      static const qdoc::TableCell kEmpty;
+      for (int32 r = 0; r < nr; ++r) {
+        for (int32 k = 0; k < nc; ++k) {
+          const qdoc::TableCell* c = at[size_t(r) * size_t(nc) + size_t(k)];
+          if (c && (c->row != r || c->column != k)) continue;  // inside a merged cell
+          const qdoc::TableCell& cell = c ? *c : kEmpty;
+          CellEntry e;
+          e.row = r, e.col = k, e.rowSpan = c ? c->rowSpan : 1, e.colSpan = c ? c->columnSpan : 1;
+          e.text = Make(fDB, c ? c->uid : 0, kCellTextBoss);
+          e.style = cell.style.empty() ? ws.rootStyles[int(StyleKind::kCell)] : fStyles[4][cell.style];
+          e.attributes = cell.attributes;
+          auto& ct = Init<CellTextFields>(fDB, e.text, kCellTextDataIID);
+          ct.table = u, ct.cell = int32(tf.cells.size());
+          add.Append(cell.body, ThreadKind::kCell, u, uint32(tf.cells.size()), e.text);
+          tf.cells.push_back(std::move(e));
+        }
+      }
+      f.anchors.push_back({tb.at, u});
+    }
+    for (const auto& v : s.variables) {
+      const UID u = Make(fDB, v.uid, kVariableInstanceBoss);
+      auto& vf = Init<InstanceFields>(fDB, u, kInstanceDataIID);
+      vf.story = story, vf.variable = fVariables[v.variable];
+      f.anchors.push_back({v.at, u});
+    }
+    std::sort(f.anchors.begin(), f.anchors.end(), [](const Anchor& a, const Anchor& b) { return a.index < b.index; });
+    for (const auto& a : s.anchors) {
+      if (!a.gone) f.marks.push_back({MarkKind::kDestination, a.at, 0, fAnchors[a.id]});
+    }
+    for (const auto& x : s.crossReferences) {
+      const UID u = Make(fDB, x.uid, kXRefSourceBoss);
+      UID dest;
+      if (!x.anchor.empty()) {
+        dest = fAnchors[x.anchor];
+      } else {
+        dest = Make(fDB, x.destinationUid, kXRefDestinationBoss);
+        auto& df = Init<DestinationFields>(fDB, dest, kDestinationDataIID);
+        df.kind = x.url.empty() ? 1 : 2;
+        df.document = x.document, df.anchorName = x.anchorName, df.url = x.url;
+        df.name = x.url.empty() ? x.anchorName : x.url;
+      }
+      auto& sf = Init<XRefSourceFields>(fDB, u, kXRefSourceDataIID);
+      sf.story = story, sf.destination = dest, sf.shownText = x.shownText;
+      f.marks.push_back({MarkKind::kXRefSource, x.start, x.length, u});
+    }
+    f.generation = NextGeneration();
+    if (std::string fault = f.Check(); !fault.empty()) return "story \"" + s.id + "\": " + fault;
+    stories->push_back(story);
+  }
+  return {};
+}
+
+void TextBuilder::NoteTextFrame(const qdoc::Item& item, UID frame) {
+  fFrames.push_back({&item, frame});
+  auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
+  const qdoc::TextFrame& s = item.textFrame;
+  tf.columns = s.columns, tf.gutter = s.gutter, tf.columnWidth = s.columnWidth, tf.insets = s.insets;
+  tf.threadGiven = s.thread.has_value();
+  if (!s.objectStyle.empty()) tf.objectStyle = fStyles[int(StyleKind::kObject)][s.objectStyle];
+}
+
+std::string TextBuilder::FinishFrames() {
+  std::map<UID, std::vector<std::pair<int32, UID>>> byStory;
+  int32 order = 0;
+  for (const NotedFrame& nf : fFrames) {
+    const UID frame = nf.uid;
+    auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
+    const auto* item = PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID);
+    if (!item) return "a text frame without its data";
+    const QRRect bounds = item->Read().bounds;
+    tf.content = fDB->NewUID(kTextContentBoss);
+    auto& content = Init<hostdoc::ItemFields>(fDB, tf.content, hostdoc::kItemDataIID);
+    content.kind = int32(qdoc::ItemKind::kRectangle), content.parent = frame, content.bounds = bounds;
+    Init<TextPartFields>(fDB, tf.content, kTextPartDataIID).frame = frame;
+    const FrameLayout layout = LayoutOfFrame(fDB, frame);
+    for (int32 c = 0; c < layout.columns; ++c) {
+      const UID col = fDB->NewUID(kTextColumnBoss);
+      auto& cf = Init<hostdoc::ItemFields>(fDB, col, hostdoc::kItemDataIID);
+      cf.kind = int32(qdoc::ItemKind::kRectangle), cf.parent = tf.content, cf.bounds = bounds;
+      auto& pf = Init<TextPartFields>(fDB, col, kTextPartDataIID);
+      pf.frame = frame, pf.column = c;
+      tf.columnUIDs.push_back(col);
+      content.children.push_back(col);
+    }
+    if (nf.item->story.empty()) continue;
+    const UID story = StoryOf(nf.item->story);
+    const int32 place = nf.item->textFrame.thread ? *nf.item->textFrame.thread : order;
+    byStory[story].push_back({place, frame});
+    ++order;
+  }
+  for (auto& [story, frames] : byStory) {
+    std::stable_sort(frames.begin(), frames.end());
+    auto& f = Init<StoryFields>(fDB, story, kStoryDataIID);
+    for (const auto& [place, frame] : frames) f.frames.push_back(frame);
+  }
+  // A table splits at most once per column its story's thread runs through, and never within a row.
+  for (const auto& [id, story] : fStories) {
+    const auto& f = PeekData<StoryData>(fDB, story, kStoryDataIID)->Read();
+    int32 columns = 0;
+    for (UID frame : f.frames) columns += int32(Init<TextFrameFields>(fDB, frame, kTextFrameDataIID).columnUIDs.size());
+    for (const Anchor& a : f.anchors) {
+      if (fDB->GetClass(a.item) != kTableModelBoss) continue;
+      auto& tf = Init<TableFields>(fDB, a.item, kTableDataIID);
+      const int32 count = std::max(1, std::min(columns, int32(tf.rowHeights.size())));
+      for (int32 i = 0; i < count; ++i) {
+        const UID fr = fDB->NewUID(kTableFrameBoss);
+        auto& ff = Init<TableFrameFields>(fDB, fr, kTableFrameDataIID);
+        ff.table = a.item, ff.piece = i;
+        tf.frames.push_back(fr);
+      }
+    }
+  }
+  return {};
+}
+
+// ---- describing -----------------------------------------------------------------------------------
+
+namespace {
+
+struct Describer {
+  IDataBase* db;
+  std::map<UID, std::string> styleNames;
+  std::set<UID> rootStyles;
+
+  std::string StyleName(UID style) const {
+    if (rootStyles.count(style)) return {};
+    auto it = styleNames.find(style);
+    return it == styleNames.end() ? std::string() : it->second;
+  }
+
+  std::vector<qdoc::StyleNode> Nodes(UID group) {
+    std::vector<qdoc::StyleNode> out;
+    auto* g = PeekData<StyleGroupData>(db, group, kStyleGroupDataIID);
+    if (!g) return out;
+    for (UID c : g->Read().children) {
+      if (db->GetClass(c) == kStyleGroupBoss) {
+        auto* cg = PeekData<StyleGroupData>(db, c, kStyleGroupDataIID);
+        if (!cg) continue;
+        qdoc::StyleNode n;
+        n.isGroup = true, n.groupName = cg->Read().name, n.groupUid = c.Get();
+        n.children = Nodes(c);
+        out.push_back(std::move(n));
+        continue;
+      }
+      auto* s = PeekData<StyleData>(db, c, kStyleDataIID);
+      if (!s || s->Read().root) continue;
+      qdoc::StyleNode n;
+      n.style.name = s->Read().name, n.style.uid = c.Get(), n.style.attributes = s->Read().attributes;
+      out.push_back(std::move(n));
+    }
+    return out;
+  }
+
+  void FillBasedOn(std::vector<qdoc::StyleNode>& nodes) {
+    for (auto& n : nodes) {
+      if (n.isGroup) {
+        FillBasedOn(n.children);
+        continue;
+      }
+      auto* s = PeekData<StyleData>(db, UID(n.style.uid), kStyleDataIID);
+      if (s && s->Read().basedOn.IsValid()) n.style.basedOn = StyleName(s->Read().basedOn);
+    }
+  }
+
+  // The runs of [start, end) as the file gives them: relative to the body, paragraph runs of equal
+  // attributes joined, a lone root run of no overrides left out.
+  std::vector<qdoc::TextRun> Runs(const std::vector<StyleRun>& runs, int32 start, int32 end) {
+    std::vector<qdoc::TextRun> out;
+    int32 at = 0;
+    for (const StyleRun& r : runs) {
+      const int32 rs = std::max(at, start), re = std::min(at + r.length, end);
+      at += r.length;
+      if (re <= rs) continue;
+      qdoc::TextRun tr{rs - start, re - rs, StyleName(r.style), r.overrides};
+      if (!out.empty() && out.back().style == tr.style && out.back().attributes == tr.attributes)
+        out.back().length += tr.length;
+      else
+        out.push_back(std::move(tr));
+    }
+    if (out.size() == 1 && out[0].style.empty() && out[0].attributes.Empty()) out.clear();
+    return out;
+  }
+
+  qdoc::TextBody Body(const StoryFields& f, const ThreadInfo& t) {
+    qdoc::TextBody b;
+    const int32 end = t.start + t.span - 1;  // without the closing paragraph end
+    b.text = f.text.substr(size_t(t.start), size_t(end - t.start));
+    b.paragraphs = Runs(f.paras, t.start, end);
+    b.characters = Runs(f.chars, t.start, end);
+    for (const ChangeRange& c : f.changes) {
+      const int32 cs = std::max(c.start, t.start), ce = std::min(c.start + c.length, end);
+      if (ce > cs) b.changes.push_back({qdoc::TrackedChange::Kind(c.kind), cs - t.start, ce - cs, c.author, c.time});
+    }
+    return b;
+  }
+};
+
+}  // namespace
+
+void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::string>* storyIds) {
+  TextWorkspaceData* wsd = WorkspaceTextData(db);
+  auto* docData = PeekData<hostdoc::DocData>(db, db->GetRootUID(), hostdoc::kDocDataIID);
+  if (!wsd || !docData) return;
+  const TextWorkspaceFields& ws = wsd->Read();
+  Describer d{db, {}, {}};
+  for (UID u : db->GetAllUIDs()) {
+    if (auto* s = PeekData<StyleData>(db, u, kStyleDataIID)) {
+      d.styleNames[u] = s->Read().name;
+      if (s->Read().root) d.rootStyles.insert(u);
+    }
+  }
+  for (int k = 0; k < kStyleKindCount; ++k) {
+    out->styles.kinds[k] = d.Nodes(ws.rootGroups[k]);
+    d.FillBasedOn(out->styles.kinds[k]);
+  }
+  if (auto* r = PeekData<StyleData>(db, ws.rootStyles[0], kStyleDataIID)) out->styles.defaults = r->Read().attributes;
+
+  std::map<UID, std::string> conditionNames;
+  for (UID c : ws.conditions) {
+    auto* cd = PeekData<ConditionData>(db, c, kConditionDataIID);
+    if (!cd) continue;
+    out->settings.conditions.push_back({cd->Read().name, c.Get(), cd->Read().visible, cd->Read().indicator});
+  }
+  out->settings.conditionIndicators = ws.indicatorMode;
+  std::map<UID, std::string> variableNames;
+  for (UID v : ws.variables) {
+    auto* vd = PeekData<VariableData>(db, v, kVariableDataIID);
+    if (!vd) continue;
+    const VariableFields& vf = vd->Read();
+    qdoc::TextVariable tv;
+    tv.name = vf.name, tv.uid = v.Get();
+    tv.kind = vf.type == kCaptionMetadataVariableType.Get() ? qdoc::TextVariable::Kind::kCaption : qdoc::TextVariable::Kind::kCustom;
+    tv.field = vf.field, tv.text = vf.text;
+    out->settings.variables.push_back(std::move(tv));
+    variableNames[v] = vf.name;
+  }
+
+  for (UID story : docData->Read().stories) {
+    auto* sd = PeekData<StoryData>(db, story, kStoryDataIID);
+    if (!sd) continue;
+    const StoryFields& f = sd->Read();
+    qdoc::Story s;
+    s.id = "story-" + std::to_string(story.Get());
+    s.uid = story.Get();
+    (*storyIds)[story] = s.id;
+    s.body = d.Body(f, f.threads[0]);
+    for (const Anchor& a : f.anchors) {
+      const ClassID cls = db->GetClass(a.item);
+      auto threadOf = [&](UID owner, uint32 key) -> const ThreadInfo* {
+        for (const ThreadInfo& t : f.threads) {
+          if (t.owner == owner && t.key == key && t.kind != ThreadKind::kStory) return &t;
+        }
+        return nullptr;
+      };
+      if (cls == kFootnoteBoss) {
+        if (const ThreadInfo* t = threadOf(a.item, 0)) s.footnotes.push_back({a.item.Get(), a.index, d.Body(f, *t)});
+      } else if (cls == kNoteBoss) {
+        auto* nd = PeekData<NoteData>(db, a.item, kNoteDataIID);
+        if (const ThreadInfo* t = threadOf(a.item, 0))
+          s.notes.push_back({a.item.Get(), a.index, nd ? nd->Read().author : std::string(), d.Body(f, *t)});
+      } else if (cls == kTableModelBoss) {
+        auto* td = PeekData<TableData>(db, a.item, kTableDataIID);
+        if (!td) continue;
+        const TableFields& tf = td->Read();
+        qdoc::Table t;
+        t.uid = a.item.Get(), t.at = a.index, t.style = d.StyleName(tf.style), t.attributes = tf.attributes;
+        t.rowHeights = tf.rowHeights, t.columnWidths = tf.columnWidths;
+        for (size_t i = 0; i < tf.cells.size(); ++i) {
+          const CellEntry& c = tf.cells[i];
+          qdoc::TableCell cell;
+          cell.uid = c.text.Get(), cell.row = c.row, cell.column = c.col, cell.rowSpan = c.rowSpan, cell.columnSpan = c.colSpan;
+          cell.style = d.StyleName(c.style), cell.attributes = c.attributes;
+          if (const ThreadInfo* th = threadOf(a.item, uint32(i))) cell.body = d.Body(f, *th);
+          t.cells.push_back(std::move(cell));
+        }
+        s.tables.push_back(std::move(t));
+      } else if (cls == kVariableInstanceBoss) {
+        auto* vd = PeekData<InstanceData>(db, a.item, kInstanceDataIID);
+        if (vd) s.variables.push_back({a.item.Get(), a.index, variableNames[vd->Read().variable]});
+      }
+    }
+    for (const Mark& m : f.marks) {
+      if (m.kind == MarkKind::kDestination) {
+        auto* dd = PeekData<DestinationData>(db, m.item, kDestinationDataIID);
+        if (dd) s.anchors.push_back({dd->Read().id, m.item.Get(), m.start, dd->Read().name});
+      }
+    }
+    for (const Mark& m : f.marks) {
+      if (m.kind != MarkKind::kXRefSource) continue;
+      auto* xd = PeekData<XRefSourceData>(db, m.item, kXRefSourceDataIID);
+      auto* dd = xd ? PeekData<DestinationData>(db, xd->Read().destination, kDestinationDataIID) : nullptr;
+      if (!xd || !dd) continue;
+      qdoc::CrossReference x;
+      x.uid = m.item.Get(), x.start = m.start, x.length = m.length, x.shownText = xd->Read().shownText;
+      const DestinationFields& df = dd->Read();
+      if (df.kind == 0) {
+        x.anchor = df.id;
+      } else {
+        x.destinationUid = xd->Read().destination.Get();
+        x.document = df.document, x.anchorName = df.anchorName, x.url = df.url;
+      }
+      s.crossReferences.push_back(std::move(x));
+    }
+    out->stories.push_back(std::move(s));
+  }
+  // Anchors whose text was deleted stay, without a place, in the story they were in (the first
+  // story when that one is gone), so that cross-references to them stay unresolved.
+  std::set<UID> placed;
+  for (const auto& s : out->stories) {
+    for (const auto& a : s.anchors) placed.insert(UID(a.uid));
+  }
+  for (UID u : db->GetAllUIDs()) {
+    auto* dd = PeekData<DestinationData>(db, u, kDestinationDataIID);
+    if (!dd || dd->Read().kind != 0 || placed.count(u) || out->stories.empty()) continue;
+    size_t target = 0;
+    for (size_t i = 0; i < out->stories.size(); ++i) {
+      if (out->stories[i].uid == dd->Read().story.Get()) target = i;
+    }
+    qdoc::TextAnchor gone;
+    gone.id = dd->Read().id, gone.uid = u.Get(), gone.name = dd->Read().name, gone.gone = true;
+    out->stories[target].anchors.push_back(std::move(gone));
+  }
+}
+
+qdoc::TextFrame DescribeTextFrame(IDataBase* db, UID frame) {
+  qdoc::TextFrame out;
+  auto* d = PeekData<TextFrameData>(db, frame, kTextFrameDataIID);
+  if (!d) return out;
+  const TextFrameFields& f = d->Read();
+  out.columns = f.columns, out.gutter = f.gutter, out.columnWidth = f.columnWidth, out.insets = f.insets;
+  if (auto* s = PeekData<StyleData>(db, f.objectStyle, kStyleDataIID)) out.objectStyle = s->Read().name;
+  // The place in the thread: written for every frame of a story that runs through several.
+  auto* item = PeekData<hostdoc::ItemData>(db, frame, hostdoc::kItemDataIID);
+  if (item && item->Read().story.IsValid()) {
+    if (auto* sd = PeekData<StoryData>(db, item->Read().story, kStoryDataIID)) {
+      const auto& frames = sd->Read().frames;
+      auto it = std::find(frames.begin(), frames.end(), frame);
+      if (it != frames.end() && frames.size() > 1) out.thread = int32(it - frames.begin());
+    }
+  }
+  return out;
+}
+
+bool IsTextClass(ClassID cls) {
+  static constexpr ClassID kClasses[] = {
+      kStoryBoss,        kFootnoteBoss,   kNoteBoss,      kTableModelBoss,     kCellTextBoss,       kTableFrameBoss,
+      kTextContentBoss,  kTextColumnBoss, kParaStyleBoss, kCharStyleBoss,      kObjectStyleBoss,    kTableStyleBoss,
+      kCellStyleBoss,    kStyleGroupBoss, kConditionBoss, kTextVariableBoss,   kVariableInstanceBoss, kXRefSourceBoss,
+      kXRefDestinationBoss};
+  for (ClassID c : kClasses) {
+    if (c == cls) return true;
+  }
+  return false;
+}
+
+bool IsTextDataImpl(ImplementationID impl) {
+  return (impl.Get() >= kStoryDataImpl.Get() && impl.Get() <= kTextPartDataImpl.Get()) || impl == kSpellingPrefsImpl;
+}
+
+UID TextContentOf(IDataBase* db, UID frame) {
+  auto* d = PeekData<TextFrameData>(db, frame, kTextFrameDataIID);
+  return d ? d->Read().content : kInvalidUID;
+}
+
+}  // namespace hosttext

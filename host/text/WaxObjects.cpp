@@ -1,0 +1,452 @@
+// The composed text as the host's interfaces give it: the wax strand of a story (583), its iterators
+// and lines, composed runs (IWaxRun, 590, 591) and their adornments (722, 591).
+#include <algorithm>
+
+#include "font/FontModel.h"
+#include "host/IDocFontUsage.h"
+#include "host/ITextModel.h"
+#include "host/ITextRunAttributes.h"
+#include "host/ITextScanner.h"
+#include "host/IStoryThread.h"
+#include "host/IWaxIterator.h"
+#include "host/IWaxLine.h"
+#include "host/IWaxRun.h"
+#include "host/IWaxRunAdornment.h"
+#include "host/IWaxRunValue.h"
+#include "host/IWaxStrand.h"
+#include "host/InterfacePtr.h"
+#include "host/Session.h"
+#include "host/TextIDs.h"
+#include "kernel/Kernel.h"
+#include "text/StoryAttributes.h"
+#include "text/TextAttributeBosses.h"
+#include "text/TextImplIDs.h"
+#include "text/TextModelInternals.h"
+#include "text/TextTransient.h"
+
+namespace hosttext {
+namespace {
+
+constexpr IID kRunStateIID{70284};
+constexpr IID kAdornmentStateIID{70285};
+
+ClassID ClassOfAdornment(AdornmentKind k) {
+  switch (k) {
+    case AdornmentKind::kKenten:
+      return kKentenAdornmentBoss;
+    case AdornmentKind::kRuby:
+      return kRubyAdornmentBoss;
+    case AdornmentKind::kBullet:
+      return kBulletAdornmentBoss;
+  }
+  return kInvalidClass;
+}
+
+// The font objects of the session, found by family and style.
+IQRFont* QueryFontObject(const std::string& family, const std::string& style) {
+  if (family.empty()) return nullptr;
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IDocFontUsage> fonts(session, kDocFontUsageIID);
+  if (!fonts) return nullptr;
+  const QRString s{std::string_view(style)};
+  const QRReal fuzz = 0.7;
+  return fonts->QueryFont(QRString(std::string_view(family)), style.empty() ? nullptr : &s, 0x40000000u, &fuzz, 0);
+}
+
+QRString FontNameText(const std::string& family, const std::string& style) {
+  QRString out{std::string_view(hostfont::FaceName(family, style))};
+  out.SetTranslatable(false);
+  return out;
+}
+
+struct LineThread {
+  ThreadKind kind = ThreadKind::kStory;
+  UID owner, holder;
+  uint32 key = 0;
+  int32 start = 0, span = 0;
+  ThreadInfo Info() const { return {kind, owner, key, start, span, holder}; }
+};
+
+struct RunState {
+  IDataBase* db = nullptr;
+  UID story;
+  LineThread thread;
+  ParcelKey parcel;
+  UID frame;
+  double dx = 0, dy = 0, baseline = 0;
+  Run run;
+  ResolvedFont font;                       // the run's font as set
+  std::vector<ResolvedFont> adornmentFonts;  // one per adornment
+  AttrSet attributes;                      // of the run's text
+  uint32 fontIndex = kInvalidFontIndex;    // in the story's font table
+};
+
+struct AdornmentState {
+  IDataBase* db = nullptr;
+  UID story;
+  int32 textIndex = 0;
+  Adornment adornment;
+  ResolvedFont font;
+  std::string family, style;  // asked for
+  bool overprintFill = false, overprintStroke = false;
+};
+
+const RunState* RunOf(const IQRUnknown* self) { return StateOf<RunState>(self, kRunStateIID); }
+const AdornmentState* AdornmentOf(const IQRUnknown* self) { return StateOf<AdornmentState>(self, kAdornmentStateIID); }
+
+class WaxRunImpl final : public CQRUnknown<IWaxRun> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 GetFirstIndex() const override { return S() ? S()->run.start : 0; }
+  int32 GetLength() const override { return S() ? S()->run.length : 0; }
+  ParcelKey GetParcelKey() const override { return S() ? S()->parcel : ParcelKey(); }
+  IStoryThread* QueryStoryThread() const override {
+    const RunState* s = S();
+    return s ? static_cast<IStoryThread*>(MakeStoryThread(s->db, s->story, s->thread.Info(), kStoryThreadIID)) : nullptr;
+  }
+  ITextModel* QueryTextModel() const override {
+    const RunState* s = S();
+    return s ? static_cast<ITextModel*>(s->db->Instantiate(s->story, kTextModelIID)) : nullptr;
+  }
+  UID GetFrameUID() const override { return S() ? S()->frame : kInvalidUID; }
+  int32 GetAdornments(std::vector<ClassID>* classes) const override {
+    const RunState* s = S();
+    if (classes) classes->clear();
+    if (!s) return 0;
+    for (const Adornment& a : s->run.adornments) {
+      if (classes) classes->push_back(ClassOfAdornment(a.kind));
+    }
+    return int32(s->run.adornments.size());
+  }
+  bool16 QueryAdornment(ClassID cls, IQRUnknown** adornment, int32* index) const override {
+    if (adornment) *adornment = nullptr;
+    if (index) *index = -1;
+    const RunState* s = S();
+    if (!s || !adornment) return kFalse;
+    for (size_t i = 0; i < s->run.adornments.size(); ++i) {
+      const Adornment& a = s->run.adornments[i];
+      if (ClassOfAdornment(a.kind) != cls) continue;
+      AdornmentState st;
+      st.db = s->db, st.story = s->story, st.textIndex = s->run.start, st.adornment = a;
+      if (i < s->adornmentFonts.size()) st.font = s->adornmentFonts[i];
+      st.family = st.font.family, st.style = st.font.style;
+      const AttrSet& at = s->attributes;
+      if (a.kind == AdornmentKind::kKenten) {
+        if (const AttrValue* v = at.Find(kTextAttrKenten)) {
+          st.overprintFill = std::get<KentenValue>(*v).overprintFill;
+          st.overprintStroke = std::get<KentenValue>(*v).overprintStroke;
+        }
+      } else if (a.kind == AdornmentKind::kRuby) {
+        if (const AttrValue* v = at.Find(kTextAttrRuby)) {
+          st.overprintFill = std::get<RubyValue>(*v).overprintFill;
+          st.overprintStroke = std::get<RubyValue>(*v).overprintStroke;
+        }
+      } else if (const AttrValue* v = at.Find(kParaAttrBullet)) {
+        st.overprintFill = std::get<BulletValue>(*v).overprintFill;
+        st.overprintStroke = std::get<BulletValue>(*v).overprintStroke;
+      }
+      *adornment = MakeTransient(cls, kAdornmentStateIID, std::move(st), kWaxRunAdornmentIID);
+      if (index) *index = int32(i);
+      return *adornment ? kTrue : kFalse;
+    }
+    return kFalse;
+  }
+  double GetX() const override { return S() ? S()->run.x + S()->dx : 0; }
+  double GetBaseline() const override { return S() ? S()->baseline + S()->dy - S()->run.baselineShift : 0; }
+  double GetWidth() const override { return S() ? S()->run.width : 0; }
+  void GetGlyphs(std::vector<WaxGlyph>* out) const override {
+    if (!out) return;
+    out->clear();
+    const RunState* s = S();
+    if (!s) return;
+    double x = GetX();
+    const double y = GetBaseline();
+    for (const Glyph& g : s->run.glyphs) {
+      out->push_back({g.glyphId, g.cluster, x + g.xOffset, y - g.yOffset, g.advance});
+      x += g.advance;
+    }
+  }
+
+ private:
+  const RunState* S() const { return RunOf(this); }
+};
+
+class WaxRunValueImpl final : public CQRUnknown<IWaxRunValue> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  uint32 GetValue() const override {
+    const RunState* s = RunOf(this);
+    if (!s) return kTextRun;
+    switch (s->run.kind) {
+      case RunKind::kText:
+        return kTextRun;
+      case RunKind::kInlineObject:
+        return kInlineRun;
+      case RunKind::kTable:
+        return kTableRun;
+    }
+    return kTextRun;
+  }
+};
+static_assert(IWaxRunValue::kTextRun == 0, "a plain composed run's value is 0 in every identifier of it");
+
+class WaxRunAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  // Missing as the document's list says (not installed, its style substituted, or marked missing),
+  // or set in the fallback face because the font's file could not be read.
+  bool16 IsFontMissing() const override {
+    const RunState* s = S();
+    if (!s || !Texty()) return kFalse;
+    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->font.family, s->font.style) ? kTrue : kFalse;
+  }
+  void GetFontName(QRString* out) const override {
+    const RunState* s = S();
+    *out = s && Texty() ? FontNameText(s->font.family, s->font.style) : QRString();
+    out->SetTranslatable(false);
+  }
+  uint32 GetFontIndex() const override { return S() && Texty() ? S()->fontIndex : kInvalidFontIndex; }
+  IQRFont* QueryFont() const override {
+    const RunState* s = S();
+    return s && Texty() ? QueryFontObject(s->font.family, s->font.style) : nullptr;
+  }
+  int32 GetOverprint(int32 which) const override {
+    const RunState* s = S();
+    if (!s) return 0;
+    return BoolOf(s->attributes, which == 0 ? kTextAttrOverprintFill : kTextAttrOverprintStroke) ? 1 : 0;
+  }
+  QRReal GetPointSize() const override { return S() ? S()->run.pointSize : 0; }
+  QRReal GetHorizontalScale() const override { return S() ? S()->run.horizontalScale : 1; }
+  QRReal GetVerticalScale() const override { return S() ? S()->run.verticalScale : 1; }
+  QRReal GetJustificationGlyphScale() const override { return S() ? S()->run.justificationGlyphScale : 1; }
+
+ private:
+  const RunState* S() const { return RunOf(this); }
+  bool Texty() const { return S()->run.kind == RunKind::kText; }
+};
+
+class WaxAdornmentImpl final : public CQRUnknown<IWaxRunAdornment> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  ClassID GetAdornmentClass() const override { return ::GetClass(this); }
+  UIDRef GetStoryRef() const override {
+    const AdornmentState* s = AdornmentOf(this);
+    return s ? UIDRef(s->db, s->story) : UIDRef();
+  }
+  int32 GetTextIndex() const override { return AdornmentOf(this) ? AdornmentOf(this)->textIndex : 0; }
+  double GetPointSize() const override { return AdornmentOf(this) ? AdornmentOf(this)->adornment.pointSize : 0; }
+  int32 GetGlyphCount() const override {
+    return AdornmentOf(this) ? int32(AdornmentOf(this)->adornment.glyphs.size()) : 0;
+  }
+};
+
+class WaxAdornmentAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  bool16 IsFontMissing() const override {
+    const AdornmentState* s = S();
+    return s && (s->font.missing || IsDocumentFontMissing(s->db, s->family, s->style)) ? kTrue : kFalse;
+  }
+  void GetFontName(QRString* out) const override {
+    *out = S() ? FontNameText(S()->family, S()->style) : QRString();
+    out->SetTranslatable(false);
+  }
+  uint32 GetFontIndex() const override { return kInvalidFontIndex; }
+  IQRFont* QueryFont() const override { return S() ? QueryFontObject(S()->family, S()->style) : nullptr; }
+  int32 GetOverprint(int32 which) const override {
+    const AdornmentState* s = S();
+    return s && (which == 0 ? s->overprintFill : s->overprintStroke) ? 1 : 0;
+  }
+  QRReal GetPointSize() const override { return S() ? S()->adornment.pointSize : 0; }
+  QRReal GetHorizontalScale() const override { return 1; }
+  QRReal GetVerticalScale() const override { return 1; }
+  QRReal GetJustificationGlyphScale() const override { return 1; }
+
+ private:
+  const AdornmentState* S() const { return AdornmentOf(this); }
+};
+
+// ---- lines and iterators --------------------------------------------------------------------------
+
+class WaxLineImpl final : public IWaxLine {
+ public:
+  IDataBase* db = nullptr;
+  UID story;
+  LineThread thread;
+  ParcelInfo parcel;
+  Line line;
+  bool stopped = false;
+  const Composition* composition = nullptr;  // for the fonts, while the iterator checks it is current
+  std::shared_ptr<const StoryAttributeTable> attributes;
+
+  int32 GetFirstIndex() const override { return line.start; }
+  int32 GetSpan() const override { return line.length; }
+  int32 GetRunCount() const override { return int32(line.runs.size()); }
+  IQRUnknown* QueryRun(int32 i) const override {
+    if (i < 0 || size_t(i) >= line.runs.size()) return nullptr;
+    const Run& r = line.runs[size_t(i)];
+    RunState s;
+    s.db = db, s.story = story, s.thread = thread, s.parcel = parcel.key, s.frame = parcel.frame;
+    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = line.baseline, s.run = r;
+    if (composition && r.font >= 0 && size_t(r.font) < composition->fonts.size()) s.font = composition->fonts[size_t(r.font)];
+    for (const Adornment& a : r.adornments) {
+      s.adornmentFonts.push_back(composition && a.font >= 0 && size_t(a.font) < composition->fonts.size()
+                                     ? composition->fonts[size_t(a.font)]
+                                     : ResolvedFont{});
+    }
+    if (attributes && r.attributeIndex < attributes->segments.size()) {
+      s.attributes = attributes->segments[r.attributeIndex].attributes;
+      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(s.attributes)) : -1;
+      s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
+    }
+    return MakeTransient(kWaxRunBoss, kRunStateIID, std::move(s), kWaxRunIID);
+  }
+  int32 GetRunFirstIndex(int32 i) const override {
+    return i >= 0 && size_t(i) < line.runs.size() ? line.runs[size_t(i)].start : 0;
+  }
+  IQRUnknown* QueryRunAt(int32 position) const override {
+    const int32 at = line.start + position;
+    for (size_t i = 0; i < line.runs.size(); ++i) {
+      const Run& r = line.runs[i];
+      if (at >= r.start && at < r.start + std::max(r.length, 1)) return QueryRun(int32(i));
+    }
+    return nullptr;
+  }
+  bool16 IsStopped() const override { return stopped ? kTrue : kFalse; }
+  ParcelKey GetParcelKey() const override { return parcel.key; }
+  IStoryThread* QueryStoryThread() const override {
+    return static_cast<IStoryThread*>(MakeStoryThread(db, story, thread.Info(), kStoryThreadIID));
+  }
+  ITextModel* QueryTextModel() const override {
+    return static_cast<ITextModel*>(db->Instantiate(story, kTextModelIID));
+  }
+  UID GetFrameUID() const override { return parcel.frame; }
+  double GetX() const override { return line.x + parcel.dx; }
+  double GetBaseline() const override { return line.baseline + parcel.dy; }
+  double GetWidth() const override { return line.width; }
+};
+
+class WaxIteratorImpl final : public IWaxIterator {
+ public:
+  WaxIteratorImpl(IDataBase* db, UID story) : fDB(db), fStory(story) {
+    fComposition.reset(QueryReadableComposition(db, story));
+    if (fComposition) fCount = fComposition->GetCompositionCount();
+    fAttributes = AttributesOf(db, story);
+  }
+
+  IWaxLine* GetFirstWaxLine(int32 index) override {
+    int32 pos = 0;
+    return GetWaxLineAt(index, &pos);
+  }
+  IWaxLine* GetNextWaxLine() override {
+    if (!Current() || fThread < 0) return nullptr;
+    const auto& threads = fComposition->Threads();
+    ++fLine;
+    while (size_t(fThread) < threads.size()) {
+      const ThreadLayout& t = threads[size_t(fThread)];
+      while (t.composition && size_t(fParcel) < t.parcels.size()) {
+        const Parcel& p = t.composition->parcels[size_t(t.parcels[size_t(fParcel)].index)];
+        if (size_t(fLine) < p.lines.size()) return Make(t, size_t(fParcel), size_t(fLine));
+        ++fParcel;
+        fLine = 0;
+      }
+      ++fThread;
+      fParcel = 0;
+      fLine = 0;
+    }
+    return nullptr;
+  }
+  IWaxLine* GetWaxLineAt(int32 index, int32* position) override {
+    if (position) *position = 0;
+    fThread = -1;
+    if (!Current()) return nullptr;
+    const auto& threads = fComposition->Threads();
+    for (size_t ti = 0; ti < threads.size(); ++ti) {
+      const ThreadLayout& t = threads[ti];
+      if (!t.composition || index < t.start || index >= t.start + t.span) continue;
+      const int32 pi = t.ParcelIndexAt(index);
+      if (pi < 0) return nullptr;
+      const Parcel& p = t.composition->parcels[size_t(t.parcels[size_t(pi)].index)];
+      auto it = std::upper_bound(p.lines.begin(), p.lines.end(), index,
+                                 [](int32 i, const Line& l) { return i < l.start; });
+      if (it == p.lines.begin()) return nullptr;
+      --it;
+      if (index >= it->start + it->length) return nullptr;
+      fThread = int32(ti), fParcel = pi, fLine = int32(it - p.lines.begin());
+      if (position) *position = index - it->start;
+      return Make(t, size_t(pi), size_t(fLine));
+    }
+    return nullptr;
+  }
+
+ private:
+  // The composition the iterator began with is still the one kept: after a composition the lines
+  // would not follow each other, so the walk ends.
+  bool Current() const { return fComposition && fComposition->GetCompositionCount() == fCount; }
+
+  IWaxLine* Make(const ThreadLayout& t, size_t pi, size_t li) {
+    auto line = std::make_unique<WaxLineImpl>();
+    line->db = fDB, line->story = fStory;
+    line->thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
+    line->parcel = t.parcels[pi];
+    line->composition = t.composition;
+    const Parcel& p = t.composition->parcels[size_t(line->parcel.index)];
+    line->line = p.lines[li];
+    line->stopped = p.outOfDate || fComposition->IsParcelDamaged(t.holder, line->parcel.key);
+    line->attributes = fAttributes;
+    fLineObject = std::move(line);
+    return fLineObject.get();
+  }
+
+  IDataBase* fDB;
+  UID fStory;
+  InterfacePtr<IStoryComposition> fComposition;
+  std::shared_ptr<const StoryAttributeTable> fAttributes;
+  uint64 fCount = 0;
+  int32 fThread = -1, fParcel = 0, fLine = 0;
+  std::unique_ptr<WaxLineImpl> fLineObject;
+};
+
+class WaxStrandImpl final : public CQRUnknown<IWaxStrand> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  IWaxIterator* NewWaxIterator() const override { return new WaxIteratorImpl(::GetDataBase(this), ::GetUID(this)); }
+  bool16 IsDamaged() const override {
+    InterfacePtr<IStoryComposition> c(QueryComposition(::GetDataBase(this), ::GetUID(this)));
+    return c && c->IsPending() ? kTrue : kFalse;
+  }
+};
+
+}  // namespace
+
+void AddWaxDefinitions(hostkernel::DefinitionSet& set) {
+  using hostkernel::MakeHostImplementation;
+  auto add = [&](auto record) { set.implementations.push_back(std::move(record)); };
+  add(MakeHostImplementation<WaxStrandImpl>(kWaxStrandImpl, "kWaxStrandImpl"));
+  add(MakeHostImplementation<TransientState<RunState>>(kWaxStateImpl, "kWaxRunStateImpl"));
+  add(MakeHostImplementation<WaxRunImpl>(kWaxRunImpl, "kWaxRunImpl"));
+  add(MakeHostImplementation<WaxRunValueImpl>(kWaxRunValueImpl, "kWaxRunValueImpl"));
+  add(MakeHostImplementation<WaxRunAttributesImpl>(kWaxRunAttributesImpl, "kWaxRunAttributesImpl"));
+  add(MakeHostImplementation<TransientState<AdornmentState>>(kAdornmentStateImpl, "kWaxAdornmentStateImpl"));
+  add(MakeHostImplementation<WaxAdornmentImpl>(kWaxAdornmentImpl, "kWaxRunAdornmentImpl"));
+  add(MakeHostImplementation<WaxAdornmentAttributesImpl>(kWaxAdornmentAttributesImpl, "kWaxAdornmentAttributesImpl"));
+  set.classes.push_back({kWaxRunBoss,
+                         "kWaxRunBoss",
+                         {},
+                         {{kRunStateIID, kWaxStateImpl},
+                          {kWaxRunIID, kWaxRunImpl},
+                          {kWaxRunValueIID, kWaxRunValueImpl},
+                          {kTextRunAttributesIID, kWaxRunAttributesImpl}}});
+  for (auto [cls, name] : {std::pair{kKentenAdornmentBoss, "kKentenAdornmentBoss"},
+                           {kRubyAdornmentBoss, "kRubyAdornmentBoss"},
+                           {kBulletAdornmentBoss, "kBulletAdornmentBoss"}}) {
+    set.classes.push_back({cls,
+                           name,
+                           {},
+                           {{kAdornmentStateIID, kAdornmentStateImpl},
+                            {kWaxRunAdornmentIID, kWaxAdornmentImpl},
+                            {kTextRunAttributesIID, kWaxAdornmentAttributesImpl}}});
+  }
+}
+
+}  // namespace hosttext

@@ -1,0 +1,84 @@
+#include "text/compose/FaceCache.h"
+
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <vector>
+
+#include "host/FileReader.h"
+#include "text/compose/Composer.h"
+
+namespace hosttext {
+
+namespace {
+
+void DeleteBytes(void* bytes) { delete static_cast<std::vector<uint8>*>(bytes); }
+
+// HarfBuzz takes the bytes without copying; the blob owns them from then on.
+hb_blob_t* MakeBlob(std::vector<uint8>&& bytes) {
+  auto* owned = new std::vector<uint8>(std::move(bytes));
+  return hb_blob_create(reinterpret_cast<const char*>(owned->data()), static_cast<unsigned>(owned->size()),
+                        HB_MEMORY_MODE_READONLY, owned, DeleteBytes);
+}
+
+}  // namespace
+
+FaceCache::FaceCache() = default;
+
+FaceCache::~FaceCache() {
+  for (auto& [key, entry] : entries_) {
+    if (entry.face && entry.face->font) hb_font_destroy(entry.face->font);
+  }
+}
+
+const LoadedFace* FaceCache::Load(const FontFace& face, std::string& reason) {
+  auto key = std::make_pair(face.file, face.faceIndex);
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    reason = it->second.reason;
+    return it->second.face.get();
+  }
+  Entry& entry = entries_[key];
+  std::vector<uint8> bytes;
+  if (FileReader::Failure failure = FileReader::ReadWhole(face.file, bytes, FileReader::kMaxFontBytes)) {
+    entry.reason = failure.message;
+    reason = entry.reason;
+    return nullptr;
+  }
+  const std::string shownPath = FileReader::EscapeForDisplay(face.file.string());
+  hb_blob_t* blob = MakeBlob(std::move(bytes));
+  const unsigned faceCount = hb_face_count(blob);
+  if (faceCount == 0 || face.faceIndex >= faceCount) {
+    hb_blob_destroy(blob);
+    entry.reason = faceCount == 0 ? shownPath + ": not a font file HarfBuzz can read"
+                                  : shownPath + ": the file has no face " + std::to_string(face.faceIndex);
+    reason = entry.reason;
+    return nullptr;
+  }
+  hb_face_t* hbFace = hb_face_create(blob, face.faceIndex);
+  hb_blob_destroy(blob);
+  if (hb_face_get_glyph_count(hbFace) == 0 || hb_face_get_upem(hbFace) == 0) {
+    hb_face_destroy(hbFace);
+    entry.reason = shownPath + ": the face has no glyphs";
+    reason = entry.reason;
+    return nullptr;
+  }
+  auto loaded = std::make_unique<LoadedFace>();
+  loaded->unitsPerEm = hb_face_get_upem(hbFace);
+  loaded->font = hb_font_create(hbFace);
+  hb_face_destroy(hbFace);
+  // Unscaled: positions come back in font units and are scaled to each run's size afterwards.
+  hb_font_set_scale(loaded->font, static_cast<int>(loaded->unitsPerEm), static_cast<int>(loaded->unitsPerEm));
+  hb_font_extents_t extents{};
+  if (hb_font_get_h_extents(loaded->font, &extents) && extents.ascender > extents.descender) {
+    loaded->ascender = extents.ascender;
+    loaded->descender = extents.descender;
+  } else {
+    loaded->ascender = static_cast<int32>(loaded->unitsPerEm * 4 / 5);
+    loaded->descender = -static_cast<int32>(loaded->unitsPerEm / 5);
+  }
+  entry.face = std::move(loaded);
+  reason.clear();
+  return entry.face.get();
+}
+
+}  // namespace hosttext

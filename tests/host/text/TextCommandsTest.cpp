@@ -1,0 +1,196 @@
+// The text edit commands change the story, tell the document's observers which frames changed, leave
+// only what they touched to compose again, and undo and redo.
+#include <gtest/gtest.h>
+
+#include "TextTestSupport.h"
+#include "host/AttributeBossList.h"
+#include "host/CmdUtils.h"
+#include "host/Session.h"
+#include "host/IAttributeStrand.h"
+#include "host/IFootnote.h"
+#include "host/IParcelList.h"
+#include "host/IStyleGroupManager.h"
+#include "host/ISubject.h"
+#include "host/ITextColumn.h"
+#include "host/ITextModel.h"
+#include "host/ITextScanner.h"
+#include "host/IRelatedObjects.h"
+#include "host/document/Recording.h"
+#include "text/TextCommands.h"
+
+namespace texttest {
+namespace {
+
+using doctest::Log;
+using doctest::Whats;
+
+constexpr uint32 kMain = 100;
+
+class TextCommandsTest : public TextDocumentTest {
+ protected:
+  TextCommandsTest() : TextDocumentTest() {}
+  void SetUp() override {
+    ASSERT_TRUE(doctest::DefineRecorders().ok());
+    ASSERT_TRUE(hostkernel::FinishStartup().ok());
+    OpenFixture("story.qdoc");
+    fObserver.reset(static_cast<doctest::RecordingObserver*>(
+        static_cast<IObserver*>(CreateObject(doctest::kRecordingObserverBoss, kObserverIID))));
+    fSubject = InterfacePtr<ISubject>(fDoc, kSubjectIID);
+    for (IID p : kProtocols) fObserver->Watch(fSubject, p);
+    Log().clear();
+  }
+  void TearDown() override {
+    if (fObserver) {
+      for (IID p : kProtocols) fObserver->Unwatch(fSubject, p);
+    }
+    fObserver.reset();
+    fSubject.reset();
+    TextDocumentTest::TearDown();
+  }
+
+  std::u16string Text(int32 start, int32 length) {
+    InterfacePtr<ITextScanner> s = At<ITextScanner>(UID(kMain));
+    WideString w;
+    s->CopyText(start, length, &w);
+    return w.Units();
+  }
+  bool Pending() {
+    InterfacePtr<IStoryList> list(fDoc, kStoryListIID);
+    return list->IsCompositionPending();
+  }
+  // The keys of the main story's column parcels, frame A's two then frame B's.
+  std::vector<ParcelKey> ColumnKeys() {
+    std::vector<ParcelKey> keys;
+    for (uint32 frame : {20u, 21u}) {
+      InterfacePtr<IRelatedObjects> r = At<IRelatedObjects>(UID(frame), kRelatedObjectsIID);
+      InterfacePtr<IRelatedObjects> content = At<IRelatedObjects>(r->GetChildUID(r->GetChildCount() - 1), kRelatedObjectsIID);
+      for (int32 i = 0; i < content->GetChildCount(); ++i)
+        keys.push_back(At<ITextColumn>(content->GetChildUID(i))->GetParcelKey());
+    }
+    return keys;
+  }
+
+  static constexpr IID kProtocols[] = {hosttext::kFrameTextChangedProtocol, hosttext::kStoryListChangedProtocol,
+                                       hosttext::kTrackedChangesProtocol};
+  InterfacePtr<doctest::RecordingObserver> fObserver;
+  InterfacePtr<ISubject> fSubject;
+};
+
+TEST_F(TextCommandsTest, TypingDamagesOnlyItsParcelAndUndoes) {
+  // A word typed into the first column tells the frames' and the story list's protocols, leaves the
+  // first column's parcel (and none after it) to compose again, and undoes and redoes.
+  const std::u16string before = Text(0, 12);
+  ASSERT_EQ(before, U("Garden notes"));
+  ASSERT_EQ(hosttext::InsertStoryText(Story(kMain), 7, U("herb ")), kSuccess);
+  EXPECT_EQ(Text(0, 17), U("Garden herb notes"));
+  ASSERT_EQ(Whats(), (std::vector<std::string>{"5837:5837", "568:568"}));
+  EXPECT_EQ(Log()[0].items.UIDs(), (std::vector<UID>{UID(20), UID(21)})) << "the story's frames changed";
+  EXPECT_TRUE(Pending());
+  InterfacePtr<IParcelList> parcels = At<IParcelList>(UID(kMain));
+  const std::vector<ParcelKey> keys = ColumnKeys();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_TRUE(parcels->IsParcelDamaged(keys[0]));
+  EXPECT_FALSE(parcels->IsParcelDamaged(keys[1]));
+  EXPECT_FALSE(parcels->IsParcelDamaged(keys[2]));
+  Compose();
+  EXPECT_FALSE(Pending());
+  EXPECT_FALSE(parcels->IsParcelDamaged(keys[0]));
+  EXPECT_EQ(parcels->GetParcelFirstIndex(keys[0]), 0);
+
+  Log().clear();
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_EQ(Text(0, 12), before);
+  EXPECT_TRUE(Log().empty()) << "undo sends nothing itself";
+  EXPECT_TRUE(Pending()) << "the composition notices the story changed back";
+  Compose();
+  ASSERT_EQ(CmdUtils::Redo(fDB), kSuccess);
+  EXPECT_EQ(Text(0, 17), U("Garden herb notes"));
+}
+
+TEST_F(TextCommandsTest, DeletingAPlaceholderTakesItsFootnoteAndUndoBringsItBack) {
+  // Deleting the text that holds the footnote's reference deletes the footnote with its thread;
+  // undo brings both back.
+  InterfacePtr<ITextModel> model = At<ITextModel>(UID(kMain));
+  const int32 total = model->TotalLength();
+  ASSERT_TRUE(fDB->IsValidUID(UID(101)));
+  ASSERT_EQ(hosttext::DeleteStoryText(Story(kMain), 24, 8), kSuccess);  // "warmth\ufffc a"
+  EXPECT_FALSE(fDB->IsValidUID(UID(101)));
+  EXPECT_EQ(model->FindStoryThreadStart(UID(101), 0), -1);
+  EXPECT_EQ(model->TotalLength(), total - 8 - 26);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_TRUE(fDB->IsValidUID(UID(101)));
+  EXPECT_EQ(model->TotalLength(), total);
+  InterfacePtr<IFootnote> fn = At<IFootnote>(UID(101));
+  ASSERT_TRUE(fn);
+  EXPECT_EQ(fn->GetReferenceIndex(), 30);
+  EXPECT_EQ(fn->GetNumber(), 1);
+}
+
+TEST_F(TextCommandsTest, StylesAndAttributesApplyToTheirRuns) {
+  // A character style replaces the runs' style and overrides; paragraph attributes go to whole
+  // paragraphs; both undo.
+  InterfacePtr<IStyleGroupManager> chars(
+      static_cast<IStyleGroupManager*>(fDoc->GetDocWorkSpace().Instantiate(kCharStyleGroupManagerIID)));
+  const UID emphasis = chars->FindStyleByName(QRString("Emphasis"));
+  ASSERT_TRUE(emphasis.IsValid());
+  InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+      At<ITextModel>(UID(kMain))->QueryStrand(kCharAttrStrand, kAttributeStrandIID)));
+  ASSERT_TRUE(strand);
+  EXPECT_EQ(strand->GetStyleUID(0), chars->GetRootStyleUID());
+  ASSERT_EQ(hosttext::ApplyCharacterAttributes(Story(kMain), 0, 6, {}, emphasis), kSuccess);
+  int32 start = -1, length = -1;
+  EXPECT_EQ(strand->GetStyleUID(2, &start, &length), emphasis);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(length, 6);
+  hosttext::AttrSet indent;
+  indent.Set(kParaAttrLeftIndent, 9.0);
+  ASSERT_EQ(hosttext::ApplyParagraphAttributes(Story(kMain), 3, 2, indent), kSuccess);
+  InterfacePtr<IAttributeStrand> paras(static_cast<IAttributeStrand*>(
+      At<ITextModel>(UID(kMain))->QueryStrand(kParaAttrStrand, kAttributeStrandIID)));
+  AttributeBossList overrides;
+  paras->GetLocalOverrides(0, &overrides, &start, &length);
+  EXPECT_EQ(overrides.CountBosses(), 1);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(length, 13) << "the whole heading paragraph";
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_EQ(strand->GetStyleUID(0), chars->GetRootStyleUID());
+}
+
+TEST_F(TextCommandsTest, EditsThatWouldBreakTheStoryAreRefused) {
+  // A placeholder cannot be typed, a deletion cannot take a thread's closing paragraph end or cross
+  // into another thread, a style of another kind is not a character style; nothing is sent.
+  InterfacePtr<ITextModel> model = At<ITextModel>(UID(kMain));
+  const int32 own = model->GetPrimaryStoryThreadSpan();
+  EXPECT_EQ(hosttext::InsertStoryText(Story(kMain), 3, U("\xEF\xBF\xBC")), kInvalidParameterError);
+  EXPECT_EQ(hosttext::DeleteStoryText(Story(kMain), own - 3, 3), kInvalidParameterError);
+  EXPECT_EQ(hosttext::DeleteStoryText(Story(kMain), own - 3, 10), kInvalidParameterError);
+  EXPECT_EQ(hosttext::InsertStoryText(Story(kMain), model->TotalLength(), U("x")), kInvalidParameterError);
+  InterfacePtr<IStyleGroupManager> paras(
+      static_cast<IStyleGroupManager*>(fDoc->GetDocWorkSpace().Instantiate(kParaStyleGroupManagerIID)));
+  EXPECT_EQ(hosttext::ApplyCharacterAttributes(Story(kMain), 0, 2, {}, paras->FindStyleByName(QRString("Body"))),
+            kInvalidParameterError);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_FALSE(CmdUtils::CanUndo(fDB));
+}
+
+TEST_F(TextCommandsTest, FrameColumnsAndThreadsChangeTheLayout) {
+  // Giving frame B two columns makes a column more and composes again; threading frame B out of the
+  // story leaves frame A's columns alone to hold it.
+  ASSERT_EQ(hosttext::SetTextFrameColumns(UIDRef(fDB, UID(21)), 2, 8), kSuccess);
+  EXPECT_EQ(ColumnKeys().size(), 4u);
+  EXPECT_TRUE(Pending());
+  Compose();
+  ASSERT_EQ(hosttext::SetTextFrameStory(UIDRef(fDB, UID(21)), kInvalidUID, 0), kSuccess);
+  Compose();
+  InterfacePtr<IParcelList> parcels = At<IParcelList>(UID(kMain));
+  EXPECT_EQ(parcels->GetParcelCount(), 2) << "frame A's columns alone";
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  Compose();
+  EXPECT_EQ(ColumnKeys().size(), 3u);
+  EXPECT_EQ(parcels->GetParcelCount(), 3);
+}
+
+}  // namespace
+}  // namespace texttest
