@@ -129,6 +129,16 @@ std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::strin
     }
     if (is("%%BeginOPI")) {
       facts.opi = true;
+      if (line.find("2.0") != std::string_view::npos) facts.opiVersion = 20;
+      continue;
+    }
+    if (is("%%ImageFileName:")) {
+      // OPI 2.0 names its image so.
+      facts.opi = true;
+      facts.opiVersion = 20;
+      std::string name(rest("%%ImageFileName:"));
+      const size_t a = name.find_first_not_of(" \t("), b = name.find_last_not_of(" \t)");
+      if (facts.opiImageFile.empty()) facts.opiImageFile = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
       continue;
     }
     if (!inHeader) continue;

@@ -890,6 +890,13 @@ class Interpreter {
     fStack.push_back(fGs);
     fGs.clips = 0;
     fGs.ctm = m;
+    if (g.kind == GroupInfo::Kind::kTransparency) {
+      // A transparency group is composited with the state's alpha, blend mode and soft mask; inside
+      // it they start afresh.
+      fGs.facts.fillAlpha = fGs.facts.strokeAlpha = 1;
+      fGs.facts.blendMode = "Normal";
+      fGs.facts.softMask = SoftMask::kNone;
+    }
     if (clipBox) {
       Path box;
       const double xs[4] = {clipBox[0], clipBox[2], clipBox[2], clipBox[0]};

@@ -116,6 +116,7 @@ struct EpsFacts {
   std::vector<std::string> processColors;     // "Cyan", "Magenta", "Yellow", "Black"
   std::vector<std::string> customColors;      // spot colours
   bool opi = false;                           // OPI comments (%ALDImageFileName, %%BeginOPI)
+  int32 opiVersion = 13;                      // 13 for OPI 1.3 (%ALD...), 20 for %%BeginOPI: 2.0
   std::string opiImageFile;                   // the high-resolution image the OPI comment names
   std::vector<uint8> tiffPreview;             // the TIFF preview of a DOS EPS file, as stored
   std::string creator, title;

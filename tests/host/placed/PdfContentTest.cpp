@@ -261,11 +261,11 @@ TEST(PdfContent, TransparencyOverprintGroupsAndSoftMasksComeFromTheGraphicsState
              b.Stream("0 1 0 0 k 0 0 20 20 re f",
                       "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Matrix [1 0 0 1 30 40] "
                       "/Group << /S /Transparency /I true /CS /DeviceCMYK >> >>"));
-  const auto bytes = b.Write("q /GS0 gs 0 0 10 10 re f Q /Fm0 Do");
+  const auto bytes = b.Write("q /GS0 gs 0 0 10 10 re f Q /Fm0 Do q /GS0 gs /Fm0 Do Q");
   Recording r;
   const PageResult res = Interpret(bytes, &r);
   ASSERT_TRUE(res.ok) << res.reason;
-  ASSERT_EQ(r.paths.size(), 2u);
+  ASSERT_EQ(r.paths.size(), 3u);
   const StateFacts& s = r.paths[0].state;
   EXPECT_EQ(s.fillAlpha, 0.5);
   EXPECT_EQ(s.strokeAlpha, 0.25);
@@ -277,7 +277,13 @@ TEST(PdfContent, TransparencyOverprintGroupsAndSoftMasksComeFromTheGraphicsState
   EXPECT_TRUE(s.Transparent());
   // Restored by Q: the form's path has the plain state.
   EXPECT_FALSE(r.paths[1].state.Transparent());
-  ASSERT_EQ(r.groups.size(), 1u);
+  ASSERT_EQ(r.groups.size(), 2u);
+  // A transparency group drawn under /GS0 is composited with its alpha and blend mode; inside it they
+  // start afresh (overprint stays, it is no transparency parameter).
+  EXPECT_EQ(r.groups[1].state.fillAlpha, 0.5);
+  EXPECT_EQ(r.groups[1].state.blendMode, "Multiply");
+  EXPECT_FALSE(r.paths[2].state.Transparent());
+  EXPECT_TRUE(r.paths[2].state.overprintStroke);
   const GroupInfo& g = r.groups[0];
   EXPECT_EQ(g.kind, GroupInfo::Kind::kTransparency);
   EXPECT_TRUE(g.isolated);
@@ -287,9 +293,11 @@ TEST(PdfContent, TransparencyOverprintGroupsAndSoftMasksComeFromTheGraphicsState
   EXPECT_EQ(g.matrix.e, 30);
   EXPECT_EQ(r.paths[1].ctm.f, 40);
   // The form's marks sit inside its group, clipped to its box.
-  EXPECT_EQ(Kinds(r), (std::vector<Recording::Kind>{Recording::Kind::kPath, Recording::Kind::kBeginGroup,
-                                                    Recording::Kind::kBeginClip, Recording::Kind::kPath,
-                                                    Recording::Kind::kEndClip, Recording::Kind::kEndGroup}));
+  const std::vector<Recording::Kind> kinds = Kinds(r);
+  EXPECT_EQ(std::vector<Recording::Kind>(kinds.begin(), kinds.begin() + 6),
+            (std::vector<Recording::Kind>{Recording::Kind::kPath, Recording::Kind::kBeginGroup,
+                                          Recording::Kind::kBeginClip, Recording::Kind::kPath,
+                                          Recording::Kind::kEndClip, Recording::Kind::kEndGroup}));
 }
 
 TEST(PdfContent, ShadingsAndPatterns) {
