@@ -4,12 +4,12 @@
 // drawn into a recording, with the placed-file cache empty at the start of each round. Goal: at most
 // 0.5 s of CPU, with each file read once, each raster decoded once and each PDF page interpreted once.
 #include <benchmark/benchmark.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <filesystem>
 #include <fstream>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <string>
 #include <vector>
 
@@ -60,19 +60,23 @@ void WritePdf(const fs::path& file, int variant) {
   content += "BT /F1 12 Tf 10 120 Td (Placed page " + std::to_string(variant) + ") Tj ET\n";
   content += "q 100 0 0 50 50 140 cm /Im0 Do Q\n";
   auto ind = [&](const std::string& s) { return pdf.makeIndirectObject(QPDFObjectHandle::parse(s)); };
-  QPDFObjectHandle fontFile = pdf.makeIndirectObject(QPDFObjectHandle::newStream(&pdf, std::string(2000, 'f')));
+  QPDFObjectHandle fontFile =
+      pdf.makeIndirectObject(QPDFObjectHandle::newStream(&pdf, std::string(2000, 'f')));
   QPDFObjectHandle descriptor = ind("<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans >>");
   descriptor.replaceKey("/FontFile2", fontFile);
-  QPDFObjectHandle font = ind("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /FirstChar 32 /Widths [600] >>");
+  QPDFObjectHandle font =
+      ind("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /FirstChar 32 /Widths [600] >>");
   font.replaceKey("/FontDescriptor", descriptor);
-  QPDFObjectHandle image = pdf.makeIndirectObject(QPDFObjectHandle::newStream(&pdf, std::string(200 * 100 * 3, char(40 + variant))));
+  QPDFObjectHandle image = pdf.makeIndirectObject(
+      QPDFObjectHandle::newStream(&pdf, std::string(200 * 100 * 3, char(40 + variant))));
   image.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
   image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(200));
   image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(100));
   image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
   image.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
   QPDFObjectHandle resources = QPDFObjectHandle::parse(
-      "<< /ColorSpace << /CS0 [/Separation /Spot#20Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+      "<< /ColorSpace << /CS0 [/Separation /Spot#20Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 "
+      "0 0 0] "
       "/C1 [0 0.2 1 0] /N 1 >>] >> >>");
   resources.replaceKey("/Font", QPDFObjectHandle::newDictionary());
   resources.getKey("/Font").replaceKey("/F1", font);
@@ -98,10 +102,14 @@ struct PlacedDocument {
     fs::create_directories(folder);
     std::vector<std::string> files;
     for (int i = 0; i < kImages; ++i) {
-      const fs::path p = folder / ("image-" + std::to_string(i) + (i % 3 == 0 ? ".png" : i % 3 == 1 ? ".jpg" : ".tif"));
+      const fs::path p = folder / ("image-" + std::to_string(i) +
+                                   (i % 3 == 0   ? ".png"
+                                    : i % 3 == 1 ? ".jpg"
+                                                 : ".tif"));
       if (i % 3 == 0) placedtest::WritePng(p, {600, 400, PNG_COLOR_TYPE_RGB, 8, 11811, i % 2 == 0});
       if (i % 3 == 1) placedtest::WriteJpeg(p, {600, 400, JCS_RGB, 3, 1, 300 + i, false});
-      if (i % 3 == 2) placedtest::WriteTiff(p, {600, 400, PHOTOMETRIC_SEPARATED, 4, 8, 300, RESUNIT_INCH, true});
+      if (i % 3 == 2)
+        placedtest::WriteTiff(p, {600, 400, PHOTOMETRIC_SEPARATED, 4, 8, 300, RESUNIT_INCH, true});
       files.push_back(p.filename().string());
     }
     for (int i = 0; i < kPdfs; ++i) {
@@ -113,14 +121,17 @@ struct PlacedDocument {
     for (int i = 0; i < kPlacements; ++i) {
       const int f = i % int(files.size());
       const bool pdf = f >= kImages;
-      if (i % kPlacementsPerPage == 0) spreads += std::string(i ? "] }, " : "") + "{ \"pages\": [ {} ], \"items\": [ ";
+      if (i % kPlacementsPerPage == 0)
+        spreads += std::string(i ? "] }, " : "") + "{ \"pages\": [ {} ], \"items\": [ ";
       const double x = 20 + (i % 5) * 110, y = 20 + (i % kPlacementsPerPage / 5) * 120;
-      const std::string bounds =
-          "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(x + 100) + ", " + std::to_string(y + 100) + "]";
+      const std::string bounds = "[" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                                 std::to_string(x + 100) + ", " + std::to_string(y + 100) + "]";
       if (i % kPlacementsPerPage) spreads += ", ";
       spreads += "{ \"kind\": \"graphicFrame\", \"bounds\": " + bounds + ", \"children\": [ { \"kind\": \"" +
-                 (pdf ? "pdf" : "image") + "\", \"bounds\": " + bounds + ", \"link\": \"l" + std::to_string(i) + "\" } ] }";
-      links += std::string(i ? ", " : "") + "{ \"id\": \"l" + std::to_string(i) + "\", \"path\": \"" + files[size_t(f)] + "\" }";
+                 (pdf ? "pdf" : "image") + "\", \"bounds\": " + bounds + ", \"link\": \"l" +
+                 std::to_string(i) + "\" } ] }";
+      links += std::string(i ? ", " : "") + "{ \"id\": \"l" + std::to_string(i) + "\", \"path\": \"" +
+               files[size_t(f)] + "\" }";
     }
     spreads += "] }";
     std::ofstream(file) << "{ \"format\": \"quill-document\", \"version\": 1, \"spreads\": [ " << spreads
@@ -137,7 +148,8 @@ struct PlacedDocument {
 uint64 DrawSpread(IDataBase* db, UID spread) {
   qgm::Ref<qgm::Graphic> group = qgm::Graphic::MakeGroup();
   qgm::Ref<qgm::CapturePort> capture = qgm::CapturePort::Make(group);
-  InterfacePtr<IOffscreenPort> helper(static_cast<IOffscreenPort*>(CreateObject(kOffscreenPortBoss, kOffscreenPortIID)));
+  InterfacePtr<IOffscreenPort> helper(
+      static_cast<IOffscreenPort*>(CreateObject(kOffscreenPortBoss, kOffscreenPortIID)));
   InterfacePtr<IDrawTargetPort> target(helper.get(), kDrawTargetPortIID);
   InterfacePtr<IDrawMgr> drawer(helper.get(), kDrawManagerIID);
   InterfacePtr<IQRUnknown> view(helper.get(), kViewPortIID);
@@ -151,15 +163,19 @@ uint64 DrawSpread(IDataBase* db, UID spread) {
 int64 ReadFacts(IDataBase* db) {
   int64 seen = 0;
   for (UID uid : db->GetUIDsOfClass(kImageItemBoss)) {
-    InterfacePtr<IImageAttributes> attributes(static_cast<IImageAttributes*>(db->Instantiate(uid, IImageAttributes::kDefaultIID)));
-    InterfacePtr<IImageProfile> profile(static_cast<IImageProfile*>(db->Instantiate(uid, IImageProfile::kDefaultIID)));
+    InterfacePtr<IImageAttributes> attributes(
+        static_cast<IImageAttributes*>(db->Instantiate(uid, IImageAttributes::kDefaultIID)));
+    InterfacePtr<IImageProfile> profile(
+        static_cast<IImageProfile*>(db->Instantiate(uid, IImageProfile::kDefaultIID)));
     int32 code = 0;
     if (attributes && attributes->GetTagValue(placednum::kTagColorCode, 0, &code)) seen += code;
     if (profile) seen += profile->GetProfileState();
   }
   for (UID uid : db->GetUIDsOfClass(kPDFItemBoss)) {
-    InterfacePtr<IPlacedLayerList> layers(static_cast<IPlacedLayerList*>(db->Instantiate(uid, IPlacedLayerList::kDefaultIID)));
-    InterfacePtr<IVectorColorData> colour(static_cast<IVectorColorData*>(db->Instantiate(uid, IVectorColorData::kDefaultIID)));
+    InterfacePtr<IPlacedLayerList> layers(
+        static_cast<IPlacedLayerList*>(db->Instantiate(uid, IPlacedLayerList::kDefaultIID)));
+    InterfacePtr<IVectorColorData> colour(
+        static_cast<IVectorColorData*>(db->Instantiate(uid, IVectorColorData::kDefaultIID)));
     if (layers) seen += layers->GetLayerCount();
     if (colour) seen += colour->GetColorCode() + colour->GetSpotCount();
   }
@@ -187,7 +203,8 @@ void BM_OpenReadAndDrawPlacedFiles(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadFacts(db));
     InterfacePtr<ISpreadList> spreads(doc.get(), kSpreadListIID);
     marks = 0;
-    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) marks += DrawSpread(db, spreads->GetNthSpreadUID(i));
+    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i)
+      marks += DrawSpread(db, spreads->GetNthSpreadUID(i));
     (void)hostdoc::CloseDocument(doc.get());
     reads = cache.FactReads() - r0, decodes = cache.Decodes() - d0, pages = cache.PageInterpretations() - p0;
   }

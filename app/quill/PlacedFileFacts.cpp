@@ -49,26 +49,28 @@ void PrintImage(std::FILE* out, const char* indent, const hostplaced::ImageFacts
   if (f.spotChannels) line += ", " + Plural(f.spotChannels, "spot channel", "spot channels");
   line += f.ppiX && f.ppiY ? ", " + Number(*f.ppiX) + " x " + Number(*f.ppiY) + " ppi" : ", no resolution";
   if (f.icc)
-    line += ", profile \"" + Shown(f.icc->description) + "\" (" + f.icc->ClassName() + ", " + f.icc->SpaceName() + ")";
+    line += ", profile \"" + Shown(f.icc->description) + "\" (" + f.icc->ClassName() + ", " +
+            f.icc->SpaceName() + ")";
   else
     line += f.iccBytes.empty() ? ", no profile" : ", a profile lcms2 cannot read";
   Line(out, indent, line);
 }
 
-void PrintPdf(std::FILE* out, const char* indent, const hostplaced::PdfFacts& f, const std::filesystem::path& file,
-              const hostplaced::Placement& placement) {
+void PrintPdf(std::FILE* out, const char* indent, const hostplaced::PdfFacts& f,
+              const std::filesystem::path& file, const hostplaced::Placement& placement) {
   std::string line = "pdf: version " + Shown(f.version) + ", " + Plural(f.pageCount, "page", "pages");
   const size_t page = size_t(placement.page - 1);
   if (page < f.pages.size()) {
     const auto& box = f.pages[page].cropBox;
-    line += ", page " + std::to_string(placement.page) + " placed (crop box " + Number(box.x1 - box.x0) + " x " +
-            Number(box.y1 - box.y0) + " pt)";
+    line += ", page " + std::to_string(placement.page) + " placed (crop box " + Number(box.x1 - box.x0) +
+            " x " + Number(box.y1 - box.y0) + " pt)";
   }
   if (f.encrypted) line += ", encrypted";
   Line(out, indent, line);
   std::vector<std::string> fonts;
   for (const auto& font : f.fonts) {
-    std::string d = Shown(font.baseName) + " (" + Shown(font.subtype) + (font.embedded ? ", embedded" : ", not embedded");
+    std::string d =
+        Shown(font.baseName) + " (" + Shown(font.subtype) + (font.embedded ? ", embedded" : ", not embedded");
     if (!font.subsetTag.empty()) d += ", subset " + font.subsetTag;
     fonts.push_back(d + ")");
   }
@@ -98,11 +100,11 @@ void PrintPdf(std::FILE* out, const char* indent, const hostplaced::PdfFacts& f,
     return;
   }
   const auto& s = drawing->result.stats;
-  std::string content = "content: " + Plural(s.paths, "path", "paths") + ", " + Plural(s.texts, "text run", "text runs") +
-                        ", " + Plural(s.images, "image", "images") + ", " + Plural(s.shadings, "shading", "shadings") +
-                        ", " + Plural(s.groups, "group", "groups") + "; " +
-                        Plural(s.SkippedOperatorCount(), "operator", "operators") + " and " +
-                        Plural(s.SkippedResourceCount(), "resource", "resources") + " skipped";
+  std::string content =
+      "content: " + Plural(s.paths, "path", "paths") + ", " + Plural(s.texts, "text run", "text runs") +
+      ", " + Plural(s.images, "image", "images") + ", " + Plural(s.shadings, "shading", "shadings") + ", " +
+      Plural(s.groups, "group", "groups") + "; " + Plural(s.SkippedOperatorCount(), "operator", "operators") +
+      " and " + Plural(s.SkippedResourceCount(), "resource", "resources") + " skipped";
   if (!s.capped.empty()) content += "; " + s.capped;
   Line(out, indent, content);
 }
@@ -110,7 +112,8 @@ void PrintPdf(std::FILE* out, const char* indent, const hostplaced::PdfFacts& f,
 void PrintEps(std::FILE* out, const char* indent, const hostplaced::EpsFacts& f,
               const std::shared_ptr<const hostplaced::Raster>& preview) {
   std::string line = "eps: " + Number(f.urx - f.llx) + " x " + Number(f.ury - f.lly) + " pt";
-  line += preview ? ", preview " + std::to_string(preview->width) + " x " + std::to_string(preview->height) + " pixels"
+  line += preview ? ", preview " + std::to_string(preview->width) + " x " + std::to_string(preview->height) +
+                        " pixels"
                   : ", no preview (drawn as a gray box)";
   Line(out, indent, line);
   std::vector<std::string> fonts;
@@ -126,7 +129,9 @@ void PrintEps(std::FILE* out, const char* indent, const hostplaced::EpsFacts& f,
   if (!process.empty()) colours.push_back("process " + Join(process));
   if (!custom.empty()) colours.push_back("custom " + Join(custom));
   if (!colours.empty()) Line(out, indent, "colours: " + Join(colours, "; "));
-  if (f.opi) Line(out, indent, "opi: " + (f.opiImageFile.empty() ? std::string("(no image named)") : Shown(f.opiImageFile)));
+  if (f.opi)
+    Line(out, indent,
+         "opi: " + (f.opiImageFile.empty() ? std::string("(no image named)") : Shown(f.opiImageFile)));
 }
 
 // What the document states of a file that is not there.
@@ -164,13 +169,14 @@ void PrintPlacedFileFacts(std::FILE* out, IDataBase* db, UID linkUID, const char
 
 void PrintWorkingProfiles(std::FILE* out, IDataBase* db) {
   std::vector<std::string> parts;
-  for (auto [space, word] : {std::pair{hostplaced::WorkingSpace::kRGB, "RGB"}, std::pair{hostplaced::WorkingSpace::kCMYK, "CMYK"}}) {
+  for (auto [space, word] : {std::pair{hostplaced::WorkingSpace::kRGB, "RGB"},
+                             std::pair{hostplaced::WorkingSpace::kCMYK, "CMYK"}}) {
     const hostplaced::WorkingProfileFacts p = hostplaced::ReadWorkingProfile(db, space);
     std::string d = std::string(word) + " ";
     if (p.icc) d += "\"" + Shown(p.icc->description) + "\"";
     d += p.pathAsWritten.empty() ? " (built in)"
-         : p.icc               ? " (" + Shown(p.pathAsWritten) + ")"
-                               : Shown(p.pathAsWritten) + " (missing: " + ShownMessage(p.reason) + ")";
+         : p.icc                 ? " (" + Shown(p.pathAsWritten) + ")"
+                                 : Shown(p.pathAsWritten) + " (missing: " + ShownMessage(p.reason) + ")";
     parts.push_back(d);
   }
   std::fprintf(out, "colour profiles: %s\n", Join(parts).c_str());

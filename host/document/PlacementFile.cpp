@@ -61,7 +61,8 @@ std::optional<PlacementFault> ReadProfilePath(const Json& j, const std::string& 
 
 }  // namespace
 
-std::optional<PlacementFault> ReadPlacement(const Json& j, const std::string& path, hostplaced::Placement* out) {
+std::optional<PlacementFault> ReadPlacement(const Json& j, const std::string& path,
+                                            hostplaced::Placement* out) {
   if (auto f = UnknownKey(j, path, {"page", "layers", "cmykProfiles", "profile"})) return f;
   hostplaced::Placement p;
   if (auto it = j.find("page"); it != j.end()) {

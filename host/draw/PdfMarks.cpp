@@ -21,9 +21,9 @@ using qgm::Ref;
 QRMatrix ToQR(const pdf::Matrix& m) { return QRMatrix(m.a, m.b, m.c, m.d, m.e, m.f); }
 
 int32 BlendCode(const std::string& name) {
-  static const char* const kModes[] = {"Normal",    "Multiply",   "Screen",    "Overlay",  "SoftLight", "HardLight",
-                                       "ColorDodge", "ColorBurn", "Darken",    "Lighten",  "Difference",
-                                       "Exclusion", "Hue",        "Saturation", "Color",   "Luminosity"};
+  static const char* const kModes[] = {
+      "Normal", "Multiply", "Screen",     "Overlay",   "SoftLight", "HardLight",  "ColorDodge", "ColorBurn",
+      "Darken", "Lighten",  "Difference", "Exclusion", "Hue",       "Saturation", "Color",      "Luminosity"};
   for (int32 i = 0; i < int32(std::size(kModes)); ++i) {
     if (name == kModes[i]) return i;
   }
@@ -80,9 +80,9 @@ Ref<qgm::Path> PathOf(const pdf::Path& path, uint32 flags, const pdf::StateFacts
 }
 
 Ref<qgm::Path> Rect(double x0, double y0, double x1, double y1) {
-  return qgm::Path::MakePlain({kQGMMoveTo, kQGMLineTo, kQGMLineTo, kQGMLineTo, kQGMClosePath},
-                              {float(x0), float(y0), float(x1), float(y0), float(x1), float(y1), float(x0), float(y1)},
-                              0, {});
+  return qgm::Path::MakePlain(
+      {kQGMMoveTo, kQGMLineTo, kQGMLineTo, kQGMLineTo, kQGMClosePath},
+      {float(x0), float(y0), float(x1), float(y0), float(x1), float(y1), float(x0), float(y1)}, 0, {});
 }
 
 // The engine's font facts of a placed PDF's font, as far as the file tells them.
@@ -141,7 +141,8 @@ class PortSink final : public pdf::MarkSink {
 
   void OnPath(const pdf::PathMark& m) override {
     const QRMatrix t = ToQR(m.ctm).Then(fToDrawing);
-    if (m.fill) Leaf(PathOf(m.path, m.evenOdd ? kQGMPathEvenOdd : 0, m.state), t, m.fillPaint, m.ctm, m.state, false);
+    if (m.fill)
+      Leaf(PathOf(m.path, m.evenOdd ? kQGMPathEvenOdd : 0, m.state), t, m.fillPaint, m.ctm, m.state, false);
     if (m.stroke) Leaf(PathOf(m.path, kQGMPathStroke, m.state), t, m.strokePaint, m.ctm, m.state, true);
   }
 
@@ -183,8 +184,9 @@ class PortSink final : public pdf::MarkSink {
     for (bool stroke : {false, true}) {
       if (stroke ? !(mode == 1 || mode == 2) : !(mode == 0 || mode == 2)) continue;
       qgm::Graphic::LeafParts leaf;
-      leaf.path = qgm::Path::MakeText(qgm::Ref<qgm::Object>(Ref<qgm::Text>(text)), qgm::ToQGMMatrix(textToDrawing), float(m.state.lineWidth),
-                                      stroke ? kQGMPathStroke : 0);
+      leaf.path =
+          qgm::Path::MakeText(qgm::Ref<qgm::Object>(Ref<qgm::Text>(text)), qgm::ToQGMMatrix(textToDrawing),
+                              float(m.state.lineWidth), stroke ? kQGMPathStroke : 0);
       leaf.colorPaint = PaintOf(stroke ? m.strokePaint : m.fillPaint, m.ctm);
       leaf.colorMatrix = qgm::ToQGMMatrix(ToQR(m.ctm).Then(fToDrawing));
       Settings(&leaf, m.state, stroke);
@@ -226,7 +228,8 @@ class PortSink final : public pdf::MarkSink {
     leaf.path = std::move(path);
     leaf.pathMatrix = leaf.colorMatrix = qgm::ToQGMMatrix(t);
     leaf.colorPaint = PaintOf(paint, ctm);
-    if (paint.kind == pdf::Paint::Kind::kPattern && paint.pattern) leaf.colorMatrix = qgm::ToQGMMatrix(fToDrawing);
+    if (paint.kind == pdf::Paint::Kind::kPattern && paint.pattern)
+      leaf.colorMatrix = qgm::ToQGMMatrix(fToDrawing);
     Settings(&leaf, state, stroke);
     Append(std::move(leaf));
   }
@@ -292,13 +295,17 @@ Ref<qgm::ColorSpace> RecordingSpace(const pdf::ColorSpace* s) {
   if (!s) return nullptr;
   switch (s->family) {
     case pdf::Family::kDeviceGray:
-    case pdf::Family::kCalGray: return qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false);
+    case pdf::Family::kCalGray:
+      return qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false);
     case pdf::Family::kDeviceRGB:
-    case pdf::Family::kCalRGB: return qgm::ColorSpace::MakeDevice(kQGMFamilyRGB, false);
-    case pdf::Family::kDeviceCMYK: return qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false);
-    case pdf::Family::kLab: return qgm::ColorSpace::MakeDevice(kQGMFamilyLab, false);
+    case pdf::Family::kCalRGB:
+      return qgm::ColorSpace::MakeDevice(kQGMFamilyRGB, false);
+    case pdf::Family::kDeviceCMYK:
+      return qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false);
+    case pdf::Family::kLab:
+      return qgm::ColorSpace::MakeDevice(kQGMFamilyLab, false);
     case pdf::Family::kICCBased:
-      return qgm::ColorSpace::MakeDevice(s->components == 1 ? kQGMFamilyGray
+      return qgm::ColorSpace::MakeDevice(s->components == 1   ? kQGMFamilyGray
                                          : s->components == 4 ? kQGMFamilyCMYK
                                                               : kQGMFamilyRGB,
                                          false);
@@ -309,10 +316,12 @@ Ref<qgm::ColorSpace> RecordingSpace(const pdf::ColorSpace* s) {
     }
     case pdf::Family::kSeparation:
       return qgm::ColorSpace::MakeSeparation(s->colorants.empty() ? std::string() : s->colorants[0],
-                                             RecordingSpace(s->base.get()), false, Floats(s->alternateAtFull));
+                                             RecordingSpace(s->base.get()), false,
+                                             Floats(s->alternateAtFull));
     case pdf::Family::kDeviceN:
       return qgm::ColorSpace::MakeDeviceN(s->colorants, RecordingSpace(s->base.get()), false);
-    case pdf::Family::kPattern: break;
+    case pdf::Family::kPattern:
+      break;
   }
   return nullptr;
 }
@@ -324,10 +333,17 @@ QRMatrix PageToBounds(const double c[4], int32 rotate, const QRRect& bounds) {
   QRMatrix toBox(1, 0, 0, -1, -c[0], c[3]);
   double bw = w, bh = h;
   switch (((rotate % 360) + 360) % 360) {
-    case 90: toBox = toBox.Then(QRMatrix(0, 1, -1, 0, h, 0)), bw = h, bh = w; break;
-    case 180: toBox = toBox.Then(QRMatrix(-1, 0, 0, -1, w, h)); break;
-    case 270: toBox = toBox.Then(QRMatrix(0, -1, 1, 0, 0, w)), bw = h, bh = w; break;
-    default: break;
+    case 90:
+      toBox = toBox.Then(QRMatrix(0, 1, -1, 0, h, 0)), bw = h, bh = w;
+      break;
+    case 180:
+      toBox = toBox.Then(QRMatrix(-1, 0, 0, -1, w, h));
+      break;
+    case 270:
+      toBox = toBox.Then(QRMatrix(0, -1, 1, 0, 0, w)), bw = h, bh = w;
+      break;
+    default:
+      break;
   }
   return toBox.Then(QRMatrix::MakeScale(bounds.Width() / bw, bounds.Height() / bh))
       .Then(QRMatrix::MakeTranslate(bounds.Left(), bounds.Top()));

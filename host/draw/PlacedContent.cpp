@@ -62,17 +62,22 @@ void DescribeStated(const LinkResourceFacts& facts, PlacedContent& c) {
 
 int32 FamilyOf(hostplaced::ColorSpace cs) {
   switch (cs) {
-    case hostplaced::ColorSpace::kGray: return kQGMFamilyGray;
-    case hostplaced::ColorSpace::kCMYK: return kQGMFamilyCMYK;
-    case hostplaced::ColorSpace::kLab: return kQGMFamilyLab;
-    default: return kQGMFamilyRGB;
+    case hostplaced::ColorSpace::kGray:
+      return kQGMFamilyGray;
+    case hostplaced::ColorSpace::kCMYK:
+      return kQGMFamilyCMYK;
+    case hostplaced::ColorSpace::kLab:
+      return kQGMFamilyLab;
+    default:
+      return kQGMFamilyRGB;
   }
 }
 
 // The gray proxy of an EPS without a preview: one mid-gray pixel over its bounding box.
 qgm::Ref<qgm::Image> GrayProxy() {
   const uint8 gray = 128;
-  return qgm::Image::MakeFromData({0, 0, 1, 1}, qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false), 8, &gray, 1, 1);
+  return qgm::Image::MakeFromData({0, 0, 1, 1}, qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false), 8, &gray,
+                                  1, 1);
 }
 
 }  // namespace
@@ -136,23 +141,27 @@ void DrawPlacedContent(qgm::CapturePort& port, const PlacedContent& c, const QRM
   if (image) {
     if (c.kind == PlacedContent::Kind::kEPS) {
       // The container's box in the EPS's own units (y up) lies over the content's bounds.
-      const std::array<double, 4> box =
-          c.epsBox.value_or(std::array<double, 4>{c.bounds.Left(), c.bounds.Top(), c.bounds.Right(), c.bounds.Bottom()});
+      const std::array<double, 4> box = c.epsBox.value_or(
+          std::array<double, 4>{c.bounds.Left(), c.bounds.Top(), c.bounds.Right(), c.bounds.Bottom()});
       const float bb[4] = {float(box[0]), float(box[1]), float(box[2]), float(box[3])};
       const double bw = box[2] - box[0], bh = box[3] - box[1];
       if (c.epsBox && bw > 0 && bh > 0) {
         // The proxy's rows run down from the box's first corner: the box fitted onto the bounds.
-        leaf.colorMatrix = qgm::ToQGMMatrix(QRMatrix::MakeTranslate(-box[0], -box[1])
-                                                .Then(QRMatrix::MakeScale(c.bounds.Width() / bw, c.bounds.Height() / bh))
-                                                .Then(QRMatrix::MakeTranslate(c.bounds.Left(), c.bounds.Top()))
-                                                .Then(m));
+        leaf.colorMatrix =
+            qgm::ToQGMMatrix(QRMatrix::MakeTranslate(-box[0], -box[1])
+                                 .Then(QRMatrix::MakeScale(c.bounds.Width() / bw, c.bounds.Height() / bh))
+                                 .Then(QRMatrix::MakeTranslate(c.bounds.Left(), c.bounds.Top()))
+                                 .Then(m));
       }
       leaf.colorPaint = qgm::Paint::MakeEPS(qgm::EPSContainer::Make(bb, image, opi));
     } else {
       // Image pixels to the content's extent.
       const qgm::Image::Bounds& ib = image->GetBounds();
-      const QGMMatrix toBounds{float(c.bounds.Width() / double(ib.Width())), 0, 0,
-                               float(c.bounds.Height() / double(ib.Height())), float(c.bounds.Left()),
+      const QGMMatrix toBounds{float(c.bounds.Width() / double(ib.Width())),
+                               0,
+                               0,
+                               float(c.bounds.Height() / double(ib.Height())),
+                               float(c.bounds.Left()),
                                float(c.bounds.Top())};
       // An image shared by placements carries no OPI of one of them.
       if (opi && !c.pixels) image->SetOPI(opi);

@@ -30,16 +30,21 @@ qgm::Ref<qgm::Image> Find(const std::shared_ptr<const void>& source) {
 
 void Keep(const std::shared_ptr<const void>& source, qgm::Ref<qgm::Image> image) {
   // Entries whose pixels are gone are dropped as new ones come.
-  for (auto it = gImages.begin(); it != gImages.end();) it = it->second.source.expired() ? gImages.erase(it) : ++it;
+  for (auto it = gImages.begin(); it != gImages.end();)
+    it = it->second.source.expired() ? gImages.erase(it) : ++it;
   gImages[source.get()] = {source, std::move(image)};
 }
 
 int32 FamilyOf(hostplaced::ColorSpace cs) {
   switch (cs) {
-    case hostplaced::ColorSpace::kGray: return kQGMFamilyGray;
-    case hostplaced::ColorSpace::kCMYK: return kQGMFamilyCMYK;
-    case hostplaced::ColorSpace::kLab: return kQGMFamilyLab;
-    default: return kQGMFamilyRGB;
+    case hostplaced::ColorSpace::kGray:
+      return kQGMFamilyGray;
+    case hostplaced::ColorSpace::kCMYK:
+      return kQGMFamilyCMYK;
+    case hostplaced::ColorSpace::kLab:
+      return kQGMFamilyLab;
+    default:
+      return kQGMFamilyRGB;
   }
 }
 
@@ -52,8 +57,9 @@ qgm::Ref<qgm::Image> RasterImage(const std::shared_ptr<const hostplaced::Raster>
   qgm::Ref<qgm::ColorSpace> space = qgm::ColorSpace::MakeDevice(FamilyOf(raster->space), raster->alpha);
   if (!space || uint32(space->NumComponents()) != raster->channels) return nullptr;
   const uint64 rowBytes = uint64(raster->width) * raster->channels;
-  qgm::Ref<qgm::Image> image = qgm::Image::MakeFromData({0, 0, int32(raster->width), int32(raster->height)}, space, 8,
-                                                        raster->pixels.data(), raster->pixels.size(), uint32(rowBytes));
+  qgm::Ref<qgm::Image> image =
+      qgm::Image::MakeFromData({0, 0, int32(raster->width), int32(raster->height)}, space, 8,
+                               raster->pixels.data(), raster->pixels.size(), uint32(rowBytes));
   if (image) Keep(raster, image);
   return image;
 }

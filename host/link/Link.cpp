@@ -52,7 +52,8 @@ void XferPlacement(IQRStream* s, hostplaced::Placement& p) {
   s->XferByte(policy);
   XferString(s, p.profile);
   if (s->IsReading() && s->IsOk()) {
-    if (policy > uint8(hostplaced::CmykProfilePolicy::kHonor) || p.page < 1 || p.page > hostplaced::kMaxPlacedPage) {
+    if (policy > uint8(hostplaced::CmykProfilePolicy::kHonor) || p.page < 1 ||
+        p.page > hostplaced::kMaxPlacedPage) {
       s->SetFailure(StreamState::kCorrupt, "a placement (page 1 or more, a CMYK policy 0 or 1)");
       return;
     }

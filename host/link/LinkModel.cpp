@@ -98,7 +98,8 @@ std::string Validate(const LinkSpec& spec, std::string_view where, int depth) {
   if (spec.recordedTime && *spec.recordedTime < 0) return At(w + ".modified", "must not be before 1970");
   if (std::string f = ValidateFacts(spec.facts, w + ".facts"); !f.empty()) return f;
   if (spec.placement.page < 1 || spec.placement.page > hostplaced::kMaxPlacedPage)
-    return At(w + ".placement.page", "must be a page number 1 to " + std::to_string(hostplaced::kMaxPlacedPage));
+    return At(w + ".placement.page",
+              "must be a page number 1 to " + std::to_string(hostplaced::kMaxPlacedPage));
   if (spec.placement.profile.find('\0') != std::string::npos)
     return At(w + ".placement.profile", "contains a NUL character");
   for (size_t i = 0; i < spec.children.size(); ++i) {

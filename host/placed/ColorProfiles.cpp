@@ -35,7 +35,8 @@ class WorkingProfile final : public CQRUnknown<IColorProfile> {
 
   int32 GetProfileType() const override {
     if (!fPath.empty()) return placednum::kProfileTypeFile;
-    return Space() == WorkingSpace::kRGB ? placednum::kProfileTypeBuiltInRGB : placednum::kProfileTypeBuiltInCMYK;
+    return Space() == WorkingSpace::kRGB ? placednum::kProfileTypeBuiltInRGB
+                                         : placednum::kProfileTypeBuiltInCMYK;
   }
   QRString GetPath() const override {
     std::optional<std::filesystem::path> file = Resolved();
@@ -88,7 +89,8 @@ class WorkingProfile final : public CQRUnknown<IColorProfile> {
 
 WorkingProfile* QueryWorking(IDataBase* db, UID uid, InterfacePtr<IColorProfile>* holder) {
   if (!db || !uid.IsValid() || db->GetClass(uid) != kColorProfileBoss) return nullptr;
-  *holder = InterfacePtr<IColorProfile>(static_cast<IColorProfile*>(db->Instantiate(uid, IColorProfile::kDefaultIID)));
+  *holder = InterfacePtr<IColorProfile>(
+      static_cast<IColorProfile*>(db->Instantiate(uid, IColorProfile::kDefaultIID)));
   return static_cast<WorkingProfile*>(holder->get());
 }
 

@@ -28,10 +28,10 @@ UID WorkingProfileUID(IDataBase* db, WorkingSpace space);
 // What a working profile is now: its file (resolved against the document's folder) and what lcms2
 // reads of it, or the built-in profile's facts.
 struct WorkingProfileFacts {
-  std::string pathAsWritten;                 // empty for a built-in profile
+  std::string pathAsWritten;                  // empty for a built-in profile
   std::optional<std::filesystem::path> file;  // the resolved file (it need not exist)
-  std::optional<IccFacts> icc;               // nullopt when the file cannot be read
-  std::string reason;                        // why it cannot be read
+  std::optional<IccFacts> icc;                // nullopt when the file cannot be read
+  std::string reason;                         // why it cannot be read
 };
 WorkingProfileFacts ReadWorkingProfile(IDataBase* db, WorkingSpace space);
 

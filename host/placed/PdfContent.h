@@ -169,11 +169,11 @@ struct ImageMark {
   bool imageMask = false, inlineImage = false, interpolate = false;
   bool softMask = false, mask = false;  // an /SMask image, a /Mask (stencil or colour key)
   std::vector<std::string> filters;
-  Matrix ctm;          // the unit square to the page's user space
+  Matrix ctm;                 // the unit square to the page's user space
   double ppiX = 0, ppiY = 0;  // pixels per inch as drawn on the page (0 for a degenerate matrix)
-  Paint fillPaint;     // a stencil mask's paint
+  Paint fillPaint;            // a stencil mask's paint
   StateFacts state;
-  std::string name;    // the XObject's resource name; empty inline
+  std::string name;  // the XObject's resource name; empty inline
   // Decoded samples (rows of width x components x bits, padded to bytes), when the sink asked for
   // them and they fit the cap and the filters are ones the library decodes; empty otherwise.
   std::shared_ptr<const std::vector<uint8>> samples;
@@ -184,9 +184,9 @@ struct FontInfo {
   std::string baseName;   // without a subset prefix
   std::string subsetTag;  // "ABCDEF" of "ABCDEF+Name"
   bool embedded = false;
-  std::string descendantSubtype;  // Type0: "CIDFontType0" or "CIDFontType2"
-  int32 codeBytes = 1;            // bytes per character code (Type0 with an identity CMap: 2)
-  std::string encoding;           // the name of the encoding or CMap, when named
+  std::string descendantSubtype;                // Type0: "CIDFontType0" or "CIDFontType2"
+  int32 codeBytes = 1;                          // bytes per character code (Type0 with an identity CMap: 2)
+  std::string encoding;                         // the name of the encoding or CMap, when named
   Matrix fontMatrix{0.001, 0, 0, 0.001, 0, 0};  // glyph space to text space (Type 3: its own)
 };
 using FontPtr = std::shared_ptr<const FontInfo>;
@@ -236,7 +236,7 @@ struct GroupInfo {
   SpacePtr groupSpace;  // a transparency group's blending space, when it names one
   Matrix matrix;        // the group's space to the page's user space
   double bbox[4] = {0, 0, 0, 0};
-  StateFacts state;     // the state it is drawn with (its alpha, blend mode and soft mask)
+  StateFacts state;  // the state it is drawn with (its alpha, blend mode and soft mask)
   std::string name;
 };
 
@@ -336,7 +336,8 @@ struct PageResult {
 // Interprets page `pageIndex` (from 0) of the PDF in `bytes` into `sink`. The bytes are checked
 // first (CheckObjectStreams); a file qpdf cannot open, or a page that is not there, gives ok false
 // with the reason.
-PageResult InterpretPage(const std::vector<uint8>& bytes, int32 pageIndex, const Options& options, MarkSink& sink);
+PageResult InterpretPage(const std::vector<uint8>& bytes, int32 pageIndex, const Options& options,
+                         MarkSink& sink);
 
 }  // namespace pdf
 }  // namespace hostplaced

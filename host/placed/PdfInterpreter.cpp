@@ -1,11 +1,10 @@
 // The operator machine over a page's content: a graphics-state stack, path construction and
 // painting, colour, text, images (XObjects and inline), forms and transparency groups, patterns,
 // shadings, Type 3 glyphs and optional content. Tokens come from PdfLexer; resources from qpdf.
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <algorithm>
 #include <cmath>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 #include <unordered_map>
 
@@ -21,7 +20,7 @@ namespace pdf {
 // ---- small types ----------------------------------------------------------------------------------
 
 Matrix Matrix::Then(const Matrix& o) const {
-  return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c,
+  return {a * o.a + b * o.c, a * o.b + b * o.d,       c * o.a + d * o.c,
           c * o.b + d * o.d, e * o.a + f * o.c + o.e, e * o.b + f * o.d + o.f};
 }
 
@@ -37,17 +36,28 @@ bool Matrix::IsFinite() const {
 
 const char* FamilyName(Family f) {
   switch (f) {
-    case Family::kDeviceGray: return "DeviceGray";
-    case Family::kDeviceRGB: return "DeviceRGB";
-    case Family::kDeviceCMYK: return "DeviceCMYK";
-    case Family::kCalGray: return "CalGray";
-    case Family::kCalRGB: return "CalRGB";
-    case Family::kLab: return "Lab";
-    case Family::kICCBased: return "ICCBased";
-    case Family::kIndexed: return "Indexed";
-    case Family::kSeparation: return "Separation";
-    case Family::kDeviceN: return "DeviceN";
-    case Family::kPattern: return "Pattern";
+    case Family::kDeviceGray:
+      return "DeviceGray";
+    case Family::kDeviceRGB:
+      return "DeviceRGB";
+    case Family::kDeviceCMYK:
+      return "DeviceCMYK";
+    case Family::kCalGray:
+      return "CalGray";
+    case Family::kCalRGB:
+      return "CalRGB";
+    case Family::kLab:
+      return "Lab";
+    case Family::kICCBased:
+      return "ICCBased";
+    case Family::kIndexed:
+      return "Indexed";
+    case Family::kSeparation:
+      return "Separation";
+    case Family::kDeviceN:
+      return "DeviceN";
+    case Family::kPattern:
+      return "Pattern";
   }
   return "";
 }
@@ -55,11 +65,16 @@ const char* FamilyName(Family f) {
 std::vector<double> ColorSpace::InitialValues() const {
   switch (family) {
     case Family::kSeparation:
-    case Family::kDeviceN: return std::vector<double>(size_t(components), 1.0);
-    case Family::kDeviceCMYK: return {0, 0, 0, 1};
-    case Family::kLab: return {0, 0, 0};
-    case Family::kPattern: return {};
-    default: return std::vector<double>(size_t(std::max(components, 0)), 0.0);
+    case Family::kDeviceN:
+      return std::vector<double>(size_t(components), 1.0);
+    case Family::kDeviceCMYK:
+      return {0, 0, 0, 1};
+    case Family::kLab:
+      return {0, 0, 0};
+    case Family::kPattern:
+      return {};
+    default:
+      return std::vector<double>(size_t(std::max(components, 0)), 0.0);
   }
 }
 
@@ -68,12 +83,17 @@ Family ColorSpace::ProcessFamily() const {
   for (int i = 0; i < 8 && s; ++i) {
     switch (s->family) {
       case Family::kDeviceGray:
-      case Family::kCalGray: return Family::kDeviceGray;
+      case Family::kCalGray:
+        return Family::kDeviceGray;
       case Family::kDeviceRGB:
-      case Family::kCalRGB: return Family::kDeviceRGB;
-      case Family::kDeviceCMYK: return Family::kDeviceCMYK;
-      case Family::kLab: return Family::kLab;
-      default: s = s->base.get();
+      case Family::kCalRGB:
+        return Family::kDeviceRGB;
+      case Family::kDeviceCMYK:
+        return Family::kDeviceCMYK;
+      case Family::kLab:
+        return Family::kLab;
+      default:
+        s = s->base.get();
     }
   }
   return Family::kDeviceGray;
@@ -96,14 +116,30 @@ uint64 Statistics::SkippedResourceCount() const {
 void Recording::Replay(MarkSink& sink) const {
   for (const Event& e : events) {
     switch (e.kind) {
-      case Kind::kBeginGroup: sink.BeginGroup(groups[e.index]); break;
-      case Kind::kEndGroup: sink.EndGroup(); break;
-      case Kind::kBeginClip: sink.BeginClip(clips[e.index].path, clips[e.index].ctm, clips[e.index].evenOdd); break;
-      case Kind::kEndClip: sink.EndClip(); break;
-      case Kind::kPath: sink.OnPath(paths[e.index]); break;
-      case Kind::kImage: sink.OnImage(images[e.index]); break;
-      case Kind::kText: sink.OnText(texts[e.index]); break;
-      case Kind::kShading: sink.OnShading(shadings[e.index]); break;
+      case Kind::kBeginGroup:
+        sink.BeginGroup(groups[e.index]);
+        break;
+      case Kind::kEndGroup:
+        sink.EndGroup();
+        break;
+      case Kind::kBeginClip:
+        sink.BeginClip(clips[e.index].path, clips[e.index].ctm, clips[e.index].evenOdd);
+        break;
+      case Kind::kEndClip:
+        sink.EndClip();
+        break;
+      case Kind::kPath:
+        sink.OnPath(paths[e.index]);
+        break;
+      case Kind::kImage:
+        sink.OnImage(images[e.index]);
+        break;
+      case Kind::kText:
+        sink.OnText(texts[e.index]);
+        break;
+      case Kind::kShading:
+        sink.OnShading(shadings[e.index]);
+        break;
     }
   }
 }
@@ -155,37 +191,150 @@ struct GState {
 
 enum class Op : uint8 {
   kUnknown,
-  kSave, kRestore, kConcat, kLineWidth, kLineCap, kLineJoin, kMiter, kDash, kIntent, kFlat, kExtGState,
-  kMove, kLine, kCurve, kCurveV, kCurveY, kClose, kRect,
-  kStroke, kCloseStroke, kFill, kFillOld, kFillEO, kFillStroke, kFillStrokeEO, kCloseFillStroke,
-  kCloseFillStrokeEO, kEndPath, kClip, kClipEO,
-  kStrokeSpace, kFillSpace, kStrokeColor, kFillColor, kStrokeColorN, kFillColorN, kStrokeGray, kFillGray,
-  kStrokeRGB, kFillRGB, kStrokeCMYK, kFillCMYK,
-  kBeginText, kEndText, kCharSpacing, kWordSpacing, kHScale, kLeading, kFont, kRender, kRise, kTextMove,
-  kTextMoveLeading, kTextMatrix, kNextLine, kShow, kShowArray, kNextShow, kNextShowSpaced,
-  kXObject, kShade, kBeginMarked, kBeginMarkedProps, kEndMarked, kMarkPoint, kMarkPointProps,
-  kBeginCompat, kEndCompat, kGlyphWidth, kGlyphWidthBox,
+  kSave,
+  kRestore,
+  kConcat,
+  kLineWidth,
+  kLineCap,
+  kLineJoin,
+  kMiter,
+  kDash,
+  kIntent,
+  kFlat,
+  kExtGState,
+  kMove,
+  kLine,
+  kCurve,
+  kCurveV,
+  kCurveY,
+  kClose,
+  kRect,
+  kStroke,
+  kCloseStroke,
+  kFill,
+  kFillOld,
+  kFillEO,
+  kFillStroke,
+  kFillStrokeEO,
+  kCloseFillStroke,
+  kCloseFillStrokeEO,
+  kEndPath,
+  kClip,
+  kClipEO,
+  kStrokeSpace,
+  kFillSpace,
+  kStrokeColor,
+  kFillColor,
+  kStrokeColorN,
+  kFillColorN,
+  kStrokeGray,
+  kFillGray,
+  kStrokeRGB,
+  kFillRGB,
+  kStrokeCMYK,
+  kFillCMYK,
+  kBeginText,
+  kEndText,
+  kCharSpacing,
+  kWordSpacing,
+  kHScale,
+  kLeading,
+  kFont,
+  kRender,
+  kRise,
+  kTextMove,
+  kTextMoveLeading,
+  kTextMatrix,
+  kNextLine,
+  kShow,
+  kShowArray,
+  kNextShow,
+  kNextShowSpaced,
+  kXObject,
+  kShade,
+  kBeginMarked,
+  kBeginMarkedProps,
+  kEndMarked,
+  kMarkPoint,
+  kMarkPointProps,
+  kBeginCompat,
+  kEndCompat,
+  kGlyphWidth,
+  kGlyphWidthBox,
 };
 
 Op OpOf(const std::string& name) {
   static const std::unordered_map<std::string, Op> kOps = {
-      {"q", Op::kSave}, {"Q", Op::kRestore}, {"cm", Op::kConcat}, {"w", Op::kLineWidth}, {"J", Op::kLineCap},
-      {"j", Op::kLineJoin}, {"M", Op::kMiter}, {"d", Op::kDash}, {"ri", Op::kIntent}, {"i", Op::kFlat},
-      {"gs", Op::kExtGState}, {"m", Op::kMove}, {"l", Op::kLine}, {"c", Op::kCurve}, {"v", Op::kCurveV},
-      {"y", Op::kCurveY}, {"h", Op::kClose}, {"re", Op::kRect}, {"S", Op::kStroke}, {"s", Op::kCloseStroke},
-      {"f", Op::kFill}, {"F", Op::kFillOld}, {"f*", Op::kFillEO}, {"B", Op::kFillStroke},
-      {"B*", Op::kFillStrokeEO}, {"b", Op::kCloseFillStroke}, {"b*", Op::kCloseFillStrokeEO},
-      {"n", Op::kEndPath}, {"W", Op::kClip}, {"W*", Op::kClipEO}, {"CS", Op::kStrokeSpace},
-      {"cs", Op::kFillSpace}, {"SC", Op::kStrokeColor}, {"sc", Op::kFillColor}, {"SCN", Op::kStrokeColorN},
-      {"scn", Op::kFillColorN}, {"G", Op::kStrokeGray}, {"g", Op::kFillGray}, {"RG", Op::kStrokeRGB},
-      {"rg", Op::kFillRGB}, {"K", Op::kStrokeCMYK}, {"k", Op::kFillCMYK}, {"BT", Op::kBeginText},
-      {"ET", Op::kEndText}, {"Tc", Op::kCharSpacing}, {"Tw", Op::kWordSpacing}, {"Tz", Op::kHScale},
-      {"TL", Op::kLeading}, {"Tf", Op::kFont}, {"Tr", Op::kRender}, {"Ts", Op::kRise}, {"Td", Op::kTextMove},
-      {"TD", Op::kTextMoveLeading}, {"Tm", Op::kTextMatrix}, {"T*", Op::kNextLine}, {"Tj", Op::kShow},
-      {"TJ", Op::kShowArray}, {"'", Op::kNextShow}, {"\"", Op::kNextShowSpaced}, {"Do", Op::kXObject},
-      {"sh", Op::kShade}, {"BMC", Op::kBeginMarked}, {"BDC", Op::kBeginMarkedProps}, {"EMC", Op::kEndMarked},
-      {"MP", Op::kMarkPoint}, {"DP", Op::kMarkPointProps}, {"BX", Op::kBeginCompat}, {"EX", Op::kEndCompat},
-      {"d0", Op::kGlyphWidth}, {"d1", Op::kGlyphWidthBox},
+      {"q", Op::kSave},
+      {"Q", Op::kRestore},
+      {"cm", Op::kConcat},
+      {"w", Op::kLineWidth},
+      {"J", Op::kLineCap},
+      {"j", Op::kLineJoin},
+      {"M", Op::kMiter},
+      {"d", Op::kDash},
+      {"ri", Op::kIntent},
+      {"i", Op::kFlat},
+      {"gs", Op::kExtGState},
+      {"m", Op::kMove},
+      {"l", Op::kLine},
+      {"c", Op::kCurve},
+      {"v", Op::kCurveV},
+      {"y", Op::kCurveY},
+      {"h", Op::kClose},
+      {"re", Op::kRect},
+      {"S", Op::kStroke},
+      {"s", Op::kCloseStroke},
+      {"f", Op::kFill},
+      {"F", Op::kFillOld},
+      {"f*", Op::kFillEO},
+      {"B", Op::kFillStroke},
+      {"B*", Op::kFillStrokeEO},
+      {"b", Op::kCloseFillStroke},
+      {"b*", Op::kCloseFillStrokeEO},
+      {"n", Op::kEndPath},
+      {"W", Op::kClip},
+      {"W*", Op::kClipEO},
+      {"CS", Op::kStrokeSpace},
+      {"cs", Op::kFillSpace},
+      {"SC", Op::kStrokeColor},
+      {"sc", Op::kFillColor},
+      {"SCN", Op::kStrokeColorN},
+      {"scn", Op::kFillColorN},
+      {"G", Op::kStrokeGray},
+      {"g", Op::kFillGray},
+      {"RG", Op::kStrokeRGB},
+      {"rg", Op::kFillRGB},
+      {"K", Op::kStrokeCMYK},
+      {"k", Op::kFillCMYK},
+      {"BT", Op::kBeginText},
+      {"ET", Op::kEndText},
+      {"Tc", Op::kCharSpacing},
+      {"Tw", Op::kWordSpacing},
+      {"Tz", Op::kHScale},
+      {"TL", Op::kLeading},
+      {"Tf", Op::kFont},
+      {"Tr", Op::kRender},
+      {"Ts", Op::kRise},
+      {"Td", Op::kTextMove},
+      {"TD", Op::kTextMoveLeading},
+      {"Tm", Op::kTextMatrix},
+      {"T*", Op::kNextLine},
+      {"Tj", Op::kShow},
+      {"TJ", Op::kShowArray},
+      {"'", Op::kNextShow},
+      {"\"", Op::kNextShowSpaced},
+      {"Do", Op::kXObject},
+      {"sh", Op::kShade},
+      {"BMC", Op::kBeginMarked},
+      {"BDC", Op::kBeginMarkedProps},
+      {"EMC", Op::kEndMarked},
+      {"MP", Op::kMarkPoint},
+      {"DP", Op::kMarkPointProps},
+      {"BX", Op::kBeginCompat},
+      {"EX", Op::kEndCompat},
+      {"d0", Op::kGlyphWidth},
+      {"d1", Op::kGlyphWidthBox},
   };
   auto it = kOps.find(name);
   return it == kOps.end() ? Op::kUnknown : it->second;
@@ -207,7 +356,8 @@ class Interpreter {
     std::vector<QPDFObjectHandle> streams;
     if (contents.isStream()) streams.push_back(contents);
     if (contents.isArray()) {
-      for (int i = 0; i < std::min(contents.getArrayNItems(), 10000); ++i) streams.push_back(contents.getArrayItem(i));
+      for (int i = 0; i < std::min(contents.getArrayNItems(), 10000); ++i)
+        streams.push_back(contents.getArrayItem(i));
     }
     for (QPDFObjectHandle& s : streams) {
       if (!s.isStream()) continue;
@@ -368,7 +518,8 @@ class Interpreter {
         fGs.facts.miterLimit = v[0];
         return;
       case Op::kDash:
-        if (args.size() != 2 || args[0].type != Object::Type::kArray || !args[1].IsNumber()) return Skip(name);
+        if (args.size() != 2 || args[0].type != Object::Type::kArray || !args[1].IsNumber())
+          return Skip(name);
         fGs.facts.dash.clear();
         for (const Object& d : args[0].items) {
           if (d.IsNumber() && fGs.facts.dash.size() < 64) fGs.facts.dash.push_back(d.number);
@@ -423,16 +574,25 @@ class Interpreter {
           AddSegment(PathSegment::Op::kClose, p0, 0);
         }
         return;
-      case Op::kStroke: return Paint(false, true, false, false);
-      case Op::kCloseStroke: return Paint(false, true, false, true);
+      case Op::kStroke:
+        return Paint(false, true, false, false);
+      case Op::kCloseStroke:
+        return Paint(false, true, false, true);
       case Op::kFill:
-      case Op::kFillOld: return Paint(true, false, false, false);
-      case Op::kFillEO: return Paint(true, false, true, false);
-      case Op::kFillStroke: return Paint(true, true, false, false);
-      case Op::kFillStrokeEO: return Paint(true, true, true, false);
-      case Op::kCloseFillStroke: return Paint(true, true, false, true);
-      case Op::kCloseFillStrokeEO: return Paint(true, true, true, true);
-      case Op::kEndPath: return Paint(false, false, false, false);
+      case Op::kFillOld:
+        return Paint(true, false, false, false);
+      case Op::kFillEO:
+        return Paint(true, false, true, false);
+      case Op::kFillStroke:
+        return Paint(true, true, false, false);
+      case Op::kFillStrokeEO:
+        return Paint(true, true, true, false);
+      case Op::kCloseFillStroke:
+        return Paint(true, true, false, true);
+      case Op::kCloseFillStrokeEO:
+        return Paint(true, true, true, true);
+      case Op::kEndPath:
+        return Paint(false, false, false, false);
       case Op::kClip:
       case Op::kClipEO:
         fClipPending = true;
@@ -534,7 +694,8 @@ class Interpreter {
         Show({args[0]});
         return;
       case Op::kNextShowSpaced:
-        if (args.size() != 3 || !args[0].IsNumber() || !args[1].IsNumber() || args[2].type != Object::Type::kString)
+        if (args.size() != 3 || !args[0].IsNumber() || !args[1].IsNumber() ||
+            args[2].type != Object::Type::kString)
           return Skip(name);
         fGs.text.wordSpacing = args[0].number;
         fGs.text.charSpacing = args[1].number;
@@ -664,7 +825,8 @@ class Interpreter {
   // ---- graphics state parameters ----
 
   void ApplyExtGState(const std::string& name) {
-    QPDFObjectHandle states = fResources.isDictionary() ? fResources.getKey("/ExtGState") : QPDFObjectHandle();
+    QPDFObjectHandle states =
+        fResources.isDictionary() ? fResources.getKey("/ExtGState") : QPDFObjectHandle();
     QPDFObjectHandle gs = states.isDictionary() ? states.getKey("/" + name) : QPDFObjectHandle();
     if (!gs.isDictionary()) {
       fRes.Skip("ExtGState " + name);
@@ -702,7 +864,8 @@ class Interpreter {
     if (dash.isArray() && dash.getArrayNItems() == 2 && dash.getArrayItem(0).isArray()) {
       f.dash.clear();
       QPDFObjectHandle arr = dash.getArrayItem(0);
-      for (int i = 0; i < std::min(arr.getArrayNItems(), 64); ++i) f.dash.push_back(NumberOf(arr.getArrayItem(i), 0));
+      for (int i = 0; i < std::min(arr.getArrayNItems(), 64); ++i)
+        f.dash.push_back(NumberOf(arr.getArrayItem(i), 0));
       f.dashPhase = NumberOf(dash.getArrayItem(1), 0);
     }
   }
@@ -767,8 +930,10 @@ class Interpreter {
   bool MarkedVisible(const std::string& tag, const Object& props) {
     if (tag != "OC") return true;
     if (!props.IsName()) return true;
-    QPDFObjectHandle properties = fResources.isDictionary() ? fResources.getKey("/Properties") : QPDFObjectHandle();
-    QPDFObjectHandle oc = properties.isDictionary() ? properties.getKey("/" + props.text) : QPDFObjectHandle();
+    QPDFObjectHandle properties =
+        fResources.isDictionary() ? fResources.getKey("/Properties") : QPDFObjectHandle();
+    QPDFObjectHandle oc =
+        properties.isDictionary() ? properties.getKey("/" + props.text) : QPDFObjectHandle();
     if (!oc.isDictionary()) {
       fRes.Skip("Properties " + props.text);
       return true;
@@ -776,9 +941,7 @@ class Interpreter {
     return OcVisible(oc);
   }
 
-  bool Hidden() const {
-    return std::find(fMarked.begin(), fMarked.end(), false) != fMarked.end();
-  }
+  bool Hidden() const { return std::find(fMarked.begin(), fMarked.end(), false) != fMarked.end(); }
 
   // ---- text ----
 
@@ -833,7 +996,8 @@ class Interpreter {
         if (type3) width = w0 * 1000;
         if (mark.glyphs.size() < (1u << 20)) mark.glyphs.push_back({code, width, x});
         if (type3 && !Hidden()) DrawGlyph(*ts.font, code, x);
-        x += (w0 * ts.size + ts.charSpacing + (single && code == 32 && codeBytes == 1 ? ts.wordSpacing : 0)) * th;
+        x += (w0 * ts.size + ts.charSpacing + (single && code == 32 && codeBytes == 1 ? ts.wordSpacing : 0)) *
+             th;
       }
     }
     fTm = Matrix{1, 0, 0, 1, x, 0}.Then(fTm);
@@ -882,8 +1046,8 @@ class Interpreter {
 
   // Runs `content` inside a group of its own: a state of its own (saved and restored), the group's
   // matrix as its CTM, its marked content closed at its end.
-  void Nested(const GroupInfo& g, const std::vector<uint8>& content, QPDFObjectHandle resources, const Matrix& m,
-              const double* clipBox = nullptr) {
+  void Nested(const GroupInfo& g, const std::vector<uint8>& content, QPDFObjectHandle resources,
+              const Matrix& m, const double* clipBox = nullptr) {
     Sink().BeginGroup(g);
     ++fStats.groups;
     const size_t level = fStack.size();
@@ -931,7 +1095,8 @@ class Interpreter {
   }
 
   void DrawXObject(const std::string& n) {
-    QPDFObjectHandle xobjects = fResources.isDictionary() ? fResources.getKey("/XObject") : QPDFObjectHandle();
+    QPDFObjectHandle xobjects =
+        fResources.isDictionary() ? fResources.getKey("/XObject") : QPDFObjectHandle();
     QPDFObjectHandle x = xobjects.isDictionary() ? xobjects.getKey("/" + n) : QPDFObjectHandle();
     if (!x.isStream()) {
       fRes.Skip("XObject " + n);
@@ -959,7 +1124,8 @@ class Interpreter {
     g.matrix = MatrixOf(d.getKey("/Matrix")).Then(fGs.ctm);
     std::vector<double> bbox;
     QPDFObjectHandle b = d.getKey("/BBox");
-    for (int i = 0; b.isArray() && i < std::min(b.getArrayNItems(), 4); ++i) bbox.push_back(NumberOf(b.getArrayItem(i), 0));
+    for (int i = 0; b.isArray() && i < std::min(b.getArrayNItems(), 4); ++i)
+      bbox.push_back(NumberOf(b.getArrayItem(i), 0));
     if (bbox.size() == 4) std::copy(bbox.begin(), bbox.end(), g.bbox);
     QPDFObjectHandle group = d.getKey("/Group");
     if (group.isDictionary() && NameOf(group.getKey("/S")) == "Transparency") {
@@ -993,7 +1159,8 @@ class Interpreter {
   static std::vector<std::string> FiltersOf(QPDFObjectHandle f) {
     std::vector<std::string> out;
     if (f.isName()) out.push_back(NameOf(f));
-    for (int i = 0; f.isArray() && i < std::min(f.getArrayNItems(), 16); ++i) out.push_back(NameOf(f.getArrayItem(i)));
+    for (int i = 0; f.isArray() && i < std::min(f.getArrayNItems(), 16); ++i)
+      out.push_back(NameOf(f.getArrayItem(i)));
     return out;
   }
 
@@ -1045,7 +1212,8 @@ class Interpreter {
       if (key.IsKeyword("ID")) break;
       if (!key.IsName()) return Skip("BI (malformed)");
       Object value = lex.Next();
-      if (value.type == Object::Type::kEnd || value.type == Object::Type::kError) return Skip("BI (malformed)");
+      if (value.type == Object::Type::kEnd || value.type == Object::Type::kError)
+        return Skip("BI (malformed)");
       if (dict.dict.size() < 64) dict.dict.emplace_back(key.text, std::move(value));
     }
     size_t start = lex.Position();
@@ -1077,7 +1245,8 @@ class Interpreter {
     if (!m.imageMask && cs) m.space = InlineSpace(*cs);
     size_t end = size;
     const int32 comps = m.space ? std::max(m.space->components, 1) : 1;
-    if (m.filters.empty() && m.width > 0 && m.height > 0 && m.bitsPerComponent > 0 && m.bitsPerComponent <= 16) {
+    if (m.filters.empty() && m.width > 0 && m.height > 0 && m.bitsPerComponent > 0 &&
+        m.bitsPerComponent <= 16) {
       const uint64 row = (uint64(m.width) * uint64(comps) * uint64(m.bitsPerComponent) + 7) / 8;
       const uint64 bytes = row * uint64(m.height);
       end = bytes <= size - start ? start + size_t(bytes) : size;
@@ -1130,7 +1299,8 @@ class Interpreter {
   }
 
   void Shade(const std::string& n) {
-    QPDFObjectHandle shadings = fResources.isDictionary() ? fResources.getKey("/Shading") : QPDFObjectHandle();
+    QPDFObjectHandle shadings =
+        fResources.isDictionary() ? fResources.getKey("/Shading") : QPDFObjectHandle();
     QPDFObjectHandle sh = shadings.isDictionary() ? shadings.getKey("/" + n) : QPDFObjectHandle();
     ShadingPtr s = sh.isNull() ? nullptr : fRes.ShadingOf(sh, fResources);
     if (!s) {
@@ -1147,7 +1317,8 @@ class Interpreter {
   }
 
   PatternPtr PatternByName(const std::string& n) {
-    QPDFObjectHandle patterns = fResources.isDictionary() ? fResources.getKey("/Pattern") : QPDFObjectHandle();
+    QPDFObjectHandle patterns =
+        fResources.isDictionary() ? fResources.getKey("/Pattern") : QPDFObjectHandle();
     QPDFObjectHandle p = patterns.isDictionary() ? patterns.getKey("/" + n) : QPDFObjectHandle();
     QPDFObjectHandle d = p.isStream() ? p.getDict() : p;
     if (!d.isDictionary()) {
@@ -1173,7 +1344,8 @@ class Interpreter {
     pattern->paintType = NumberOf(d.getKey("/PaintType"), 1) == 2 ? 2 : 1;
     pattern->tilingType = int32(std::clamp(NumberOf(d.getKey("/TilingType"), 1), 1.0, 3.0));
     QPDFObjectHandle b = d.getKey("/BBox");
-    for (int i = 0; b.isArray() && i < std::min(b.getArrayNItems(), 4); ++i) pattern->bbox[i] = NumberOf(b.getArrayItem(i), 0);
+    for (int i = 0; b.isArray() && i < std::min(b.getArrayNItems(), 4); ++i)
+      pattern->bbox[i] = NumberOf(b.getArrayItem(i), 0);
     pattern->xStep = NumberOf(d.getKey("/XStep"), 0);
     pattern->yStep = NumberOf(d.getKey("/YStep"), 0);
     // The cell is recorded once per pattern object, in pattern space.
@@ -1206,7 +1378,8 @@ class Interpreter {
     std::copy(pattern->bbox, pattern->bbox + 4, g.bbox);
     if (p.isIndirect()) fActiveForms.insert(id);
     try {
-      Nested(g, content, d.hasKey("/Resources") ? d.getKey("/Resources") : fResources, Matrix{}, pattern->bbox);
+      Nested(g, content, d.hasKey("/Resources") ? d.getKey("/Resources") : fResources, Matrix{},
+             pattern->bbox);
     } catch (...) {
       if (p.isIndirect()) fActiveForms.erase(id);
       fGs = saved;
@@ -1258,7 +1431,8 @@ class Interpreter {
 
 }  // namespace
 
-PageResult InterpretPage(const std::vector<uint8>& bytes, int32 pageIndex, const Options& options, MarkSink& sink) {
+PageResult InterpretPage(const std::vector<uint8>& bytes, int32 pageIndex, const Options& options,
+                         MarkSink& sink) {
   PageResult r;
   std::string why;
   if (!CheckObjectStreams(bytes, &why)) {

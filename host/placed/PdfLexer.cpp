@@ -153,11 +153,21 @@ Object Lexer::Literal() {
       if (fPos >= fSize) break;
       const uint8_t e = fData[fPos++];
       switch (e) {
-        case 'n': c = '\n'; break;
-        case 'r': c = '\r'; break;
-        case 't': c = '\t'; break;
-        case 'b': c = '\b'; break;
-        case 'f': c = '\f'; break;
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case 't':
+          c = '\t';
+          break;
+        case 'b':
+          c = '\b';
+          break;
+        case 'f':
+          c = '\f';
+          break;
         case '\r':
           if (fPos < fSize && fData[fPos] == '\n') ++fPos;
           continue;
@@ -247,7 +257,8 @@ Object Lexer::Word() {
         SkipWhite();
         const size_t genStart = fPos;
         while (fPos < fSize && fData[fPos] >= '0' && fData[fPos] <= '9') ++fPos;
-        const bool gen = fPos > genStart && (fPos >= fSize || IsWhite(fData[fPos]) || IsDelimiter(fData[fPos]));
+        const bool gen =
+            fPos > genStart && (fPos >= fSize || IsWhite(fData[fPos]) || IsDelimiter(fData[fPos]));
         if (gen) {
           SkipWhite();
           if (fPos < fSize && fData[fPos] == 'R' &&

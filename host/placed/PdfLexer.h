@@ -19,13 +19,25 @@ inline constexpr size_t kMaxItems = 1u << 16;
 inline constexpr size_t kMaxStringBytes = size_t(1) << 20;
 
 struct Object {
-  enum class Type : uint8_t { kNull, kBool, kNumber, kName, kString, kArray, kDict, kKeyword, kRef, kError, kEnd };
+  enum class Type : uint8_t {
+    kNull,
+    kBool,
+    kNumber,
+    kName,
+    kString,
+    kArray,
+    kDict,
+    kKeyword,
+    kRef,
+    kError,
+    kEnd
+  };
   Type type = Type::kNull;
   bool boolean = false;
-  bool integer = false;  // a number written without a fraction
-  double number = 0;  // a reference's object number too
-  std::string text;  // name (without the slash), string bytes, keyword, or the error
-  std::vector<Object> items;                          // array
+  bool integer = false;       // a number written without a fraction
+  double number = 0;          // a reference's object number too
+  std::string text;           // name (without the slash), string bytes, keyword, or the error
+  std::vector<Object> items;  // array
   std::vector<std::pair<std::string, Object>> dict;  // dictionary, in the written order
 
   bool IsNumber() const { return type == Type::kNumber; }

@@ -12,7 +12,8 @@ namespace {
 using pdf::Family;
 
 bool IsProcessName(const std::string& n) {
-  return n == "Cyan" || n == "Magenta" || n == "Yellow" || n == "Black" || n == "All" || n == "None" || n.empty();
+  return n == "Cyan" || n == "Magenta" || n == "Yellow" || n == "Black" || n == "All" || n == "None" ||
+         n.empty();
 }
 
 struct Tally {
@@ -25,11 +26,19 @@ struct Tally {
     for (int i = 0; i < 8 && s; ++i, s = s->base.get()) {
       switch (s->family) {
         case Family::kDeviceGray:
-        case Family::kCalGray: gray = true; return;
+        case Family::kCalGray:
+          gray = true;
+          return;
         case Family::kDeviceRGB:
-        case Family::kCalRGB: rgb = true; return;
-        case Family::kDeviceCMYK: cmyk = true; return;
-        case Family::kLab: lab = true; return;
+        case Family::kCalRGB:
+          rgb = true;
+          return;
+        case Family::kDeviceCMYK:
+          cmyk = true;
+          return;
+        case Family::kLab:
+          lab = true;
+          return;
         case Family::kICCBased:
           icc = true;
           break;
@@ -103,9 +112,9 @@ PdfPageDrawing DrawPdfPage(const std::vector<uint8>& bytes, int32 pageIndex,
   if (!out.result.ok) return out;
   Tally t;
   t.Marks(out.marks);
-  out.colorCode = t.cmyk ? placednum::kColorCMYK
-                  : t.rgb ? placednum::kColorRGB
-                  : t.lab ? placednum::kColorLab
+  out.colorCode = t.cmyk   ? placednum::kColorCMYK
+                  : t.rgb  ? placednum::kColorRGB
+                  : t.lab  ? placednum::kColorLab
                   : t.gray ? placednum::kColorGray
                            : placednum::kColorUnknown;
   out.spots.assign(t.spots.begin(), t.spots.end());

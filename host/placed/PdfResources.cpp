@@ -1,11 +1,10 @@
 // Colour spaces, functions, shadings and fonts of a PDF read through qpdf.
 #include "placed/PdfResources.h"
 
-#include <qpdf/Pipeline.hh>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <qpdf/Pipeline.hh>
 #include <stdexcept>
 
 #include "placed/PdfLexer.h"
@@ -58,7 +57,8 @@ QPDFObjectHandle DictOf(QPDFObjectHandle h) { return h.isStream() ? h.getDict() 
 struct CapReached : std::exception {};
 class CappedBuffer final : public Pipeline {
  public:
-  CappedBuffer(std::vector<uint8>* out, uint64 cap) : Pipeline("capped buffer", nullptr), fOut(out), fCap(cap) {}
+  CappedBuffer(std::vector<uint8>* out, uint64 cap)
+      : Pipeline("capped buffer", nullptr), fOut(out), fCap(cap) {}
   void write(unsigned char const* data, size_t len) override {
     const uint64 room = fCap - std::min<uint64>(fCap, fOut->size());
     if (len > room) {
@@ -82,13 +82,15 @@ class CappedBuffer final : public Pipeline {
 std::vector<double> Clip(const std::vector<double>& in, const std::vector<double>& domain) {
   std::vector<double> out = in;
   for (size_t i = 0; i < out.size() && 2 * i + 1 < domain.size(); ++i)
-    out[i] = std::clamp(out[i], std::min(domain[2 * i], domain[2 * i + 1]), std::max(domain[2 * i], domain[2 * i + 1]));
+    out[i] = std::clamp(out[i], std::min(domain[2 * i], domain[2 * i + 1]),
+                        std::max(domain[2 * i], domain[2 * i + 1]));
   return out;
 }
 
 void ClipRange(std::vector<double>* out, const std::vector<double>& range) {
   for (size_t i = 0; i < out->size() && 2 * i + 1 < range.size(); ++i)
-    (*out)[i] = std::clamp((*out)[i], std::min(range[2 * i], range[2 * i + 1]), std::max(range[2 * i], range[2 * i + 1]));
+    (*out)[i] = std::clamp((*out)[i], std::min(range[2 * i], range[2 * i + 1]),
+                           std::max(range[2 * i], range[2 * i + 1]));
 }
 
 class ExponentialFunction final : public Function {
@@ -120,7 +122,8 @@ class StitchingFunction final : public Function {
     if (k >= parts.size()) k = parts.size() - 1;
     const double lo = k == 0 ? domain[0] : bounds[k - 1];
     const double hi = k >= bounds.size() ? domain[1] : bounds[k];
-    const double e0 = 2 * k < encode.size() ? encode[2 * k] : 0, e1 = 2 * k + 1 < encode.size() ? encode[2 * k + 1] : 1;
+    const double e0 = 2 * k < encode.size() ? encode[2 * k] : 0,
+                 e1 = 2 * k + 1 < encode.size() ? encode[2 * k + 1] : 1;
     const double t = hi == lo ? e0 : e0 + (x - lo) * (e1 - e0) / (hi - lo);
     if (!parts[k]->Eval({t}, out)) return false;
     ClipRange(out, range);
@@ -246,53 +249,82 @@ class CalculatorFunction final : public Function {
       s.push_back(std::isfinite(v) ? v : 0);
       return true;
     };
-    static const char* const kUnary[] = {"abs", "neg", "ceiling", "floor", "round", "truncate", "sqrt", "sin",
-                                         "cos", "ln", "log", "cvi", "cvr", "not"};
+    static const char* const kUnary[] = {"abs", "neg", "ceiling", "floor", "round", "truncate", "sqrt",
+                                         "sin", "cos", "ln",      "log",   "cvi",   "cvr",      "not"};
     for (const char* u : kUnary) {
       if (n != u) continue;
       if (!need(1)) return false;
       const double x = pop();
       double r = x;
-      if (n == "abs") r = std::fabs(x);
-      else if (n == "neg") r = -x;
-      else if (n == "ceiling") r = std::ceil(x);
-      else if (n == "floor") r = std::floor(x);
-      else if (n == "round") r = std::floor(x + 0.5);
-      else if (n == "truncate" || n == "cvi") r = std::trunc(x);
-      else if (n == "sqrt") r = x < 0 ? 0 : std::sqrt(x);
-      else if (n == "sin") r = std::sin(x * M_PI / 180);
-      else if (n == "cos") r = std::cos(x * M_PI / 180);
-      else if (n == "ln") r = x > 0 ? std::log(x) : 0;
-      else if (n == "log") r = x > 0 ? std::log10(x) : 0;
-      else if (n == "not") r = x == 0 ? 1 : 0;
+      if (n == "abs")
+        r = std::fabs(x);
+      else if (n == "neg")
+        r = -x;
+      else if (n == "ceiling")
+        r = std::ceil(x);
+      else if (n == "floor")
+        r = std::floor(x);
+      else if (n == "round")
+        r = std::floor(x + 0.5);
+      else if (n == "truncate" || n == "cvi")
+        r = std::trunc(x);
+      else if (n == "sqrt")
+        r = x < 0 ? 0 : std::sqrt(x);
+      else if (n == "sin")
+        r = std::sin(x * M_PI / 180);
+      else if (n == "cos")
+        r = std::cos(x * M_PI / 180);
+      else if (n == "ln")
+        r = x > 0 ? std::log(x) : 0;
+      else if (n == "log")
+        r = x > 0 ? std::log10(x) : 0;
+      else if (n == "not")
+        r = x == 0 ? 1 : 0;
       return push(r);
     }
-    static const char* const kBinary[] = {"add", "sub", "mul", "div", "idiv", "mod", "exp", "atan", "eq", "ne",
-                                          "gt", "ge", "lt", "le", "and", "or", "xor", "bitshift"};
+    static const char* const kBinary[] = {"add", "sub",  "mul", "div", "idiv", "mod",
+                                          "exp", "atan", "eq",  "ne",  "gt",   "ge",
+                                          "lt",  "le",   "and", "or",  "xor",  "bitshift"};
     for (const char* b : kBinary) {
       if (n != b) continue;
       if (!need(2)) return false;
       const double y = pop(), x = pop();
       double r = 0;
-      if (n == "add") r = x + y;
-      else if (n == "sub") r = x - y;
-      else if (n == "mul") r = x * y;
-      else if (n == "div") r = y == 0 ? 0 : x / y;
-      else if (n == "idiv") r = std::trunc(y) == 0 ? 0 : std::trunc(std::trunc(x) / std::trunc(y));
-      else if (n == "mod") r = std::trunc(y) == 0 ? 0 : std::fmod(std::trunc(x), std::trunc(y));
-      else if (n == "exp") r = std::pow(x, y);
+      if (n == "add")
+        r = x + y;
+      else if (n == "sub")
+        r = x - y;
+      else if (n == "mul")
+        r = x * y;
+      else if (n == "div")
+        r = y == 0 ? 0 : x / y;
+      else if (n == "idiv")
+        r = std::trunc(y) == 0 ? 0 : std::trunc(std::trunc(x) / std::trunc(y));
+      else if (n == "mod")
+        r = std::trunc(y) == 0 ? 0 : std::fmod(std::trunc(x), std::trunc(y));
+      else if (n == "exp")
+        r = std::pow(x, y);
       else if (n == "atan") {
         r = std::atan2(x, y) * 180 / M_PI;
         if (r < 0) r += 360;
-      } else if (n == "eq") r = x == y;
-      else if (n == "ne") r = x != y;
-      else if (n == "gt") r = x > y;
-      else if (n == "ge") r = x >= y;
-      else if (n == "lt") r = x < y;
-      else if (n == "le") r = x <= y;
-      else if (n == "and") r = double(int64(x) & int64(y));
-      else if (n == "or") r = double(int64(x) | int64(y));
-      else if (n == "xor") r = double(int64(x) ^ int64(y));
+      } else if (n == "eq")
+        r = x == y;
+      else if (n == "ne")
+        r = x != y;
+      else if (n == "gt")
+        r = x > y;
+      else if (n == "ge")
+        r = x >= y;
+      else if (n == "lt")
+        r = x < y;
+      else if (n == "le")
+        r = x <= y;
+      else if (n == "and")
+        r = double(int64(x) & int64(y));
+      else if (n == "or")
+        r = double(int64(x) | int64(y));
+      else if (n == "xor")
+        r = double(int64(x) ^ int64(y));
       else if (n == "bitshift") {
         const int64 v = int64(x), k = std::clamp<int64>(int64(y), -62, 62);
         r = k >= 0 ? double(v << k) : double(v >> -k);
@@ -384,8 +416,8 @@ bool SubsetTag(const std::string& name) {
 }
 
 bool HasFontFile(QPDFObjectHandle descriptor) {
-  return descriptor.isDictionary() &&
-         (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3"));
+  return descriptor.isDictionary() && (descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
+                                       descriptor.hasKey("/FontFile3"));
 }
 
 uint32 BytesValue(const std::string& s) {
@@ -482,10 +514,14 @@ SpacePtr ResourceReader::Device(Family f) {
     return s;
   }();
   switch (f) {
-    case Family::kDeviceRGB: return rgb;
-    case Family::kDeviceCMYK: return cmyk;
-    case Family::kPattern: return pattern;
-    default: return gray;
+    case Family::kDeviceRGB:
+      return rgb;
+    case Family::kDeviceCMYK:
+      return cmyk;
+    case Family::kPattern:
+      return pattern;
+    default:
+      return gray;
   }
 }
 
@@ -516,7 +552,8 @@ SpacePtr ResourceReader::ColorSpaceOf(QPDFObjectHandle cs, QPDFObjectHandle reso
       if (n == "DeviceRGB" || n == "RGB") return Device(Family::kDeviceRGB);
       if (n == "DeviceCMYK" || n == "CMYK") return Device(Family::kDeviceCMYK);
       if (n == "Pattern") return Device(Family::kPattern);
-      QPDFObjectHandle named = resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
+      QPDFObjectHandle named =
+          resources.isDictionary() ? resources.getKey("/ColorSpace") : QPDFObjectHandle();
       if (named.isDictionary() && named.hasKey(cs.getName()))
         return ColorSpaceOf(named.getKey(cs.getName()), QPDFObjectHandle(), depth + 1);
       Skip("ColorSpace " + n);
@@ -534,7 +571,9 @@ SpacePtr ResourceReader::ColorSpaceOf(QPDFObjectHandle cs, QPDFObjectHandle reso
       const int n = cs.getArrayNItems();
       auto s = std::make_shared<ColorSpace>();
       if (family == "CalGray" || family == "CalRGB" || family == "Lab") {
-        s->family = family == "CalGray" ? Family::kCalGray : family == "CalRGB" ? Family::kCalRGB : Family::kLab;
+        s->family = family == "CalGray"  ? Family::kCalGray
+                    : family == "CalRGB" ? Family::kCalRGB
+                                         : Family::kLab;
         s->components = family == "CalGray" ? 1 : 3;
         QPDFObjectHandle d = n > 1 ? cs.getArrayItem(1) : QPDFObjectHandle();
         std::vector<double> wp = Numbers(d.isDictionary() ? d.getKey("/WhitePoint") : QPDFObjectHandle());
@@ -549,10 +588,13 @@ SpacePtr ResourceReader::ColorSpaceOf(QPDFObjectHandle cs, QPDFObjectHandle reso
         if (comps == 1 || comps == 3 || comps == 4) {
           s->family = Family::kICCBased;
           s->components = comps;
-          s->base = d.hasKey("/Alternate") ? ColorSpaceOf(d.getKey("/Alternate"), QPDFObjectHandle(), depth + 1)
-                                           : nullptr;
+          s->base = d.hasKey("/Alternate")
+                        ? ColorSpaceOf(d.getKey("/Alternate"), QPDFObjectHandle(), depth + 1)
+                        : nullptr;
           if (!s->base || s->base->components != comps)
-            s->base = Device(comps == 1 ? Family::kDeviceGray : comps == 3 ? Family::kDeviceRGB : Family::kDeviceCMYK);
+            s->base = Device(comps == 1   ? Family::kDeviceGray
+                             : comps == 3 ? Family::kDeviceRGB
+                                          : Family::kDeviceCMYK);
           std::vector<uint8> profile;
           bool capped = false;
           if (ReadStream(stream, kMaxSmallStreamBytes, qpdf_dl_specialized, &profile, &capped) && !capped) {
@@ -614,7 +656,9 @@ SpacePtr ResourceReader::ColorSpaceOf(QPDFObjectHandle cs, QPDFObjectHandle reso
         made = ColorSpaceOf(cs.getArrayItem(0), resources, depth + 1);
       }
     }
-    if (!made) Skip("ColorSpace " + (cs.isArray() && cs.getArrayNItems() > 0 ? NameOf(cs.getArrayItem(0)) : std::string("?")));
+    if (!made)
+      Skip("ColorSpace " +
+           (cs.isArray() && cs.getArrayNItems() > 0 ? NameOf(cs.getArrayItem(0)) : std::string("?")));
     if (indirect) fSpaces[cs.getObjGen()] = made;
     return made;
   } catch (const std::exception&) {
@@ -692,7 +736,8 @@ FunctionPtr ResourceReader::FunctionOf(QPDFObjectHandle f, int depth) {
       fn->outputs = int32(range.size() / 2);
       std::vector<uint8> code;
       bool capped = false;
-      if (fn->outputs >= 1 && ReadStream(f, kMaxSmallStreamBytes, qpdf_dl_specialized, &code, &capped) && !capped) {
+      if (fn->outputs >= 1 && ReadStream(f, kMaxSmallStreamBytes, qpdf_dl_specialized, &code, &capped) &&
+          !capped) {
         Lexer lex(code.data(), code.size());
         Object open = lex.Next();
         if (open.IsKeyword("{") && ParseCalculator(lex, &fn->program, 0)) made = fn;
@@ -731,18 +776,21 @@ ShadingPtr ResourceReader::ShadingOf(QPDFObjectHandle sh, QPDFObjectHandle resou
         s->extend[1] = extend.getArrayItem(1).isBool() && extend.getArrayItem(1).getBoolValue();
       }
       const bool typeKnown = s->type >= 1 && s->type <= 7;
-      const bool coordsFit = (s->type != 2 || s->coords.size() == 4) && (s->type != 3 || s->coords.size() == 6);
+      const bool coordsFit =
+          (s->type != 2 || s->coords.size() == 4) && (s->type != 3 || s->coords.size() == 6);
       if (s->space && s->space->family != Family::kPattern && typeKnown && coordsFit) {
         if (s->type == 2 || s->type == 3) {
           // The colour along the domain: one function of all components, or one per component.
           QPDFObjectHandle fh = d.getKey("/Function");
           std::vector<FunctionPtr> fns;
           if (fh.isArray()) {
-            for (int i = 0; i < std::min(fh.getArrayNItems(), 32); ++i) fns.push_back(FunctionOf(fh.getArrayItem(i)));
+            for (int i = 0; i < std::min(fh.getArrayNItems(), 32); ++i)
+              fns.push_back(FunctionOf(fh.getArrayItem(i)));
           } else {
             fns.push_back(FunctionOf(fh));
           }
-          const bool usable = std::all_of(fns.begin(), fns.end(), [](const FunctionPtr& f) { return bool(f); });
+          const bool usable =
+              std::all_of(fns.begin(), fns.end(), [](const FunctionPtr& f) { return bool(f); });
           for (int k = 0; usable && k < kShadingStops; ++k) {
             const double pos = double(k) / (kShadingStops - 1);
             const double t = s->domain[0] + pos * (s->domain[1] - s->domain[0]);
@@ -796,7 +844,8 @@ FontRuntimePtr ResourceReader::FontOf(QPDFObjectHandle font) {
     if (info->subtype == "Type0") {
       info->codeBytes = 2;
       QPDFObjectHandle desc = font.getKey("/DescendantFonts");
-      QPDFObjectHandle cid = desc.isArray() && desc.getArrayNItems() > 0 ? desc.getArrayItem(0) : QPDFObjectHandle();
+      QPDFObjectHandle cid =
+          desc.isArray() && desc.getArrayNItems() > 0 ? desc.getArrayItem(0) : QPDFObjectHandle();
       if (cid.isDictionary()) {
         info->descendantSubtype = NameOf(cid.getKey("/Subtype"));
         descriptor = cid.getKey("/FontDescriptor");

@@ -5,12 +5,11 @@
 // builds as C++17.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <qpdf/JSON.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -45,7 +45,10 @@ bool DecodeAsciiHex(const std::vector<uint8>& in, std::vector<uint8>* out) {
   for (uint8 c : in) {
     if (c == '>') break;
     if (Lexer::IsWhite(c)) continue;
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int v = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (v < 0) return false;
     if (high < 0) {
       high = v;

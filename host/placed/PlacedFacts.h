@@ -32,8 +32,8 @@ FileKind SniffKind(const std::vector<uint8>& head);
 // What lcms2 says of an ICC profile.
 struct IccFacts {
   std::string description;
-  uint32 deviceClass = 0;  // the ICC signature: 'mntr', 'prtr', 'scnr', 'spac', ...
-  uint32 colorSpace = 0;   // 'RGB ', 'CMYK', 'GRAY', 'Lab ', ...
+  uint32 deviceClass = 0;         // the ICC signature: 'mntr', 'prtr', 'scnr', 'spac', ...
+  uint32 colorSpace = 0;          // 'RGB ', 'CMYK', 'GRAY', 'Lab ', ...
   std::string ClassName() const;  // "Display", "Output", "Input", "ColorSpace", "Abstract", "Link", ...
   std::string SpaceName() const;  // "RGB", "CMYK", "Gray", "Lab", ...
 };
@@ -68,9 +68,9 @@ struct Raster {
 };
 
 struct PdfFont {
-  std::string baseName;    // without a subset prefix
-  std::string subsetTag;   // "ABCDEF" of "ABCDEF+Name", empty when not a subset
-  std::string subtype;     // "Type1", "TrueType", "Type0", "Type3", "MMType1", "CIDFontType0", ...
+  std::string baseName;   // without a subset prefix
+  std::string subsetTag;  // "ABCDEF" of "ABCDEF+Name", empty when not a subset
+  std::string subtype;    // "Type1", "TrueType", "Type0", "Type3", "MMType1", "CIDFontType0", ...
   bool embedded = false;
   // Written out rather than defaulted: the PDF reader also builds as C++17 (clang 14 cannot compile
   // qpdf's headers as C++20).
@@ -97,9 +97,9 @@ struct PdfPageFacts {
 struct PdfFacts {
   std::string version;  // "1.4"
   uint32 pageCount = 0;
-  std::vector<PdfPageFacts> pages;  // the first kMaxPdfPagesDescribed pages
-  std::vector<PdfFont> fonts;       // every distinct font reached from the pages' resources
-  std::vector<PdfLayer> layers;     // the optional-content groups, in the document's order
+  std::vector<PdfPageFacts> pages;      // the first kMaxPdfPagesDescribed pages
+  std::vector<PdfFont> fonts;           // every distinct font reached from the pages' resources
+  std::vector<PdfLayer> layers;         // the optional-content groups, in the document's order
   std::vector<std::string> spotColors;  // separation and DeviceN colorant names, sorted, unique
   bool transparency = false;  // a soft mask, a transparency group, a blend mode or a constant alpha < 1
   bool encrypted = false;

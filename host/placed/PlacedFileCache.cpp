@@ -118,7 +118,8 @@ std::shared_ptr<const Raster> PlacedFileCache::Pixels(const std::filesystem::pat
   return e->raster;
 }
 
-std::shared_ptr<const PdfPageDrawing> PlacedFileCache::PdfPage(const std::filesystem::path& path, int32 pageIndex,
+std::shared_ptr<const PdfPageDrawing> PlacedFileCache::PdfPage(const std::filesystem::path& path,
+                                                               int32 pageIndex,
                                                                const std::map<std::string, bool>& overrides) {
   std::lock_guard<std::mutex> lock(gCacheMutex);
   std::shared_ptr<Entry> e = Lookup(path);

@@ -14,7 +14,8 @@ PlacedItem ReadPlacedItem(IDataBase* db, UID item) {
   p.item = item;
   if (!db || !item.IsValid()) return p;
   p.cls = db->GetClass(item);
-  if (InterfacePtr<IGeometry> geometry{static_cast<IGeometry*>(db->Instantiate(item, IGeometry::kDefaultIID))})
+  if (InterfacePtr<IGeometry> geometry{
+          static_cast<IGeometry*>(db->Instantiate(item, IGeometry::kDefaultIID))})
     p.bounds = geometry->GetPathBoundingBox();
   p.link = hostlink::FindItemLink(db, item);
   p.linkObject = hostlink::QueryLink(db, p.link);
@@ -35,12 +36,17 @@ bool ProfileFitsImage(const ImageFacts& image) {
   if (!image.icc) return false;
   const std::string space = image.icc->SpaceName();
   switch (image.space) {
-    case ColorSpace::kGray: return space == "Gray";
+    case ColorSpace::kGray:
+      return space == "Gray";
     case ColorSpace::kRGB:
-    case ColorSpace::kIndexed: return space == "RGB";
-    case ColorSpace::kCMYK: return space == "CMYK";
-    case ColorSpace::kLab: return space == "Lab";
-    case ColorSpace::kUnknown: break;
+    case ColorSpace::kIndexed:
+      return space == "RGB";
+    case ColorSpace::kCMYK:
+      return space == "CMYK";
+    case ColorSpace::kLab:
+      return space == "Lab";
+    case ColorSpace::kUnknown:
+      break;
   }
   return false;
 }

@@ -34,7 +34,9 @@ struct PlacedItem {
   // The item's bounds in its inner coordinates: the extent the content fills.
   QRRect bounds;
 
-  const ImageFacts* Image() const { return facts && facts->Readable() && facts->image ? &*facts->image : nullptr; }
+  const ImageFacts* Image() const {
+    return facts && facts->Readable() && facts->image ? &*facts->image : nullptr;
+  }
   const PdfFacts* Pdf() const { return facts && facts->Readable() && facts->pdf ? &*facts->pdf : nullptr; }
   const EpsFacts* Eps() const { return facts && facts->Readable() && facts->eps ? &*facts->eps : nullptr; }
 };

@@ -39,17 +39,23 @@ QRString Text(const std::string& s) { return QRString(std::string_view(s)); }
 int32 ImageProfileState(const PlacedItem& p) {
   if (!p.placement.profile.empty()) return placednum::kProfileStateOverridden;
   const ImageFacts* image = p.Image();
-  return image && ProfileFitsImage(*image) ? placednum::kProfileStateEmbedded : placednum::kProfileStateWorking;
+  return image && ProfileFitsImage(*image) ? placednum::kProfileStateEmbedded
+                                           : placednum::kProfileStateWorking;
 }
 
 int32 ColorCodeOf(const ImageFacts& image) {
   switch (image.space) {
-    case ColorSpace::kGray: return placednum::kColorGray;
+    case ColorSpace::kGray:
+      return placednum::kColorGray;
     case ColorSpace::kRGB:
-    case ColorSpace::kIndexed: return placednum::kColorRGB;  // PNG and TIFF palettes are RGB
-    case ColorSpace::kCMYK: return placednum::kColorCMYK;
-    case ColorSpace::kLab: return placednum::kColorLab;
-    case ColorSpace::kUnknown: break;
+    case ColorSpace::kIndexed:
+      return placednum::kColorRGB;  // PNG and TIFF palettes are RGB
+    case ColorSpace::kCMYK:
+      return placednum::kColorCMYK;
+    case ColorSpace::kLab:
+      return placednum::kColorLab;
+    case ColorSpace::kUnknown:
+      break;
   }
   return placednum::ColorCodeOfInks(int32(std::min<uint32>(image.components, 64)));
 }
@@ -73,7 +79,8 @@ class ImageAttributes final : public CQRUnknown<IImageAttributes> {
     const PlacedItem p = ReadPlacedItem(this);
     const ImageFacts* image = p.Image();
     if (!image) return 0;
-    if (tag == placednum::kTagBitsPerSample) return int32(std::min<size_t>(image->sampleBits.size(), INT32_MAX));
+    if (tag == placednum::kTagBitsPerSample)
+      return int32(std::min<size_t>(image->sampleBits.size(), INT32_MAX));
     if (tag == placednum::kTagColorCode) return ColorCodeOf(*image) ? 1 : 0;
     return 0;
   }
@@ -107,9 +114,12 @@ class ProfileReference final : public CQRUnknown<IProfileReference> {
   UIDRef GetProfileRef() const override {
     const PlacedItem p = ReadPlacedItem(this);
     switch (ImageProfileState(p)) {
-      case placednum::kProfileStateOverridden: return UIDRef(p.db, p.link);
-      case placednum::kProfileStateEmbedded: return UIDRef(p.db, p.item);
-      default: return UIDRef(p.db, kInvalidUID);
+      case placednum::kProfileStateOverridden:
+        return UIDRef(p.db, p.link);
+      case placednum::kProfileStateEmbedded:
+        return UIDRef(p.db, p.item);
+      default:
+        return UIDRef(p.db, kInvalidUID);
     }
   }
 };
@@ -181,12 +191,18 @@ class PlacedFileFormat final : public CQRUnknown<IPlacedFileFormat> {
     const PlacedItem p = ReadPlacedItem(this);
     if (!p.facts || !p.facts->Readable()) return placednum::kFormatUnknown;
     switch (p.facts->kind) {
-      case FileKind::kPDF: return placednum::kFormatPDF;
-      case FileKind::kPNG: return placednum::kFormatPNG;
-      case FileKind::kJPEG: return placednum::kFormatJPEG;
-      case FileKind::kTIFF: return placednum::kFormatTIFF;
-      case FileKind::kEPS: return placednum::kFormatEPS;
-      case FileKind::kUnknown: break;
+      case FileKind::kPDF:
+        return placednum::kFormatPDF;
+      case FileKind::kPNG:
+        return placednum::kFormatPNG;
+      case FileKind::kJPEG:
+        return placednum::kFormatJPEG;
+      case FileKind::kTIFF:
+        return placednum::kFormatTIFF;
+      case FileKind::kEPS:
+        return placednum::kFormatEPS;
+      case FileKind::kUnknown:
+        break;
     }
     return placednum::kFormatUnknown;
   }
@@ -220,8 +236,9 @@ class GraphicProfilePolicy final : public CQRUnknown<IGraphicProfilePolicy> {
   int32 GetProfilePolicy(int32 space) const override {
     if (space == placednum::kPolicySpaceRGB) return placednum::kPolicyHonor;
     if (space != placednum::kPolicySpaceCMYK) return -1;
-    return ReadPlacedItem(this).placement.cmykProfiles == CmykProfilePolicy::kHonor ? placednum::kPolicyHonor
-                                                                                   : placednum::kPolicyIgnore;
+    return ReadPlacedItem(this).placement.cmykProfiles == CmykProfilePolicy::kHonor
+               ? placednum::kPolicyHonor
+               : placednum::kPolicyIgnore;
   }
 };
 
@@ -394,9 +411,10 @@ void AddPlacedItemDefinitions(hostkernel::DefinitionSet& set) {
   Add<VectorColorData>(set, kVectorColorDataImpl, "kVectorColorDataImpl");
   Add<EPSFontList>(set, kEPSFontListImpl, "kEPSFontListImpl");
 
-  const std::vector<hostkernel::InterfaceEntry> every = {{IPlacedFileFormat::kDefaultIID, kPlacedFileFormatImpl},
-                                                         {ILinkedItem::kDefaultIID, kLinkedItemImpl},
-                                                         {IPlacedGraphic::kDefaultIID, kPlacedGraphicImpl}};
+  const std::vector<hostkernel::InterfaceEntry> every = {
+      {IPlacedFileFormat::kDefaultIID, kPlacedFileFormatImpl},
+      {ILinkedItem::kDefaultIID, kLinkedItemImpl},
+      {IPlacedGraphic::kDefaultIID, kPlacedGraphicImpl}};
   std::vector<hostkernel::InterfaceEntry> image = every;
   image.insert(image.end(), {{IImageProfile::kDefaultIID, kImageProfileImpl},
                              {IImageAttributes::kDefaultIID, kImageAttributesImpl},

@@ -32,7 +32,8 @@ LinkResourceFacts LinkFactsOf(const PlacedFileFacts& facts) {
   if (const auto& pdf = facts.pdf) {
     out.pageCount = Clamped(pdf->pageCount);
     out.spotCount = Clamped(pdf->spotColors.size());
-    for (const PdfFont& f : pdf->fonts) AddUnique(f.embedded ? out.suppliedFonts : out.neededFonts, f.baseName);
+    for (const PdfFont& f : pdf->fonts)
+      AddUnique(f.embedded ? out.suppliedFonts : out.neededFonts, f.baseName);
   }
   if (const auto& eps = facts.eps) {
     out.spotCount = Clamped(eps->customColors.size());

@@ -30,7 +30,9 @@ class InkUtils final : public CQRUnknown<IInkUtils> {
   bool16 IsColorManagementOff() const override { return hostplaced::IsColorManagementOff() ? kTrue : kFalse; }
 };
 
-int32 Fixed(double v) { return int32(std::clamp(std::floor(v * 65536 + 0.5), double(INT32_MIN), double(INT32_MAX))); }
+int32 Fixed(double v) {
+  return int32(std::clamp(std::floor(v * 65536 + 0.5), double(INT32_MIN), double(INT32_MAX)));
+}
 
 class ImageUtils final : public CQRUnknown<IImageUtils> {
  public:
@@ -54,13 +56,13 @@ class ImageUtils final : public CQRUnknown<IImageUtils> {
 };
 
 // Style words a PostScript name or a "Family,Style" name ends with.
-constexpr const char* kStyleWords[] = {"Regular", "Roman",  "Book",       "Bold",        "Italic", "Oblique",
-                                       "BoldItalic", "BoldOblique", "Light", "Medium", "Semibold", "SemiBold",
-                                       "Black",   "Heavy",  "LightItalic", "MediumItalic"};
+constexpr const char* kStyleWords[] = {
+    "Regular", "Roman",  "Book",     "Bold",     "Italic", "Oblique", "BoldItalic",  "BoldOblique",
+    "Light",   "Medium", "Semibold", "SemiBold", "Black",  "Heavy",   "LightItalic", "MediumItalic"};
 
 bool IsStyleWord(const std::string& s) {
-  return std::find_if(std::begin(kStyleWords), std::end(kStyleWords), [&](const char* w) { return s == w; }) !=
-         std::end(kStyleWords);
+  return std::find_if(std::begin(kStyleWords), std::end(kStyleWords),
+                      [&](const char* w) { return s == w; }) != std::end(kStyleWords);
 }
 
 // "Family,Style" or "Family-Style" with a style word: the two parts.
@@ -112,7 +114,9 @@ class PlacedPDFUtils final : public CQRUnknown<IPlacedPDFUtils> {
     return kTrue;
   }
 
-  bool16 IsFontEmbedded(PDFFontHandle font) const override { return font && font->font.embedded ? kTrue : kFalse; }
+  bool16 IsFontEmbedded(PDFFontHandle font) const override {
+    return font && font->font.embedded ? kTrue : kFalse;
+  }
 
   bool16 GetSecondReference(PDFFontHandle font, QRString* family, QRString* style) const override {
     if (!font || font->font.embedded) return kFalse;

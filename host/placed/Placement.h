@@ -32,7 +32,8 @@ struct Placement {
   }
   // Written out rather than defaulted: the placed readers also build as C++17.
   friend bool operator==(const Placement& a, const Placement& b) {
-    return a.page == b.page && a.layers == b.layers && a.cmykProfiles == b.cmykProfiles && a.profile == b.profile;
+    return a.page == b.page && a.layers == b.layers && a.cmykProfiles == b.cmykProfiles &&
+           a.profile == b.profile;
   }
   friend bool operator!=(const Placement& a, const Placement& b) { return !(a == b); }
 };

@@ -2,17 +2,19 @@
 // lcms2 and qpdf called directly on the same files; files that cannot be read say why while the
 // rest of the document is still listed.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <lcms2.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <sys/stat.h>
 #include <tiffio.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 #include "QuillRun.h"
 
@@ -69,8 +71,9 @@ std::string TiffLine(const fs::path& file) {
   TIFFClose(t);
   EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
   EXPECT_TRUE(output && cmyk);
-  return "      image: " + std::to_string(w) + " x " + std::to_string(h) + " pixels, CMYK, " + std::to_string(bits) +
-         " bits per channel, " + Number(rx) + " x " + Number(ry) + " ppi, profile \"" + desc + "\" (Output, CMYK)\n";
+  return "      image: " + std::to_string(w) + " x " + std::to_string(h) + " pixels, CMYK, " +
+         std::to_string(bits) + " bits per channel, " + Number(rx) + " x " + Number(ry) + " ppi, profile \"" +
+         desc + "\" (Output, CMYK)\n";
 }
 
 std::string JpegLine(const fs::path& file) {
@@ -81,9 +84,10 @@ std::string JpegLine(const fs::path& file) {
   jpeg_create_decompress(&c);
   jpeg_stdio_src(&c, f);
   jpeg_read_header(&c, TRUE);
-  const std::string line = "      image: " + std::to_string(c.image_width) + " x " + std::to_string(c.image_height) +
-                           " pixels, RGB, " + std::to_string(c.data_precision) + " bits per channel, " +
-                           std::to_string(c.X_density) + " x " + std::to_string(c.Y_density) + " ppi, no profile\n";
+  const std::string line =
+      "      image: " + std::to_string(c.image_width) + " x " + std::to_string(c.image_height) +
+      " pixels, RGB, " + std::to_string(c.data_precision) + " bits per channel, " +
+      std::to_string(c.X_density) + " x " + std::to_string(c.Y_density) + " ppi, no profile\n";
   EXPECT_EQ(c.jpeg_color_space, JCS_YCbCr);
   jpeg_destroy_decompress(&c);
   std::fclose(f);
@@ -103,14 +107,15 @@ std::vector<std::string> PdfLines(const fs::path& file) {
     std::string name = font.getKey("/BaseFont").getName().substr(1);
     std::string tag;
     if (name.size() > 7 && name[6] == '+') tag = name.substr(0, 6), name = name.substr(7);
-    const bool embedded = font.getKey("/FontDescriptor").isDictionary() && font.getKey("/FontDescriptor").hasKey("/FontFile2");
+    const bool embedded =
+        font.getKey("/FontDescriptor").isDictionary() && font.getKey("/FontDescriptor").hasKey("/FontFile2");
     fonts += (fonts.empty() ? "" : ", ") + name + " (" + font.getKey("/Subtype").getName().substr(1) +
              (embedded ? ", embedded" : ", not embedded") + (tag.empty() ? "" : ", subset " + tag) + ")";
   }
   QPDFObjectHandle ocgs = q.getRoot().getKey("/OCProperties").getKey("/OCGs");
-  return {"      pdf: version " + q.getPDFVersion() + ", " + std::to_string(pages.size()) + " pages, page 1 placed (crop box " +
-              Number(box.getArrayItem(2).getNumericValue()) + " x " + Number(box.getArrayItem(3).getNumericValue()) +
-              " pt)\n",
+  return {"      pdf: version " + q.getPDFVersion() + ", " + std::to_string(pages.size()) +
+              " pages, page 1 placed (crop box " + Number(box.getArrayItem(2).getNumericValue()) + " x " +
+              Number(box.getArrayItem(3).getNumericValue()) + " pt)\n",
           "      fonts: " + fonts + "\n",
           "      layers: " + ocgs.getArrayItem(0).getKey("/Name").getUTF8Value() + " (on), " +
               ocgs.getArrayItem(1).getKey("/Name").getUTF8Value() + " (off, on in the document)\n"};
@@ -124,18 +129,21 @@ TEST_F(PlacedFileFactsTest, EachPlacedFileIsListedWithTheFactsTheLibrariesRead) 
   // The EPS's own comments say what its line says.
   std::ifstream eps(File("logo-opi.eps"), std::ios::binary);
   const std::string epsText((std::istreambuf_iterator<char>(eps)), {});
-  for (const char* comment : {"%%BoundingBox: 0 0 200 100", "%%DocumentNeededResources: font Helvetica",
-                              "%%DocumentProcessColors: Cyan Magenta Black", "%%DocumentCustomColors: (Spot Orange)",
-                              "%ALDImageFileName: (hires/logo-full.tif)"})
+  for (const char* comment :
+       {"%%BoundingBox: 0 0 200 100", "%%DocumentNeededResources: font Helvetica",
+        "%%DocumentProcessColors: Cyan Magenta Black", "%%DocumentCustomColors: (Spot Orange)",
+        "%ALDImageFileName: (hires/logo-full.tif)"})
     EXPECT_NE(epsText.find(comment), std::string::npos) << comment;
-  lines.insert(lines.end(), {"      eps: 200 x 100 pt, preview 40 x 20 pixels\n", "      fonts: needed Helvetica\n",
-                             "      colours: process Cyan, Magenta, Black; custom Spot Orange\n",
-                             "      opi: hires/logo-full.tif\n",
-                             "      content: 2 paths, 2 text runs, 0 images, 0 shadings, 1 group; 0 operators and 0 "
-                             "resources skipped\n",
-                             "colour profiles: RGB \"sRGB built-in\" (built in), CMYK \"Quillane default CMYK "
-                             "(uncalibrated)\" (built in)\n"});
-  for (const std::string& line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << "in\n" << r.out;
+  lines.insert(lines.end(),
+               {"      eps: 200 x 100 pt, preview 40 x 20 pixels\n", "      fonts: needed Helvetica\n",
+                "      colours: process Cyan, Magenta, Black; custom Spot Orange\n",
+                "      opi: hires/logo-full.tif\n",
+                "      content: 2 paths, 2 text runs, 0 images, 0 shadings, 1 group; 0 operators and 0 "
+                "resources skipped\n",
+                "colour profiles: RGB \"sRGB built-in\" (built in), CMYK \"Quillane default CMYK "
+                "(uncalibrated)\" (built in)\n"});
+  for (const std::string& line : lines)
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "in\n" << r.out;
 }
 
 TEST_F(PlacedFileFactsTest, UnreadableAndMissingFilesSayWhyAndTheRestIsStillListed) {
@@ -157,7 +165,8 @@ TEST_F(PlacedFileFactsTest, UnreadableAndMissingFilesSayWhyAndTheRestIsStillList
 TEST_F(PlacedFileFactsTest, NamedWorkingProfilesAreReadFromTheirFiles) {
   std::ifstream in(File("placed.qdoc"));
   std::string doc((std::istreambuf_iterator<char>(in)), {});
-  doc.replace(doc.find("\"name\""), 0, "\"colorSettings\": { \"cmykProfile\": \"press.icc\", \"rgbProfile\": \"gone.icc\" }, ");
+  doc.replace(doc.find("\"name\""), 0,
+              "\"colorSettings\": { \"cmykProfile\": \"press.icc\", \"rgbProfile\": \"gone.icc\" }, ");
   std::ofstream(File("placed.qdoc")) << doc;
   // The TIFF's embedded profile, saved as a file of its own.
   TIFF* t = TIFFOpen(File("plate-cmyk.tif").c_str(), "r");

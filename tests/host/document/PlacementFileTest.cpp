@@ -1,9 +1,8 @@
 // A link's "placement" and the document's "colorSettings": read, checked, written back the same.
-#include "document/PlacementFile.h"
-
 #include <gtest/gtest.h>
 
 #include "document/DocumentFile.h"
+#include "document/PlacementFile.h"
 
 namespace {
 
@@ -45,15 +44,18 @@ TEST(PlacementFile, RefusesWhatItCannotUseAndNamesThePlace) {
   } cases[] = {
       {R"({ "page": 0 })", "", "/links/0/placement/page: expected a page number 1 to 1000000, got 0"},
       {R"({ "page": 1.5 })", "", "/links/0/placement/page: expected a page number 1 to 1000000, got 1.5"},
-      {R"({ "layers": { "Notes": "yes" } })", "", "/links/0/placement/layers/Notes: expected true or false, got \"yes\""},
+      {R"({ "layers": { "Notes": "yes" } })", "",
+       "/links/0/placement/layers/Notes: expected true or false, got \"yes\""},
       {R"({ "layers": { "": true } })", "", "/links/0/placement/layers/: a layer name cannot be empty"},
       {R"({ "cmykProfiles": "sometimes" })", "",
        "/links/0/placement/cmykProfiles: expected \"ignore\" or \"honor\", got \"sometimes\""},
       {R"({ "profile": "" })", "", "/links/0/placement/profile: expected a profile file's path, got \"\""},
-      {R"({ "profile": "http://x/y.icc" })", "", "/links/0/placement/profile: a profile is a file, not a URL"},
+      {R"({ "profile": "http://x/y.icc" })", "",
+       "/links/0/placement/profile: a profile is a file, not a URL"},
       {R"({ "pages": 2 })", "", "/links/0/placement/pages: unknown key"},
       {"", R"("colorSettings": { "grayProfile": "g.icc" },)", "/colorSettings/grayProfile: unknown key"},
-      {"", R"("colorSettings": { "rgbProfile": 5 },)", "/colorSettings/rgbProfile: expected a profile file's path, got 5"},
+      {"", R"("colorSettings": { "rgbProfile": 5 },)",
+       "/colorSettings/rgbProfile: expected a profile file's path, got 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -1,16 +1,14 @@
 // A placed PDF page's marks recorded as leaves and groups of their own, fitted onto the content's
 // bounds; and the placed example files drawn from the files themselves: a raster's pixels, the PDF
 // page's marks, the EPS's preview or a gray proxy.
-#include "draw/PdfMarks.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
 
 #include "DrawTestSupport.h"
+#include "draw/PdfMarks.h"
 #include "graphics/Image.h"
 #include "graphics/Paint.h"
 #include "graphics/Text.h"
@@ -46,9 +44,9 @@ TEST(PdfMarksTest, APlacedPageIsRecordedAsMarksOfItsOwn) {
   qgm::Ref<qgm::Graphic> root;
   // Bounds twice the page's size: the page (200 x 150 pt, y up) fills them (y down).
   EXPECT_EQ(Drawn(page, QRRect(100, 0, 500, 300), &root),
-            (std::vector<std::string>{"group clip", "  fill Separation Spot Orange(1)", "  group alpha 0.5 multiply in CMYK",
-                                      "    group clip", "      fill CMYK(0 0 1 0)",
-                                      "  text 20 glyphs Separation Spot Orange(1)"}));
+            (std::vector<std::string>{
+                "group clip", "  fill Separation Spot Orange(1)", "  group alpha 0.5 multiply in CMYK",
+                "    group clip", "      fill CMYK(0 0 1 0)", "  text 20 glyphs Separation Spot Orange(1)"}));
   const qgm::Graphic& page0 = *root->Children()[0];
   // The spot rectangle from (10, 10) to (190, 70) in the page: (120, 280) to (480, 160) in the bounds.
   const qgm::Graphic& spot = *page0.Children()[0];
@@ -80,7 +78,8 @@ TEST(PdfMarksTest, APlacedPageIsRecordedAsMarksOfItsOwn) {
   const std::vector<std::string> withNotes = Drawn(notes, QRRect(0, 0, 200, 150), &root);
   ASSERT_EQ(withNotes.size(), 7u);
   EXPECT_EQ(withNotes.back(), "  text 29 glyphs Separation Spot Orange(1)");
-  const qgm::Text* helvetica = qgm::As<qgm::Text>(qgm::ToHandle(root->Children()[0]->Children()[3]->Leaf().path->Text()));
+  const qgm::Text* helvetica =
+      qgm::As<qgm::Text>(qgm::ToHandle(root->Children()[0]->Children()[3]->Leaf().path->Text()));
   ASSERT_TRUE(helvetica);
   EXPECT_EQ(helvetica->GetFont()->Facts().postScriptName, "Helvetica");
   EXPECT_FALSE(helvetica->GetFont()->Facts().embedded);
@@ -184,7 +183,8 @@ TEST_F(PlacedDrawingTest, AnEpsWithoutAPreviewIsAGrayProxyAndAMissingFileItsStat
   EXPECT_FALSE(Has(lines, "OPI"));
   // The PDF is gone: drawn as a proxy over its bounds, nothing of its page.
   EXPECT_FALSE(Has(lines, "Spot Orange"));
-  std::function<const qgm::Paint*(const qgm::Graphic&)> find = [&](const qgm::Graphic& g) -> const qgm::Paint* {
+  std::function<const qgm::Paint*(const qgm::Graphic&)> find =
+      [&](const qgm::Graphic& g) -> const qgm::Paint* {
     if (g.Type() == kQGMGraphicLeaf && g.Leaf().colorPaint && g.Leaf().colorPaint->Type() == kQGMPaintEPS)
       return g.Leaf().colorPaint.get();
     for (const auto& c : g.Children())

@@ -279,7 +279,6 @@ TEST_F(LinkTest, UndoOfARelinkGoesThroughTheStreams) {
   EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "a.png");
 }
 
-
 TEST_F(LinkTest, FactsComeFromTheFileAndTheDocumentsStandForAMissingOne) {
   // The file's own facts while it reads; a replaced file is read again; a removed one falls back to
   // what the document states; something that cannot be read is unreadable with the reason.
@@ -331,10 +330,12 @@ TEST_F(LinkTest, FactsComeFromTheFileAndTheDocumentsStandForAMissingOne) {
     std::function<void()> make;
     const char* reason;  // the start of it
   } cases[] = {
-      {"garbage", [&] { std::ofstream(file, std::ios::binary) << "not a picture"; }, "not an image, PDF or EPS file"},
+      {"garbage", [&] { std::ofstream(file, std::ios::binary) << "not a picture"; },
+       "not an image, PDF or EPS file"},
       {"a PDF cut short", [&] { std::ofstream(file, std::ios::binary) << pdf.substr(0, 300); },
        "not a readable PDF file"},
-      {"an EPS without a box", [&] { std::ofstream(file, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n"; },
+      {"an EPS without a box",
+       [&] { std::ofstream(file, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n"; },
        "the EPS file has no %%BoundingBox comment"},
       {"a JPEG declaring 65535 x 65535", [&] { std::ofstream(file, std::ios::binary) << jpeg; },
        "not a readable JPEG file: Maximum supported image dimension is 65500 pixels"},

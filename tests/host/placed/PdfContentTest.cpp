@@ -2,17 +2,17 @@
 // directly: paths and their colour spaces, images at their drawn resolution, text with its fonts,
 // codes and widths, shadings, patterns, transparency and overprint, layers on and off; what it does
 // not handle is counted, and hostile content ends at its caps.
-#include "placed/PdfContent.h"
-
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <zlib.h>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <zlib.h>
 
 #include "host/placed/PlacedFileWriters.h"
+#include "placed/PdfContent.h"
 #include "placed/PdfPageDrawing.h"
 #include "placed/PdfStreamGuard.h"
 #include "placed/PlacedFacts.h"
@@ -74,8 +74,9 @@ std::vector<Recording::Kind> Kinds(const Recording& r) {
 
 TEST(PdfContent, PathsCarryTheirPaintsColourSpacesAndStrokeState) {
   PdfBuilder b;
-  const auto bytes = b.Write("1 0 0 rg 10 10 100 50 re f\n0 0 0 1 K 2.5 w 1 J [3 1] 0 d 0 0 m 100 100 l 50 0 50 100 0 0 c S\n"
-                             "q 2 0 0 2 5 5 cm 0.5 g 0 0 m 10 0 l 10 10 l h B* Q");
+  const auto bytes = b.Write(
+      "1 0 0 rg 10 10 100 50 re f\n0 0 0 1 K 2.5 w 1 J [3 1] 0 d 0 0 m 100 100 l 50 0 50 100 0 0 c S\n"
+      "q 2 0 0 2 5 5 cm 0.5 g 0 0 m 10 0 l 10 10 l h B* Q");
   Recording r;
   const PageResult res = Interpret(bytes, &r);
   ASSERT_TRUE(res.ok) << res.reason;
@@ -113,14 +114,17 @@ TEST(PdfContent, ColourSpacesOfEveryFamilyAreRead) {
   const std::vector<uint8_t> srgb = placedtest::SrgbProfile();
   QPDFObjectHandle icc = b.Stream(std::string(srgb.begin(), srgb.end()), "<< /N 3 /Alternate /DeviceRGB >>");
   QPDFObjectHandle iccSpace = QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/ICCBased"), icc});
-  b.Resource("/ColorSpace", "/CS0",
-             QPDFObjectHandle::parse("[/Separation /PANTONE#20185#20C /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
-                                     "/C0 [0 0 0 0] /C1 [0 0.9 0.8 0] /N 1 >>]"));
-  b.Resource("/ColorSpace", "/CS1",
-             QPDFObjectHandle::parse("[/DeviceN [/Cyan /Varnish] /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
-                                     "/C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >>]"));
+  b.Resource(
+      "/ColorSpace", "/CS0",
+      QPDFObjectHandle::parse("[/Separation /PANTONE#20185#20C /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                              "/C0 [0 0 0 0] /C1 [0 0.9 0.8 0] /N 1 >>]"));
+  b.Resource(
+      "/ColorSpace", "/CS1",
+      QPDFObjectHandle::parse("[/DeviceN [/Cyan /Varnish] /DeviceCMYK << /FunctionType 2 /Domain [0 1] "
+                              "/C0 [0 0 0 0] /C1 [1 0 0 0] /N 1 >>]"));
   b.Resource("/ColorSpace", "/CS2", iccSpace);
-  b.Resource("/ColorSpace", "/CS3", QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-50 50 -60 60] >>]"));
+  b.Resource("/ColorSpace", "/CS3",
+             QPDFObjectHandle::parse("[/Lab << /WhitePoint [0.9642 1 0.8249] /Range [-50 50 -60 60] >>]"));
   b.Resource("/ColorSpace", "/CS4", QPDFObjectHandle::parse("[/Indexed /DeviceRGB 1 <FF000000FF00>]"));
   b.Resource("/ColorSpace", "/CS5", QPDFObjectHandle::parse("[/CalRGB << /WhitePoint [0.9505 1 1.089] >>]"));
   const auto bytes = b.Write(
@@ -169,8 +173,9 @@ TEST(PdfContent, ImagesCarryTheResolutionTheyAreDrawnAt) {
              b.Stream(std::string(40 * 20, '\x80'),
                       "<< /Type /XObject /Subtype /Image /Width 40 /Height 20 /ColorSpace /DeviceGray "
                       "/BitsPerComponent 8 >>"));
-  const auto bytes = b.Write("q 72 0 0 36 10 10 cm /Im0 Do Q q 144 0 0 144 0 0 cm BI /W 2 /H 2 /CS /RGB /BPC 8 ID "
-                             "abcdefghijkl EI Q 1 0 0 rg 0 0 5 5 re f");
+  const auto bytes = b.Write(
+      "q 72 0 0 36 10 10 cm /Im0 Do Q q 144 0 0 144 0 0 cm BI /W 2 /H 2 /CS /RGB /BPC 8 ID "
+      "abcdefghijkl EI Q 1 0 0 rg 0 0 5 5 re f");
   Recording r;
   const PageResult res = Interpret(bytes, &r);
   ASSERT_TRUE(res.ok) << res.reason;
@@ -195,20 +200,22 @@ TEST(PdfContent, ImagesCarryTheResolutionTheyAreDrawnAt) {
 TEST(PdfContent, TextCarriesItsFontCodesAndWidthsAsQpdfReadsThem) {
   PdfBuilder b;
   QPDFObjectHandle fontFile = b.Stream("not really a font");
-  QPDFObjectHandle descriptor = b.Object("<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /MissingWidth 250 >>");
+  QPDFObjectHandle descriptor =
+      b.Object("<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /MissingWidth 250 >>");
   descriptor.replaceKey("/FontFile2", fontFile);
-  QPDFObjectHandle simple =
-      b.Object("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /FirstChar 65 /Widths [500 600] >>");
+  QPDFObjectHandle simple = b.Object(
+      "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /FirstChar 65 /Widths [500 600] >>");
   simple.replaceKey("/FontDescriptor", descriptor);
   b.Resource("/Font", "/F1", simple);
   QPDFObjectHandle cid = b.Object(
       "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Serif /DW 1000 /W [1 [700 800] 10 20 300] "
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>");
-  QPDFObjectHandle type0 = b.Object("<< /Type /Font /Subtype /Type0 /BaseFont /Serif /Encoding /Identity-H >>");
+  QPDFObjectHandle type0 =
+      b.Object("<< /Type /Font /Subtype /Type0 /BaseFont /Serif /Encoding /Identity-H >>");
   type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({cid}));
   b.Resource("/Font", "/F2", type0);
-  const auto bytes = b.Write(
-      "BT /F1 12 Tf 10 20 Td 1 Tc (ABC) Tj /F2 10 Tf [<0001> -500 <0002000F>] TJ 3 Tr (x) Tj ET");
+  const auto bytes =
+      b.Write("BT /F1 12 Tf 10 20 Td 1 Tc (ABC) Tj /F2 10 Tf [<0001> -500 <0002000F>] TJ 3 Tr (x) Tj ET");
   Recording r;
   const PageResult res = Interpret(bytes, &r);
   ASSERT_TRUE(res.ok) << res.reason;
@@ -251,8 +258,10 @@ TEST(PdfContent, TextCarriesItsFontCodesAndWidthsAsQpdfReadsThem) {
 
 TEST(PdfContent, TransparencyOverprintGroupsAndSoftMasksComeFromTheGraphicsStates) {
   PdfBuilder b;
-  QPDFObjectHandle maskForm = b.Stream("0 g 0 0 10 10 re f", "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>");
-  QPDFObjectHandle gs = QPDFObjectHandle::parse("<< /ca 0.5 /CA 0.25 /BM /Multiply /OP true /op false /OPM 1 >>");
+  QPDFObjectHandle maskForm =
+      b.Stream("0 g 0 0 10 10 re f", "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>");
+  QPDFObjectHandle gs =
+      QPDFObjectHandle::parse("<< /ca 0.5 /CA 0.25 /BM /Multiply /OP true /op false /OPM 1 >>");
   QPDFObjectHandle smask = QPDFObjectHandle::parse("<< /S /Luminosity >>");
   smask.replaceKey("/G", maskForm);
   gs.replaceKey("/SMask", smask);
@@ -306,20 +315,21 @@ TEST(PdfContent, ShadingsAndPatterns) {
       "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Extend [true false] /Function << "
       "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
   b.Resource("/Shading", "/Sh0", QPDFObjectHandle::parse(axial));
-  QPDFObjectHandle tiling = b.Stream(
-      "0 0 1 rg 0 0 5 5 re f",
-      "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 /Matrix [2 0 0 2 0 0] >>");
+  QPDFObjectHandle tiling = b.Stream("0 0 1 rg 0 0 5 5 re f",
+                                     "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep "
+                                     "10 /YStep 10 /Matrix [2 0 0 2 0 0] >>");
   b.Resource("/Pattern", "/P0", tiling);
   QPDFObjectHandle shadingPattern = QPDFObjectHandle::parse("<< /PatternType 2 >>");
   shadingPattern.replaceKey("/Shading", QPDFObjectHandle::parse(axial));
   b.Resource("/Pattern", "/P1", shadingPattern);
   // A calculator function as a separation's tint: the tint times 0.5 in magenta.
-  QPDFObjectHandle calc = b.Stream("{ 0.5 mul 0 0 0 4 1 roll }",
-                                   "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] >>");
+  QPDFObjectHandle calc =
+      b.Stream("{ 0.5 mul 0 0 0 4 1 roll }", "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] >>");
   QPDFObjectHandle sep = QPDFObjectHandle::parse("[/Separation /Gold /DeviceCMYK]");
   sep.appendItem(calc);
   b.Resource("/ColorSpace", "/CS0", sep);
-  const auto bytes = b.Write("/Sh0 sh /Pattern cs /P0 scn 0 0 50 50 re f /P1 scn 0 0 10 10 re f /CS0 cs 1 sc 0 0 1 1 re f");
+  const auto bytes =
+      b.Write("/Sh0 sh /Pattern cs /P0 scn 0 0 50 50 re f /P1 scn 0 0 10 10 re f /CS0 cs 1 sc 0 0 1 1 re f");
   Recording r;
   const PageResult res = Interpret(bytes, &r);
   ASSERT_TRUE(res.ok) << res.reason;
@@ -363,8 +373,9 @@ TEST(PdfContent, LayersThatAreOffDrawNothingUnlessTheDocumentTurnsThemOn) {
   QPDFObjectHandle both = QPDFObjectHandle::parse("<< /Type /OCMD /P /AllOn >>");
   both.replaceKey("/OCGs", QPDFObjectHandle::newArray({art, notes}));
   b.Resource("/Properties", "/md", both);
-  const auto bytes = b.Write("/OC /oc0 BDC 0 0 1 1 re f EMC /OC /oc1 BDC 1 g 0 0 2 2 re f EMC /OC /md BDC 0 0 3 3 re f EMC"
-                             " 0 0 4 4 re f");
+  const auto bytes = b.Write(
+      "/OC /oc0 BDC 0 0 1 1 re f EMC /OC /oc1 BDC 1 g 0 0 2 2 re f EMC /OC /md BDC 0 0 3 3 re f EMC"
+      " 0 0 4 4 re f");
   struct Case {
     std::map<std::string, bool> overrides;
     std::vector<double> widths;  // of the rectangles drawn
@@ -391,9 +402,11 @@ TEST(PdfContent, LayersThatAreOffDrawNothingUnlessTheDocumentTurnsThemOn) {
 
 TEST(PdfContent, WhatIsNotHandledIsSkippedAndCounted) {
   PdfBuilder b;
-  b.Resource("/XObject", "/Loop", b.Stream("/Loop Do 0 0 1 1 re f", "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] >>"));
+  b.Resource("/XObject", "/Loop",
+             b.Stream("/Loop Do 0 0 1 1 re f", "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] >>"));
   // The form names itself in its own resources.
-  const auto bytes0 = b.Write("frobnicate 1 2 3 bogus /F9 12 Tf /Im9 Do /CS9 cs 1 2 rg 0 0 1 1 re f /Loop Do Q Q EMC");
+  const auto bytes0 =
+      b.Write("frobnicate 1 2 3 bogus /F9 12 Tf /Im9 Do /CS9 cs 1 2 rg 0 0 1 1 re f /Loop Do Q Q EMC");
   QPDF q;
   q.processMemoryFile("t", reinterpret_cast<const char*>(bytes0.data()), bytes0.size());
   QPDFObjectHandle page0 = q.getAllPages()[0];
@@ -458,7 +471,8 @@ TEST(PdfContent, HostileFilesEndAtTheirCapsWithAReason) {
     std::vector<uint8_t> data = Deflated(uint64_t(100) << 20);
     QPDFObjectHandle content = QPDFObjectHandle::newStream(&q, std::string(data.begin(), data.end()));
     content.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
-    QPDFObjectHandle page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 10 10] >>"));
+    QPDFObjectHandle page =
+        q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 10 10] >>"));
     page.replaceKey("/Contents", q.makeIndirectObject(content));
     q.addPage(page, false);
     QPDFWriter w(q);
@@ -478,11 +492,12 @@ TEST(PdfContent, HostileFilesEndAtTheirCapsWithAReason) {
   // An object stream that inflates to 200 MB: refused before qpdf reads it, by the facts too.
   {
     const std::vector<uint8_t> bomb = Deflated(uint64_t(200) << 20);
-    std::string text = "%PDF-1.5\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                       "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                       "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >> endobj\n"
-                       "4 0 obj << /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " +
-                       std::to_string(bomb.size()) + " >>\nstream\n";
+    std::string text =
+        "%PDF-1.5\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >> endobj\n"
+        "4 0 obj << /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " +
+        std::to_string(bomb.size()) + " >>\nstream\n";
     std::vector<uint8_t> bytes(text.begin(), text.end());
     bytes.insert(bytes.end(), bomb.begin(), bomb.end());
     const std::string end = "\nendstream\nendobj\ntrailer << /Root 1 0 R /Size 5 >>\n%%EOF\n";
@@ -510,8 +525,9 @@ TEST(PdfContent, HostileFilesEndAtTheirCapsWithAReason) {
   }
   // A page tree whose kids name the tree itself, and a page that is not there.
   {
-    const std::string text = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages "
-                             "/Kids [2 0 R] /Count 1 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    const std::string text =
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages "
+        "/Kids [2 0 R] /Count 1 >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
     Recording r;
     EXPECT_FALSE(Interpret(std::vector<uint8_t>(text.begin(), text.end()), &r).ok);
     PdfBuilder b;
@@ -525,12 +541,14 @@ TEST(PdfContent, HostileFilesEndAtTheirCapsWithAReason) {
 
 TEST(PdfPageDrawing, SumsUpTheColoursSpotsAndImagesOfThePage) {
   PdfBuilder b;
-  b.Resource("/ColorSpace", "/CS0",
-             QPDFObjectHandle::parse("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
-                                     "/C1 [0 0.2 1 0] /N 1 >>]"));
-  b.Resource("/XObject", "/Im0",
-             b.Stream(std::string(30 * 10 * 3, '\x10'),
-                      "<< /Subtype /Image /Width 30 /Height 10 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
+  b.Resource(
+      "/ColorSpace", "/CS0",
+      QPDFObjectHandle::parse("[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                              "/C1 [0 0.2 1 0] /N 1 >>]"));
+  b.Resource(
+      "/XObject", "/Im0",
+      b.Stream(std::string(30 * 10 * 3, '\x10'),
+               "<< /Subtype /Image /Width 30 /Height 10 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
   const auto bytes = b.Write("/CS0 cs 1 sc 0 0 1 1 re f q 72 0 0 72 0 0 cm /Im0 Do Q 0.5 g 0 0 1 1 re f");
   const hostplaced::PdfPageDrawing d = hostplaced::DrawPdfPage(bytes, 0, {});
   ASSERT_TRUE(d.result.ok) << d.result.reason;

@@ -21,7 +21,8 @@
 
 namespace placedtest {
 
-inline const std::filesystem::path kExamples = std::filesystem::path(QUILL_SOURCE_DIR) / "examples" / "placed";
+inline const std::filesystem::path kExamples =
+    std::filesystem::path(QUILL_SOURCE_DIR) / "examples" / "placed";
 
 // Graphic frames at 100 x 50 points, each with one placed item named `name`.
 inline std::string Placed(const std::string& kind, const std::string& name, const std::string& link,
@@ -52,8 +53,8 @@ class PlacedDocumentFixture : public ::testing::Test {
   void Open(const std::string& items, const std::string& links, const std::string& extra = "") {
     const std::filesystem::path file = fDir / "placed.qdoc";
     std::ofstream(file) << "{ \"format\": \"quill-document\", \"version\": 1, " << extra
-                        << " \"spreads\": [ { \"pages\": [ {} ], \"items\": [ " << items << " ] } ], \"links\": [ "
-                        << links << " ] }";
+                        << " \"spreads\": [ { \"pages\": [ {} ], \"items\": [ " << items
+                        << " ] } ], \"links\": [ " << links << " ] }";
     IDocument* doc = nullptr;
     hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kNormal, &doc);
     ASSERT_TRUE(st.ok()) << st.message;

@@ -1,8 +1,9 @@
 // The host interfaces of placed images, PDFs and EPS files answer from the example files (read
 // with libtiff, lcms2 and qpdf directly to compare) and from how the document places them.
 #include <lcms2.h>
-#include <qpdf/QPDF.hh>
 #include <tiffio.h>
+
+#include <qpdf/QPDF.hh>
 
 #include "host/IColorProfile.h"
 #include "host/IDocFontUsage.h"
@@ -36,8 +37,8 @@ namespace fs = std::filesystem;
 class PlacedItemInterfacesTest : public placedtest::PlacedDocumentFixture {
  protected:
   void OpenAll(const std::string& photoPlacement = "", const std::string& adPlacement = "") {
-    Open(Placed("image", "Plate", "plate") + ", " + Placed("image", "Photo", "photo", "[0, 0, 72, 36]") + ", " +
-             Placed("pdf", "Ad", "ad") + ", " + Placed("eps", "Logo", "logo"),
+    Open(Placed("image", "Plate", "plate") + ", " + Placed("image", "Photo", "photo", "[0, 0, 72, 36]") +
+             ", " + Placed("pdf", "Ad", "ad") + ", " + Placed("eps", "Logo", "logo"),
          R"({ "id": "plate", "path": "plate-cmyk.tif" },
             { "id": "photo", "path": "photo-72ppi.jpg")" +
              (photoPlacement.empty() ? "" : ", \"placement\": " + photoPlacement) + R"( },
@@ -89,7 +90,8 @@ TEST_F(PlacedItemInterfacesTest, ImagesAnswerTheirProfilesAttributesAndResolutio
   // Its profile object is the image itself.
   const UIDRef embedded = On<IProfileReference>("Plate")->GetProfileRef();
   EXPECT_EQ(embedded.GetUID(), Item("Plate"));
-  InterfacePtr<IColorProfile> ep(static_cast<IColorProfile*>(fDB->Instantiate(embedded.GetUID(), IColorProfile::kDefaultIID)));
+  InterfacePtr<IColorProfile> ep(
+      static_cast<IColorProfile*>(fDB->Instantiate(embedded.GetUID(), IColorProfile::kDefaultIID)));
   EXPECT_EQ(ep->GetProfileType(), placednum::kProfileTypeEmbedded);
 
   // The resolution over its bounds, 100 x 50 points: libtiff's pixels over 100/72 and 50/72 inches.
@@ -114,7 +116,8 @@ TEST_F(PlacedItemInterfacesTest, ImagesAnswerTheirProfilesAttributesAndResolutio
   EXPECT_EQ(v, placednum::kColorRGB);
   EXPECT_EQ(On<IPlacedFileFormat>("Photo")->GetFormatType(), placednum::kFormatJPEG);
   const UIDRef assigned = On<IProfileReference>("Photo")->GetProfileRef();
-  InterfacePtr<IColorProfile> ap(static_cast<IColorProfile*>(fDB->Instantiate(assigned.GetUID(), IColorProfile::kDefaultIID)));
+  InterfacePtr<IColorProfile> ap(
+      static_cast<IColorProfile*>(fDB->Instantiate(assigned.GetUID(), IColorProfile::kDefaultIID)));
   ASSERT_TRUE(ap);
   EXPECT_EQ(ap->GetProfileType(), placednum::kProfileTypeFile);
   EXPECT_EQ(Utf8(ap->GetPath()), (fDir / "profiles" / "screen.icc").string());
@@ -169,7 +172,8 @@ TEST_F(PlacedItemInterfacesTest, PdfLayersFontsAndColoursMatchWhatQpdfReads) {
   EXPECT_EQ(Utf8(supplied[0]), "DejaVuSans");
   // The entries go to the font look-up as they are: the embedded face is installed on the test
   // system, the needed one is not.
-  InterfacePtr<IDocFontUsage> fonts(static_cast<IDocFontUsage*>(GetExecutionContextSession()->QueryInterface(IDocFontUsage::kDefaultIID)));
+  InterfacePtr<IDocFontUsage> fonts(
+      static_cast<IDocFontUsage*>(GetExecutionContextSession()->QueryInterface(IDocFontUsage::kDefaultIID)));
   const QRReal fuzz = 0.7;
   InterfacePtr<IQRFont> dejavu(fonts->QueryFont(supplied[0], nullptr, 0x40000000, &fuzz, 0));
   InterfacePtr<IQRFont> helvetica(fonts->QueryFont(needed[0], nullptr, 0x40000000, &fuzz, 0));
@@ -199,8 +203,10 @@ TEST_F(PlacedItemInterfacesTest, PdfLayersFontsAndColoursMatchWhatQpdfReads) {
 
 TEST_F(PlacedItemInterfacesTest, TheDefaultCmykPolicyIgnoresTheGraphicsProfiles) {
   OpenAll();
-  EXPECT_EQ(On<IGraphicProfilePolicy>("Ad")->GetProfilePolicy(placednum::kPolicySpaceCMYK), placednum::kPolicyIgnore);
-  EXPECT_EQ(On<IGraphicProfilePolicy>("Logo")->GetProfilePolicy(placednum::kPolicySpaceCMYK), placednum::kPolicyIgnore);
+  EXPECT_EQ(On<IGraphicProfilePolicy>("Ad")->GetProfilePolicy(placednum::kPolicySpaceCMYK),
+            placednum::kPolicyIgnore);
+  EXPECT_EQ(On<IGraphicProfilePolicy>("Logo")->GetProfilePolicy(placednum::kPolicySpaceCMYK),
+            placednum::kPolicyIgnore);
   InterfacePtr<IPlacedLayerList> layers = On<IPlacedLayerList>("Ad");
   for (int32 i = 0; i < layers->GetLayerCount(); ++i)
     EXPECT_EQ(layers->GetFileVisibility(i), layers->GetDocumentVisibility(i));
@@ -220,7 +226,7 @@ TEST_F(PlacedItemInterfacesTest, EpsFontsAndColoursComeFromItsComments) {
   EXPECT_TRUE(supplied.empty());
   InterfacePtr<IVectorColorData> colour = On<IVectorColorData>("Logo");
   EXPECT_EQ(colour->GetColorCode(), placednum::kColorCMYK);  // Cyan Magenta Black
-  EXPECT_EQ(colour->GetSpotCount(), 1);                       // Spot Orange
+  EXPECT_EQ(colour->GetSpotCount(), 1);                      // Spot Orange
   EXPECT_TRUE(colour->UsesWorkingProfile());
   EXPECT_EQ(On<IPlacedFileFormat>("Logo")->GetFormatType(), placednum::kFormatEPS);
 }
@@ -274,7 +280,8 @@ TEST_F(PlacedItemInterfacesTest, WorkingProfilesAreTheDocumentsFilesOrTheBuiltIn
        R"("colorSettings": { "cmykProfile": "profiles/press.icc" },)");
   auto profile = [&](hostplaced::WorkingSpace space) {
     const UID uid = hostplaced::WorkingProfileUID(fDB, space);
-    return InterfacePtr<IColorProfile>(static_cast<IColorProfile*>(fDB->Instantiate(uid, IColorProfile::kDefaultIID)));
+    return InterfacePtr<IColorProfile>(
+        static_cast<IColorProfile*>(fDB->Instantiate(uid, IColorProfile::kDefaultIID)));
   };
   QRString name;
   InterfacePtr<IColorProfile> rgb = profile(hostplaced::WorkingSpace::kRGB);
@@ -288,13 +295,15 @@ TEST_F(PlacedItemInterfacesTest, WorkingProfilesAreTheDocumentsFilesOrTheBuiltIn
   EXPECT_EQ(Utf8(press->GetPath()), (fDir / "profiles" / "press.icc").string());
   press->GetName(&name);
   EXPECT_EQ(Utf8(name), hostplaced::kDefaultCmykDescription);
-  const hostplaced::WorkingProfileFacts facts = hostplaced::ReadWorkingProfile(fDB, hostplaced::WorkingSpace::kCMYK);
+  const hostplaced::WorkingProfileFacts facts =
+      hostplaced::ReadWorkingProfile(fDB, hostplaced::WorkingSpace::kCMYK);
   ASSERT_TRUE(facts.icc) << facts.reason;
   EXPECT_EQ(facts.icc->SpaceName(), "CMYK");
   // Saved and opened again, the document names the same file.
   EXPECT_EQ(hostdoc::DescribeDocument(fDB).colorSettings.cmyk, "profiles/press.icc");
   fs::remove(fDir / "profiles" / "press.icc");
-  const hostplaced::WorkingProfileFacts gone = hostplaced::ReadWorkingProfile(fDB, hostplaced::WorkingSpace::kCMYK);
+  const hostplaced::WorkingProfileFacts gone =
+      hostplaced::ReadWorkingProfile(fDB, hostplaced::WorkingSpace::kCMYK);
   EXPECT_FALSE(gone.icc);
   EXPECT_EQ(gone.reason, "no such file");
 }
