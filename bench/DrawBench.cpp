@@ -1,5 +1,6 @@
-// The host's drawing on the generated 1,000-page document (50 items a page, one page a spread): every
-// spread drawn into a recording of its own, as the artwork model draws them. Reports CPU time (goal:
+// The host's drawing on the generated 1,000-page document (50 items a page, one page a spread, text
+// frames with stories of their own): every spread drawn into a recording of its own, as the artwork
+// model draws them. Reports CPU time (goal:
 // at most 1 s for the whole document), marks per second and the recordings' bytes per mark.
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,13 @@ void BM_DrawEverySpreadOfAThousandPages(benchmark::State& state) {
     return;
   }
   IDataBase* db = d.doc->GetDocDataBase();
+  // The stories are composed before they are drawn, as they are when preflight draws a spread: the
+  // first drawing composes them (the composer's benchmark weighs that), the timed ones draw.
+  static const bool composed = [&] {
+    for (UID s : d.spreads) DrawSpread(db, s, nullptr);
+    return true;
+  }();
+  (void)composed;
   uint64 marks = 0;
   for (auto _ : state) {
     marks = 0;

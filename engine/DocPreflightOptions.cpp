@@ -44,7 +44,7 @@ void DocPreflightOptions::ReadWrite(IQRStream* s, ImplementationID) {
   QRString range;
   s->XferInt32(scope);
   range.ReadWrite(s);
-  if (!s->IsOk()) return;
+  if (!s->IsOk() || !IsKnownPageScope(s, scope)) return;
   fPageScope = scope;
   fPageRange = range;
   if (fPageScope != uint32(PreflightPageScope::kPageRange)) return;
@@ -75,7 +75,7 @@ void DocPreflightOptions::ReadWriteDocumentFields(IQRStream* s) {
   s->XferInt32(layers);
   s->XferBool16(pasteboard);
   s->XferBool16(nonPrinting);
-  if (!s->IsOk()) return;
+  if (!s->IsOk() || !IsKnownLayers(s, layers)) return;
   fPreflightOff = off;
   if (!name.IsNull()) fProfileName = name;
   fLayers = layers;

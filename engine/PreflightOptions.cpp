@@ -62,7 +62,7 @@ void PreflightOptions::ReadWrite(IQRStream* s, ImplementationID) {
   s->XferInt32(layers);
   s->XferBool16(pasteboard);
   s->XferBool16(nonPrinting);
-  if (!s->IsOk()) return;
+  if (!s->IsOk() || !IsKnownProfilePolicy(s, policy) || !IsKnownLayers(s, layers)) return;
   fPreflightOff = off;
   fProfilePolicy = policy;
   // The stored name is never null; a null one keeps the name the options have.

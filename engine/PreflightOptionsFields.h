@@ -2,7 +2,10 @@
 // field-by-field copy; each implementation adds its own setters and stream form.
 #pragma once
 
+#include <string>
+
 #include "engine/IPreflightOptions.h"
+#include "host/IQRStream.h"
 #include "plugin/PreflightGlobals.h"
 
 class PreflightOptionsFields : public CQRUnknown<IPreflightOptions> {
@@ -33,6 +36,19 @@ class PreflightOptionsFields : public CQRUnknown<IPreflightOptions> {
   }
 
  protected:
+  // Checks of stored values on reading: a value outside its enumeration marks the stream corrupt.
+  static bool IsKnownLayers(IQRStream* s, int32 layers) {
+    return IsInRange(s, layers, int32(PreflightLayers::kAll), int32(PreflightLayers::kVisibleAndPrintable), "layers");
+  }
+  static bool IsKnownProfilePolicy(IQRStream* s, int32 policy) {
+    return IsInRange(s, policy, int32(PreflightProfilePolicy::kEmbeddedProfile),
+                     int32(PreflightProfilePolicy::kWorkingProfile), "profile policy");
+  }
+  static bool IsKnownPageScope(IQRStream* s, uint32 scope) {
+    return IsInRange(s, int64(scope), int64(PreflightPageScope::kAllPages), int64(PreflightPageScope::kPageRange),
+                     "page scope");
+  }
+
   PreflightOptionsFields(IQRBoss* boss, bool16 preflightOff)
       : CQRUnknown(boss), fPreflightOff(preflightOff), fProfileName(preflight::DefaultProfileNameKey()) {}
   ~PreflightOptionsFields() = default;
@@ -47,4 +63,12 @@ class PreflightOptionsFields : public CQRUnknown<IPreflightOptions> {
   QRString fProfileName;
   bool16 fProfileEmbedded = kFalse;
   bool16 fEmbedInNewDocuments = kFalse;
+
+ private:
+  static bool IsInRange(IQRStream* s, int64 value, int64 lo, int64 hi, const char* what) {
+    if (value >= lo && value <= hi) return true;
+    s->SetFailure(StreamState::kCorrupt, std::string(what) + " " + std::to_string(value) + " is not known (" +
+                                             std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return false;
+  }
 };

@@ -10,6 +10,7 @@
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightProfileUtils.h"
+#include "rules/ReferenceStream.h"
 #include "rules/RulesAccess.h"
 
 namespace {
@@ -127,7 +128,9 @@ class PreflightProfileManager final : public CQRUnknown<IPreflightProfileManager
                                 preflight::DefaultProfileDescriptionKey(), kFalse, nullptr);
   }
 
-  void ReadWrite(IQRStream* s, ImplementationID) override { fProfiles.ReadWriteXferObject(s); }
+  void ReadWrite(IQRStream* s, ImplementationID) override {
+    preflight::rules::ReadWriteReferences(s, fDataBase, fProfiles, kPreflightProfileIID, "profiles of a profile list");
+  }
 
  private:
   IDataBase* const fDataBase;

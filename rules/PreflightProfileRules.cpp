@@ -11,6 +11,7 @@
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleUtilities.h"
 #include "rules/IPreflightRuleVisitor.h"
+#include "rules/ReferenceStream.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ class PreflightProfileRules final : public CQRUnknown<IPreflightProfileRules> {
   }
 
   void ReadWrite(IQRStream* s, ImplementationID) override {
-    if (fDataBase) fUIDs.ReadWriteXferObject(s);
+    if (fDataBase) preflight::rules::ReadWriteReferences(s, fDataBase, fUIDs, kPreflightRuleInfoIID, "rules of a profile");
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightRuleInfo.h"
+#include "rules/ReferenceStream.h"
 
 namespace {
 
@@ -70,15 +71,32 @@ class PreflightRuleInfo final : public CQRUnknown<IPreflightRuleInfo> {
   }
 
   void ReadWrite(IQRStream* s, ImplementationID) override {
-    fRuleID.ReadWrite(s);
-    s->XferInt32(fFlag);
-    fName.ReadWrite(s);
-    fDescription.ReadWrite(s);
+    if (s->IsWriting()) {
+      fRuleID.ReadWrite(s);
+      s->XferInt32(fFlag);
+      fName.ReadWrite(s);
+      fDescription.ReadWrite(s);
+      s->XferInt32(fState);
+      // A reference, so that the owner follows the rule into another database.
+      s->XferReference(fProfileUID);
+      return;
+    }
+    // Read aside, so that a stream that fails part-way leaves the rule as it was.
+    WideString ruleID = fRuleID;
+    int32 flag = fFlag;
+    QRString name = fName;
+    QRString description = fDescription;
     int32 state = fState;
+    UID profile = fProfileUID;
+    ruleID.ReadWrite(s);
+    s->XferInt32(flag);
+    name.ReadWrite(s);
+    description.ReadWrite(s);
     s->XferInt32(state);
-    fState = state;
-    // A reference, so that the owner follows the rule into another database.
-    s->XferReference(fProfileUID);
+    preflight::rules::ReadWriteReference(s, fDataBase, profile, kPreflightProfileIID, "owners of a rule");
+    if (!s->IsOk()) return;
+    fRuleID = ruleID, fFlag = flag, fName = name, fDescription = description, fState = state;
+    fProfileUID = profile;
   }
 
  private:

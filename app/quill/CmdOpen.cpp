@@ -1,5 +1,6 @@
 // `quill open FILE`: opens a document (.qdoc) or a book (.qbook) and prints a one-screen summary:
-// pages, layers, items, links with their states as the files are now, and fonts.
+// pages, layers, items, links with their states as the files are now, fonts, and the text (stories,
+// overset frames, tables).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Console.h"
 #include "PlacedFileFacts.h"
 #include "ExitStatus.h"
+#include "TextSummary.h"
 #include "book/BookModel.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
@@ -143,11 +145,7 @@ void PrintFonts(std::FILE* out, IDataBase* db, const qdoc::DocumentFile& file) {
   std::fprintf(out, "fonts: %zu", file.fonts.size());
   if (missingCount) std::fprintf(out, " (%d missing)", missingCount);
   std::fprintf(out, "\n");
-  for (const qdoc::Font& f : file.fonts) {
-    std::string face = f.family + (f.style.empty() ? "" : " " + f.style);
-    const bool installed = hostfont::LookUpDocumentFont({f.family, f.style, f.missing}).IsInstalled();
-    std::fprintf(out, "  %-13s %s\n", installed ? "installed" : "missing", Shown(face).c_str());
-  }
+  for (const qdoc::Font& f : file.fonts) std::fprintf(out, "%s\n", FontLine(f).c_str());
 }
 
 void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& path) {
@@ -190,6 +188,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   PrintLinks(out, db);
   PrintWorkingProfiles(out, db);
   PrintFonts(out, db, file);
+  PrintTextSummary(out, db, file);
 }
 
 int OpenDocumentFile(Invocation& call, const std::filesystem::path& path) {
@@ -200,6 +199,7 @@ int OpenDocumentFile(Invocation& call, const std::filesystem::path& path) {
     std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
+  PrintLoadWarnings(call, st);
   PrintDocument(call.out, doc.get(), path);
   (void)hostdoc::CloseDocument(doc.get());
   return kExitOk;

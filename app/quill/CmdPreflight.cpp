@@ -156,6 +156,7 @@ int RunPreflight(Invocation& call) {
     std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
     return kExitInput;
   }
+  PrintLoadWarnings(call, st);
   // The document closes on every way out, before the host shuts down.
   struct Closer {
     IDocument* doc;

@@ -25,6 +25,13 @@ std::string Shown(std::string_view text);
 // already escaped its names is printed as it was made.
 std::string ShownMessage(std::string_view message);
 
+// What a document's load answered beside success (data of plug-ins that are not loaded, kept as it
+// is), one "quill: warning:" line each on standard error.
+template <class Status, class Call>
+void PrintLoadWarnings(Call& call, const Status& status) {
+  for (const std::string& w : status.warnings) std::fprintf(call.err, "quill: warning: %s\n", ShownMessage(w).c_str());
+}
+
 // The line an alert is shown as, without the line end: "quill: error: ...", "quill: warning: ...";
 // a modal alert adds its buttons and the answer it was given.
 std::string FormatAlert(const AlertRecorder::Record& alert);

@@ -93,7 +93,7 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
     host->fWorkspaceFile.clear();
     hostdb::SetSessionDataBaseFile(std::nullopt);
     host->fStartupWarning = plugInProblem +
-                            " (going on without the plug-in: a document with plug-in data cannot be read, and "
+                            " (going on without the plug-in: a document's plug-in data is kept as it is, and "
                             "the session workspace is not used)";
   }
 

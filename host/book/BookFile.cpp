@@ -5,6 +5,9 @@
 #include <set>
 
 #include "book/BookModel.h"
+#include "document/DocumentFile.h"
+#include "document/StrictJson.h"
+#include "host/FileReader.h"
 #include "link/LinkModel.h"
 
 namespace hostbook {
@@ -13,7 +16,8 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kFormat = "quill-book";
+constexpr std::string_view kFormat = qdoc::kBookFormatName;
+constexpr const char* kBookExtension = ".qbook";
 constexpr int kVersion = 1;
 
 struct NamedPagination {
@@ -32,14 +36,54 @@ struct Fault {
   std::string what;
 };
 
+// Text of the file as a message quotes it: a short excerpt with control characters escaped.
+std::string Quote(std::string_view text) { return "\"" + FileReader::Excerpt(text) + "\""; }
+
+std::string Member(const std::string& where, std::string_view key) {
+  return where + "." + FileReader::Excerpt(key);
+}
+
+// The path of the JSON reader in the book's own notation: $.documents[1].path.
+std::string BookPath(const hostjson::Path& path) {
+  std::string out = "$";
+  for (const hostjson::Step& s : path) out += s.isIndex ? "[" + std::to_string(s.index) + "]" : Member("", s.key);
+  return out;
+}
+
 std::optional<Fault> CheckKeys(const json& obj, const std::string& where,
                                std::initializer_list<const char*> allowed) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool known = false;
     for (const char* k : allowed) known = known || it.key() == k;
-    if (!known) return Fault{where + "." + it.key(), "unknown key"};
+    if (!known) return Fault{Member(where, it.key()), "unknown key"};
   }
   return std::nullopt;
+}
+
+// A whole number of the file that fits an int64; false for anything else (a negative one fits).
+bool WholeNumber(const json& j, int64* out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() && j.get<uint64>() > uint64(INT64_MAX)) return false;
+  *out = j.get<int64>();
+  return true;
+}
+
+// A whole number from `lo` to `hi`: one a double would have to hold, or past what an int64 holds,
+// is out of range rather than wrapped round.
+std::optional<Fault> ReadWholeNumber(const json& j, const std::string& where, int64 lo, int64 hi, int64* out) {
+  if (!j.is_number_integer()) return Fault{where, "expected a whole number"};
+  int64 v = 0;
+  const bool fits = WholeNumber(j, &v);
+  if (fits && v < 0 && lo == 0) return Fault{where, "must not be negative"};
+  if (!fits || v < lo || v > hi)
+    return Fault{where, FileReader::Excerpt(j.dump()) + " is out of range (" + std::to_string(lo) + " to " +
+                            std::to_string(hi) + ")"};
+  *out = v;
+  return std::nullopt;
+}
+
+bool IsBookPath(const std::string& path) {
+  return std::filesystem::path(path).extension() == kBookExtension;
 }
 
 std::optional<Fault> ReadEntry(const json& j, const std::string& where, BookEntrySpec* out) {
@@ -52,36 +96,38 @@ std::optional<Fault> ReadEntry(const json& j, const std::string& where, BookEntr
   if (out->path.empty()) return Fault{where + ".path", "must not be empty"};
   if (out->path.find('\0') != std::string::npos) return Fault{where + ".path", "contains a NUL character"};
   if (out->path.find("://") != std::string::npos)
-    return Fault{where + ".path", "\"" + out->path + "\" is a URL; a book lists document files"};
+    return Fault{where + ".path", Quote(out->path) + " is a URL; a book lists document files"};
+  if (IsBookPath(out->path))
+    return Fault{where + ".path", Quote(out->path) + " is a book; a book lists document files, not books"};
   if (j.contains("modified")) {
     const json& m = j["modified"];
     if (!m.is_string()) return Fault{where + ".modified", "expected a string"};
     out->recordedTime = hostlink::ParseLinkTime(m.get<std::string>());
     if (!out->recordedTime)
-      return Fault{where + ".modified",
-                   "\"" + m.get<std::string>() + "\" is not a time of the form 2026-12-27T13:05:00Z"};
+      return Fault{where + ".modified", Quote(m.get<std::string>()) + " is not a time of the form 2026-12-27T13:05:00Z"};
   }
   if (j.contains("size")) {
-    const json& s = j["size"];
-    if (!s.is_number_integer()) return Fault{where + ".size", "expected a whole number"};
-    if (s.get<int64>() < 0) return Fault{where + ".size", "must not be negative"};
-    out->recordedSize = s.get<int64>();
+    int64 size = 0;
+    if (auto f = ReadWholeNumber(j["size"], where + ".size", 0, INT64_MAX, &size)) return f;
+    out->recordedSize = size;
   }
   return std::nullopt;
 }
 
 std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
   if (!root.is_object()) return Fault{"$", "expected an object"};
+  // A document given where a book is wanted is told for what it is, before its keys are refused.
+  if (auto format = root.find("format"); format != root.end() && *format == qdoc::kFormatName)
+    return Fault{"$.format", "the file is a document (\"" + std::string(qdoc::kFormatName) + "\"), not a book"};
   if (auto f = CheckKeys(root, "$", {"format", "version", "documents", "pagination", "styleSource"}))
     return f;
   if (!root.contains("format")) return Fault{"$.format", "missing"};
   if (!root["format"].is_string() || root["format"].get<std::string>() != kFormat)
-    return Fault{"$.format", std::string("expected \"") + kFormat + "\""};
+    return Fault{"$.format", "expected \"" + std::string(kFormat) + "\""};
   if (!root.contains("version")) return Fault{"$.version", "missing"};
   if (!root["version"].is_number_integer()) return Fault{"$.version", "expected a whole number"};
-  if (root["version"].get<int64>() != kVersion)
-    return Fault{"$.version",
-                 "version " + std::to_string(root["version"].get<int64>()) + " is not known (1 is)"};
+  if (int64 version = 0; !WholeNumber(root["version"], &version) || version != kVersion)
+    return Fault{"$.version", "version " + FileReader::Excerpt(root["version"].dump()) + " is not known (1 is)"};
   if (!root.contains("documents")) return Fault{"$.documents", "missing"};
   const json& docs = root["documents"];
   if (!docs.is_array()) return Fault{"$.documents", "expected an array"};
@@ -92,8 +138,8 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
     if (auto f = ReadEntry(docs[i], where, &entry)) return f;
     std::string key = std::filesystem::path(entry.path).lexically_normal().string();
     if (auto it = seen.find(key); it != seen.end())
-      return Fault{where + ".path", "\"" + entry.path + "\" is listed twice (first at $.documents[" +
-                                        std::to_string(it->second) + "])"};
+      return Fault{where + ".path",
+                   Quote(entry.path) + " is listed twice (first at $.documents[" + std::to_string(it->second) + "])"};
     seen[key] = i;
     out->documents.push_back(std::move(entry));
   }
@@ -111,8 +157,7 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
           found = true;
         }
       }
-      if (!found)
-        return Fault{"$.pagination.mode", "\"" + mode + "\" is not continue, next-odd or next-even"};
+      if (!found) return Fault{"$.pagination.mode", Quote(mode) + " is not continue, next-odd or next-even"};
     }
     for (const char* flag : {"insertBlankPage", "autoRepaginate"}) {
       if (!p.contains(flag)) continue;
@@ -124,9 +169,9 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
   if (root.contains("styleSource")) {
     const json& s = root["styleSource"];
     if (!s.is_number_integer()) return Fault{"$.styleSource", "expected a whole number"};
-    int64 v = s.get<int64>();
-    if (v < 0 || (v >= int64(out->documents.size()) && !(v == 0 && out->documents.empty())))
-      return Fault{"$.styleSource", "document " + std::to_string(v) + " is not in the list (it has " +
+    int64 v = -1;
+    if (!WholeNumber(s, &v) || v < 0 || (v >= int64(out->documents.size()) && !(v == 0 && out->documents.empty())))
+      return Fault{"$.styleSource", "document " + FileReader::Excerpt(s.dump()) + " is not in the list (it has " +
                                         std::to_string(out->documents.size()) + ")"};
     out->styleSource = int32(v);
   }
@@ -137,10 +182,10 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
 
 BookStatus ParseBook(std::string_view text, std::string_view source, BookSpec* out) {
   json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    return {kCorruptDataError, std::string(source) + ": $: not JSON (byte " + std::to_string(e.byte) + ")"};
+  if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, &root)) {
+    if (f->kind == hostjson::ParseFault::Kind::kSyntax)
+      return {kCorruptDataError, std::string(source) + ": $: not JSON (byte " + std::to_string(f->byte) + ")"};
+    return {kCorruptDataError, std::string(source) + ": " + BookPath(f->path) + ": " + f->what};
   }
   BookSpec spec;
   if (std::optional<Fault> f = ReadBook(root, &spec))

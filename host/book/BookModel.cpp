@@ -1,12 +1,14 @@
 // Opening, describing, saving and closing books.
 #include "book/BookModel.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "book/Book.h"
 #include "database/DataBaseManager.h"
 #include "host/BookIDs.h"
+#include "host/FileReader.h"
 #include "link/LinkFile.h"
 
 namespace hostbook {
@@ -43,12 +45,25 @@ BookStatus OpenBook(const QLFile& file, IBookContent** book) {
     *book = open;
     return {};
   }
-  std::ifstream in(file.GetPath(), std::ios::binary);
-  if (!in) return {kFileNotFoundError, file.GetPathString() + ": cannot be read"};
-  std::stringstream text;
-  text << in.rdbuf();
+  // Regular files only, under the cap: a FIFO, a device or a folder is refused before it is opened.
+  const std::string shown = FileReader::EscapeForDisplay(file.GetPathString());
+  std::string text;
+  if (FileReader::Failure f = FileReader::ReadWholeText(file.GetPath(), text, FileReader::kMaxBookBytes)) {
+    return {f.fault == FileReader::Fault::kMissing ? kFileNotFoundError : kFileReadError,
+            shown + ": cannot be read: " + FileReader::Reason(f)};
+  }
   BookSpec spec;
-  if (BookStatus st = ParseBook(text.str(), file.GetPathString(), &spec); !st.ok()) return st;
+  if (BookStatus st = ParseBook(text, shown, &spec); !st.ok()) return st;
+  // A book lists documents; one listing its own file (under a name that hides it) would open itself.
+  for (size_t i = 0; i < spec.documents.size(); ++i) {
+    std::filesystem::path entry = spec.documents[i].path;
+    if (entry.is_relative()) entry = file.GetPath().parent_path() / entry;
+    std::error_code ec;
+    if (std::filesystem::equivalent(entry, file.GetPath(), ec)) {
+      return {kCorruptDataError, shown + ": $.documents[" + std::to_string(i) +
+                                     "].path: names this book itself; a book lists document files"};
+    }
+  }
 
   hostdb::DBStatus created;
   IDataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kBookBoss, file.GetFileName(), &created);

@@ -28,7 +28,7 @@ std::unique_ptr<DataBase> DataBase::Create(ClassID rootClass, std::string name, 
   std::unique_ptr<DataBase> db(new DataBase(rootClass, std::move(name)));
   db->fRoot = UID(db->fNextUID++);
   db->fEntries[db->fRoot].cls = rootClass;
-  db->fByClass[rootClass].insert(db->fRoot);
+  db->IndexUID(rootClass, db->fRoot);
   if (status) *status = {};
   return db;
 }
@@ -40,7 +40,7 @@ std::unique_ptr<DataBase> DataBase::FromStored(StoredDataBase stored, std::strin
   for (StoredObject& o : stored.objects) {
     Entry& e = db->fEntries[o.uid];
     e.cls = o.cls;
-    db->fByClass[o.cls].insert(o.uid);
+    db->IndexUID(o.cls, o.uid);
     e.stored = std::move(o.images);
   }
   return db;
@@ -73,11 +73,13 @@ DataBase::~DataBase() {
   // Its undo steps and invalidation handlers go first: a database made later at the same address
   // must not inherit them, and undo must never write into a closed database.
   hostcommand::ForgetDataBase(this);
-  // Released outside the map: a destructor that releases other objects must find a consistent map.
-  std::vector<IQRBoss*> bosses;
+  // Released outside the map, by increasing UID: a destructor that releases other objects must find
+  // a consistent map.
+  std::vector<std::pair<UID, IQRBoss*>> bosses;
   for (auto& [uid, e] : fEntries)
-    if (e.boss) bosses.push_back(std::exchange(e.boss, nullptr));
-  for (IQRBoss* b : bosses) b->Release();
+    if (e.boss) bosses.emplace_back(uid, std::exchange(e.boss, nullptr));
+  std::sort(bosses.begin(), bosses.end());
+  for (const auto& [uid, b] : bosses) b->Release();
   fEntries.clear();
   fByClass.clear();
 }
@@ -100,13 +102,15 @@ std::string DataBase::GetName() const {
 std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
   auto it = fByClass.find(cls);
   if (it == fByClass.end()) return {};
-  return std::vector<UID>(it->second.begin(), it->second.end());
+  TidyIndex(cls, it->second);
+  return it->second.uids;
 }
 
 std::vector<UID> DataBase::GetAllUIDs() const {
   std::vector<UID> out;
   out.reserve(fEntries.size());
   for (const auto& [uid, e] : fEntries) out.push_back(uid);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -151,6 +155,7 @@ void DataBase::ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std:
   if (!p.readWrite) return;
   MemoryReadStream s(image.data(), image.size());
   s.SetUIDRemap(remap);
+  if (fCheckedReading) s.SetReferenceCheck(this);
   const auto offset = fImageOffsets.find({uid, p.id});
   const bool inFile = offset != fImageOffsets.end();
   if (inFile) s.SetMessageOffsetBase(offset->second);
@@ -160,13 +165,28 @@ void DataBase::ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std:
   const std::string prefix = inFile ? std::string() : GetName() + ": ";
   if (!s.IsOk()) {
     fReadProblems.push_back(prefix + s.GetFailureMessage() + " (" + what + ")");
+    if (fCheckedReading) fMisfits.push_back({uid, p.id, s.GetFailureMessage()});
     return;
   }
-  if (fStrictReading && s.GetRemaining() != 0) {
+  if ((fStrictReading || fCheckedReading) && s.GetRemaining() != 0) {
+    const std::string left = std::to_string(s.GetRemaining()) + " more bytes";
     const size_t at = (inFile ? offset->second : 0) + s.GetPosition();
     fReadProblems.push_back(prefix + "offset " + std::to_string(at) + ": expected the end of the image, found " +
-                            std::to_string(s.GetRemaining()) + " more bytes (" + what + ")");
+                            left + " (" + what + ")");
+    if (fCheckedReading)
+      fMisfits.push_back(
+          {uid, p.id, "offset " + std::to_string(s.GetPosition()) + ": expected the end of the data, found " + left});
   }
+}
+
+void DataBase::BeginCheckedReading() {
+  fCheckedReading = true;
+  fMisfits.clear();
+}
+
+std::vector<DataBase::ReadMisfit> DataBase::EndCheckedReading() {
+  fCheckedReading = false;
+  return std::exchange(fMisfits, {});
 }
 
 DBStatus DataBase::ReadEverything(const std::string& source) {
@@ -201,22 +221,42 @@ UID DataBase::NewUID(ClassID cls) {
   }
   const UID uid(fNextUID++);
   fEntries[uid].cls = cls;
-  fByClass[cls].insert(uid);
+  IndexUID(cls, uid);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
   return uid;
 }
 
+void DataBase::IndexUID(ClassID cls, UID uid) {
+  ClassIndex& index = fByClass[cls];
+  index.sorted = index.sorted && (index.uids.empty() || index.uids.back() < uid);
+  index.uids.push_back(uid);
+}
+
+void DataBase::TidyIndex(ClassID cls, ClassIndex& index) const {
+  if (index.sorted && index.stale == 0) return;
+  if (!index.sorted) {
+    std::sort(index.uids.begin(), index.uids.end());
+    index.sorted = true;
+  }
+  // A UID erased and made again (undo) may be listed twice; one erased is no longer of the class.
+  index.uids.erase(std::unique(index.uids.begin(), index.uids.end()), index.uids.end());
+  std::erase_if(index.uids, [&](UID uid) {
+    auto e = fEntries.find(uid);
+    return e == fEntries.end() || e->second.cls != cls;
+  });
+  index.stale = 0;
+}
+
 void DataBase::EraseEntry(UID uid) {
   auto it = fEntries.find(uid);
   if (it == fEntries.end()) return;
   IQRBoss* boss = it->second.boss;
-  if (auto c = fByClass.find(it->second.cls); c != fByClass.end()) {
-    c->second.erase(uid);
-    if (c->second.empty()) fByClass.erase(c);
-  }
+  const ClassID cls = it->second.cls;
   fEntries.erase(it);
+  if (auto c = fByClass.find(cls); c != fByClass.end() && ++c->second.stale * 2 > c->second.uids.size())
+    TidyIndex(cls, c->second);
   for (auto i = fRecordedThisStep.begin(); i != fRecordedThisStep.end();)
     i = i->first == uid ? fRecordedThisStep.erase(i) : std::next(i);
   // Last, so that whatever the boss's release runs sees the UID gone.
@@ -306,15 +346,24 @@ void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<ui
   ReadImageInto(uid, impl, image, nullptr);
 }
 
-void DataBase::Resurrect(UID uid, const Snapshot& snapshot) {
-  if (fClosing || !uid.IsValid() || Find(uid) || !hostkernel::IsClassDefined(snapshot.cls)) return;
+void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
   Entry& e = fEntries[uid];
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
-  fByClass[snapshot.cls].insert(uid);
+  IndexUID(snapshot.cls, uid);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
+}
+
+void DataBase::Resurrect(UID uid, const Snapshot& snapshot) {
+  if (fClosing || !uid.IsValid() || Find(uid) || !hostkernel::IsClassDefined(snapshot.cls)) return;
+  AddStoredEntry(uid, snapshot);
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
+}
+
+void DataBase::KeepUndefined(UID uid, const Snapshot& snapshot) {
+  if (fClosing || !uid.IsValid() || Find(uid)) return;
+  AddStoredEntry(uid, snapshot);
 }
 
 void DataBase::SetChangeRecorder(IDBChangeRecorder* recorder) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,26 @@ class DataBase final : public IDataBaseInternal {
   // Stored bytes that did not read cleanly into their implementation when an object was instantiated
   // or restored (data written by a different version of the implementation), one message each.
   const std::vector<std::string>& GetReadProblems() const { return fReadProblems; }
+
+  // Keeps an object of a class that nothing loaded defines (a document's data of a plug-in that is
+  // not there): its bytes stay stored as they are and are saved back unchanged; it is never
+  // instantiated. Nothing happens for a UID in use.
+  void KeepUndefined(UID uid, const Snapshot& snapshot);
+
+  // An image that did not read back whole and clean while reading was checked. `what` starts with
+  // the offset in the image ("offset 4: negative count -5 of ...").
+  struct ReadMisfit {
+    UID uid;
+    ImplementationID impl;
+    std::string what;
+  };
+  // Between these two calls every image read into an implementation (restored, or read when its
+  // object is instantiated) must read to its end without a stream failure, and every reference it
+  // reads must name an object of this database. The misfits are collected; End answers them.
+  void BeginCheckedReading();
+  std::vector<ReadMisfit> EndCheckedReading();
+  // Instantiates the object, reading all of its stored bytes; false when it cannot be built.
+  bool ReadStoredObject(UID uid) { return EnsureBoss(uid) != nullptr; }
   void SetName(std::string name) { fName = std::move(name); }
 
  private:
@@ -127,15 +148,27 @@ class DataBase final : public IDataBaseInternal {
   std::vector<ImplementationID> PersistentIDs(UID uid);
   void NoteImageChange(UID uid, ImplementationID impl);
   void EraseEntry(UID uid);
+  // Adds an entry of stored bytes (Resurrect, KeepUndefined).
+  void AddStoredEntry(UID uid, const Snapshot& snapshot);
   void Fail(std::string message) { fLastError = std::move(message); }
 
   ClassID fRootClass;
   UID fRoot;
   uint32 fNextUID = 1;
-  std::map<UID, Entry> fEntries;
+  // Hashed, so that reaching an object costs the same in a document of any size; listings sort.
+  std::unordered_map<UID, Entry> fEntries;
   // The UIDs of each class, kept with fEntries, so that finding the few objects of one class (the
-  // links of a document) does not walk every object.
-  std::map<ClassID, std::set<UID>> fByClass;
+  // links of a document) does not walk every object. A UID is appended when its object is made; the
+  // list is sorted and rid of UIDs no longer of the class when it is asked for, or when those make up
+  // half of it, so that making many objects costs the same for each.
+  struct ClassIndex {
+    std::vector<UID> uids;
+    bool sorted = true;
+    size_t stale = 0;
+  };
+  void IndexUID(ClassID cls, UID uid);
+  void TidyIndex(ClassID cls, ClassIndex& index) const;
+  mutable std::unordered_map<ClassID, ClassIndex> fByClass;
   std::string fName;
   QLFile fFile;
   bool fModified = false;
@@ -147,6 +180,8 @@ class DataBase final : public IDataBaseInternal {
   // is not read to its end is a problem.
   std::map<std::pair<UID, ImplementationID>, size_t> fImageOffsets;
   bool fStrictReading = false;
+  bool fCheckedReading = false;
+  std::vector<ReadMisfit> fMisfits;
 
   IDBChangeRecorder* fRecorder = nullptr;
   // Implementations whose before-image the recorder got in the current step.

@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "host/IDataBase.h"
+
 namespace {
 
 std::string BytesText(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
@@ -131,6 +133,13 @@ void CQRStreamBase::XferReference(UID& uid) {
   XferScalar(value, "UID");
   if (!IsReading() || !IsOk()) return;
   uid = fRemap ? fRemap->Map(UID(value)) : UID(value);
+  if (fReferenceCheck && uid.IsValid() && !fReferenceCheck->IsValidUID(uid)) {
+    // The offset named is the reference's own.
+    fPosition -= sizeof value;
+    SetFailure(StreamState::kCorrupt, "UID " + std::to_string(uid.Get()) + " names no object");
+    fPosition += sizeof value;
+    uid = kInvalidUID;
+  }
 }
 
 MemoryReadStream::MemoryReadStream(std::vector<uint8> bytes)

@@ -7,11 +7,13 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
 #include "font/FontModel.h"
+#include "host/FileReader.h"
 #include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
@@ -25,13 +27,64 @@
 namespace hostdoc {
 namespace {
 
-std::set<uint32> PersistentImplIDs() {
-  std::set<uint32> out;
-  for (const auto& info : hostkernel::ListImplementations()) {
-    if (info.persistent) out.insert(info.id.Get());
-  }
+// The class of each host object to which the file gives a UID.
+std::map<uint32, ClassID> HostClassesByUid(const qdoc::DocumentFile& file) {
+  std::map<uint32, ClassID> out;
+  auto note = [&](uint32 uid, ClassID c) {
+    if (uid) out[uid] = c;
+  };
+  note(file.workspaceUid, kDocWorkspaceBoss);
+  for (const auto& [name, uid] : file.inkUids) note(uid, kInkBoss);
+  for (const auto& s : file.swatches) note(s.uid, kSwatchBoss);
+  for (const auto& l : file.layers) note(l.uid, kDocumentLayerBoss);
+  std::vector<std::pair<uint32, ClassID>> textUids;
+  hosttext::ListTextUIDs(file, &textUids);
+  for (const auto& [uid, c] : textUids) note(uid, c);
+  std::function<void(const qdoc::Item&)> item = [&](const qdoc::Item& it) {
+    note(it.uid, ClassOfItemKind(int32(it.kind)));
+    for (const auto& c : it.children) item(c);
+  };
+  auto spread = [&](uint32 uid, ClassID c, const auto& s) {
+    note(uid, c);
+    for (uint32 l : s.layerUids) note(l, kSpreadLayerBoss);
+    for (const auto& p : s.pages) note(p.uid, kPageBoss);
+    for (const auto& it : s.items) item(it);
+  };
+  for (const auto& m : file.masters) spread(m.uid, kMasterSpreadBoss, m);
+  for (const auto& s : file.spreads) spread(s.uid, kSpreadBoss, s);
   return out;
 }
+
+// Every implementation the session knows, and whether it persists.
+std::map<uint32, bool> KnownImplementations() {
+  std::map<uint32, bool> out;
+  for (const auto& info : hostkernel::ListImplementations()) out[info.id.Get()] = info.persistent;
+  return out;
+}
+
+// Classes or implementations of a file that nothing loaded defines: how often each occurs and
+// where first, for one warning each.
+class UnknownData {
+ public:
+  void Note(uint32 id, const std::string& where) {
+    auto [it, added] = fSeen.try_emplace(id, Seen{0, where});
+    ++it->second.count;
+  }
+  void AddWarnings(const char* what, std::vector<std::string>* out) const {
+    for (const auto& [id, seen] : fSeen) {
+      out->push_back(seen.firstAt + ": " + what + " " + std::to_string(id) + " is defined by no loaded plug-in (" +
+                     std::to_string(seen.count) + (seen.count == 1 ? " use" : " uses") +
+                     "); its data is kept as it is and saved back");
+    }
+  }
+
+ private:
+  struct Seen {
+    size_t count;
+    std::string firstAt;
+  };
+  std::map<uint32, Seen> fSeen;
+};
 
 bool ClassHasImpl(ClassID cls, uint32 impl) {
   for (const auto& e : hostkernel::GetClassInterfaces(cls)) {
@@ -90,8 +143,8 @@ std::vector<hostfont::DocumentFontSpec> FontSpecsOf(const qdoc::DocumentFile& f)
   return fonts;
 }
 
-hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, size_t i) {
-  const qdoc::Link& l = f.links[i];
+// The link alone, without its children.
+hostlink::LinkSpec SpecOfLink(const qdoc::Link& l) {
   hostlink::LinkSpec s;
   s.kind = !l.url.empty() ? hostlink::LinkKind::kURL
            : l.embedded   ? hostlink::LinkKind::kEmbedded
@@ -108,10 +161,38 @@ hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, siz
   s.facts.spotCount = lf.spotCount, s.facts.pageCount = lf.pageCount;
   s.facts.neededFonts = lf.neededFonts, s.facts.suppliedFonts = lf.suppliedFonts;
   s.placement = l.placement;
-  if (auto it = plan.kids.find(l.id); it != plan.kids.end()) {
+  return s;
+}
+
+// The link with its children.
+hostlink::LinkSpec SpecOf(const qdoc::DocumentFile& f, const LinkPlan& plan, size_t i) {
+  hostlink::LinkSpec s = SpecOfLink(f.links[i]);
+  if (auto it = plan.kids.find(f.links[i].id); it != plan.kids.end()) {
     for (size_t k : it->second) s.children.push_back(SpecOf(f, plan, k));
   }
   return s;
+}
+
+// What the link area finds wrong with one link of the file, at the key of the file that holds it:
+// the link area names its fields as "<where>.path", ".facts.neededFonts[2]"; a URL link's address is
+// its "url".
+std::string CheckLink(const qdoc::Link& l, size_t index) {
+  const std::string fault = hostlink::ValidateLinkSpec(SpecOfLink(l), "");
+  if (fault.empty()) return {};
+  const size_t colon = fault.find(": ");
+  const std::string field = fault.substr(0, colon);
+  std::string at = "/links/" + std::to_string(index);
+  if (field == ".path" && !l.url.empty()) {
+    at += "/url";
+  } else {
+    for (char ch : field) {
+      if (ch == '.' || ch == '[') at += '/';
+      else if (ch != ']') at += ch;
+    }
+  }
+  // The link area quotes the path whole; a message keeps to an excerpt.
+  constexpr size_t kMaxFaultBytes = 160;
+  return at + ": " + (colon == std::string::npos ? fault : FileReader::Excerpt(fault.substr(colon + 2), kMaxFaultBytes));
 }
 
 // Ids of a link and its children, depth first, as CreateLink makes them.
@@ -129,11 +210,30 @@ void CollectUIDs(IDataBase* db, UID link, std::vector<UID>* uids) {
   for (UID k : kids.UIDs()) CollectUIDs(db, k, uids);
 }
 
+// A step of the build that cannot go on (no UID left, an object that cannot be made).
+struct BuildFault {
+  std::string message;
+};
+
+std::string ObjectText(IDataBase* db, UID uid, ImplementationID impl) {
+  return "class " + std::to_string(db->GetClass(uid).Get()) + ", UID " + std::to_string(uid.Get()) +
+         ", implementation " + std::to_string(impl.Get());
+}
+
 class Builder {
  public:
-  Builder(const qdoc::DocumentFile& f, IDataBase* db) : fFile(f), fDB(db), fText(f, db) {}
+  Builder(const qdoc::DocumentFile& f, hostdb::DataBase* db) : fFile(f), fDB(db), fText(f, db) {}
 
   DocStatus Build() {
+    try {
+      return BuildAll();
+    } catch (const BuildFault& f) {
+      return {kFailure, f.message};
+    }
+  }
+
+ private:
+  DocStatus BuildAll() {
     // Objects the file gives UIDs to keep them, so that plug-in data naming them stays right.
     Reserve(fFile.workspaceUid, kDocWorkspaceBoss);
     for (const auto& s : fFile.swatches) Reserve(s.uid, kSwatchBoss);
@@ -144,17 +244,25 @@ class Builder {
     for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
     for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
     for (const auto& [name, uid] : fFile.inkUids) Reserve(uid, kInkBoss);
-    for (const auto& b : fFile.foreign) {
+    for (size_t i = 0; i < fFile.foreign.size(); ++i) {
+      const qdoc::ForeignBoss& b = fFile.foreign[i];
       IDataBase::Snapshot snap{ClassID(b.cls), {}};
-      for (const auto& img : b.images) snap.images.push_back({ImplementationID(img.impl), img.data});
-      fDB->Resurrect(UID(b.uid), snap);
+      for (size_t k = 0; k < b.images.size(); ++k) {
+        snap.images.push_back({ImplementationID(b.images[k].impl), b.images[k].data});
+        fPlaces[{b.uid, b.images[k].impl}] = StreamPlace("/pluginObjects/", i, k);
+      }
+      // Objects of a class nothing loaded defines are kept as their bytes, to be saved back.
+      if (hostkernel::IsClassDefined(snap.cls))
+        fDB->Resurrect(UID(b.uid), snap);
+      else
+        fDB->KeepUndefined(UID(b.uid), snap);
     }
 
     const UID root = fDB->GetRootUID();
-    auto& doc = PeekData<DocData>(fDB, root, kDocDataIID)->Init();
+    auto& doc = Fields<DocData>(root, kDocDataIID);
     doc.name = fFile.name;
     doc.workspace = Make(fFile.workspaceUid, kDocWorkspaceBoss);
-    auto& ws = PeekData<WorkspaceData>(fDB, doc.workspace, kWorkspaceDataIID)->Init();
+    auto& ws = Fields<WorkspaceData>(doc.workspace, kWorkspaceDataIID);
     const qdoc::Preferences& p = fFile.preferences;
     ws.pageWidth = p.pageWidth, ws.pageHeight = p.pageHeight, ws.orientation = int32(p.orientation);
     ws.facingPages = p.facingPages, ws.pageNaming = int32(p.pageNaming);
@@ -166,7 +274,7 @@ class Builder {
     for (const auto& name : qdoc::ProcessInkNames()) ws.inks.push_back(MakeInk(name, IInk::kProcess));
     for (const auto& s : fFile.swatches) {
       UID uid = Make(s.uid, kSwatchBoss);
-      auto& f = PeekData<SwatchData>(fDB, uid, kSwatchDataIID)->Init();
+      auto& f = Fields<SwatchData>(uid, kSwatchDataIID);
       f.name = s.name, f.model = int32(s.model), f.values = s.values, f.spot = s.spot;
       if (s.spot) {
         f.ink = MakeInk(s.name, IInk::kSpot);
@@ -179,7 +287,7 @@ class Builder {
 
     for (const auto& l : fFile.layers) {
       UID uid = Make(l.uid, kDocumentLayerBoss);
-      auto& f = PeekData<LayerData>(fDB, uid, kLayerDataIID)->Init();
+      auto& f = Fields<LayerData>(uid, kLayerDataIID);
       f.name = l.name, f.visible = l.visible, f.printable = l.printable, f.locked = l.locked;
       fLayers[l.name] = uid;
       fLayerOrder.push_back(uid);
@@ -193,7 +301,7 @@ class Builder {
     for (const auto& m : fFile.masters) {
       UID uid = fMasters[m.name];
       BuildSpread(uid, m.pages, m.items, m.layerUids);
-      auto& f = PeekData<SpreadData>(fDB, uid, kSpreadDataIID)->Init();
+      auto& f = Fields<SpreadData>(uid, kSpreadDataIID);
       f.masterName = m.name, f.masterPrefix = m.prefix;
       f.basedOn = m.basedOn.empty() ? kInvalidUID : fMasters[m.basedOn];
       doc.masters.push_back(uid);
@@ -232,16 +340,43 @@ class Builder {
 
     hostplaced::CreateWorkingProfiles(fDB, fFile.colorSettings);
 
-    for (const auto& a : fFile.addIns) {
+    // Plug-in data is read now, all of it and checked: data that does not read back whole refuses
+    // the file, as the file's own sections do, rather than leave an object silently empty.
+    fDB->BeginCheckedReading();
+    for (size_t i = 0; i < fFile.addIns.size(); ++i) {
+      const qdoc::AddInData& a = fFile.addIns[i];
       UID target = a.target == qdoc::AddInData::Target::kDocument    ? root
                    : a.target == qdoc::AddInData::Target::kWorkspace ? doc.workspace
                                                                      : UID(a.uid);
-      for (const auto& img : a.images) fDB->RestoreImage(target, ImplementationID(img.impl), img.data);
+      for (size_t k = 0; k < a.images.size(); ++k) {
+        fPlaces[{target.Get(), a.images[k].impl}] = StreamPlace("/addIns/", i, k);
+        fDB->RestoreImage(target, ImplementationID(a.images[k].impl), a.images[k].data);
+      }
+    }
+    for (const auto& b : fFile.foreign) {
+      if (hostkernel::IsClassDefined(ClassID(b.cls))) (void)fDB->ReadStoredObject(UID(b.uid));
+    }
+    const std::vector<hostdb::DataBase::ReadMisfit> misfits = fDB->EndCheckedReading();
+    if (!misfits.empty()) {
+      const hostdb::DataBase::ReadMisfit& m = misfits.front();
+      auto place = fPlaces.find({m.uid.Get(), m.impl.Get()});
+      const std::string where = place != fPlaces.end() ? place->second + ": " : std::string();
+      return {kCorruptDataError, where + m.what + " (" + ObjectText(fDB, m.uid, m.impl) + ")"};
     }
     return {};
   }
 
- private:
+  static std::string StreamPlace(const char* section, size_t object, size_t image) {
+    return section + std::to_string(object) + "/implementations/" + std::to_string(image) + "/data";
+  }
+
+  // The fields of a data implementation of a new object.
+  template <class D>
+  auto Fields(UID uid, IID iid) -> decltype(std::declval<D&>().Init()) {
+    D* data = PeekData<D>(fDB, uid, iid);
+    if (!data) throw BuildFault{"UID " + std::to_string(uid.Get()) + ": the object cannot be made"};
+    return data->Init();
+  }
   void Reserve(uint32 uid, ClassID cls) {
     if (uid) fDB->Resurrect(UID(uid), IDataBase::Snapshot{cls, {}});
   }
@@ -256,11 +391,16 @@ class Builder {
     Reserve(it.uid, ClassOfItemKind(int32(it.kind)));
     for (const auto& c : it.children) ReserveItem(c);
   }
-  UID Make(uint32 fileUid, ClassID cls) { return fileUid ? UID(fileUid) : fDB->NewUID(cls); }
+  UID Make(uint32 fileUid, ClassID cls) {
+    if (fileUid) return UID(fileUid);
+    const UID uid = fDB->NewUID(cls);
+    if (!uid.IsValid()) throw BuildFault{fDB->GetLastErrorMessage()};
+    return uid;
+  }
   UID MakeInk(const std::string& name, IInk::Kind kind) {
     auto kept = fFile.inkUids.find(name);
     UID uid = Make(kept == fFile.inkUids.end() ? 0 : kept->second, kInkBoss);
-    auto& f = PeekData<InkData>(fDB, uid, kInkDataIID)->Init();
+    auto& f = Fields<InkData>(uid, kInkDataIID);
     f.name = name, f.kind = kind;
     fInks[name] = uid;
     return uid;
@@ -268,12 +408,11 @@ class Builder {
 
   void BuildSpread(UID spread, const std::vector<qdoc::Page>& pages, const std::vector<qdoc::Item>& items,
                    const std::vector<uint32>& layerUids) {
-    auto* sd = PeekData<SpreadData>(fDB, spread, kSpreadDataIID);
-    auto& s = sd->Init();
+    auto& s = Fields<SpreadData>(spread, kSpreadDataIID);
     double x = 0;
     for (const auto& p : pages) {
       UID uid = Make(p.uid, kPageBoss);
-      auto& f = PeekData<PageData>(fDB, uid, kPageDataIID)->Init();
+      auto& f = Fields<PageData>(uid, kPageDataIID);
       const double w = p.width.value_or(fFile.preferences.pageWidth),
                    h = p.height.value_or(fFile.preferences.pageHeight);
       f.spread = spread, f.bounds = QRRect(0, 0, w, h), f.toSpread = QRMatrix(1, 0, 0, 1, x, 0);
@@ -290,7 +429,7 @@ class Builder {
     for (size_t i = 0; i < fLayerOrder.size(); ++i) {
       const UID docLayer = fLayerOrder[i];
       UID uid = Make(i < layerUids.size() ? layerUids[i] : 0, kSpreadLayerBoss);
-      auto& f = PeekData<SpreadLayerData>(fDB, uid, kSpreadLayerDataIID)->Init();
+      auto& f = Fields<SpreadLayerData>(uid, kSpreadLayerDataIID);
       f.spread = spread, f.docLayer = docLayer;
       layerOf[docLayer] = uid;
       s.layers.push_back(uid);
@@ -299,13 +438,13 @@ class Builder {
       UID docLayer = it.layer.empty() ? fLayerOrder.front() : fLayers[it.layer];
       UID sl = layerOf[docLayer];
       UID uid = BuildItem(it, sl);
-      PeekData<SpreadLayerData>(fDB, sl, kSpreadLayerDataIID)->Init().items.push_back(uid);
+      Fields<SpreadLayerData>(sl, kSpreadLayerDataIID).items.push_back(uid);
     }
   }
 
   UID BuildItem(const qdoc::Item& it, UID parent) {
     UID uid = Make(it.uid, ClassOfItemKind(int32(it.kind)));
-    auto& f = PeekData<ItemData>(fDB, uid, kItemDataIID)->Init();
+    auto& f = Fields<ItemData>(uid, kItemDataIID);
     f.kind = int32(it.kind), f.name = it.name, f.parent = parent;
     f.bounds = QRRect(it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom);
     const auto& t = it.transform;
@@ -325,8 +464,11 @@ class Builder {
   }
 
   const qdoc::DocumentFile& fFile;
-  IDataBase* fDB;
-  std::map<std::string, UID> fSwatches, fLayers, fMasters, fInks, fPlacedBy;
+  hostdb::DataBase* fDB;
+  // Where in the file each plug-in stream is, by (UID, implementation).
+  std::map<std::pair<uint32, uint32>, std::string> fPlaces;
+  // Hashed: a document of many stories and placed graphics looks each one up by name.
+  std::unordered_map<std::string, UID> fSwatches, fLayers, fMasters, fInks, fPlacedBy;
   std::vector<UID> fLayerOrder;
   hosttext::TextBuilder fText;
 };
@@ -536,8 +678,15 @@ class Describer {
 DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out) {
   *out = nullptr;
   if (!hostkernel::IsSessionRunning()) return {kFailure, "no session is running"};
-  // Checks that need the session, all before anything is made.
-  const std::set<uint32> persistent = PersistentImplIDs();
+  // Checks that need the session, all before anything is made. Data of a plug-in that is not
+  // loaded (a class or an implementation nothing defines) is kept as it is, with a warning; data
+  // that a loaded plug-in or the host defines must be a persistent part of its object.
+  const std::map<uint32, bool> known = KnownImplementations();
+  auto isPersistent = [&](uint32 impl) {
+    auto it = known.find(impl);
+    return it != known.end() && it->second;
+  };
+  UnknownData undefinedClasses, unknownImpls;
   for (size_t i = 0; i < file.foreign.size(); ++i) {
     const qdoc::ForeignBoss& b = file.foreign[i];
     const std::string at = "/pluginObjects/" + std::to_string(i);
@@ -546,59 +695,47 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
               at + "/class: class " + std::to_string(b.cls) + " is described by the file's own sections"};
     }
     if (!hostkernel::IsClassDefined(ClassID(b.cls))) {
-      return {kCorruptDataError,
-              at + "/class: class " + std::to_string(b.cls) + " is not defined (is its plug-in loaded?)"};
+      undefinedClasses.Note(b.cls, at + "/class");
+      continue;
     }
     for (size_t k = 0; k < b.images.size(); ++k) {
-      if (!ClassHasImpl(ClassID(b.cls), b.images[k].impl) || !persistent.count(b.images[k].impl)) {
-        return {kCorruptDataError, at + "/implementations/" + std::to_string(k) + "/id: implementation " +
-                                       std::to_string(b.images[k].impl) +
+      const std::string id = at + "/implementations/" + std::to_string(k) + "/id";
+      if (!known.count(b.images[k].impl)) {
+        unknownImpls.Note(b.images[k].impl, id);
+        continue;
+      }
+      if (!ClassHasImpl(ClassID(b.cls), b.images[k].impl) || !isPersistent(b.images[k].impl)) {
+        return {kCorruptDataError, id + ": implementation " + std::to_string(b.images[k].impl) +
                                        " is not a persistent part of class " + std::to_string(b.cls)};
       }
     }
   }
+  std::map<uint32, ClassID> hostClasses;  // made when an add-in names an object by UID
   for (size_t i = 0; i < file.addIns.size(); ++i) {
     const qdoc::AddInData& a = file.addIns[i];
     ClassID cls = a.target == qdoc::AddInData::Target::kDocument ? kDocBoss : kDocWorkspaceBoss;
     if (a.target == qdoc::AddInData::Target::kUID) {
-      // The parser made sure the UID belongs to a host object of the file; find its class.
-      cls = kInvalidClass;
-      auto note = [&](uint32 uid, ClassID c) {
-        if (uid == a.uid) cls = c;
-      };
-      note(file.workspaceUid, kDocWorkspaceBoss);
-      for (const auto& [name, uid] : file.inkUids) note(uid, kInkBoss);
-      for (const auto& s : file.swatches) note(s.uid, kSwatchBoss);
-      for (const auto& l : file.layers) note(l.uid, kDocumentLayerBoss);
-      std::vector<std::pair<uint32, ClassID>> textUids;
-      hosttext::ListTextUIDs(file, &textUids);
-      for (const auto& [uid, c] : textUids) note(uid, c);
-      std::function<void(const qdoc::Item&)> item = [&](const qdoc::Item& it) {
-        note(it.uid, ClassOfItemKind(int32(it.kind)));
-        for (const auto& c : it.children) item(c);
-      };
-      auto spread = [&](uint32 uid, ClassID c, const auto& s) {
-        note(uid, c);
-        for (uint32 l : s.layerUids) note(l, kSpreadLayerBoss);
-        for (const auto& p : s.pages) note(p.uid, kPageBoss);
-        for (const auto& it : s.items) item(it);
-      };
-      for (const auto& m : file.masters) spread(m.uid, kMasterSpreadBoss, m);
-      for (const auto& s : file.spreads) spread(s.uid, kSpreadBoss, s);
+      // The parser made sure the UID belongs to an object of the file; add-ins go onto host objects.
+      if (hostClasses.empty()) hostClasses = HostClassesByUid(file);
+      auto it = hostClasses.find(a.uid);
+      cls = it == hostClasses.end() ? kInvalidClass : it->second;
     }
     for (size_t k = 0; k < a.images.size(); ++k) {
-      if (cls == kInvalidClass || !ClassHasImpl(cls, a.images[k].impl) ||
-          !persistent.count(a.images[k].impl) || IsDocumentDataImpl(ImplementationID(a.images[k].impl))) {
+      const uint32 impl = a.images[k].impl;
+      if (cls != kInvalidClass && !known.count(impl) && !IsDocumentDataImpl(ImplementationID(impl))) {
+        unknownImpls.Note(impl, "/addIns/" + std::to_string(i) + "/implementations/" + std::to_string(k) + "/id");
+        continue;
+      }
+      if (cls == kInvalidClass || !ClassHasImpl(cls, impl) || !isPersistent(impl) ||
+          IsDocumentDataImpl(ImplementationID(impl))) {
         return {kCorruptDataError, "/addIns/" + std::to_string(i) + "/implementations/" + std::to_string(k) +
                                        "/id: implementation " + std::to_string(a.images[k].impl) +
                                        " is not a persistent add-in of that object"};
       }
     }
   }
-  const LinkPlan plan = PlanLinks(file);
-  for (size_t i : plan.topLevel) {
-    std::string m = hostlink::ValidateLinkSpec(SpecOf(file, plan, i), "/links/" + std::to_string(i));
-    if (!m.empty()) return {kCorruptDataError, m};
+  for (size_t i = 0; i < file.links.size(); ++i) {
+    if (std::string m = CheckLink(file.links[i], i); !m.empty()) return {kCorruptDataError, m};
   }
   const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(file);
   if (std::string m = hostfont::ValidateDocumentFonts(fonts, "/fonts"); !m.empty())
@@ -614,7 +751,9 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
     return built;
   }
   *out = db;
-  return {};
+  undefinedClasses.AddWarnings("class", &built.warnings);
+  unknownImpls.AddWarnings("implementation", &built.warnings);
+  return built;
 }
 
 qdoc::DocumentFile DescribeDocument(IDataBase* db, const std::filesystem::path* writtenFor) {

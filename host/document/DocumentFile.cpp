@@ -2,26 +2,32 @@
 // a refused file never leaves a partly filled DocumentFile behind.
 #include "document/DocumentFile.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <boost/container/small_vector.hpp>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "document/DocumentFileNames.h"
+#include "document/JsonView.h"
 #include "document/PlacementFile.h"
+#include "document/StrictJson.h"
 #include "document/TextSections.h"
+#include "host/FileReader.h"
 
 namespace qdoc {
 namespace {
 
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
+using Json = JsonView;
 
 constexpr int kMaxItemDepth = 64;
+constexpr int32_t kBitsPerChannel[] = {1, 2, 4, 8, 16, 32};
 
 // The first fault found; thrown inside the reader and turned into the one message at the top.
 struct Fault {
@@ -31,38 +37,72 @@ struct Fault {
 
 [[noreturn]] void Refuse(const std::string& path, std::string what) { throw Fault{path, std::move(what)}; }
 
-std::string Child(const std::string& path, std::string_view key) {
-  std::string out = path + "/";
-  for (char ch : key) {
-    if (ch == '~')
-      out += "~0";
-    else if (ch == '/')
-      out += "~1";
-    else
-      out += ch;
-  }
-  return out;
-}
+// Keys in paths are escaped and cut: a path is only ever shown in a message.
+std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
-std::string Describe(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::null:
-      return "null";
-    default:
-      break;
+// A place in the file, spelled out as a JSON pointer only when a message needs it: a file of many
+// items checks many values and refuses at most one. A place is a path given whole, or one step (a key,
+// an index) from a string or from another place; what it refers to must outlive it.
+class Place {
+ public:
+  Place(const std::string& path) : fBase(&path) {}  // NOLINT: a whole path is a place too
+  Place(const std::string& base, std::string_view key) : fBase(&base), fKey(key), fStep(Step::kKey) {}
+  Place(const std::string& base, size_t index) : fBase(&base), fIndex(index), fStep(Step::kIndex) {}
+  Place(const Place& parent, std::string_view key) : fParent(&parent), fKey(key), fStep(Step::kKey) {}
+  Place(const Place& parent, size_t index) : fParent(&parent), fIndex(index), fStep(Step::kIndex) {}
+  Place(const Place&) = default;
+
+  std::string Text() const {
+    const std::string base = fParent ? fParent->Text() : *fBase;
+    switch (fStep) {
+      case Step::kKey:
+        return Child(base, fKey);
+      case Step::kIndex:
+        return Child(base, fIndex);
+      case Step::kNone:
+        break;
+    }
+    return base;
   }
-  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
+
+ private:
+  enum class Step { kNone, kKey, kIndex };
+  const Place* fParent = nullptr;
+  const std::string* fBase = nullptr;
+  std::string_view fKey;
+  size_t fIndex = 0;
+  Step fStep = Step::kNone;
+};
+
+[[noreturn]] void Refuse(const Place& place, std::string what) { throw Fault{place.Text(), std::move(what)}; }
+
+// A name or text of the file as a message quotes it: a short excerpt, control characters escaped.
+std::string Quote(std::string_view text) { return "\"" + FileReader::Excerpt(text) + "\""; }
+
+std::string Describe(const Json& j) {
+  if (j.is_object()) return "an object";
+  if (j.is_array()) return "an array";
+  if (j.is_null()) return "null";
+  if (j.is_string()) return Quote(j.str());
+  if (j.is_boolean()) return j.boolean() ? "true" : "false";
+  return FileReader::Excerpt(j.NumberText(), 40);
 }
 
+[[noreturn]] void Expected(const Place& place, std::string_view what, const Json& got) {
+  Refuse(place, "expected " + std::string(what) + ", got " + Describe(got));
+}
 [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
-  Refuse(path, "expected " + std::string(what) + ", got " + Describe(got));
+  Expected(Place(path), what, got);
+}
+
+// The first member `key` of an object; nothing for another value.
+std::optional<Json> MemberOf(const Json& j, std::string_view key) {
+  std::optional<Json> found;
+  j.ForEachMember([&](std::string_view k, const Json& value) {
+    if (!found && k == key) found = value;
+  });
+  return found;
 }
 
 // The names of enumerations are in DocumentFileNames.h.
@@ -71,25 +111,31 @@ std::string Describe(const Json& j) {
 class ObjectReader {
  public:
   ObjectReader(const Json& j, std::string path, std::initializer_list<std::string_view> allowed)
-      : fJson(j), fPath(std::move(path)) {
-    if (!j.is_object()) Expected(fPath, "an object", j);
-    for (const auto& [key, value] : j.items()) {
-      bool known = false;
-      for (auto a : allowed) known = known || a == key;
-      if (!known) Refuse(Child(fPath, key), "unknown key");
-    }
+      : fOwnedPath(std::move(path)), fPlace(fOwnedPath) {
+    Enter(j, allowed);
   }
+  // At a place whose parts outlive the reader.
+  ObjectReader(const Json& j, const Place& place, std::initializer_list<std::string_view> allowed)
+      : fPlace(place) {
+    Enter(j, allowed);
+  }
+  ObjectReader(const ObjectReader&) = delete;
+  ObjectReader& operator=(const ObjectReader&) = delete;
 
-  const std::string& Path() const { return fPath; }
-  std::string PathOf(std::string_view key) const { return Child(fPath, key); }
-  bool Has(std::string_view key) const { return fJson.contains(key); }
+  std::string Path() const { return fPlace.Text(); }
+  const Place& GetPlace() const { return fPlace; }
+  std::string PathOf(std::string_view key) const { return Child(Path(), key); }
+  Place At(std::string_view key) const { return Place(fPlace, key); }
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
   const Json* Find(std::string_view key) const {
-    auto it = fJson.find(key);
-    return it == fJson.end() ? nullptr : &*it;
+    for (const Member& m : fMembers) {
+      if (m.key == key) return &m.value;
+    }
+    return nullptr;
   }
   const Json& Require(std::string_view key) const {
     const Json* j = Find(key);
-    if (!j) Refuse(fPath, "missing key \"" + std::string(key) + "\"");
+    if (!j) Refuse(fPlace, "missing key \"" + std::string(key) + "\"");
     return *j;
   }
 
@@ -97,10 +143,10 @@ class ObjectReader {
                      std::string dflt = {}) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_string()) Expected(PathOf(key), what, *j);
-    std::string s = j->get<std::string>();
-    if (nonEmpty && s.empty()) Refuse(PathOf(key), "expected " + std::string(what) + ", got an empty text");
-    return s;
+    if (!j->is_string()) Expected(At(key), what, *j);
+    const std::string_view s = j->str();
+    if (nonEmpty && s.empty()) Refuse(At(key), "expected " + std::string(what) + ", got an empty text");
+    return std::string(s);
   }
   std::string RequiredString(std::string_view key, std::string_view what) const {
     Require(key);
@@ -109,36 +155,37 @@ class ObjectReader {
   bool Bool(std::string_view key, bool dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_boolean()) Expected(PathOf(key), "true or false", *j);
-    return j->get<bool>();
+    if (!j->is_boolean()) Expected(At(key), "true or false", *j);
+    return j->boolean();
   }
   double Real(std::string_view key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return RealValue(*j, PathOf(key), lo, hi);
+    return RealValue(*j, At(key), lo, hi);
   }
   int64_t Integer(std::string_view key, int64_t dflt, int64_t lo, int64_t hi) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return IntegerValue(*j, PathOf(key), lo, hi);
+    return IntegerValue(*j, At(key), lo, hi);
   }
   // UID 1 is the document itself.
-  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, 2, 0xFFFFFFFFll)); }
+  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, kMinUid, kMaxUid)); }
   template <class E, size_t N>
   E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    return EnumValue(*j, PathOf(key), table);
+    return EnumValue(*j, At(key), table);
   }
-  const Json* Array(std::string_view key) const {
+  std::optional<JsonArray> Array(std::string_view key) const {
     const Json* j = Find(key);
-    if (j && !j->is_array()) Expected(PathOf(key), "an array", *j);
-    return j;
+    if (!j) return std::nullopt;
+    if (!j->is_array()) Expected(At(key), "an array", *j);
+    return JsonArray(*j);
   }
 
-  static double RealValue(const Json& j, const std::string& path, double lo, double hi) {
+  static double RealValue(const Json& j, const Place& path, double lo, double hi) {
     if (!j.is_number()) Expected(path, "a number", j);
-    double v = j.get<double>();
+    double v = j.number();
     if (!std::isfinite(v) || v < lo || v > hi) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "%s is out of range (%g to %g)", Describe(j).c_str(), lo, hi);
@@ -146,13 +193,13 @@ class ObjectReader {
     }
     return v;
   }
-  static int64_t IntegerValue(const Json& j, const std::string& path, int64_t lo, int64_t hi) {
+  static int64_t IntegerValue(const Json& j, const Place& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
-    if (j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) {
+    if (j.is_number_unsigned()) {
       Refuse(path,
              Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     }
-    int64_t v = j.get<int64_t>();
+    int64_t v = j.int64();
     if (v < lo || v > hi) {
       Refuse(path,
              Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
@@ -160,9 +207,9 @@ class ObjectReader {
     return v;
   }
   template <class E, size_t N>
-  static E EnumValue(const Json& j, const std::string& path, const EnumTable<E, N>& table) {
+  static E EnumValue(const Json& j, const Place& path, const EnumTable<E, N>& table) {
     if (j.is_string()) {
-      std::string s = j.get<std::string>();
+      const std::string_view s = j.str();
       for (size_t i = 0; i < N; ++i) {
         if (table.names[i] == s) return E(i);
       }
@@ -171,8 +218,25 @@ class ObjectReader {
   }
 
  private:
-  const Json& fJson;
-  std::string fPath;
+  struct Member {
+    std::string_view key;
+    Json value;
+  };
+  void Enter(const Json& j, std::initializer_list<std::string_view> allowed) {
+    if (!j.is_object()) Expected(fPlace, "an object", j);
+    j.ForEachMember([&](std::string_view key, const Json& value) {
+      bool known = false;
+      for (auto a : allowed) known = known || a == key;
+      if (!known) Refuse(Place(fPlace, key), "unknown key");
+      if (Find(key)) Refuse(Place(fPlace, key), "the key appears twice in one object");
+      fMembers.push_back({key, value});
+    });
+  }
+
+  std::string fOwnedPath;
+  Place fPlace;
+  // Objects of a file have at most as many members as they allow; they stay off the heap.
+  boost::container::small_vector<Member, 24> fMembers;
 };
 
 // ---- time stamps: "2026-01-02T03:04:05Z" <-> seconds since 1970 -----------------------------------
@@ -232,18 +296,30 @@ namespace {
 
 // ---- the reader -----------------------------------------------------------------------------------
 
+// Thrown by a reader that looks for the first place of a UID, when it gets there.
+struct Located {
+  std::string path;
+};
+
 class Reader {
  public:
   explicit Reader(DocumentFile& doc) : fDoc(doc) {}
 
   void Read(const Json& root) {
+    fRoot = root;
+    // A book given where a document is wanted is told for what it is, before its keys are refused.
+    bool isBook = false;
+    root.ForEachMember([&](std::string_view key, const Json& value) {
+      isBook = isBook || (key == "format" && value == kBookFormatName);
+    });
+    if (isBook) Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
     ObjectReader top(
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
                       "inkUids", "text", "colorSettings"});
     const Json& format = top.Require("format");
-    if (!format.is_string() || format.get<std::string>() != kFormatName) {
+    if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
     }
     fDoc.name = top.String("name", "a document name", false);
@@ -270,6 +346,7 @@ class Reader {
     if (auto f = CheckTextFrames(fDoc)) Refuse(f->path, f->what);
     ReadFonts(top);
     ReadForeign(top);
+    CheckClaims();
     ReadAddIns(top);
   }
 
@@ -277,13 +354,47 @@ class Reader {
   uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
-    ClaimUid(uid, obj.PathOf(key));
+    ClaimUid(uid, obj.At(key));
     return uid;
   }
-  // Each UID names one object of the file: the first place that gives it keeps it.
-  void ClaimUid(uint32_t uid, const std::string& path) {
-    auto [it, inserted] = fUids.emplace(uid, path);
-    if (!inserted) Refuse(path, "UID " + std::to_string(uid) + " is already used at " + it->second);
+  // Each UID names one object of the file: the first place that gives it keeps it. The UIDs are
+  // gathered in the order they are given and checked once all host objects are read (sorting them
+  // once costs less than looking each up in a large set); the places of a UID given twice are found
+  // by reading the file again.
+  void ClaimUid(uint32_t uid, const Place& place) {
+    const size_t order = fClaims.size();
+    if (order == fLocate[0]) fFirstLocated = place.Text();
+    if (order == fLocate[1]) throw Located{place.Text()};
+    fClaims.push_back(uint64_t(uid) << 32 | uint64_t(order));
+  }
+  // Refuses the UID that is first given a second time, at that second place.
+  void CheckClaims() {
+    std::sort(fClaims.begin(), fClaims.end());
+    const auto uidOf = [&](size_t i) { return uint32_t(fClaims[i] >> 32); };
+    const auto orderOf = [&](size_t i) { return size_t(uint32_t(fClaims[i])); };
+    size_t repeat = SIZE_MAX;
+    for (size_t i = 1; i < fClaims.size(); ++i) {
+      if (uidOf(i) == uidOf(i - 1) && (repeat == SIZE_MAX || orderOf(i) < orderOf(repeat))) repeat = i;
+    }
+    if (repeat == SIZE_MAX) return;
+    size_t first = repeat;
+    while (first > 0 && uidOf(first - 1) == uidOf(repeat)) --first;
+    DocumentFile scratch;
+    Reader again(scratch);
+    again.fLocate[0] = orderOf(first);
+    again.fLocate[1] = orderOf(repeat);
+    std::string repeatAt = "/";
+    try {
+      again.Read(fRoot);
+    } catch (const Located& found) {
+      repeatAt = found.path;
+    } catch (const Fault&) {
+    }
+    Refuse(repeatAt, "UID " + std::to_string(uidOf(repeat)) + " is already used at " + again.fFirstLocated);
+  }
+  bool IsClaimed(uint32_t uid) const {
+    auto it = std::lower_bound(fClaims.begin(), fClaims.end(), uint64_t(uid) << 32);
+    return it != fClaims.end() && *it >> 32 == uid;
   }
 
   Sides ReadSides(const Json& j, const std::string& path) {
@@ -317,7 +428,7 @@ class Reader {
   }
 
   void ReadSwatches(const ObjectReader& top) {
-    const Json* arr = top.Array("swatches");
+    const auto arr = top.Array("swatches");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("swatches"), i);
@@ -326,12 +437,13 @@ class Reader {
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
       if (!fSwatches.insert(s.name).second)
-        Refuse(o.PathOf("name"), "swatch \"" + s.name + "\" is defined twice");
+        Refuse(o.PathOf("name"), "swatch " + Quote(s.name) + " is defined twice");
       s.uid = NoteUid(o);
       o.Require("model");
       s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
       s.spot = o.Bool("spot", false);
-      const Json& values = o.Require("values");
+      const Json& valuesValue = o.Require("values");
+      const JsonArray values(valuesValue);
       std::string vpath = o.PathOf("values");
       struct Range {
         double lo, hi;
@@ -351,14 +463,14 @@ class Reader {
           ranges.assign(1, {0, 100});
           break;
       }
-      if (!values.is_array() || values.size() != ranges.size()) {
+      if (!valuesValue.is_array() || values.size() != ranges.size()) {
         Expected(vpath,
                  "an array of " + std::to_string(ranges.size()) + " numbers for " +
                      std::string(kColorModels.Name(s.model)),
-                 values);
+                 valuesValue);
       }
       for (size_t k = 0; k < ranges.size(); ++k) {
-        s.values.push_back(ObjectReader::RealValue(values[k], Child(vpath, k), ranges[k].lo, ranges[k].hi));
+        s.values.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
       }
       fDoc.swatches.push_back(std::move(s));
     }
@@ -369,14 +481,14 @@ class Reader {
     for (const auto& s : fDoc.swatches) {
       if (s.spot) fInks.insert(s.name);
     }
-    const Json* arr = top.Array("inks");
+    const auto arr = top.Array("inks");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("inks"), i);
       const Json& j = (*arr)[i];
-      if (!j.is_string() || j.get<std::string>().empty()) Expected(path, "an ink name", j);
-      std::string name = j.get<std::string>();
-      if (!fInks.insert(name).second) Refuse(path, "ink \"" + name + "\" is already defined");
+      if (!j.is_string() || std::string(j.str()).empty()) Expected(path, "an ink name", j);
+      std::string name = std::string(j.str());
+      if (!fInks.insert(name).second) Refuse(path, "ink " + Quote(name) + " is already defined");
       fDoc.inks.push_back(name);
     }
   }
@@ -386,26 +498,29 @@ class Reader {
     if (!j) return;
     std::string path = top.PathOf("inkUids");
     if (!j->is_object()) Expected(path, "an object", *j);
-    for (const auto& [name, value] : j->items()) {
+    j->ForEachMember([&](std::string_view key, const Json& value) {
+      const std::string name(key);
       std::string p = Child(path, name);
-      if (!fInks.count(name)) Refuse(p, "no ink is named \"" + name + "\"");
-      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, 2, 0xFFFFFFFFll));
+      if (fDoc.inkUids.count(name)) Refuse(p, "the key appears twice in one object");
+      if (!fInks.count(name)) Refuse(p, "no ink is named " + Quote(name));
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, p, kMinUid, kMaxUid));
       ClaimUid(uid, p);
       fDoc.inkUids[name] = uid;
-    }
+    });
   }
 
   std::vector<uint32_t> ReadLayerUids(const ObjectReader& o) {
     std::vector<uint32_t> out;
-    const Json* arr = o.Array("layerUids");
+    const auto arr = o.Array("layerUids");
     if (!arr) return out;
     if (arr->size() != fDoc.layers.size()) {
       Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
                                         std::to_string(arr->size()));
     }
+    const std::string path = o.PathOf("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
-      std::string p = Child(o.PathOf("layerUids"), i);
-      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, 2, 0xFFFFFFFFll));
+      const Place p(path, i);
+      uint32_t uid = uint32_t(ObjectReader::IntegerValue((*arr)[i], p, kMinUid, kMaxUid));
       ClaimUid(uid, p);
       out.push_back(uid);
     }
@@ -413,7 +528,7 @@ class Reader {
   }
 
   void ReadLayers(const ObjectReader& top) {
-    const Json* arr = top.Array("layers");
+    const auto arr = top.Array("layers");
     if (!arr || arr->empty()) {
       if (arr) Refuse(top.PathOf("layers"), "a document needs at least one layer");
       fDoc.layers.push_back(Layer{"Layer 1"});
@@ -426,7 +541,7 @@ class Reader {
       Layer l;
       l.name = o.RequiredString("name", "a layer name");
       if (!fLayers.insert(l.name).second)
-        Refuse(o.PathOf("name"), "layer \"" + l.name + "\" is defined twice");
+        Refuse(o.PathOf("name"), "layer " + Quote(l.name) + " is defined twice");
       l.uid = NoteUid(o);
       l.visible = o.Bool("visible", true);
       l.printable = o.Bool("printable", true);
@@ -436,7 +551,7 @@ class Reader {
   }
 
   void ReadLinks(const ObjectReader& top) {
-    const Json* arr = top.Array("links");
+    const auto arr = top.Array("links");
     if (!arr) return;
     std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
@@ -445,7 +560,7 @@ class Reader {
           {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts", "placement"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
-      if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link \"" + l.id + "\" is defined twice");
+      if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link " + Quote(l.id) + " is defined twice");
       fLinks.emplace(l.id, i);
       l.uid = NoteUid(o);
       l.path = o.String("path", "a file path", true);
@@ -453,7 +568,7 @@ class Reader {
       if (o.Has("path") == o.Has("url")) Refuse(o.Path(), "a link names exactly one of \"path\" and \"url\"");
       if (o.Has("size")) l.size = o.Integer("size", 0, 0, INT64_MAX);
       if (const Json* m = o.Find("modified")) {
-        std::optional<int64_t> t = m->is_string() ? ParseTime(m->get<std::string>()) : std::nullopt;
+        std::optional<int64_t> t = m->is_string() ? ParseTime(std::string(m->str())) : std::nullopt;
         if (!t) Expected(o.PathOf("modified"), "a UTC time such as \"2026-01-02T03:04:05Z\"", *m);
         l.modified = t;
       }
@@ -469,18 +584,27 @@ class Reader {
       paths.push_back(o.Path());
       fDoc.links.push_back(std::move(l));
     }
-    // Parents must exist and must not lead back to the link itself.
+    // Parents must exist, must not lead back to the link itself, and a link sits at most
+    // kMaxLinkNesting levels below its top-level link. A walk longer than that ends in a refusal, so
+    // checking stays linear in the number of links.
     for (size_t i = 0; i < fDoc.links.size(); ++i) {
       const Link& l = fDoc.links[i];
       if (l.parent.empty()) continue;
       if (!fLinks.count(l.parent))
-        Refuse(Child(paths[i], "parent"), "no link has the id \"" + l.parent + "\"");
+        Refuse(Child(paths[i], "parent"), "no link has the id " + Quote(l.parent));
       std::set<size_t> seen{i};
+      int levels = 0;
       for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
+        ++levels;
         if (!seen.insert(at).second) {
-          Refuse(Child(paths[i], "parent"), "the parents of link \"" + l.id + "\" form a cycle");
+          Refuse(Child(paths[i], "parent"), "the parents of link " + Quote(l.id) + " form a cycle");
         }
         if (fDoc.links[at].parent.empty() || !fLinks.count(fDoc.links[at].parent)) break;
+      }
+      if (levels > kMaxLinkNesting) {
+        Refuse(Child(paths[i], "parent"), "link " + Quote(l.id) + " sits " + std::to_string(levels) +
+                                              " levels below its top-level link; links nest at most " +
+                                              std::to_string(kMaxLinkNesting) + " levels");
       }
     }
   }
@@ -496,27 +620,31 @@ class Reader {
     count("pixelWidth", f.pixelWidth, 1, 1000000);
     count("pixelHeight", f.pixelHeight, 1, 1000000);
     count("bitsPerChannel", f.bitsPerChannel, 1, 32);
+    if (f.bitsPerChannel && std::find(std::begin(kBitsPerChannel), std::end(kBitsPerChannel), *f.bitsPerChannel) ==
+                                std::end(kBitsPerChannel)) {
+      Refuse(o.PathOf("bitsPerChannel"), std::to_string(*f.bitsPerChannel) + " is not 1, 2, 4, 8, 16 or 32");
+    }
     count("spotCount", f.spotCount, 0, 1000);
     count("pageCount", f.pageCount, 1, 1000000);
     if (const Json* cs = o.Find("colorSpace")) {
       static constexpr std::string_view kSpaces[] = {"Gray", "RGB", "CMYK", "Lab", "Indexed"};
       bool known = false;
-      for (auto k : kSpaces) known = known || (cs->is_string() && cs->get<std::string>() == k);
+      for (auto k : kSpaces) known = known || (cs->is_string() && std::string(cs->str()) == k);
       if (!known)
         Expected(o.PathOf("colorSpace"), "one of \"Gray\", \"RGB\", \"CMYK\", \"Lab\", \"Indexed\"", *cs);
-      f.colorSpace = cs->get<std::string>();
+      f.colorSpace = std::string(cs->str());
     }
     if (o.Has("ppiX")) f.ppiX = o.Real("ppiX", 0, 0.001, 1.0e6);
     if (o.Has("ppiY")) f.ppiY = o.Real("ppiY", 0, 0.001, 1.0e6);
     if (o.Has("iccProfile")) f.iccProfile = o.String("iccProfile", "a profile description", false);
     auto names = [&](std::string_view key, std::vector<std::string>& out) {
-      const Json* arr = o.Array(key);
+      const auto arr = o.Array(key);
       if (!arr) return;
       for (size_t i = 0; i < arr->size(); ++i) {
         const Json& e = (*arr)[i];
-        if (!e.is_string() || e.get<std::string>().empty())
+        if (!e.is_string() || std::string(e.str()).empty())
           Expected(Child(o.PathOf(key), i), "a font name", e);
-        out.push_back(e.get<std::string>());
+        out.push_back(std::string(e.str()));
       }
     };
     names("neededFonts", f.neededFonts);
@@ -529,7 +657,7 @@ class Reader {
     TextReadContext ctx;
     ctx.swatches = fSwatches;
     ctx.claimUid = [this](const Json& value, const std::string& path) {
-      const uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, path, 2, 0xFFFFFFFFll));
+      const uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, path, kMinUid, kMaxUid));
       ClaimUid(uid, path);
       return uid;
     };
@@ -547,11 +675,11 @@ class Reader {
       Refuse(o.PathOf("section"), "master pages are not numbered in sections");
     if (const Json* m = o.Find("master")) {
       if (!m->is_null()) {
-        if (!m->is_string() || m->get<std::string>().empty())
+        if (!m->is_string() || std::string(m->str()).empty())
           Expected(o.PathOf("master"), "a master spread name", *m);
-        p.master = m->get<std::string>();
+        p.master = std::string(m->str());
         if (!fMasters.count(p.master))
-          Refuse(o.PathOf("master"), "no master spread is named \"" + p.master + "\"");
+          Refuse(o.PathOf("master"), "no master spread is named " + Quote(p.master));
       }
     }
     if (o.Has("width") != o.Has("height"))
@@ -572,9 +700,10 @@ class Reader {
   }
 
   std::vector<Page> ReadPages(const ObjectReader& o, bool onMaster) {
-    const Json& arr = o.Require("pages");
+    const Json& pagesValue = o.Require("pages");
     std::string path = o.PathOf("pages");
-    if (!arr.is_array()) Expected(path, "an array", arr);
+    if (!pagesValue.is_array()) Expected(path, "an array", pagesValue);
+    const JsonArray arr(pagesValue);
     if (arr.empty() || arr.size() > size_t(kMaxPagesPerSpread)) {
       Refuse(path, "a spread holds 1 to " + std::to_string(kMaxPagesPerSpread) + " pages, got " +
                        std::to_string(arr.size()));
@@ -587,10 +716,10 @@ class Reader {
   std::string SwatchRef(const ObjectReader& o, std::string_view key) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
-    if (!j->is_string() || j->get<std::string>().empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    std::string name = j->get<std::string>();
+    if (!j->is_string() || std::string(j->str()).empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    std::string name = std::string(j->str());
     if (name == "None") return {};
-    if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named \"" + name + "\"");
+    if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
     return name;
   }
 
@@ -598,10 +727,10 @@ class Reader {
     return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
   }
 
-  Item ReadItem(const Json& j, const std::string& path, int depth, bool topLevel, bool inFrame) {
+  Item ReadItem(const Json& j, const Place& where, int depth, bool topLevel, bool inFrame) {
     if (depth > kMaxItemDepth)
-      Refuse(path, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
-    ObjectReader o(j, path, {"uid",
+      Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
+    ObjectReader o(j, where, {"uid",
                              "kind",
                              "name",
                              "layer",
@@ -631,26 +760,28 @@ class Reader {
     if (o.Has("layer")) {
       if (!topLevel) Refuse(o.PathOf("layer"), "nested items live on the layer of their parent");
       it.layer = o.String("layer", "a layer name", true);
-      if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named \"" + it.layer + "\"");
+      if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named " + Quote(it.layer));
     }
     if (IsPlaced(it.kind) && !inFrame)
       Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
 
-    const Json& bounds = o.Require("bounds");
-    std::string bpath = o.PathOf("bounds");
-    if (!bounds.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", bounds);
+    const Json& boundsValue = o.Require("bounds");
+    const Place bpath = o.At("bounds");
+    const JsonArray bounds(boundsValue);
+    if (!boundsValue.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", boundsValue);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
-      b[k] = ObjectReader::RealValue(bounds[k], Child(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+      b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
-    if (const Json* t = o.Find("transform")) {
-      std::string tpath = o.PathOf("transform");
-      if (!t->is_array() || t->size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *t);
+    if (const Json* transform = o.Find("transform")) {
+      const Place tpath = o.At("transform");
+      const JsonArray t(*transform);
+      if (!transform->is_array() || t.size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *transform);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
-        m[k] = ObjectReader::RealValue((*t)[k], Child(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+        m[k] = ObjectReader::RealValue(t[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
@@ -670,46 +801,47 @@ class Reader {
     if (IsPlaced(it.kind)) {
       it.link = o.RequiredString("link", "a link id");
       auto l = fLinks.find(it.link);
-      if (l == fLinks.end()) Refuse(o.PathOf("link"), "no link has the id \"" + it.link + "\"");
+      if (l == fLinks.end()) Refuse(o.PathOf("link"), "no link has the id " + Quote(it.link));
       if (!fLinkUsers.emplace(it.link, o.PathOf("link")).second) {
-        Refuse(o.PathOf("link"), "link \"" + it.link + "\" is already placed at " + fLinkUsers[it.link]);
+        Refuse(o.PathOf("link"), "link " + Quote(it.link) + " is already placed at " + fLinkUsers[it.link]);
       }
     }
     if (o.Has("story") && it.kind != ItemKind::kTextFrame)
       Refuse(o.PathOf("story"), "only text frames show a story");
     it.story = o.String("story", "a story id", true);
     if (!it.story.empty() && !fStories.count(it.story))
-      Refuse(o.PathOf("story"), "no story has the id \"" + it.story + "\"");
+      Refuse(o.PathOf("story"), "no story has the id " + Quote(it.story));
     if (const Json* tf = o.Find("textFrame")) {
       if (it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("textFrame"), "only text frames have text settings");
       if (auto f = ReadTextFrame(*tf, o.PathOf("textFrame"), &it.textFrame)) Refuse(f->path, f->what);
     }
     if (o.Has("inks") && !IsPlaced(it.kind))
       Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
-    if (const Json* inks = o.Array("inks")) {
+    if (const auto inks = o.Array("inks")) {
+      const Place inksPlace = o.At("inks");
       for (size_t k = 0; k < inks->size(); ++k) {
-        std::string ipath = Child(o.PathOf("inks"), k);
+        const Place ipath(inksPlace, k);
         const Json& e = (*inks)[k];
         if (!e.is_string()) Expected(ipath, "an ink name", e);
-        if (!fInks.count(e.get<std::string>())) Refuse(ipath, "no ink is named " + Describe(e));
-        it.inks.push_back(e.get<std::string>());
+        if (!fInks.count(std::string(e.str()))) Refuse(ipath, "no ink is named " + Describe(e));
+        it.inks.push_back(std::string(e.str()));
       }
     }
 
     const bool container = it.kind == ItemKind::kGroup || it.kind == ItemKind::kGraphicFrame;
     if (o.Has("children") && !container)
       Refuse(o.PathOf("children"), "only groups and graphic frames hold items");
-    if (const Json* kids = o.Array("children")) {
+    if (const auto kids = o.Array("children")) {
       if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
         Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
+      const Place childrenPlace = o.At("children");
       for (size_t k = 0; k < kids->size(); ++k) {
-        std::string cpath = Child(o.PathOf("children"), k);
+        const Place cpath(childrenPlace, k);
         if (it.kind == ItemKind::kGraphicFrame) {
-          const Json* ck =
-              (*kids)[k].is_object() && (*kids)[k].contains("kind") ? &(*kids)[k]["kind"] : nullptr;
+          const std::optional<Json> ck = MemberOf((*kids)[k], "kind");
           if (ck && ck->is_string() &&
-              !IsPlaced(ObjectReader::EnumValue(*ck, Child(cpath, "kind"), kItemKinds))) {
-            Refuse(Child(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
+              !IsPlaced(ObjectReader::EnumValue(*ck, Place(cpath, "kind"), kItemKinds))) {
+            Refuse(Place(cpath, "kind"), "a graphic frame holds an image, a PDF or an EPS");
           }
         }
         it.children.push_back(
@@ -717,21 +849,23 @@ class Reader {
       }
     }
     if (it.kind == ItemKind::kGroup && it.children.empty())
-      Refuse(o.Path(), "a group holds at least one item");
+      Refuse(o.GetPlace(), "a group holds at least one item");
     return it;
   }
 
   std::vector<Item> ReadItems(const ObjectReader& o) {
     std::vector<Item> items;
-    const Json* arr = o.Array("items");
+    const auto arr = o.Array("items");
     if (!arr) return items;
+    const Place itemsPlace = o.At("items");
+    items.reserve(arr->size());
     for (size_t i = 0; i < arr->size(); ++i)
-      items.push_back(ReadItem((*arr)[i], Child(o.PathOf("items"), i), 1, true, false));
+      items.push_back(ReadItem((*arr)[i], Place(itemsPlace, i), 1, true, false));
     return items;
   }
 
   void ReadMasters(const ObjectReader& top) {
-    const Json* arr = top.Array("masters");
+    const auto arr = top.Array("masters");
     if (!arr) return;
     std::vector<std::string> paths;
     // Names first, so that pages and "basedOn" may name masters listed later.
@@ -740,7 +874,7 @@ class Reader {
       ObjectReader o((*arr)[i], path, {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       std::string name = o.RequiredString("name", "a master spread name");
       if (!fMasters.emplace(name, i).second)
-        Refuse(o.PathOf("name"), "master spread \"" + name + "\" is defined twice");
+        Refuse(o.PathOf("name"), "master spread " + Quote(name) + " is defined twice");
       paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
@@ -751,7 +885,7 @@ class Reader {
       m.prefix = o.String("prefix", "a master prefix", false, m.name.substr(0, 1));
       m.basedOn = o.String("basedOn", "a master spread name", true);
       if (!m.basedOn.empty() && !fMasters.count(m.basedOn)) {
-        Refuse(o.PathOf("basedOn"), "no master spread is named \"" + m.basedOn + "\"");
+        Refuse(o.PathOf("basedOn"), "no master spread is named " + Quote(m.basedOn));
       }
       m.layerUids = ReadLayerUids(o);
       m.pages = ReadPages(o, true);
@@ -763,15 +897,16 @@ class Reader {
       for (std::string b = fDoc.masters[i].basedOn; !b.empty(); b = fDoc.masters[fMasters[b]].basedOn) {
         if (!seen.insert(fMasters[b]).second) {
           Refuse(Child(paths[i], "basedOn"),
-                 "master spread \"" + fDoc.masters[i].name + "\" is based on itself");
+                 "master spread " + Quote(fDoc.masters[i].name) + " is based on itself");
         }
       }
     }
   }
 
   void ReadSpreads(const ObjectReader& top) {
-    const Json& arr = top.Require("spreads");
-    if (!arr.is_array()) Expected(top.PathOf("spreads"), "an array", arr);
+    const Json& spreads = top.Require("spreads");
+    if (!spreads.is_array()) Expected(top.PathOf("spreads"), "an array", spreads);
+    const JsonArray arr(spreads);
     if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
     for (size_t i = 0; i < arr.size(); ++i) {
       ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
@@ -785,7 +920,7 @@ class Reader {
   }
 
   void ReadFonts(const ObjectReader& top) {
-    const Json* arr = top.Array("fonts");
+    const auto arr = top.Array("fonts");
     if (!arr) return;
     std::set<std::pair<std::string, std::string>> seen;
     for (size_t i = 0; i < arr->size(); ++i) {
@@ -795,16 +930,17 @@ class Reader {
       f.style = o.String("style", "a style name", true, "Regular");
       f.missing = o.Bool("missing", false);
       if (!seen.emplace(f.family, f.style).second) {
-        Refuse(o.Path(), "font \"" + f.family + "\" \"" + f.style + "\" is listed twice");
+        Refuse(o.Path(), "font " + Quote(f.family) + " " + Quote(f.style) + " is listed twice");
       }
       fDoc.fonts.push_back(std::move(f));
     }
   }
 
   std::vector<StreamImage> ReadImages(const ObjectReader& o) {
-    const Json& arr = o.Require("implementations");
+    const Json& implementations = o.Require("implementations");
     std::string path = o.PathOf("implementations");
-    if (!arr.is_array()) Expected(path, "an array", arr);
+    if (!implementations.is_array()) Expected(path, "an array", implementations);
+    const JsonArray arr(implementations);
     std::vector<StreamImage> images;
     std::set<uint32_t> seen;
     for (size_t i = 0; i < arr.size(); ++i) {
@@ -816,7 +952,7 @@ class Reader {
         Refuse(io.PathOf("id"), "implementation " + std::to_string(img.impl) + " is listed twice");
       }
       const Json& data = io.Require("data");
-      if (!data.is_string() || !DecodeBase64(data.get<std::string>(), &img.data)) {
+      if (!data.is_string() || !DecodeBase64(std::string(data.str()), &img.data)) {
         Expected(io.PathOf("data"), "base64 text", data);
       }
       images.push_back(std::move(img));
@@ -825,7 +961,7 @@ class Reader {
   }
 
   void ReadForeign(const ObjectReader& top) {
-    const Json* arr = top.Array("pluginObjects");
+    const auto arr = top.Array("pluginObjects");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       ObjectReader o((*arr)[i], Child(top.PathOf("pluginObjects"), i), {"uid", "class", "implementations"});
@@ -840,7 +976,7 @@ class Reader {
   }
 
   void ReadAddIns(const ObjectReader& top) {
-    const Json* arr = top.Array("addIns");
+    const auto arr = top.Array("addIns");
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       ObjectReader o((*arr)[i], Child(top.PathOf("addIns"), i), {"object", "uid", "implementations"});
@@ -857,7 +993,7 @@ class Reader {
       } else {
         a.target = AddInData::Target::kUID;
         a.uid = o.Uid();
-        if (!fUids.count(a.uid))
+        if (!IsClaimed(a.uid))
           Refuse(o.PathOf("uid"), "no object of this file has UID " + std::to_string(a.uid));
       }
       a.images = ReadImages(o);
@@ -866,10 +1002,16 @@ class Reader {
   }
 
   DocumentFile& fDoc;
-  std::map<uint32_t, std::string> fUids;
-  std::set<std::string> fSwatches, fInks, fLayers, fStories;
-  std::map<std::string, size_t> fLinks, fMasters;
-  std::map<std::string, std::string> fLinkUsers;
+  Json fRoot;
+  // Each given UID in the high half, the order it was given in the low half.
+  std::vector<uint64_t> fClaims;
+  // When reading again to find the places of a UID given twice: the orders sought, the first found.
+  size_t fLocate[2] = {SIZE_MAX, SIZE_MAX};
+  std::string fFirstLocated;
+  // Hashed: a file of many stories and links looks each one up as often as it is named.
+  std::unordered_set<std::string> fSwatches, fInks, fLayers, fStories;
+  std::unordered_map<std::string, size_t> fLinks, fMasters;
+  std::unordered_map<std::string, std::string> fLinkUsers;
 };
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -932,88 +1074,21 @@ bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   return true;
 }
 
-namespace {
-
-// Follows the parse to refuse a key that appears twice in one object: the JSON reader itself would
-// keep the last one silently, and the file would not mean what one of its writers meant.
-class DuplicateKeyWatch {
- public:
-  bool operator()(int, Json::parse_event_t event, Json&) {
-    using E = Json::parse_event_t;
-    switch (event) {
-      case E::object_start:
-        fFrames.push_back({false, 0, {}, {}});
-        break;
-      case E::array_start:
-        fFrames.push_back({true, 0, {}, {}});
-        break;
-      case E::key: {
-        // The key's text is the last thing read; the parsed value passed here is the key itself.
-        break;
-      }
-      case E::object_end:
-      case E::array_end:
-        if (!fFrames.empty()) fFrames.pop_back();
-        Advance();
-        break;
-      case E::value:
-        Advance();
-        break;
-    }
-    return true;
-  }
-  void Key(const std::string& key) {
-    if (fFrames.empty()) return;
-    Frame& f = fFrames.back();
-    if (!f.keys.insert(key).second)
-      throw Fault{Path() + Child("", key), "the key appears twice in one object"};
-    f.key = key;
-  }
-
- private:
-  struct Frame {
-    bool array;
-    size_t index;
-    std::string key;
-    std::set<std::string> keys;
-  };
-  void Advance() {
-    if (!fFrames.empty() && fFrames.back().array) ++fFrames.back().index;
-  }
-  std::string Path() const {
-    std::string p;
-    // Every frame but the innermost names the member that holds the next one.
-    for (size_t i = 0; i + 1 < fFrames.size(); ++i) {
-      p = fFrames[i].array ? Child(p, fFrames[i].index) : Child(p, fFrames[i].key);
-    }
-    return p;
-  }
-  std::vector<Frame> fFrames;
-};
-
-}  // namespace
-
 ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out) {
   *out = DocumentFile{};
-  Json root;
-  try {
-    DuplicateKeyWatch watch;
-    root =
-        Json::parse(text.begin(), text.end(), [&watch](int depth, Json::parse_event_t event, Json& parsed) {
-          if (event == Json::parse_event_t::key) watch.Key(parsed.get<std::string>());
-          return watch(depth, event, parsed);
-        });
-  } catch (const Fault& f) {
-    return {false, f.path + ": " + f.what};
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
-    if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-    return {false, "/: not JSON: " + what};
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (const simdjson::error_code error = parser.parse(text.data(), text.size(), true).get(root)) {
+    // The fast reader says only that the text is refused; the careful one says where and why.
+    if (std::optional<hostjson::ParseFault> f = hostjson::Parse(text, nullptr)) {
+      if (f->kind == hostjson::ParseFault::Kind::kSyntax) return {false, "/: not JSON: " + f->what};
+      return {false, hostjson::PointerText(f->path) + ": " + f->what};
+    }
+    return {false, std::string("/: not JSON: ") + simdjson::error_message(error)};
   }
   DocumentFile doc;
   try {
-    Reader(doc).Read(root);
+    Reader(doc).Read(Json(root));
   } catch (const Fault& f) {
     return {false, (f.path.empty() ? "/" : f.path) + ": " + f.what};
   }

@@ -16,6 +16,8 @@ namespace qdoc {
 
 constexpr std::string_view kFormatName = "quill-document";
 constexpr int kFormatVersion = 1;
+// The format of a .qbook file, so that a book given where a document is wanted is recognised.
+constexpr std::string_view kBookFormatName = "quill-book";
 
 // Limits of the values a file may give (points unless said otherwise).
 constexpr double kMinPageSide = 1.0;
@@ -24,6 +26,12 @@ constexpr double kMaxBleedOrSlug = 432.0;
 constexpr double kMaxStrokeWeight = 800.0;
 constexpr double kMaxCoordinate = 1.0e6;
 constexpr int kMaxPagesPerSpread = 10;
+// UIDs a file may give (1 is the document). Half of the database's range stays for the objects that
+// the file gives no UID and for those made while the document is open.
+constexpr int64_t kMinUid = 2;
+constexpr int64_t kMaxUid = 0x7FFFFFFF;
+// How many levels below its top-level link a link may sit (its chain of parents).
+constexpr int kMaxLinkNesting = 16;
 
 struct Sides {
   double top = 0, bottom = 0, inside = 0, outside = 0;

@@ -1,9 +1,7 @@
 // The life of documents: new, open, save, save as, save a copy and close, each as a command, with
 // the document signals and the application's document-list notifications (order in DocumentModel.h).
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
@@ -12,6 +10,7 @@
 #include "host/CmdUtils.h"
 #include "host/Command.h"
 #include "host/DBUtils.h"
+#include "host/FileReader.h"
 #include "host/IDocCreationData.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
@@ -260,21 +259,30 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
       return {};
     }
   }
-  std::ifstream in(file.GetPath(), std::ios::binary);
-  if (!in) return {kFileNotFoundError, file.GetPathString() + ": cannot be read"};
-  std::stringstream text;
-  text << in.rdbuf();
+  // Regular files only, under the cap: a FIFO, a device or a folder is refused before it is opened.
+  const std::string shown = FileReader::EscapeForDisplay(file.GetPathString());
+  std::string text;
+  if (FileReader::Failure f = FileReader::ReadWholeText(file.GetPath(), text, FileReader::kMaxDocumentBytes)) {
+    return {f.fault == FileReader::Fault::kMissing ? kFileNotFoundError : kFileReadError,
+            shown + ": cannot be read: " + FileReader::Reason(f)};
+  }
   qdoc::DocumentFile parsed;
-  qdoc::ParseResult r = qdoc::ParseDocumentFile(text.str(), &parsed);
-  if (!r.ok) return {kCorruptDataError, file.GetPathString() + ": " + r.message};
+  qdoc::ParseResult r = qdoc::ParseDocumentFile(text, &parsed);
+  text.clear();
+  text.shrink_to_fit();
+  if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};
   IDataBase* db = nullptr;
   DocStatus st = BuildDocument(parsed, file.GetFileName(), &db);
-  if (!st.ok()) return {st.code, file.GetPathString() + ": " + st.message};
+  if (!st.ok()) return {st.code, shown + ": " + st.message};
   db->SetSysFile(file);
   CmdUtils::ClearUndoStacks(db);
-  return Finish(db, out, kOpenDocumentSignal,
-                mode == OpenMode::kInteractive ? kDocumentOpenedInteractiveMessage : kDocumentOpenedMessage,
-                kOpenDocCmdBoss, true);
+  DocStatus opened = Finish(db, out, kOpenDocumentSignal,
+                            mode == OpenMode::kInteractive ? kDocumentOpenedInteractiveMessage : kDocumentOpenedMessage,
+                            kOpenDocCmdBoss, true);
+  if (opened.ok()) {
+    for (std::string& w : st.warnings) opened.warnings.push_back(shown + ": " + std::move(w));
+  }
+  return opened;
 }
 
 namespace {

@@ -45,13 +45,21 @@ struct DefinitionSet;
 namespace hostdoc {
 
 struct [[nodiscard]] DocStatus {
+  DocStatus() = default;
+  DocStatus(ErrorCode c, std::string m) : code(c), message(std::move(m)) {}
+
   ErrorCode code = kSuccess;
   std::string message;
+  // On success, what the caller may want to show: e.g. data of plug-ins that are not loaded, kept
+  // as it is ("/pluginObjects/0/class: class 81234 is defined by no loaded plug-in ...").
+  std::vector<std::string> warnings;
   bool ok() const { return code == kSuccess; }
 };
 
 // Checks what only a running session can tell (plug-in classes and implementations, links, fonts)
-// and builds a new database of the document. Nothing is left behind on failure.
+// and builds a new database of the document, reading every plug-in stream and checking that it reads
+// back whole. Nothing is left behind on failure. Data of classes and implementations that nothing
+// loaded defines is kept as it is (saved back byte for byte), each named in a warning.
 DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out);
 // The document as file data: host objects with their UIDs, plug-in objects and add-ins as their streams.
 // With `writtenFor`, relative link paths are re-expressed for a file written there.

@@ -4,34 +4,36 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "document/StrictJson.h"
+#include "host/FileReader.h"
+
 namespace qdoc {
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonView;
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr std::string_view kIgnore = "ignore";
 constexpr std::string_view kHonor = "honor";
 
-std::string Child(const std::string& path, std::string_view key) {
-  std::string out = path + "/";
-  for (char ch : key) {
-    if (ch == '~')
-      out += "~0";
-    else if (ch == '/')
-      out += "~1";
-    else
-      out += ch;
-  }
-  return out;
-}
+std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 
+// As the document reader shows a value in a message.
 std::string Shown(const Json& j) {
   if (j.is_object()) return "an object";
   if (j.is_array()) return "an array";
   if (j.is_null()) return "null";
-  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+  if (j.is_string()) return "\"" + FileReader::Excerpt(j.str()) + "\"";
+  if (j.is_boolean()) return j.boolean() ? "true" : "false";
+  return FileReader::Excerpt(j.NumberText(), 40);
+}
+
+std::optional<Json> Member(const Json& j, std::string_view key) {
+  std::optional<Json> found;
+  j.ForEachMember([&](std::string_view k, const Json& v) {
+    if (!found && k == key) found = v;
+  });
+  return found;
 }
 
 PlacementFault Expected(const std::string& path, std::string_view what, const Json& got) {
@@ -41,18 +43,19 @@ PlacementFault Expected(const std::string& path, std::string_view what, const Js
 std::optional<PlacementFault> UnknownKey(const Json& j, const std::string& path,
                                          std::initializer_list<std::string_view> allowed) {
   if (!j.is_object()) return Expected(path, "an object", j);
-  for (const auto& [key, value] : j.items()) {
+  std::optional<PlacementFault> fault;
+  j.ForEachMember([&](std::string_view key, const Json&) {
     bool known = false;
     for (std::string_view a : allowed) known = known || a == key;
-    if (!known) return PlacementFault{Child(path, key), "unknown key"};
-  }
-  return std::nullopt;
+    if (!known && !fault) fault = PlacementFault{Child(path, key), "unknown key"};
+  });
+  return fault;
 }
 
 // A profile file's path: a non-empty text without NUL that is no URL.
 std::optional<PlacementFault> ReadProfilePath(const Json& j, const std::string& path, std::string* out) {
-  if (!j.is_string() || j.get<std::string>().empty()) return Expected(path, "a profile file's path", j);
-  const std::string p = j.get<std::string>();
+  if (!j.is_string() || j.str().empty()) return Expected(path, "a profile file's path", j);
+  const std::string p(j.str());
   if (p.find('\0') != std::string::npos) return PlacementFault{path, "the path contains a NUL character"};
   if (p.find("://") != std::string::npos) return PlacementFault{path, "a profile is a file, not a URL"};
   *out = p;
@@ -65,32 +68,39 @@ std::optional<PlacementFault> ReadPlacement(const Json& j, const std::string& pa
                                             hostplaced::Placement* out) {
   if (auto f = UnknownKey(j, path, {"page", "layers", "cmykProfiles", "profile"})) return f;
   hostplaced::Placement p;
-  if (auto it = j.find("page"); it != j.end()) {
+  if (std::optional<Json> page = Member(j, "page")) {
     const std::string at = Child(path, "page");
-    if (!it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > hostplaced::kMaxPlacedPage)
-      return Expected(at, "a page number 1 to " + std::to_string(hostplaced::kMaxPlacedPage), *it);
-    p.page = int32_t(it->get<int64_t>());
+    if (!page->is_number_integer() || page->is_number_unsigned() || page->int64() < 1 ||
+        page->int64() > hostplaced::kMaxPlacedPage)
+      return Expected(at, "a page number 1 to " + std::to_string(hostplaced::kMaxPlacedPage), *page);
+    p.page = int32_t(page->int64());
   }
-  if (auto it = j.find("layers"); it != j.end()) {
+  if (std::optional<Json> layers = Member(j, "layers")) {
     const std::string at = Child(path, "layers");
-    if (!it->is_object()) return Expected(at, "an object of layer names and true or false", *it);
-    for (const auto& [name, visible] : it->items()) {
-      if (name.empty()) return PlacementFault{Child(at, name), "a layer name cannot be empty"};
-      if (!visible.is_boolean()) return Expected(Child(at, name), "true or false", visible);
-      p.layers[name] = visible.get<bool>();
-    }
+    if (!layers->is_object()) return Expected(at, "an object of layer names and true or false", *layers);
+    std::optional<PlacementFault> fault;
+    layers->ForEachMember([&](std::string_view name, const Json& visible) {
+      if (fault) return;
+      if (name.empty())
+        fault = PlacementFault{Child(at, name), "a layer name cannot be empty"};
+      else if (!visible.is_boolean())
+        fault = Expected(Child(at, name), "true or false", visible);
+      else
+        p.layers[std::string(name)] = visible.boolean();
+    });
+    if (fault) return fault;
   }
-  if (auto it = j.find("cmykProfiles"); it != j.end()) {
+  if (std::optional<Json> policy = Member(j, "cmykProfiles")) {
     const std::string at = Child(path, "cmykProfiles");
-    if (it->is_string() && it->get<std::string>() == kIgnore)
+    if (*policy == kIgnore)
       p.cmykProfiles = hostplaced::CmykProfilePolicy::kIgnore;
-    else if (it->is_string() && it->get<std::string>() == kHonor)
+    else if (*policy == kHonor)
       p.cmykProfiles = hostplaced::CmykProfilePolicy::kHonor;
     else
-      return Expected(at, "\"ignore\" or \"honor\"", *it);
+      return Expected(at, "\"ignore\" or \"honor\"", *policy);
   }
-  if (auto it = j.find("profile"); it != j.end()) {
-    if (auto f = ReadProfilePath(*it, Child(path, "profile"), &p.profile)) return f;
+  if (std::optional<Json> profile = Member(j, "profile")) {
+    if (auto f = ReadProfilePath(*profile, Child(path, "profile"), &p.profile)) return f;
   }
   *out = std::move(p);
   return std::nullopt;
@@ -100,11 +110,11 @@ std::optional<PlacementFault> ReadColorSettings(const Json& j, const std::string
                                                 hostplaced::WorkingProfileFiles* out) {
   if (auto f = UnknownKey(j, path, {"rgbProfile", "cmykProfile"})) return f;
   hostplaced::WorkingProfileFiles s;
-  if (auto it = j.find("rgbProfile"); it != j.end()) {
-    if (auto f = ReadProfilePath(*it, Child(path, "rgbProfile"), &s.rgb)) return f;
+  if (std::optional<Json> rgb = Member(j, "rgbProfile")) {
+    if (auto f = ReadProfilePath(*rgb, Child(path, "rgbProfile"), &s.rgb)) return f;
   }
-  if (auto it = j.find("cmykProfile"); it != j.end()) {
-    if (auto f = ReadProfilePath(*it, Child(path, "cmykProfile"), &s.cmyk)) return f;
+  if (std::optional<Json> cmyk = Member(j, "cmykProfile")) {
+    if (auto f = ReadProfilePath(*cmyk, Child(path, "cmykProfile"), &s.cmyk)) return f;
   }
   *out = std::move(s);
   return std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "document/JsonView.h"
 #include "placed/Placement.h"
 
 namespace qdoc {
@@ -18,9 +19,9 @@ struct PlacementFault {
 };
 
 // `path` is the JSON pointer of the value. Nullopt when it is sound (and `out` filled).
-std::optional<PlacementFault> ReadPlacement(const nlohmann::json& j, const std::string& path,
+std::optional<PlacementFault> ReadPlacement(const JsonView& j, const std::string& path,
                                             hostplaced::Placement* out);
-std::optional<PlacementFault> ReadColorSettings(const nlohmann::json& j, const std::string& path,
+std::optional<PlacementFault> ReadColorSettings(const JsonView& j, const std::string& path,
                                                 hostplaced::WorkingProfileFiles* out);
 
 // The values as the file writes them (defaults left out); an empty object for the defaults.

@@ -7,16 +7,21 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
-#include "host/WideString.h"
+#include <boost/container/small_vector.hpp>
+
 #include "document/DocumentFileNames.h"
+#include "document/StrictJson.h"
+#include "host/FileReader.h"
+#include "host/WideString.h"
 #include "text/StoryData.h"
 #include "text/StyleData.h"
 
 namespace qdoc {
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonView;
 using OJson = nlohmann::ordered_json;
 using hosttext::AttrInfo;
 using hosttext::AttrScope;
@@ -26,59 +31,64 @@ using hosttext::AttrValue;
 
 [[noreturn]] void Refuse(const std::string& path, std::string what) { throw TextFault{path, std::move(what)}; }
 
-std::string Child(const std::string& path, std::string_view key) {
-  std::string out = path + "/";
-  for (char ch : key) {
-    if (ch == '~')
-      out += "~0";
-    else if (ch == '/')
-      out += "~1";
-    else
-      out += ch;
-  }
-  return out;
-}
+// Keys in paths are escaped and cut: a path is only ever shown in a message.
+std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+
+// A name or text of the file as a message quotes it: a short excerpt, control characters escaped.
+std::string Quote(std::string_view s) { return "\"" + FileReader::Excerpt(s) + "\""; }
 
 std::string Describe(const Json& j) {
   if (j.is_object()) return "an object";
   if (j.is_array()) return "an array";
   if (j.is_null()) return "null";
-  std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
+  if (j.is_string()) return Quote(j.str());
+  if (j.is_boolean()) return j.boolean() ? "true" : "false";
+  return FileReader::Excerpt(j.NumberText(), 40);
 }
 
 [[noreturn]] void Expected(const std::string& path, std::string_view what, const Json& got) {
   Refuse(path, "expected " + std::string(what) + ", got " + Describe(got));
 }
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 std::string Num(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
 
+// The first member `key` of an object; nothing for another value.
+std::optional<Json> MemberOf(const Json& j, std::string_view key) {
+  std::optional<Json> found;
+  j.ForEachMember([&](std::string_view k, const Json& value) {
+    if (!found && k == key) found = value;
+  });
+  return found;
+}
+
 // An object whose keys are checked against the allowed ones as soon as it is entered.
 class Obj {
  public:
-  Obj(const Json& j, std::string path, std::initializer_list<std::string_view> allowed)
-      : fJson(j), fPath(std::move(path)) {
+  Obj(const Json& j, std::string path, std::initializer_list<std::string_view> allowed) : fPath(std::move(path)) {
     if (!j.is_object()) Expected(fPath, "an object", j);
-    for (const auto& [key, value] : j.items()) {
+    j.ForEachMember([&](std::string_view key, const Json& value) {
       bool known = false;
       for (auto a : allowed) known = known || a == key;
       if (!known) Refuse(Child(fPath, key), "unknown key");
-    }
+      if (Find(key)) Refuse(Child(fPath, key), "the key appears twice in one object");
+      fMembers.push_back({key, value});
+    });
   }
-  const Json& json() const { return fJson; }
+  Obj(const Obj&) = delete;
+  Obj& operator=(const Obj&) = delete;
   const std::string& Path() const { return fPath; }
   std::string PathOf(std::string_view key) const { return Child(fPath, key); }
-  bool Has(std::string_view key) const { return fJson.contains(key); }
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
   const Json* Find(std::string_view key) const {
-    auto it = fJson.find(key);
-    return it == fJson.end() ? nullptr : &*it;
+    for (const Member& m : fMembers) {
+      if (m.key == key) return &m.value;
+    }
+    return nullptr;
   }
   const Json& Require(std::string_view key) const {
     const Json* j = Find(key);
@@ -89,7 +99,7 @@ class Obj {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_string()) Expected(PathOf(key), what, *j);
-    std::string s = j->get<std::string>();
+    std::string s(j->str());
     if (nonEmpty && s.empty()) Refuse(PathOf(key), "expected " + std::string(what) + ", got an empty text");
     return s;
   }
@@ -101,13 +111,13 @@ class Obj {
     const Json* j = Find(key);
     if (!j) return {};
     if (!j->is_string()) Expected(PathOf(key), "a text", *j);
-    return WideString(j->get<std::string>()).Units();
+    return WideString(j->str()).Units();
   }
   bool Bool(std::string_view key, bool dflt) const {
     const Json* j = Find(key);
     if (!j) return dflt;
     if (!j->is_boolean()) Expected(PathOf(key), "true or false", *j);
-    return j->get<bool>();
+    return j->boolean();
   }
   double Real(std::string_view key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
@@ -117,25 +127,24 @@ class Obj {
     const Json* j = Find(key);
     return j ? IntegerValue(*j, PathOf(key), lo, hi) : dflt;
   }
-  const Json* Array(std::string_view key) const {
+  std::optional<JsonArray> Array(std::string_view key) const {
     const Json* j = Find(key);
-    if (j && !j->is_array()) Expected(PathOf(key), "an array", *j);
-    return j;
+    if (!j) return std::nullopt;
+    if (!j->is_array()) Expected(PathOf(key), "an array", *j);
+    return JsonArray(*j);
   }
   static double RealValue(const Json& j, const std::string& path, double lo, double hi) {
     if (!j.is_number()) Expected(path, "a number", j);
-    const double v = j.get<double>();
+    const double v = j.number();
     if (!std::isfinite(v) || v < lo || v > hi)
       Refuse(path, Describe(j) + " is out of range (" + Num(lo) + " to " + Num(hi) + ")");
     return v;
   }
   static int64_t IntegerValue(const Json& j, const std::string& path, int64_t lo, int64_t hi) {
     if (!j.is_number_integer()) Expected(path, "a whole number", j);
-    if ((j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)) || j.get<int64_t>() < lo ||
-        j.get<int64_t>() > hi) {
+    if (j.is_number_unsigned() || j.int64() < lo || j.int64() > hi)
       Refuse(path, Describe(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
-    }
-    return j.get<int64_t>();
+    return j.int64();
   }
   template <size_t N>
   int32_t Enum(std::string_view key, const std::string_view (&names)[N], int32_t dflt) const {
@@ -147,18 +156,22 @@ class Obj {
     if (j.is_string()) {
       int32_t i = 0;
       for (std::string_view n : names) {
-        if (n == j.get<std::string>()) return i;
+        if (n == j.str()) return i;
         ++i;
       }
     }
     std::string list;
-    for (std::string_view n : names) list += (list.empty() ? "" : ", ") + Quote(n);
+    for (std::string_view n : names) list += (list.empty() ? "" : ", ") + ("\"" + std::string(n) + "\"");
     Expected(path, "one of " + list, j);
   }
 
  private:
-  const Json& fJson;
+  struct Member {
+    std::string_view key;
+    Json value;
+  };
   std::string fPath;
+  boost::container::small_vector<Member, 16> fMembers;
 };
 
 constexpr std::string_view kStyleKindKeys[] = {"paragraph", "character", "object", "table", "cell"};
@@ -185,11 +198,12 @@ class TextReader {
   TextReader(TextReadContext& ctx, DocumentFile& doc) : fCtx(ctx), fDoc(doc) {}
 
   void Read(const Json& root) {
-    if (const Json* t = Find(root, "text")) ReadSettings(*t, "/text");
-    if (const Json* s = Find(root, "styles")) ReadStyles(*s, "/styles");
-    if (const Json* s = Find(root, "stories")) {
+    if (const auto t = MemberOf(root, "text")) ReadSettings(*t, "/text");
+    if (const auto s = MemberOf(root, "styles")) ReadStyles(*s, "/styles");
+    if (const auto s = MemberOf(root, "stories")) {
       if (!s->is_array()) Expected("/stories", "an array", *s);
-      for (size_t i = 0; i < s->size(); ++i) ReadStory((*s)[i], Child("/stories", i));
+      const JsonArray stories(*s);
+      for (size_t i = 0; i < stories.size(); ++i) ReadStory(stories[i], Child("/stories", i));
     }
     // Cross-references may name anchors of any story.
     for (size_t i = 0; i < fDoc.text.stories.size(); ++i) {
@@ -205,10 +219,6 @@ class TextReader {
   }
 
  private:
-  static const Json* Find(const Json& j, std::string_view key) {
-    auto it = j.find(key);
-    return it == j.end() ? nullptr : &*it;
-  }
   uint32_t Uid(const Obj& o) { return o.Has("uid") ? fCtx.claimUid(*o.Find("uid"), o.PathOf("uid")) : 0; }
 
   // ---- text settings ----
@@ -216,7 +226,7 @@ class TextReader {
     Obj o(j, path, {"conditions", "conditionIndicators", "variables"});
     TextSettings& t = fDoc.text.settings;
     t.conditionIndicators = o.Enum("conditionIndicators", kIndicatorModes, 2);
-    if (const Json* arr = o.Array("conditions")) {
+    if (const auto arr = o.Array("conditions")) {
       for (size_t i = 0; i < arr->size(); ++i) {
         Obj c((*arr)[i], Child(o.PathOf("conditions"), i), {"name", "uid", "visible", "indicator"});
         Condition cond;
@@ -229,7 +239,7 @@ class TextReader {
         t.conditions.push_back(std::move(cond));
       }
     }
-    if (const Json* arr = o.Array("variables")) {
+    if (const auto arr = o.Array("variables")) {
       for (size_t i = 0; i < arr->size(); ++i) {
         Obj v((*arr)[i], Child(o.PathOf("variables"), i), {"name", "uid", "kind", "field", "text"});
         TextVariable tv;
@@ -257,11 +267,11 @@ class TextReader {
     Obj o(j, path, {"defaults", "paragraph", "character", "object", "table", "cell"});
     // Names first, so that "basedOn" and runs may name styles listed anywhere.
     for (int k = 0; k < 5; ++k) {
-      if (const Json* arr = o.Array(kStyleKindKeys[k])) CollectNames(*arr, o.PathOf(kStyleKindKeys[k]), k, 1);
+      if (const auto arr = o.Array(kStyleKindKeys[k])) CollectNames(*arr, o.PathOf(kStyleKindKeys[k]), k, 1);
     }
     if (const Json* d = o.Find("defaults")) fDoc.text.styles.defaults = ReadAttributes(*d, o.PathOf("defaults"), {AttrScope::kParagraph, AttrScope::kCharacter});
     for (int k = 0; k < 5; ++k) {
-      const Json* arr = o.Array(kStyleKindKeys[k]);
+      const auto arr = o.Array(kStyleKindKeys[k]);
       if (!arr) continue;
       for (size_t i = 0; i < arr->size(); ++i)
         fDoc.text.styles.kinds[k].push_back(ReadStyleNode((*arr)[i], Child(o.PathOf(kStyleKindKeys[k]), i), k));
@@ -278,31 +288,32 @@ class TextReader {
     }
   }
 
-  void CollectNames(const Json& arr, const std::string& path, int kind, int depth) {
+  void CollectNames(const JsonArray& arr, const std::string& path, int kind, int depth) {
     if (depth > kMaxStyleGroupDepth)
       Refuse(path, "style groups nest deeper than " + std::to_string(kMaxStyleGroupDepth) + " levels");
     for (size_t i = 0; i < arr.size(); ++i) {
       const Json& e = arr[i];
       const std::string p = Child(path, i);
       std::string name;
+      const std::optional<Json> nameValue = MemberOf(e, "name");
       if (e.is_string()) {
-        name = e.get<std::string>();
-      } else if (e.is_object() && e.contains("group")) {
-        const Json* kids = Find(e, "styles");
-        if (kids && kids->is_array()) CollectNames(*kids, Child(p, "styles"), kind, depth + 1);
+        name = std::string(e.str());
+      } else if (MemberOf(e, "group")) {
+        const std::optional<Json> kids = MemberOf(e, "styles");
+        if (kids && kids->is_array()) CollectNames(JsonArray(*kids), Child(p, "styles"), kind, depth + 1);
         continue;
-      } else if (e.is_object() && e.contains("name") && e["name"].is_string()) {
-        name = e["name"].get<std::string>();
+      } else if (nameValue && nameValue->is_string()) {
+        name = std::string(nameValue->str());
       } else {
         continue;  // refused with its own message when the node is read
       }
       const std::string np = e.is_string() ? p : Child(p, "name");
-      if (name.empty()) Expected(np, "a style name", e.is_string() ? e : e["name"]);
+      if (name.empty()) Expected(np, "a style name", e.is_string() ? e : *nameValue);
       if (name == hosttext::RootStyleName(hosttext::StyleKind(kind)))
         Refuse(np, Quote(name) + " is the root style of its kind");
       if (fStyles[kind].count(name)) Refuse(np, "style " + Quote(name) + " is defined twice");
       std::string basedOn;
-      if (e.is_object() && e.contains("basedOn") && e["basedOn"].is_string()) basedOn = e["basedOn"].get<std::string>();
+      if (const std::optional<Json> b = MemberOf(e, "basedOn"); b && b->is_string()) basedOn = std::string(b->str());
       fStyles[kind][name] = {p, basedOn};
     }
   }
@@ -310,15 +321,15 @@ class TextReader {
   StyleNode ReadStyleNode(const Json& e, const std::string& path, int kind, int depth = 1) {
     StyleNode n;
     if (e.is_string()) {
-      n.style.name = e.get<std::string>();
+      n.style.name = std::string(e.str());
       return n;
     }
-    if (e.is_object() && e.contains("group")) {
+    if (MemberOf(e, "group")) {
       Obj o(e, path, {"group", "uid", "styles"});
       n.isGroup = true;
       n.groupName = o.RequiredString("group", "a style group name");
       n.groupUid = Uid(o);
-      if (const Json* kids = o.Array("styles")) {
+      if (const auto kids = o.Array("styles")) {
         for (size_t i = 0; i < kids->size(); ++i)
           n.children.push_back(ReadStyleNode((*kids)[i], Child(o.PathOf("styles"), i), kind, depth + 1));
       }
@@ -355,15 +366,18 @@ class TextReader {
   AttrSet ReadAttributes(const Json& j, const std::string& path, const std::vector<AttrScope>& scopes) {
     if (!j.is_object()) Expected(path, "an object of attributes", j);
     AttrSet out;
-    for (const auto& [key, value] : j.items()) {
+    std::vector<std::string_view> seen;
+    j.ForEachMember([&](std::string_view key, const Json& value) {
       const AttrInfo* info = nullptr;
       for (AttrScope s : scopes) {
         if (!info) info = hosttext::FindAttributeByKey(s, key);
       }
       const std::string p = Child(path, key);
       if (!info) Refuse(p, "unknown attribute");
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) Refuse(p, "the key appears twice in one object");
+      seen.push_back(key);
       out.Set(info->cls, ReadValue(*info, value, p));
-    }
+    });
     return out;
   }
 
@@ -376,31 +390,32 @@ class TextReader {
     switch (info.type) {
       case AttrType::kBool:
         if (!v.is_boolean()) Expected(path, "true or false", v);
-        return v.get<bool>();
+        return v.boolean();
       case AttrType::kReal:
         return Obj::RealValue(v, path, info.lo, info.hi);
       case AttrType::kEnum:
         return Obj::EnumValue(v, path, info.names);
       case AttrType::kText: {
-        if (!v.is_string() || !IsLanguageTag(v.get<std::string>())) Expected(path, "a language such as \"en_US\"", v);
-        return v.get<std::string>();
+        if (!v.is_string() || !IsLanguageTag(std::string(v.str()))) Expected(path, "a language such as \"en_US\"", v);
+        return std::string(v.str());
       }
       case AttrType::kSwatch: {
-        if (!v.is_string() || v.get<std::string>().empty()) Expected(path, "a swatch name", v);
-        const std::string n = v.get<std::string>();
+        if (!v.is_string() || v.str().empty()) Expected(path, "a swatch name", v);
+        const std::string n(v.str());
         if (n != "None" && !fCtx.swatches.count(n)) Refuse(path, "no swatch is named " + Quote(n));
         return n;
       }
       case AttrType::kTextList: {
         if (!v.is_array()) Expected(path, "an array of condition names", v);
         std::vector<std::string> names;
-        for (size_t i = 0; i < v.size(); ++i) {
-          if (!v[i].is_string() || !fConditions.count(v[i].get<std::string>()))
-            Refuse(Child(path, i), "no condition is named " + Describe(v[i]));
-          for (const auto& n : names) {
-            if (n == v[i].get<std::string>()) Refuse(Child(path, i), "the condition is applied twice");
-          }
-          names.push_back(v[i].get<std::string>());
+        const JsonArray list(v);
+        for (size_t i = 0; i < list.size(); ++i) {
+          const std::string n(list[i].str());
+          if (!list[i].is_string() || !fConditions.count(n))
+            Refuse(Child(path, i), "no condition is named " + Describe(list[i]));
+          if (std::find(names.begin(), names.end(), n) != names.end())
+            Refuse(Child(path, i), "the condition is applied twice");
+          names.push_back(n);
         }
         return names;
       }
@@ -471,7 +486,7 @@ class TextReader {
   // Runs cover the text exactly, in order; paragraph runs are whole paragraphs.
   std::vector<TextRun> ReadRuns(const Obj& o, std::string_view key, const std::u16string& text, bool paragraphs) {
     std::vector<TextRun> runs;
-    const Json* arr = o.Array(key);
+    const auto arr = o.Array(key);
     if (!arr) return runs;
     const std::string path = o.PathOf(key);
     const int kind = paragraphs ? 0 : 1;
@@ -523,7 +538,7 @@ class TextReader {
       Refuse(o.PathOf("text"), "only a story's own text holds placeholders (U+FFFC)");
     b.paragraphs = ReadRuns(o, "paragraphs", b.text, true);
     b.characters = ReadRuns(o, "characters", b.text, false);
-    if (const Json* arr = o.Array("changes")) {
+    if (const auto arr = o.Array("changes")) {
       for (size_t i = 0; i < arr->size(); ++i) {
         Obj c((*arr)[i], Child(o.PathOf("changes"), i), {"kind", "start", "length", "author", "time"});
         TrackedChange ch;
@@ -532,7 +547,7 @@ class TextReader {
         Range(c, int32_t(b.text.size()), &ch.start, &ch.length);
         ch.author = c.String("author", "an author's name", false);
         if (const Json* t = c.Find("time")) {
-          std::optional<int64_t> when = t->is_string() ? ParseTime(t->get<std::string>()) : std::nullopt;
+          std::optional<int64_t> when = t->is_string() ? ParseTime(std::string(t->str())) : std::nullopt;
           if (!when) Expected(c.PathOf("time"), "a UTC time such as \"2026-01-02T03:04:05Z\"", *t);
           ch.time = *when;
         }
@@ -579,7 +594,7 @@ class TextReader {
     int64_t total = int64_t(text.size()) + 1;
     std::map<int32_t, std::string> claimed;
     auto each = [&](std::string_view key, auto read) {
-      if (const Json* arr = o.Array(key)) {
+      if (const auto arr = o.Array(key)) {
         for (size_t i = 0; i < arr->size(); ++i) read((*arr)[i], Child(o.PathOf(key), i));
       }
     };
@@ -669,21 +684,21 @@ class TextReader {
     t.style = o.String("style", "a table style name", true);
     if (!t.style.empty() && !fStyles[3].count(t.style)) Refuse(o.PathOf("style"), "no table style is named " + Quote(t.style));
     if (const Json* a = o.Find("attributes")) t.attributes = ReadAttributes(*a, o.PathOf("attributes"), {AttrScope::kTable});
-    const Json& rows = o.Require("rows");
-    if (!rows.is_array()) Expected(o.PathOf("rows"), "an array of row heights", rows);
+    if (!o.Require("rows").is_array()) Expected(o.PathOf("rows"), "an array of row heights", o.Require("rows"));
+    const JsonArray rows(o.Require("rows"));
     if (rows.empty()) Refuse(o.PathOf("rows"), "a table has at least one row");
     if (rows.size() > size_t(kMaxTableRows))
       Refuse(o.PathOf("rows"), "a table has at most " + std::to_string(kMaxTableRows) + " rows, got " + std::to_string(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) t.rowHeights.push_back(Obj::RealValue(rows[i], Child(o.PathOf("rows"), i), 0, 8640));
-    const Json& cols = o.Require("columns");
-    if (!cols.is_array()) Expected(o.PathOf("columns"), "an array of column widths", cols);
+    if (!o.Require("columns").is_array()) Expected(o.PathOf("columns"), "an array of column widths", o.Require("columns"));
+    const JsonArray cols(o.Require("columns"));
     if (cols.empty()) Refuse(o.PathOf("columns"), "a table has at least one column");
     if (cols.size() > size_t(kMaxTableColumns))
       Refuse(o.PathOf("columns"), "a table has at most " + std::to_string(kMaxTableColumns) + " columns, got " + std::to_string(cols.size()));
     for (size_t i = 0; i < cols.size(); ++i) t.columnWidths.push_back(Obj::RealValue(cols[i], Child(o.PathOf("columns"), i), 1, 8640));
     const int32_t nr = int32_t(rows.size()), nc = int32_t(cols.size());
     std::vector<int32_t> owner(size_t(nr) * size_t(nc), -1);
-    if (const Json* cells = o.Array("cells")) {
+    if (const auto cells = o.Array("cells")) {
       for (size_t i = 0; i < cells->size(); ++i) {
         Obj c((*cells)[i], Child(o.PathOf("cells"), i),
               {"uid", "row", "column", "rowSpan", "columnSpan", "style", "attributes", "text", "paragraphs", "characters", "changes"});
@@ -735,7 +750,7 @@ class TextReader {
 
 }  // namespace
 
-std::optional<TextFault> ReadTextSections(const nlohmann::json& root, TextReadContext& context, DocumentFile* doc) {
+std::optional<TextFault> ReadTextSections(const JsonView& root, TextReadContext& context, DocumentFile* doc) {
   DocumentFile scratch = *doc;
   try {
     TextReader(context, scratch).Read(root);
@@ -746,7 +761,7 @@ std::optional<TextFault> ReadTextSections(const nlohmann::json& root, TextReadCo
   return std::nullopt;
 }
 
-std::optional<TextFault> ReadTextFrame(const nlohmann::json& settings, const std::string& path, TextFrame* frame) {
+std::optional<TextFault> ReadTextFrame(const JsonView& settings, const std::string& path, TextFrame* frame) {
   try {
     Obj o(settings, path, {"columns", "gutter", "columnWidth", "insets", "thread", "objectStyle"});
     TextFrame f;

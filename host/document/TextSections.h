@@ -7,10 +7,11 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "document/DocumentFile.h"
+#include "document/JsonView.h"
 
 namespace qdoc {
 
@@ -22,17 +23,15 @@ struct TextFault {
 struct TextReadContext {
   // Reads the UID `value` at `path` and claims it; refuses (by throwing) a UID that is no number of
   // the range or is used twice.
-  std::function<uint32_t(const nlohmann::json& value, const std::string& path)> claimUid;
-  std::set<std::string> swatches;
+  std::function<uint32_t(const JsonView& value, const std::string& path)> claimUid;
+  std::unordered_set<std::string> swatches;
 };
 
 // Reads "text", "styles" and "stories" of the top-level object into `doc`, in that order (runs name
 // styles and conditions). Nothing is changed on a fault.
-std::optional<TextFault> ReadTextSections(const nlohmann::json& root, TextReadContext& context,
-                                          DocumentFile* doc);
+std::optional<TextFault> ReadTextSections(const JsonView& root, TextReadContext& context, DocumentFile* doc);
 // The "textFrame" object of a text frame item at `path` into `frame`.
-std::optional<TextFault> ReadTextFrame(const nlohmann::json& settings, const std::string& path,
-                                       TextFrame* frame);
+std::optional<TextFault> ReadTextFrame(const JsonView& settings, const std::string& path, TextFrame* frame);
 // Checks what needs the whole file: each story's frames form one thread (positions given for all
 // of them or none, each once), object styles named by frames exist.
 std::optional<TextFault> CheckTextFrames(const DocumentFile& doc);

@@ -9,7 +9,9 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "draw/DrawState.h"
+#include "draw/Finally.h"
 #include "draw/ItemPainter.h"
+#include "draw/TextPainter.h"
 #include "graphics/CapturePort.h"
 #include "host/DrawEvents.h"
 #include "host/DrawInterrupter.h"
@@ -30,9 +32,6 @@ namespace {
 using hostdoc::ItemFields;
 using hostdoc::PeekData;
 
-// Raised by the interrupter's poll; caught where the drawing began.
-struct Interrupted {};
-
 // Drawings in progress on this thread: a drawing started inside another one is nested.
 thread_local int tDrawDepth = 0;
 
@@ -45,26 +44,6 @@ class HostInterruptContext final : public IDrawInterruptContext {
   int32 InterruptDecision(int32 kind) override {
     return kind == int32(UserInput::kKey) || kind == int32(UserInput::kMouseButton) ? 1 : 0;
   }
-};
-
-// Runs `f` when the scope ends, also while an error unwinds; a graphics failure or an interruption
-// raised on the way out is dropped, so that every closing step still runs.
-template <class F>
-class Finally {
- public:
-  explicit Finally(F f) : fF(std::move(f)) {}
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-  ~Finally() {
-    try {
-      fF();
-    } catch (const ZIBError&) {
-    } catch (const Interrupted&) {
-    }
-  }
-
- private:
-  F fF;
 };
 
 QRRect VisibleBounds(const ItemFields& f) {
@@ -377,6 +356,13 @@ class Drawing {
         fPainter->Placed(item, f, m);
         Poll();
         return;
+      case qdoc::ItemKind::kTextFrame: {
+        // One text painter for the drawing, so its fonts are looked up once.
+        if (!fText) fText.emplace(fDB, *fPainter, fDDC.get(), [this] { Poll(); });
+        fText->DrawFrameText(item, m);
+        for (UID c : f.children) DrawItem(c, m);
+        return;
+      }
       case qdoc::ItemKind::kGraphicFrame: {
         if (f.children.empty()) return;
         // A frame's graphic shows only inside the frame.
@@ -404,6 +390,7 @@ class Drawing {
   ShellGraphicsContext* fContext = nullptr;
   InterfacePtr<IDynamicDocumentsContext> fDDC;
   std::optional<ItemPainter> fPainter;
+  std::optional<TextPainter> fText;
   bool fMasters = false;
   int32 fScope = 0;
   bool fNested = false;

@@ -185,4 +185,10 @@ qgm::Paint* PaintCache::Get(UID swatch, double tint) {
   return raw;
 }
 
+qgm::Paint* PaintCache::Black(double tint) {
+  qgm::Ref<qgm::Paint>& p = fBlacks[tint];
+  if (!p) p = PaintOf({SwatchColor::Kind::kProcess, ISwatch::kCMYK, {0, 0, 0, 100}, "", {}}, tint);
+  return p.get();
+}
+
 }  // namespace hostdraw

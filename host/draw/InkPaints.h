@@ -50,10 +50,13 @@ class PaintCache {
   explicit PaintCache(IDataBase* db) : fDB(db) {}
   // Nil for no swatch.
   qgm::Paint* Get(UID swatch, double tint);
+  // Process black (CMYK 0 0 0 100) at the tint: the colour of text that names none.
+  qgm::Paint* Black(double tint);
 
  private:
   IDataBase* fDB;
   std::map<std::pair<uint32, double>, qgm::Ref<qgm::Paint>> fPaints;
+  std::map<double, qgm::Ref<qgm::Paint>> fBlacks;
 };
 
 }  // namespace hostdraw

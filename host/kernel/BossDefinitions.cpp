@@ -1,11 +1,10 @@
 // Reads boss-definition files (JSON, described in resources/bosses/README.md) into definition sets.
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "host/FileReader.h"
 #include "kernel/Kernel.h"
 
 namespace hostkernel {
@@ -45,8 +44,8 @@ class Reader {
  private:
   static std::optional<Fault> CheckKeys(const json& obj, const std::string& where,
                                         std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : obj.items()) {
-      (void)value;
+    for (const auto& item : obj.items()) {
+      const std::string& key = item.key();
       bool known = std::any_of(allowed.begin(), allowed.end(), [&key](const char* a) { return key == a; });
       if (!known) return Fault{where, "unknown key \"" + key + "\""};
     }
@@ -198,12 +197,12 @@ Status ParseBossDefinitions(std::string_view text, std::string source, Definitio
 }
 
 Status ReadBossDefinitionsFile(const std::filesystem::path& file, DefinitionSet* out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Status::Failure(kFileReadError, file.string() + ": cannot open the boss definitions");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Status::Failure(kFileReadError, file.string() + ": cannot read the boss definitions");
-  return ParseBossDefinitions(text.str(), file.string(), out);
+  std::string text;
+  if (FileReader::Failure f = FileReader::ReadWholeText(file, text, FileReader::kMaxSmallFileBytes)) {
+    return Status::Failure(kFileReadError, FileReader::EscapeForDisplay(file.string()) +
+                                               ": cannot read the boss definitions: " + FileReader::Reason(f));
+  }
+  return ParseBossDefinitions(text, file.string(), out);
 }
 
 Status ReadBossDefinitionsFolder(const std::filesystem::path& folder, std::vector<DefinitionSet>* out) {

@@ -4,6 +4,7 @@
 
 #include "host/IDataBase.h"
 #include "host/Session.h"
+#include "kernel/Kernel.h"
 #include "kernel/SessionState.h"
 
 namespace hostkernel {
@@ -134,4 +135,11 @@ IQRUnknown* CreateObject(IDataBase* db, ClassID cls, IID iid) {
   const UID uid = db->NewUID(cls);
   if (!uid.IsValid()) return nullptr;
   return db->Instantiate(uid, iid);
+}
+
+bool ClassHasInterface(ClassID cls, IID iid) {
+  for (const hostkernel::InterfaceEntry& e : hostkernel::GetClassInterfaces(cls)) {
+    if (e.iid == iid) return true;
+  }
+  return false;
 }

@@ -27,9 +27,10 @@ class SelectionManagerImpl final : public CQRUnknown<ISelectionManager> {
   using CQRUnknown::CQRUnknown;
   void DeselectAll(const IQRUnknown* keep) override {
     if (keep) {
-      InterfacePtr<ITextSelectionSuite> text(keep, kTextSelectionSuiteIID);
-      InterfacePtr<ITableSelectionSuite> table(keep, kTableSelectionSuiteIID);
-      if ((text && fKind == kText) || (table && fKind == kTableCells)) return;
+      // Both suites live on the manager's object: `keep` is told apart by which of them it is.
+      InterfacePtr<ITextSelectionSuite> text(this, kTextSelectionSuiteIID);
+      InterfacePtr<ITableSelectionSuite> table(this, kTableSelectionSuiteIID);
+      if ((keep == text.get() && fKind == kText) || (keep == table.get() && fKind == kTableCells)) return;
     }
     fKind = kNothing;
     fRef = UIDRef();

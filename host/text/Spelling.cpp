@@ -2,6 +2,7 @@
 // each story as runs of states (the strand 11554 / 11551), found with the host's spelling checker
 // per word in the language the text's attributes give.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include <unicode/uchar.h>
@@ -55,6 +56,7 @@ class SpellingPrefsImpl final : public CQRUnknown<ISpellingPrefs> {
     if (field == (on != kFalse)) return;
     PreDirty();
     field = on != kFalse;
+    ChangeSpellingEpoch();
   }
   SpellingPrefsFields fF;
 };
@@ -84,6 +86,24 @@ char16_t Upper(char16_t c) {
   return u <= 0xFFFF ? char16_t(u) : c;
 }
 
+std::u16string Lower(std::u16string_view word) {
+  std::u16string out(word);
+  for (char16_t& c : out) {
+    const UChar32 l = u_tolower(UChar32(c));
+    if (l <= 0xFFFF) c = char16_t(l);
+  }
+  return out;
+}
+// Upper case after the first letter, and not all of it upper case (that is how headings are set).
+bool IsMixedCase(std::u16string_view word) {
+  bool upperLater = false, lower = false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (u_isupper(UChar32(word[i])) && i > 0) upperLater = true;
+    if (IsLower(word[i])) lower = true;
+  }
+  return upperLater && lower;
+}
+
 std::vector<SpellRun> SpellStory(IDataBase* db, UID story, const StoryFields& f, const StoryAttributeTable& attrs) {
   std::vector<SpellRun> marks;  // the runs that are not correct, in text order
   ISession* session = GetExecutionContextSession();
@@ -107,7 +127,10 @@ std::vector<SpellRun> SpellStory(IDataBase* db, UID story, const StoryFields& f,
     const int32 from = attrs.segments[s].start;
     const int32 to = attrs.segments[e - 1].start + attrs.segments[e - 1].length;
     s = e;
-    if (lang == "none") continue;
+    if (lang == "none") {  // text set in no language is not checked
+      marks.push_back({from, to - from, ISpellingStrand::kUnchecked});
+      continue;
+    }
     if (misspelled || capWords) {
       std::lock_guard<std::mutex> lock(CheckerMutex());
       SpellResult r = Checker().CheckRange(text, from, to - from, lang);
@@ -124,7 +147,15 @@ std::vector<SpellRun> SpellStory(IDataBase* db, UID story, const StoryFields& f,
           cap[0] = Upper(cap[0]);
           if (Checker().CheckWord(cap, lang) == WordState::kCorrect) state = ISpellingStrand::kUncapitalizedWord;
         }
-        if ((state == ISpellingStrand::kMisspelled && misspelled) || (state == ISpellingStrand::kUncapitalizedWord && capWords))
+        if (state == ISpellingStrand::kMisspelled && IsMixedCase(word)) {
+          // A known word in a case no dictionary gives (mIxed): all lower or capitalised is right.
+          std::u16string lower = Lower(word), cap = lower;
+          cap[0] = Upper(cap[0]);
+          if (Checker().CheckWord(lower, lang) == WordState::kCorrect || Checker().CheckWord(cap, lang) == WordState::kCorrect)
+            state = ISpellingStrand::kUnknownCase;
+        }
+        if (((state == ISpellingStrand::kMisspelled || state == ISpellingStrand::kUnknownCase) && misspelled) ||
+            (state == ISpellingStrand::kUncapitalizedWord && capWords))
           marks.push_back({m.start, m.length, state});
       }
     }
@@ -142,11 +173,7 @@ std::vector<SpellRun> SpellStory(IDataBase* db, UID story, const StoryFields& f,
       int32 j = i;
       while (j < to && IsWordChar(text[size_t(j)])) ++j;
       std::u16string word = text.substr(size_t(i), size_t(j - i));
-      std::u16string folded = word;
-      for (char16_t& c : folded) {
-        const UChar32 l = u_tolower(UChar32(c));
-        if (l <= 0xFFFF) c = char16_t(l);
-      }
+      const std::u16string folded = Lower(word);
       if (repeated && !previous.empty() && folded == previous) marks.push_back({i, j - i, ISpellingStrand::kRepeatedWord});
       if (capSentences && sentenceStart && IsLower(word[0])) marks.push_back({i, j - i, ISpellingStrand::kUncapitalizedSentence});
       sentenceStart = false;
@@ -183,16 +210,18 @@ class StorySpellingImpl final : public CQRUnknown<IStorySpelling> {
     const StoryFields* f = StoryFieldsOf(db, ::GetUID(this));
     auto attrs = AttributesOf(db, ::GetUID(this));
     if (!f || !attrs) return nullptr;
-    if (!fRuns || fGeneration != f->generation) {
+    const uint64 epoch = SpellingEpoch();
+    if (!fRuns || fGeneration != f->generation || fEpoch != epoch) {
       fRuns = std::make_shared<std::vector<SpellRun>>(SpellStory(db, ::GetUID(this), *f, *attrs));
       fGeneration = f->generation;
+      fEpoch = epoch;
     }
     return fRuns;
   }
 
  private:
   std::shared_ptr<const std::vector<SpellRun>> fRuns;
-  uint64 fGeneration = 0;
+  uint64 fGeneration = 0, fEpoch = 0;
 };
 
 class SpellingStrandImpl final : public CQRUnknown<ISpellingStrand> {
@@ -217,7 +246,12 @@ class SpellingStrandImpl final : public CQRUnknown<ISpellingStrand> {
   }
 };
 
+std::atomic<uint64> gSpellingEpoch{0};
+
 }  // namespace
+
+uint64 SpellingEpoch() { return gSpellingEpoch.load(); }
+void ChangeSpellingEpoch() { ++gSpellingEpoch; }
 
 void AddSpellingDefinitions(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;

@@ -14,6 +14,7 @@
 #include "text/StyleData.h"
 #include "text/TextImplIDs.h"
 #include "text/TextObjectData.h"
+#include "text/VisibleComposer.h"
 
 namespace hosttext {
 
@@ -197,14 +198,16 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::shared_ptr<const StoryAttributeTable> attrs = AttributesOf(db, ::GetUID(this));
     if (!attrs) return 0;
     FrameSet frames = FramesOf(db, *f);
-    const bool incremental = fComposed && fPrimary && fExpected == f->generation && fGeneration != f->generation &&
+    const bool incremental = fComposed && fPrimary && fPrimary->ComposesIncrementally() &&
+                             fExpected == f->generation && fGeneration != f->generation &&
                              frames.specs.size() == fBase.specs.size();
     StoryInput input = InputOf(*f, *attrs);
+    const HiddenRanges hidden = HiddenOf(*f, *attrs);
     int32 composed = 0;
 
     // Cells first: their heights make the heights of the rows the story's own thread sets.
     std::map<UID, std::vector<double>> rowHeights;
-    std::vector<std::unique_ptr<Composer>> cellComposers;
+    std::vector<std::unique_ptr<VisibleComposer>> cellComposers;
     std::map<std::pair<UID, uint32>, size_t> cellAt;
     for (const Anchor& a : f->anchors) {
       auto* td = PeekData<TableData>(db, a.item, kTableDataIID);
@@ -232,8 +235,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
         cin.objects.clear();
         cin.composeStart = th->start, cin.composeLength = th->span;
         cin.columnSpansAllowed = false;
-        auto comp = std::make_unique<Composer>(Resolver());
-        ComposeResult r = comp->Compose(cin, {spec});
+        auto comp = std::make_unique<VisibleComposer>(Resolver());
+        ComposeResult r = comp->Compose(cin, {spec}, hidden);
         if (!r) continue;
         composed += int32(r.changedParcels.size());
         const double need = ContentHeight(comp->Result()) + insets.top + insets.bottom;
@@ -249,7 +252,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       for (size_t ci = 0; ci < t.cells.size(); ++ci) {
         const CellEntry& cell = t.cells[ci];
         if (cell.rowSpan == 1 || !cellAt.count({a.item, uint32(ci)})) continue;
-        const Composer& comp = *cellComposers[cellAt[{a.item, uint32(ci)}]];
+        const VisibleComposer& comp = *cellComposers[cellAt[{a.item, uint32(ci)}]];
         const InsetsValue insets = CellInsets(db, cell);
         double have = 0;
         for (int32 r = cell.row; r < cell.row + cell.rowSpan; ++r) have += heights[size_t(r)];
@@ -268,7 +271,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const ThreadInfo& own = f->threads[0];
     input.composeStart = own.start, input.composeLength = own.span;
     input.columnSpansAllowed = true;
-    if (!fPrimary) fPrimary = std::make_unique<Composer>(Resolver());
+    if (!fPrimary) fPrimary = std::make_unique<VisibleComposer>(Resolver());
     // The frames as the body text sees them: each keeps the room its footnotes took last time at its
     // foot, so that composing again after an edit starts from the same room.
     FrameSet base = frames;
@@ -281,16 +284,17 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           if (rowHeights.count(a.item)) fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
         }
       }
-      pr = fPrimary->Recompose(input, frames.specs);
+      pr = fPrimary->Recompose(input, frames.specs, hidden);
     } else if (!frames.specs.empty() && fComposed && frames.specs.size() == fFrames.specs.size() &&
                fGeneration == f->generation) {
       NoteChangedFrames(frames.specs);  // only frames changed
-      pr = fPrimary->Recompose(input, frames.specs);
+      pr = fPrimary->Recompose(input, frames.specs, hidden);
     } else {
-      pr = fPrimary->Compose(input, frames.specs);
+      pr = fPrimary->Compose(input, frames.specs, hidden);
     }
     if (pr) composed += int32(pr.changedParcels.size());
 
+    fHidden = hidden;
     fCells = std::move(cellComposers);
     fCellAt = std::move(cellAt);
     fRowHeights = std::move(rowHeights);
@@ -309,7 +313,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       fReserve = reserve;
       std::vector<FrameSpec> specs = WithReserve(fBase, fReserve);
       NoteChangedFrames(specs);
-      ComposeResult again = fPrimary->Recompose(input, specs);
+      ComposeResult again = fPrimary->Recompose(input, specs, fHidden);
       fFrames.specs = std::move(specs);
       fPrimaryOk = bool(again);
       if (again) composed += int32(again.changedParcels.size());
@@ -343,7 +347,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     if (!fComposed) return true;
     if (fGeneration == f->generation) return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
     // Edits the composer heard of damage the parcels that hold them; any other change all of them.
-    if (fExpected != f->generation || !fPrimary) return true;
+    if (fExpected != f->generation || !fPrimary || !fPrimary->ComposesIncrementally()) return true;
     const ThreadLayout* t = ThreadOfHolder(holder);
     if (!t || t->kind != ThreadKind::kStory) return true;
     const int32 i = t->ParcelIndexOfKey(key);
@@ -481,15 +485,15 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   }
 
   // A footnote's text set at `width` with room to spare; nil when its input is refused.
-  std::unique_ptr<Composer> SetFootnote(const StoryInput& input, const ThreadInfo& th, double width, double height) {
+  std::unique_ptr<VisibleComposer> SetFootnote(const StoryInput& input, const ThreadInfo& th, double width, double height) {
     StoryInput fin = input;
     fin.objects.clear();
     fin.composeStart = th.start, fin.composeLength = th.span;
     fin.columnSpansAllowed = false;
     FrameSpec spec;
     spec.width = std::max(0.0, width), spec.height = std::max(0.0, height);
-    auto comp = std::make_unique<Composer>(Resolver());
-    if (!comp->Compose(fin, {spec})) return nullptr;
+    auto comp = std::make_unique<VisibleComposer>(Resolver());
+    if (!comp->Compose(fin, {spec}, fHidden)) return nullptr;
     return comp;
   }
 
@@ -554,12 +558,56 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   }
 
   struct FootnoteArea {
-    std::unique_ptr<Composer> composer;
+    std::unique_ptr<VisibleComposer> composer;
     UID frame;
     double dx = 0, dy = 0;
   };
 
   static constexpr double kFootnoteGap = 6.0;
+
+  // Text that shows on no page: of a hidden condition, or deleted in a tracked change. A thread's
+  // closing paragraph end always shows, so that every thread keeps its end.
+  HiddenRanges HiddenOf(const StoryFields& f, const StoryAttributeTable& attrs) const {
+    std::vector<std::pair<int32, int32>> raw;
+    TextWorkspaceData* ws = WorkspaceTextData(DB());
+    std::vector<std::string> hiddenConditions;
+    if (ws) {
+      for (UID c : ws->Read().conditions) {
+        auto* cd = PeekData<ConditionData>(DB(), c, kConditionDataIID);
+        if (cd && !cd->Read().visible) hiddenConditions.push_back(cd->Read().name);
+      }
+    }
+    if (!hiddenConditions.empty()) {
+      for (const AttributeSegment& s : attrs.segments) {
+        const auto* names = s.attributes.Find(kTextAttrConditions);
+        if (!names) continue;
+        for (const auto& n : std::get<std::vector<std::string>>(*names)) {
+          if (std::find(hiddenConditions.begin(), hiddenConditions.end(), n) != hiddenConditions.end()) {
+            raw.push_back({s.start, s.start + s.length});
+            break;
+          }
+        }
+      }
+    }
+    for (const ChangeRange& c : f.changes) {
+      if (c.kind == 2) raw.push_back({c.start, c.start + c.length});  // deleted
+    }
+    std::sort(raw.begin(), raw.end());
+    HiddenRanges out;
+    for (auto [s, e] : raw) {
+      // Keep every thread's final paragraph end out of the hidden text.
+      for (const ThreadInfo& t : f.threads) {
+        const int32 last = t.start + t.span - 1;
+        if (s <= last && e > last) e = last;
+      }
+      if (e <= s) continue;
+      if (!out.empty() && s <= out.back().second)
+        out.back().second = std::max(out.back().second, e);
+      else
+        out.push_back({s, e});
+    }
+    return out;
+  }
 
   const StoryFields* Fields() const {
     auto* d = PeekData<StoryData>(this, kStoryDataIID);
@@ -657,9 +705,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     return in;
   }
 
-  std::unique_ptr<Composer> fPrimary;
+  std::unique_ptr<VisibleComposer> fPrimary;
   bool fPrimaryOk = false;
-  std::vector<std::unique_ptr<Composer>> fCells;
+  std::vector<std::unique_ptr<VisibleComposer>> fCells;
   std::map<std::pair<UID, uint32>, size_t> fCellAt;
   std::map<UID, FootnoteArea> fFootnotes;
   std::vector<ThreadLayout> fThreads;
@@ -668,7 +716,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   std::map<UID, std::vector<double>> fRowHeights;
   std::map<std::tuple<uint32, int32, int32, int32>, ParcelKey> fBandKeys;
   FrameSet fFrames, fBase;                // as composed (with the footnotes' room) and as set
-  std::map<UID, double> fReserve;          // the room at the foot of each frame for its footnotes
+  std::map<UID, double> fReserve;
+  HiddenRanges fHidden;                    // the text left out of composition          // the room at the foot of each frame for its footnotes
   uint64 fGeneration = 0, fExpected = 0, fCount = 0;
   bool fComposed = false;
 };

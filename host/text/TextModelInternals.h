@@ -47,4 +47,9 @@ bool IsHiddenText(IDataBase* db, UID story, int32 index);
 // Makes every story of the document of `db` wait for the idle-time composer (after an edit).
 void ScheduleComposition();
 
+// Counts changes to what spelling finds (the session's preferences, its ignored words), so that a
+// story's spelling is found again after one even where its text did not change.
+uint64 SpellingEpoch();
+void ChangeSpellingEpoch();
+
 }  // namespace hosttext

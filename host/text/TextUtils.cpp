@@ -52,18 +52,18 @@ void ListAnchoredItems(const ITextModel* model, int32 start, int32 length, UIDLi
     if (m.db->GetClass(a.item) == kTableModelBoss) continue;
     if (a.index >= start && a.index < end) out->Append(a.item);
   }
-  // A table's frames: each where its piece lies, so that a table split over two parcels is found from
-  // both.
+  // A table's frames, each where its piece lies: the first at the table's placeholder, each later
+  // one at the start of the parcel it continues in, so that a table split over two parcels is found
+  // from both.
   if (c && !c->Threads().empty()) {
     const ThreadLayout& own = c->Threads()[0];
     for (const TablePieceLayout& p : c->TablePieces()) {
       const int32 pi = own.ParcelIndexOfKey(p.parcel);
-      if (pi < 0) continue;
-      const ParcelInfo& parcel = own.parcels[size_t(pi)];
-      const bool inRange = parcel.textStart < end && parcel.textStart + std::max(parcel.textLength, 1) > start;
       auto* t = PeekData<TableData>(m.db, p.table, kTableDataIID);
-      if (!inRange || !t || size_t(p.piece) >= t->Read().frames.size()) continue;
-      out->Append(t->Read().frames[size_t(p.piece)]);
+      const Anchor* a = m.fields->AnchorOf(p.table);
+      if (pi < 0 || !t || !a || size_t(p.piece) >= t->Read().frames.size()) continue;
+      const int32 at = p.piece == 0 ? a->index : own.parcels[size_t(pi)].textStart;
+      if (at >= start && at < end) out->Append(t->Read().frames[size_t(p.piece)]);
     }
   }
 }
@@ -154,7 +154,7 @@ class SpellingUtilsImpl final : public CQRUnknown<ISpellingUtils> {
   }
   void IgnoreWord(const QRString& word) override {
     std::lock_guard<std::mutex> lock(fMutex);
-    fIgnored.insert(word.Units());
+    if (fIgnored.insert(word.Units()).second) ChangeSpellingEpoch();
   }
   bool16 IsIgnoredWord(const QRString& word) const override {
     std::lock_guard<std::mutex> lock(fMutex);

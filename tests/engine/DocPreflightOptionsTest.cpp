@@ -134,6 +134,20 @@ TEST(DocPreflightOptionsTest, CutShortStreamChangesNothing) {
   EXPECT_EQ(boss.preDirties, 0);
 }
 
+TEST(DocPreflightOptionsTest, AnUnknownPageScopeIsCorrupt) {
+  // Only all pages (0) and a page range (1) are stored scopes; another fails the stream and changes
+  // nothing.
+  const std::vector<uint8> bytes = {0x05, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, '9', 0x00};
+  FakeBoss boss;
+  DocPreflightOptions o(&boss);
+  MemoryReadStream r(bytes);
+  o.ReadWrite(&r, kDocPreflightOptionsImpl);
+  EXPECT_EQ(r.GetFailureMessage(), "offset 11: page scope 5 is not known (0 to 1)");
+  EXPECT_EQ(o.GetTransientID(), 0u);
+  EXPECT_TRUE(o.GetTransientText().IsEmpty());
+  EXPECT_EQ(boss.preDirties, 0);
+}
+
 TEST(DocPreflightOptionsTest, DocumentFieldsRoundTrip) {
   // The document-field form holds preflight off, profile name, layers, pasteboard and non-printing.
   FakeBoss a;

@@ -200,4 +200,36 @@ TEST(PreflightOptionsTest, CutShortStreamChangesNothing) {
   EXPECT_EQ(to.GetProfileName().GetUTF8String(), "kDefaultProfileName");
 }
 
+TEST(PreflightOptionsTest, StoredValuesOutsideTheirEnumerationsAreCorrupt) {
+  // A profile policy or a layer choice the options do not know fails the stream, naming the value,
+  // and changes nothing.
+  ScopedLocale locale(WithFeatureSet(0x0100));
+  FakeBoss boss;
+  PreflightOptions from(&boss);
+  const std::vector<uint8> good = Bytes(from);
+  const size_t layersAt = good.size() - 8;  // layers (int32), pasteboard and non-printing (bool16)
+  struct Case {
+    size_t at;
+    uint8 value;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {2, 2, "offset " + std::to_string(good.size()) + ": profile policy 2 is not known (0 to 1)"},
+      {2, 0xFF, "offset " + std::to_string(good.size()) + ": profile policy 255 is not known (0 to 1)"},
+      {layersAt, 3, "offset " + std::to_string(good.size()) + ": layers 3 is not known (0 to 2)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8> bytes = good;
+    bytes[c.at] = c.value;
+    FakeBoss b;
+    PreflightOptions to(&b);
+    to.SetScope(1);
+    MemoryReadStream r(bytes);
+    to.ReadWrite(&r, kPreflightOptionsImpl);
+    EXPECT_EQ(r.GetFailureMessage(), c.failure);
+    EXPECT_EQ(to.GetOptionInt(), 0);
+    EXPECT_EQ(to.GetScope(), 1);
+  }
+}
+
 }  // namespace

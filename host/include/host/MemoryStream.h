@@ -8,6 +8,8 @@
 
 #include "host/IQRStream.h"
 
+class IDataBase;
+
 // How references are mapped while an object's bytes are read into another place.
 struct QUILL_HOST_API UIDRemap {
   // What a reference that is not in the map reads as. kKeep suits a copy inside one database (the
@@ -56,6 +58,9 @@ class QUILL_HOST_API CQRStreamBase : public IQRStream {
   void SetUIDRemap(const UIDRemap* remap) { fRemap = remap; }
   // Offsets in failure messages count from `base`, for a stream over a part of a larger file.
   void SetMessageOffsetBase(size_t base) { fOffsetBase = base; }
+  // While set (not owned), a reference read that names no object of `db` once mapped fails the
+  // stream: data being loaded must not point at nothing.
+  void SetReferenceCheck(const IDataBase* db) { fReferenceCheck = db; }
 
  protected:
   explicit CQRStreamBase(bool reading) : fReading(reading) {}
@@ -79,6 +84,7 @@ class QUILL_HOST_API CQRStreamBase : public IQRStream {
   StreamState fState = StreamState::kOk;
   std::string fFailure;
   const UIDRemap* fRemap = nullptr;
+  const IDataBase* fReferenceCheck = nullptr;
   size_t fOffsetBase = 0;
   mutable std::atomic<int32> fRefCount{1};
 };

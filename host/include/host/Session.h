@@ -28,6 +28,9 @@ QUILL_HOST_API ISession* GetExecutionContextSession();
 QUILL_HOST_API IQRUnknown* CreateObject(ClassID cls, IID iid);
 // A new persistent boss of `cls` under a fresh UID of `db`, queried for `iid`.
 QUILL_HOST_API IQRUnknown* CreateObject(IDataBase* db, ClassID cls, IID iid);
+// Whether bosses of `cls` have the interface `iid` (inherited and added-in ones too), without making
+// one; false for a class that nothing loaded defines.
+QUILL_HOST_API bool ClassHasInterface(ClassID cls, IID iid);
 
 template <class I>
   requires HasDefaultIID<I>

@@ -8,8 +8,8 @@ namespace {
 using hostbook::BookSpec;
 
 struct RefusalCase {
-  const char* text;
-  const char* message;
+  std::string text;
+  std::string message;
 };
 
 TEST(BookFileTest, RefusesEveryFaultWithItsPlace) {
@@ -19,8 +19,9 @@ TEST(BookFileTest, RefusesEveryFaultWithItsPlace) {
       {R"([])", "b.qbook: $: expected an object"},
       {R"({"format":"quill-book","version":1,"documents":[],"extra":1})", "b.qbook: $.extra: unknown key"},
       {R"({"version":1,"documents":[]})", "b.qbook: $.format: missing"},
-      {R"({"format":"quill-document","version":1,"documents":[]})",
-       "b.qbook: $.format: expected \"quill-book\""},
+      {R"({"format":"quill-sheet","version":1,"documents":[]})", "b.qbook: $.format: expected \"quill-book\""},
+      {R"({"format":"quill-document","version":1,"spreads":[]})",
+       "b.qbook: $.format: the file is a document (\"quill-document\"), not a book"},
       {R"({"format":"quill-book","version":2,"documents":[]})",
        "b.qbook: $.version: version 2 is not known (1 is)"},
       {R"({"format":"quill-book","version":"1","documents":[]})",
@@ -54,6 +55,26 @@ TEST(BookFileTest, RefusesEveryFaultWithItsPlace) {
        "b.qbook: $.pagination: expected an object"},
       {R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc"}],"styleSource":1})",
        "b.qbook: $.styleSource: document 1 is not in the list (it has 1)"},
+      // Keys given twice, numbers out of range, books in a book.
+      {R"({"format":"quill-book","version":1,"documents":[],"documents":[{"path":"a.qdoc"}]})",
+       "b.qbook: $.documents: the key appears twice in one object"},
+      {R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc","path":"b.qdoc"}]})",
+       "b.qbook: $.documents[0].path: the key appears twice in one object"},
+      {R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc","size":18446744073709551615}]})",
+       "b.qbook: $.documents[0].size: 18446744073709551615 is out of range (0 to 9223372036854775807)"},
+      {R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc","size":1e400}]})",
+       "b.qbook: $.documents[0].size: the number 1e400 is out of range (a double cannot hold it)"},
+      {R"({"format":"quill-book","version":18446744073709551615,"documents":[]})",
+       "b.qbook: $.version: version 18446744073709551615 is not known (1 is)"},
+      {R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc"}],"styleSource":18446744073709551615})",
+       "b.qbook: $.styleSource: document 18446744073709551615 is not in the list (it has 1)"},
+      {R"({"format":"quill-book","version":1,"documents":[{"path":"parts/other.qbook"}]})",
+       "b.qbook: $.documents[0].path: \"parts/other.qbook\" is a book; a book lists document files, not books"},
+      // Text of the file is quoted short and escaped.
+      {"{\"format\":\"quill-book\",\"version\":1,\"documents\":[],\"" + std::string(1000, 'k') + "\\u001b\":1}",
+       "b.qbook: $." + std::string(40, 'k') + "...: unknown key"},
+      {R"({"format":"quill-book","version":1,"documents":[],"pagination":{"mode":"odd\u001b[2J"}})",
+       "b.qbook: $.pagination.mode: \"odd\\e[2J\" is not continue, next-odd or next-even"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,5 +1,6 @@
 // Opening books into the session's list, saving them elsewhere, closing them.
 #include "book/BookModel.h"
+#include "host/FileReader.h"
 #include "host/IBookPaginationOptions.h"
 #include "host/book/BookTestSupport.h"
 
@@ -74,7 +75,43 @@ TEST_F(BookModelTest, ARefusedFileLeavesNothingOpen) {
   EXPECT_EQ(st.message, bad.string() + ": $.documents[0].path: expected a string");
   EXPECT_EQ(book, nullptr);
   st = hostbook::OpenBook(QLFile(fRoot / "none.qbook"), &book);
-  EXPECT_EQ(st.message, (fRoot / "none.qbook").string() + ": cannot be read");
+  EXPECT_EQ(st.message, (fRoot / "none.qbook").string() + ": cannot be read: no such file");
+  EXPECT_EQ(List()->GetBookCount(), 0);
+}
+
+TEST_F(BookModelTest, OnlyRegularFilesAreReadAsBooks) {
+  // A folder, a FIFO without a writer or a device is refused before it is opened, with the reason.
+  const std::filesystem::path fifo = fRoot / "pipe.qbook";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path huge = fRoot / "huge.qbook";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, FileReader::kMaxBookBytes + 1);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {fRoot, fRoot.string() + ": cannot be read: is a directory"},
+      {fifo, fifo.string() + ": cannot be read: is a FIFO"},
+      {"/dev/zero", "/dev/zero: cannot be read: is a character device"},
+      {huge, huge.string() + ": cannot be read: larger than the 16 MiB limit"},
+  };
+  for (const auto& [path, message] : cases) {
+    IBookContent* book = nullptr;
+    hostbook::BookStatus st = hostbook::OpenBook(QLFile(path), &book);
+    EXPECT_EQ(st.code, kFileReadError) << path;
+    EXPECT_EQ(st.message, message);
+    EXPECT_EQ(book, nullptr);
+  }
+  EXPECT_EQ(List()->GetBookCount(), 0);
+}
+
+TEST_F(BookModelTest, ABookListingItselfIsRefused) {
+  // Under any name, a book that lists its own file is told so.
+  const std::filesystem::path book = Write("self.json", R"({"format":"quill-book","version":1,
+    "documents":[{"path":"ch1.qdoc"},{"path":"./self.json"}]})");
+  Write("ch1.qdoc", kMinimalDocument);
+  IBookContent* opened = nullptr;
+  hostbook::BookStatus st = hostbook::OpenBook(QLFile(book), &opened);
+  EXPECT_EQ(st.code, kCorruptDataError);
+  EXPECT_EQ(st.message, book.string() + ": $.documents[1].path: names this book itself; a book lists document files");
+  EXPECT_EQ(opened, nullptr);
   EXPECT_EQ(List()->GetBookCount(), 0);
 }
 

@@ -29,6 +29,28 @@ constexpr ClassID kBlobBoss{80999};
 constexpr ImplementationID kBlobImpl{80998};
 constexpr IID kBlobIID{80997};
 
+constexpr ClassID kCountedBoss{80996};
+constexpr ImplementationID kCountedImpl{80995};
+constexpr IID kCountedIID{80994};
+
+// A strict reader, as plug-in implementations are: a count, that many bytes and a reference.
+class ICounted : public IQRUnknown {};
+class Counted : public CQRUnknown<ICounted> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  void ReadWrite(IQRStream* s, ImplementationID) {
+    int32 n = int32(fBytes.size());
+    if (!s->XferCount(n, 1, "counted bytes")) return;
+    fBytes.resize(size_t(n));
+    if (n > 0) s->XferBytes(fBytes.data(), fBytes.size());
+    s->XferReference(fRef);
+  }
+
+ private:
+  std::vector<uint8> fBytes;
+  UID fRef;
+};
+
 // A plug-in-style persistent implementation: it keeps whatever bytes it was given.
 class IBlob : public IQRUnknown {
  public:
@@ -60,7 +82,9 @@ class DocumentBuilderTest : public testing::Test {
     set.source = "test";
     set.implementations.push_back(hostkernel::MakeHostImplementation<Blob>(kBlobImpl, "kBlobImpl"));
     set.classes.push_back({kBlobBoss, "kBlobBoss", {}, {{kBlobIID, kBlobImpl}}});
-    set.addIns.push_back({hostkernel::ClassRef(kDocBoss), {{kBlobIID, kBlobImpl}}});
+    set.implementations.push_back(hostkernel::MakeHostImplementation<Counted>(kCountedImpl, "kCountedImpl"));
+    set.classes.push_back({kCountedBoss, "kCountedBoss", {}, {{kCountedIID, kCountedImpl}}});
+    set.addIns.push_back({hostkernel::ClassRef(kDocBoss), {{kBlobIID, kBlobImpl}, {kCountedIID, kCountedImpl}}});
     ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
     fDir = std::filesystem::temp_directory_path() / ("qdoc-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(fDir);
@@ -207,17 +231,155 @@ TEST_F(DocumentBuilderTest, SaveThenReopenKeepsHostObjectsAndPlugInStreams) {
   EXPECT_EQ(a.spreads[1].items[3].layer, "Hidden");
 }
 
-TEST_F(DocumentBuilderTest, RefusesUnknownPlugInClassBeforeBuilding) {
-  // A file naming a class no plug-in defines is refused with its place; no document is left open.
-  std::filesystem::path f = fDir / "foreign.qdoc";
-  std::ofstream(f) << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}],
-    "pluginObjects":[{"uid":50,"class":81234,"implementations":[]}]})";
-  IDocument* doc = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(f), hostdoc::OpenMode::kNormal, &doc);
+// A file of one page with `members` (JSON text, each ending in a comma) at the top.
+std::string DocumentWith(const std::string& members) {
+  return R"({"format":"quill-document","version":1,)" + members + R"("spreads":[{"pages":[{}]}]})";
+}
+
+std::string Base64(const std::vector<uint8>& bytes) { return qdoc::EncodeBase64(bytes); }
+
+// The workspace's add-ins of a file (the document's get this test's own add-ins when saved).
+std::vector<qdoc::AddInData> WorkspaceAddIns(const qdoc::DocumentFile& f) {
+  std::vector<qdoc::AddInData> out;
+  for (const auto& a : f.addIns)
+    if (a.target == qdoc::AddInData::Target::kWorkspace) out.push_back(a);
+  return out;
+}
+
+std::vector<uint8> LittleEndian(std::initializer_list<int32> words, std::vector<uint8> tail = {}) {
+  std::vector<uint8> out;
+  for (int32 w : words)
+    for (int k = 0; k < 4; ++k) out.push_back(uint8(uint32(w) >> (8 * k)));
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+TEST_F(DocumentBuilderTest, PlugInStreamsMustReadBackWholeAndPointAtObjects) {
+  // Plug-in data is checked as strictly as the file: a stream that fails, is not read to its end or
+  // names an object the file does not have refuses the file, naming the stream's place, the offset in
+  // it and the object; nothing is left open.
+  struct Case {
+    const char* what;
+    std::vector<uint8> bytes;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"cut short", LittleEndian({10}, {1, 2, 3}), "offset 4: count 10 of counted bytes needs 10 bytes, 3 left"},
+      {"negative count", LittleEndian({-5}), "offset 4: negative count -5 of counted bytes"},
+      {"huge count", LittleEndian({0x7FFFFFFF, 0}), "offset 4: count 2147483647 of counted bytes needs 2147483647 bytes, 4 left"},
+      {"reference to nothing", LittleEndian({0, 999}), "offset 4: UID 999 names no object"},
+      {"bytes left over", LittleEndian({1}, {7, 0, 0, 0, 0, 0xAA, 0xBB}), "offset 9: expected the end of the data, found 2 more bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool asAddIn : {false, true}) {
+      const std::string data = R"([{"id":80995,"data":")" + Base64(c.bytes) + R"("}])";
+      const std::filesystem::path f = fDir / "streams.qdoc";
+      std::ofstream(f) << DocumentWith(asAddIn ? R"("addIns":[{"object":"document","implementations":)" + data + "}],"
+                                               : R"("pluginObjects":[{"uid":50,"class":80996,"implementations":)" +
+                                                     data + "}],");
+      IDocument* doc = nullptr;
+      hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(f), hostdoc::OpenMode::kNormal, &doc);
+      EXPECT_EQ(st.code, kCorruptDataError);
+      EXPECT_EQ(st.message, f.string() + (asAddIn ? ": /addIns/0" : ": /pluginObjects/0") +
+                                "/implementations/0/data: " + c.fault +
+                                (asAddIn ? " (class 3585, UID 1, implementation 80995)"
+                                         : " (class 80996, UID 50, implementation 80995)"));
+      EXPECT_EQ(doc, nullptr);
+      EXPECT_EQ(hostdb::DataBaseManager::Get().GetOpenDataBases().size(), 1u) << "only the session's";
+    }
+  }
+}
+
+TEST_F(DocumentBuilderTest, DataOfPlugInsNotLoadedIsKeptByteForByte) {
+  // Objects of classes and add-ins of implementations that no loaded plug-in defines open with a
+  // warning each, are never built, and are saved back as they were.
+  const std::filesystem::path f = fDir / "foreign.qdoc";
+  const std::filesystem::path saved = fDir / "saved.qdoc";
+  std::ofstream(f) << DocumentWith(
+      R"("pluginObjects":[{"uid":50,"class":81234,"implementations":[{"id":7,"data":"AQID"},{"id":8,"data":""}]},)"
+      R"({"uid":51,"class":81234,"implementations":[]}],)"
+      R"("addIns":[{"object":"workspace","implementations":[{"id":81235,"data":"/w=="}]}],)");
+  IDocument* raw = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(f), hostdoc::OpenMode::kNormal, &raw);
+  InterfacePtr<IDocument> doc(raw);
+  ASSERT_TRUE(st.ok()) << st.message;
+  EXPECT_EQ(st.warnings,
+            (std::vector<std::string>{
+                f.string() + ": /pluginObjects/0/class: class 81234 is defined by no loaded plug-in (2 uses); its "
+                             "data is kept as it is and saved back",
+                f.string() + ": /addIns/0/implementations/0/id: implementation 81235 is defined by no loaded plug-in "
+                             "(1 use); its data is kept as it is and saved back"}));
+  IDataBase* db = doc->GetDocDataBase();
+  EXPECT_EQ(db->GetClass(UID(50)), ClassID(81234));
+  EXPECT_EQ(db->Instantiate(UID(50), kBlobIID), nullptr) << "an object of an unknown class is never built";
+  ASSERT_TRUE(hostdoc::SaveDocumentAs(doc, QLFile(saved)).ok());
+  qdoc::DocumentFile before, after;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(f), &before).ok);
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(saved), &after).ok);
+  EXPECT_EQ(after.foreign, before.foreign);
+  EXPECT_EQ(WorkspaceAddIns(after), WorkspaceAddIns(before));
+}
+
+TEST_F(DocumentBuilderTest, TheExamplesOpenWithoutThePlugInAndKeepItsData) {
+  // The project's example carries the plug-in's embedded profile and options; without the plug-in
+  // it opens, and saving it writes those streams back unchanged.
+  const std::filesystem::path example = std::filesystem::path(QUILL_SOURCE_DIR) / "examples" / "brochure-pages.qdoc";
+  const std::filesystem::path saved = fDir / "brochure-pages.qdoc";
+  IDocument* raw = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(example), hostdoc::OpenMode::kNormal, &raw);
+  InterfacePtr<IDocument> doc(raw);
+  ASSERT_TRUE(st.ok()) << st.message;
+  EXPECT_FALSE(st.warnings.empty());
+  ASSERT_TRUE(hostdoc::SaveACopy(doc, QLFile(saved)).ok());
+  qdoc::DocumentFile before, after;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(example), &before).ok);
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(saved), &after).ok);
+  ASSERT_FALSE(before.foreign.empty());
+  ASSERT_FALSE(WorkspaceAddIns(before).empty());
+  EXPECT_EQ(after.foreign, before.foreign);
+  EXPECT_EQ(WorkspaceAddIns(after), WorkspaceAddIns(before));
+}
+
+TEST_F(DocumentBuilderTest, LinkFaultsAreReportedAtTheKeysOfTheFile) {
+  // What the link area finds wrong with a link is reported at the key the file has: a URL at "url",
+  // a path at "path"; the text at fault is quoted short.
+  const std::string longURL = "gopher://" + std::string(500, 'x');
+  struct Case {
+    std::string link;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"id":"a","url":"gopher://example.invalid/a"})",
+       "/links/0/url: \"gopher://example.invalid/a\" is not an http, https, ftp or ftps URL"},
+      {R"({"id":"a","path":"https://example.invalid/a.png"})",
+       "/links/0/path: \"https://example.invalid/a.png\" is a URL; a file link takes a path"},
+      {R"({"id":"a","path":"a\u0000b.png"})", "/links/0/path: contains a NUL character"},
+      {R"({"id":"a","url":")" + longURL + "\"}",
+       "/links/0/url: \"" + longURL.substr(0, 159) + "..."},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path f = fDir / "link.qdoc";
+    std::ofstream(f) << DocumentWith(R"("links":[)" + c.link + "],");
+    IDocument* doc = nullptr;
+    hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(f), hostdoc::OpenMode::kNormal, &doc);
+    EXPECT_EQ(st.code, kCorruptDataError);
+    EXPECT_EQ(st.message, f.string() + ": " + c.message);
+    EXPECT_EQ(doc, nullptr);
+  }
+}
+
+TEST_F(DocumentBuilderTest, ADocumentThatRunsOutOfUIDsIsRefused) {
+  // File data that leaves no UID for the objects it does not number (the parser keeps files below
+  // that; data built in code may not) is refused, never built with objects missing.
+  qdoc::DocumentFile file;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(DocumentWith(""), &file).ok);
+  file.spreads[0].uid = 0xFFFFFFFE;
+  IDataBase* db = nullptr;
+  hostdoc::DocStatus st = hostdoc::BuildDocument(file, "full", &db);
   EXPECT_FALSE(st.ok());
-  EXPECT_EQ(st.message,
-            f.string() + ": /pluginObjects/0/class: class 81234 is not defined (is its plug-in loaded?)");
-  EXPECT_EQ(doc, nullptr);
+  EXPECT_EQ(st.message, "full: no UIDs left");
+  EXPECT_EQ(db, nullptr);
 }
 
 }  // namespace

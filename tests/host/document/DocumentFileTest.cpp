@@ -98,6 +98,113 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DocumentFileRefusal, testing::ValuesIn(kRefus
                            return n;
                          });
 
+// A document with one spread holding `items` (JSON text of an items array's contents) and the given
+// top-level members (JSON text, each ending in a comma).
+std::string Document(const std::string& items, const std::string& members = "") {
+  return R"({"format":"quill-document","version":1,)" + members + R"("spreads":[{"pages":[{}],"items":[)" + items +
+         "]}]}";
+}
+
+struct TextCase {
+  std::string text;
+  std::string message;
+};
+
+void ExpectRefusals(const std::vector<TextCase>& cases) {
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.text.size() > 200 ? c.text.substr(0, 200) + "..." : c.text);
+    qdoc::DocumentFile doc;
+    qdoc::ParseResult r = qdoc::ParseDocumentFile(c.text, &doc);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(doc, qdoc::DocumentFile{});
+  }
+}
+
+TEST(DocumentFile, NumbersOutOfRangeAreRefusedAtTheirPlace) {
+  // A number no double holds, a whole number past 64 bits and UIDs past what a database gives out
+  // are load errors naming their JSON pointer, never exceptions.
+  const std::string rect = R"({"kind":"rectangle","bounds":[0,0,10,10]})";
+  ExpectRefusals({
+      {"8e504", "/: the number 8e504 is out of range (a double cannot hold it)"},
+      {Document(R"({"kind":"rectangle","bounds":[0,0,1e400,10]})"),
+       "/spreads/0/items/0/bounds/2: the number 1e400 is out of range (a double cannot hold it)"},
+      {Document(rect, R"("preferences":{"pageWidth":-1e400},)"),
+       "/preferences/pageWidth: the number -1e400 is out of range (a double cannot hold it)"},
+      {Document(rect + "," + R"({"kind":"oval","uid":123456789012345678901234567890,"bounds":[0,0,1,1]})"),
+       "/spreads/0/items/1/uid: the whole number 123456789012345678901234567890 is out of range (it needs more "
+       "than 64 bits)"},
+      {Document(R"({"kind":"rectangle","uid":4294967290,"bounds":[0,0,10,10]})"),
+       "/spreads/0/items/0/uid: 4294967290 is out of range (2 to 2147483647)"},
+      {Document(R"({"kind":"rectangle","uid":2147483648,"bounds":[0,0,10,10]})"),
+       "/spreads/0/items/0/uid: 2147483648 is out of range (2 to 2147483647)"},
+      {Document(rect, R"("inkUids":{"Process Cyan":4294967295},)"),
+       "/inkUids/Process Cyan: 4294967295 is out of range (2 to 2147483647)"},
+      {Document(rect, R"("links":[{"id":"a","path":"a.png","size":18446744073709551615}],)"),
+       "/links/0/size: 18446744073709551615 is out of range (0 to 9223372036854775807)"},
+      {Document(rect, R"("links":[{"id":"a","path":"a.png","facts":{"bitsPerChannel":3}}],)"),
+       "/links/0/facts/bitsPerChannel: 3 is not 1, 2, 4, 8, 16 or 32"},
+      {std::string(2000, '[') + std::string(2000, ']'),
+       "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/...: values nest deeper than 1024 levels"},
+  });
+}
+
+TEST(DocumentFile, KeysGivenTwiceAreRefusedEverywhere) {
+  // JSON readers keep the last of two equal keys; the file would not mean what one writer meant.
+  const std::string rect = R"({"kind":"rectangle","bounds":[0,0,10,10]})";
+  ExpectRefusals({
+      {R"({"format":"quill-document","version":1,"version":1,"spreads":[{"pages":[{}]}]})",
+       "/version: the key appears twice in one object"},
+      {Document(R"({"kind":"rectangle","bounds":[0,0,10,10],"fill":null,"fill":null})"),
+       "/spreads/0/items/0/fill: the key appears twice in one object"},
+      {Document(rect, R"("inkUids":{"Process Cyan":5,"Process Cyan":6},)"),
+       "/inkUids/Process Cyan: the key appears twice in one object"},
+      {Document(rect, R"("pluginObjects":[{"uid":9,"class":81234,"implementations":[{"id":1,"id":2,"data":""}]}],)"),
+       "/pluginObjects/0/implementations/0/id: the key appears twice in one object"},
+      // A file that the fast reader refuses for another reason is still read for the place.
+      {R"({"a":{"b":1,"b":2},"c":1e999})", "/a/b: the key appears twice in one object"},
+  });
+}
+
+TEST(DocumentFile, MessagesQuoteShortEscapedExcerpts) {
+  // Names and keys of the file reach a message cut short and with control characters escaped, so a
+  // huge or hostile text cannot make a huge message or move a terminal's cursor.
+  const std::string rect = R"({"kind":"rectangle","bounds":[0,0,10,10]})";
+  const std::string longKey(100000, 'k');
+  ExpectRefusals({
+      {Document(rect, "\"" + longKey + "\":1,"), "/" + std::string(40, 'k') + "...: unknown key"},
+      {Document(rect, R"("\u001b[2J\r":1,)"), "/\\e[2J\\r: unknown key"},
+      {Document(R"({"kind":"rectangle","bounds":[0,0,10,10],"fill":"Red\nAlert"})"),
+       "/spreads/0/items/0/fill: no swatch is named \"Red\\nAlert\""},
+      {Document(R"({"kind":"rectangle","bounds":[0,0,10,10],"fill":")" + std::string(5000, 'x') + "\"}"),
+       "/spreads/0/items/0/fill: no swatch is named \"" + std::string(40, 'x') + "...\""},
+      {"{\"" + std::string(100000, 'x'),
+       "/: not JSON: parse error at line 1, column 100003: syntax error while parsing object key - invalid "
+       "string: missing closing quote; last read: '\"" + std::string(39, 'x') + "...'; expected string literal"},
+  });
+}
+
+TEST(DocumentFile, ABookOrLinksNestedTooDeeplyAreNamedForWhatTheyAre) {
+  // A book given as a document says so rather than that its keys are unknown; the nesting limit of
+  // links is reported at the "parent" key that makes the chain.
+  std::string links;
+  for (int i = 0; i <= qdoc::kMaxLinkNesting + 1; ++i) {
+    links += std::string(i ? "," : "") + R"({"id":"l)" + std::to_string(i) + R"(","path":"a.png")" +
+             (i ? R"(,"parent":"l)" + std::to_string(i - 1) + "\"" : "") + "}";
+  }
+  ExpectRefusals({
+      {R"({"format":"quill-book","version":1,"documents":[]})",
+       "/format: the file is a book (\"quill-book\"), not a document"},
+      {Document("", R"("links":[)" + links + "],"),
+       "/links/17/parent: link \"l17\" sits 17 levels below its top-level link; links nest at most 16 levels"},
+  });
+  // One level less is allowed.
+  const size_t cut = links.rfind(",{");
+  qdoc::DocumentFile doc;
+  qdoc::ParseResult r = qdoc::ParseDocumentFile(Document("", R"("links":[)" + links.substr(0, cut) + "],"), &doc);
+  EXPECT_TRUE(r.ok) << r.message;
+}
+
 TEST(DocumentFile, MinimalFileTakesTheDefaults) {
   // A file with one empty page gets a US Letter portrait page, one layer and no bleed.
   qdoc::DocumentFile doc;

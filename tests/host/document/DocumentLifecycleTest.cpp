@@ -1,5 +1,6 @@
 // The life of documents: signals and document-list notifications in order, the document list, saves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
 #include "host/DocumentIDs.h"
+#include "host/FileReader.h"
 #include "host/IDocument.h"
 #include "host/IDocumentList.h"
 #include "host/ILink.h"
@@ -159,6 +161,46 @@ TEST_F(DocumentLifecycleTest, OpenRefusesABrokenFileWithItsPath) {
   InterfacePtr<IDocumentList> list(List());
   EXPECT_EQ(list->GetDocCount(), 0);
   EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(DocumentLifecycleTest, OpenReadsRegularFilesOnlyAndSaysWhy) {
+  // What is not a regular file is refused before it is opened (a FIFO without a writer, /dev/zero,
+  // a folder never block or fill memory), a file past the cap is refused unread, and the message
+  // gives the system's reason with the path's control characters escaped.
+  const std::filesystem::path fifo = fDir / "pipe.qdoc";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path huge = fDir / "huge.qdoc";
+  {
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, FileReader::kMaxDocumentBytes + 1);  // sparse: nothing is written
+  }
+  struct Case {
+    std::filesystem::path path;
+    ErrorCode code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {fDir / "missing.qdoc", kFileNotFoundError, (fDir / "missing.qdoc").string() + ": cannot be read: no such file"},
+      {fDir, kFileReadError, fDir.string() + ": cannot be read: is a directory"},
+      {fifo, kFileReadError, fifo.string() + ": cannot be read: is a FIFO"},
+      {"/dev/zero", kFileReadError, "/dev/zero: cannot be read: is a character device"},
+      {huge, kFileReadError, huge.string() + ": cannot be read: larger than the 512 MiB limit"},
+      {fDir / std::string(300, 'n'), kFileReadError,
+       (fDir / std::string(300, 'n')).string() + ": cannot be read: the name is too long"},
+      // A name with an escape sequence, a line feed and a backslash.
+      {fDir / "a\x1b[2J\nb\\.qdoc", kFileNotFoundError,
+       fDir.string() + "/a\\e[2J\\nb\\\\.qdoc: cannot be read: no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    IDocument* raw = nullptr;
+    hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(c.path), hostdoc::OpenMode::kNormal, &raw);
+    EXPECT_EQ(st.code, c.code);
+    EXPECT_EQ(st.message, c.message);
+    EXPECT_EQ(raw, nullptr);
+  }
+  InterfacePtr<IDocumentList> list(List());
+  EXPECT_EQ(list->GetDocCount(), 0);
 }
 
 // A document in `folder` whose one placed image links "art/photo.png", recorded with `size` bytes.

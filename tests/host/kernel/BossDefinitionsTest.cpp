@@ -135,7 +135,7 @@ TEST_F(BossDefinitionsTest, AMissingFileIsNamed) {
   hostkernel::DefinitionSet set;
   hostkernel::Status s = hostkernel::ReadBossDefinitionsFile(kFixtures + "/none.json", &set);
   EXPECT_EQ(s.code, kFileReadError);
-  EXPECT_EQ(s.message, kFixtures + "/none.json: cannot open the boss definitions");
+  EXPECT_EQ(s.message, kFixtures + "/none.json: cannot read the boss definitions: no such file");
 }
 
 }  // namespace
