@@ -16,7 +16,9 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr std::string_view kIgnore = "ignore";
 constexpr std::string_view kHonor = "honor";
 
-std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
+std::string Child(const std::string& path, std::string_view key) {
+  return path + "/" + hostjson::PointerKey(key);
+}
 
 // As the document reader shows a value in a message.
 std::string Shown(const Json& j) {
