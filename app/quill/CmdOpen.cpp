@@ -8,6 +8,7 @@
 
 #include "Command.h"
 #include "Console.h"
+#include "PlacedFileFacts.h"
 #include "ExitStatus.h"
 #include "TextSummary.h"
 #include "book/BookModel.h"
@@ -135,6 +136,7 @@ void PrintLinks(std::FILE* out, IDataBase* db) {
     std::string type = Shown(res->GetFileType().GetUTF8String());
     std::fprintf(out, "%s%-13s %-26s %s\n", indent, LinkStateWord(link.get(), res.get()).c_str(),
                  type.empty() ? "-" : type.c_str(), where.c_str());
+    PrintPlacedFileFacts(out, db, uid, link->GetParentLink().IsValid() ? "        " : "      ");
   }
 }
 
@@ -184,6 +186,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   std::fprintf(out, "items: %d on spreads%s%s%s, %d on masters\n", total, tally.empty() ? "" : " (",
                tally.c_str(), tally.empty() ? "" : ")", masterTotal);
   PrintLinks(out, db);
+  PrintWorkingProfiles(out, db);
   PrintFonts(out, db, file);
   PrintTextSummary(out, db, file);
 }

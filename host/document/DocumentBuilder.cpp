@@ -15,12 +15,14 @@
 #include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
+#include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
 #include "host/ILink.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
+#include "placed/ColorProfiles.h"
 #include "text/TextBuilder.h"
 
 namespace hostdoc {
@@ -159,6 +161,7 @@ hostlink::LinkSpec SpecOfLink(const qdoc::Link& l) {
   s.facts.iccProfile = lf.iccProfile;
   s.facts.spotCount = lf.spotCount, s.facts.pageCount = lf.pageCount;
   s.facts.neededFonts = lf.neededFonts, s.facts.suppliedFonts = lf.suppliedFonts;
+  s.placement = l.placement;
   return s;
 }
 
@@ -337,6 +340,8 @@ class Builder {
       hostfont::FontResult r = hostfont::CreateDocumentFonts(fDB, fonts, "/fonts");
       if (!r.ok()) return {r.code, r.message};
     }
+
+    hostplaced::CreateWorkingProfiles(fDB, fFile.colorSettings);
 
     // Plug-in data is read now, all of it and checked: data that does not read back whole refuses
     // the file, as the file's own sections do, rather than leave an object silently empty.
@@ -542,6 +547,7 @@ class Describer {
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
     DescribePrintSettings(fDB, doc.workspace, &out.printSettings);
+    out.colorSettings = hostplaced::DescribeWorkingProfiles(fDB);
 
     // Everything else in the database belongs to others: the plug-in's objects are kept as their
     // streams; objects of the link and font areas are described by those areas.
@@ -575,7 +581,8 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || hosttext::IsTextClass(cls);
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || cls == kColorProfileBoss ||
+           hosttext::IsTextClass(cls);
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {
@@ -611,6 +618,7 @@ class Describer {
     l.facts.iccProfile = f.iccProfile;
     l.facts.spotCount = f.spotCount, l.facts.pageCount = f.pageCount;
     l.facts.neededFonts = f.neededFonts, l.facts.suppliedFonts = f.suppliedFonts;
+    l.placement = spec->placement;
     out->links.push_back(l);
     InterfacePtr<ILink> li(static_cast<ILink*>(fDB->Instantiate(link, ILink::kDefaultIID)));
     if (!li) return;

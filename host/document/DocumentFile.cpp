@@ -16,6 +16,7 @@
 
 #include "document/DocumentFileNames.h"
 #include "document/JsonView.h"
+#include "document/PlacementFile.h"
 #include "document/StrictJson.h"
 #include "document/TextSections.h"
 #include "host/FileReader.h"
@@ -324,7 +325,7 @@ class Reader {
         root, "",
         {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
          "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "text", "printSettings"});
+                      "inkUids", "text", "printSettings", "colorSettings"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -337,6 +338,9 @@ class Reader {
     }
     fDoc.uid = NoteUid(top, "uid");
     fDoc.workspaceUid = NoteUid(top, "workspaceUid");
+    if (const Json* j = top.Find("colorSettings")) {
+      if (auto f = ReadColorSettings(*j, top.PathOf("colorSettings"), &fDoc.colorSettings)) Refuse(f->path, f->what);
+    }
     if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.PathOf("preferences"));
     if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
     ReadSwatches(top);
@@ -563,7 +567,7 @@ class Reader {
     for (size_t i = 0; i < arr->size(); ++i) {
       ObjectReader o(
           (*arr)[i], Child(top.PathOf("links"), i),
-          {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts"});
+          {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts", "placement"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
       if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link " + Quote(l.id) + " is defined twice");
@@ -584,6 +588,9 @@ class Reader {
       l.urlState = o.Enum("urlState", kUrlStates, UrlState::kUnknown);
       l.parent = o.String("parent", "a link id", true);
       if (const Json* f = o.Find("facts")) l.facts = ReadFacts(*f, o.PathOf("facts"));
+      if (const Json* p = o.Find("placement")) {
+        if (auto f = ReadPlacement(*p, o.PathOf("placement"), &l.placement)) Refuse(f->path, f->what);
+      }
       paths.push_back(o.Path());
       fDoc.links.push_back(std::move(l));
     }

@@ -11,6 +11,7 @@
 
 #include "document/PrintSettingsFile.h"
 #include "document/TextFile.h"
+#include "placed/Placement.h"
 
 namespace qdoc {
 
@@ -199,6 +200,7 @@ struct Link {
   UrlState urlState = UrlState::kUnknown;
   std::string parent;  // the id of the link this one belongs to (a file placed inside another)
   LinkFacts facts;
+  hostplaced::Placement placement;  // how the document places the file (PlacementFile.h)
   friend bool operator==(const Link&, const Link&) = default;
 };
 
@@ -250,6 +252,7 @@ struct DocumentFile {
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
   PrintSettings printSettings;
+  hostplaced::WorkingProfileFiles colorSettings;  // the working profiles' files (PlacementFile.h)
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;
 };
 

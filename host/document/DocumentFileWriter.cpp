@@ -3,6 +3,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/DocumentFileNames.h"
+#include "document/PlacementFile.h"
 #include "document/TextSections.h"
 
 namespace qdoc {
@@ -94,6 +95,7 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   if (!doc.name.empty()) j["name"] = doc.name;
   PutUid(j, doc.uid);
   PutUid(j, doc.workspaceUid, "workspaceUid");
+  if (!doc.colorSettings.IsDefault()) j["colorSettings"] = WriteColorSettings(doc.colorSettings);
   const Preferences& p = doc.preferences;
   j["preferences"] = {{"pageWidth", p.pageWidth},
                       {"pageHeight", p.pageHeight},
@@ -176,6 +178,7 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
       if (!f.suppliedFonts.empty()) fj["suppliedFonts"] = f.suppliedFonts;
       lj["facts"] = std::move(fj);
     }
+    if (!l.placement.IsDefault()) lj["placement"] = WritePlacement(l.placement);
     links.push_back(std::move(lj));
   }
   j["links"] = std::move(links);

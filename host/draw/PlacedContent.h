@@ -1,8 +1,12 @@
-// What a placed graphic draws: an image leaf of the placed file (an EPS as its container with a proxy)
-// over the graphic's bounds, with OPI markers around OPI content. The facts come from what the
-// document states of the link today (pixel size, bits, colour space, resolution). Host-internal.
+// What a placed graphic draws, from the placed file as it is now (host/placed): an image leaf of a
+// raster's pixels over the graphic's bounds; a placed PDF page's marks of their own (PdfMarks.h); an
+// EPS as its container with its TIFF preview, or a gray proxy of its bounding box; OPI markers
+// around OPI content. A file that cannot be read is drawn from what the document states of it, as a
+// proxy over the bounds. Host-internal.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +14,8 @@
 #include "graphics/CapturePort.h"
 #include "host/QRMatrix.h"
 #include "host/QRRect.h"
+#include "placed/PdfPageDrawing.h"
+#include "placed/PlacedFacts.h"
 
 namespace hostdraw {
 
@@ -28,6 +34,11 @@ struct PlacedContent {
     bool proxy = true;
   };
   std::optional<OPIData> opi;
+  // Read from the file when it can be: a raster's decoded pixels (or an EPS's preview), a PDF page's
+  // marks, an EPS's bounding box.
+  std::shared_ptr<const hostplaced::Raster> pixels;
+  std::shared_ptr<const hostplaced::PdfPageDrawing> pdfPage;
+  std::optional<std::array<double, 4>> epsBox;
 };
 
 // The content of a placed graphic of the document (kinds image, pdf, eps).

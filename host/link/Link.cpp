@@ -2,18 +2,64 @@
 // is deleted or touched shows at once; nothing is cached.
 #include "link/Link.h"
 
+#include <algorithm>
+#include <map>
+
 #include "database/StreamVersion.h"
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "link/LinkFile.h"
 #include "link/LinkModel.h"
 #include "link/LinkStream.h"
+#include "placed/PlacedLinkFacts.h"
 
 namespace hostlink {
 
 namespace {
 // First byte of each stream: lets a later version read what this one wrote.
 constexpr uint8 kStreamVersion = 1;
+// The link's stream gained its placement in version 2.
+constexpr uint8 kLinkStreamVersion = 2;
+
+void XferPlacement(IQRStream* s, hostplaced::Placement& p) {
+  s->XferInt32(p.page);
+  uint32 count = uint32(p.layers.size());
+  s->XferInt32(count);
+  if (!s->IsOk()) return;
+  if (s->IsReading()) {
+    std::vector<std::string> names(std::min<uint32>(count, 1u << 16));
+    if (count > names.size()) {
+      s->SetFailure(StreamState::kCorrupt, "at most 65536 layer settings");
+      return;
+    }
+    std::map<std::string, bool> layers;
+    for (std::string& name : names) {
+      bool visible = false;
+      XferString(s, name);
+      s->XferBool(visible);
+      layers[name] = visible;
+    }
+    if (s->IsOk()) p.layers = std::move(layers);
+  } else {
+    for (auto& [name, visible] : p.layers) {
+      std::string n = name;
+      bool v = visible;
+      XferString(s, n);
+      s->XferBool(v);
+    }
+  }
+  uint8 policy = uint8(p.cmykProfiles);
+  s->XferByte(policy);
+  XferString(s, p.profile);
+  if (s->IsReading() && s->IsOk()) {
+    if (policy > uint8(hostplaced::CmykProfilePolicy::kHonor) || p.page < 1 ||
+        p.page > hostplaced::kMaxPlacedPage) {
+      s->SetFailure(StreamState::kCorrupt, "a placement (page 1 or more, a CMYK policy 0 or 1)");
+      return;
+    }
+    p.cmykProfiles = hostplaced::CmykProfilePolicy(policy);
+  }
+}
 
 void XferFacts(IQRStream* s, LinkResourceFacts& f) {
   XferOptional(s, f.pixelWidth);
@@ -54,6 +100,28 @@ ILinkResource::State LinkResource::GetState() const {
 FileReader::Failure LinkResource::GetFileFailure() const {
   std::optional<std::filesystem::path> file = ResolvedFile();
   return file ? CheckLinkedFile(*file) : FileReader::Failure{};
+}
+
+std::shared_ptr<const hostplaced::PlacedFileFacts> LinkResource::ReadContent() const {
+  if (fAccess != kFileAccess) return nullptr;
+  std::optional<std::filesystem::path> file = ResolvedFile();
+  return file ? hostplaced::PlacedFileCache::Shared().Facts(*file) : nullptr;
+}
+
+ILinkResource::FactsSource LinkResource::GetFileFacts(LinkResourceFacts* out) const {
+  std::shared_ptr<const hostplaced::PlacedFileFacts> content = ReadContent();
+  if (content && content->Readable()) {
+    if (out) *out = hostplaced::LinkFactsOf(*content);
+    return kFactsFromFile;
+  }
+  if (out) *out = fFacts;
+  return content && !content->Missing() ? kFactsUnreadable : kFactsStated;
+}
+
+WideString LinkResource::GetUnreadableReason() const {
+  std::shared_ptr<const hostplaced::PlacedFileFacts> content = ReadContent();
+  if (!content || content->Readable() || content->Missing()) return WideString();
+  return WideString(content->reason);
 }
 
 WideString LinkResource::GetName(bool16 shortName) const {
@@ -204,13 +272,19 @@ void Link::SetRecorded(int64 time, int64 size, bool urlModified) {
   fURLModified = urlModified;
 }
 
+void Link::SetPlacement(hostplaced::Placement placement) {
+  PreDirty();
+  fPlacement = std::move(placement);
+}
+
 void Link::ReadWrite(IQRStream* s, ImplementationID) {
-  if (!hostdb::XferStreamVersion(s, kStreamVersion, "link")) return;
+  if (!hostdb::XferStreamVersion(s, kLinkStreamVersion, "link")) return;
   int32 type = fType;
   UID resource = fResource, object = fObject, parent = fParent;
   UIDList children = fChildren;
   int64 time = fRecordedTime, size = fRecordedSize;
   bool urlModified = fURLModified;
+  hostplaced::Placement placement = fPlacement;
   s->XferInt32(type);
   s->XferReference(resource);
   s->XferReference(object);
@@ -219,6 +293,7 @@ void Link::ReadWrite(IQRStream* s, ImplementationID) {
   s->XferInt64(time);
   s->XferInt64(size);
   s->XferBool(urlModified);
+  XferPlacement(s, placement);
   if (!s->IsReading() || !s->IsOk()) return;
   if (type < kPlacedFileLink || type > kChildLink) {
     s->SetFailure(StreamState::kCorrupt, "a link type 0 to 3");
@@ -232,6 +307,7 @@ void Link::ReadWrite(IQRStream* s, ImplementationID) {
   fRecordedTime = time;
   fRecordedSize = size;
   fURLModified = urlModified;
+  fPlacement = std::move(placement);
 }
 
 // ---- Look-ups -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
 #include "host/InterfacePtr.h"
+#include "placed/PlacedFacts.h"
+#include "placed/Placement.h"
 
 class IQRStream;
 
@@ -29,6 +32,8 @@ class LinkResource final : public CQRUnknown<ILinkResource> {
   int64 GetFileTime() const override;
   int64 GetFileSize() const override;
   const LinkResourceFacts& GetStatedFacts() const override { return fFacts; }
+  FactsSource GetFileFacts(LinkResourceFacts* out) const override;
+  WideString GetUnreadableReason() const override;
 
   // The recorded URL state (State values); kUnknown for file and embedded resources.
   State GetRecordedURLState() const { return State(fURLState); }
@@ -41,6 +46,9 @@ class LinkResource final : public CQRUnknown<ILinkResource> {
   // ...), read from the file system; no failure for a usable file, a URL, embedded content or an
   // unresolvable path (whose state says it all).
   FileReader::Failure GetFileFailure() const;
+  // The facts of the resolved file through the placed-file cache; nil for URLs, embedded content
+  // and unresolvable paths.
+  std::shared_ptr<const hostplaced::PlacedFileFacts> ReadContent() const;
 
   void ReadWrite(IQRStream* s, ImplementationID impl);
 
@@ -72,6 +80,9 @@ class Link final : public CQRUnknown<ILink> {
   void SetChildren(const UIDList& children);
   void SetObject(UID object);
   void SetRecorded(int64 time, int64 size, bool urlModified);
+  // How the document places the file (the page of a PDF, layer visibility, profiles).
+  const hostplaced::Placement& GetPlacement() const { return fPlacement; }
+  void SetPlacement(hostplaced::Placement placement);
 
   void ReadWrite(IQRStream* s, ImplementationID impl);
 
@@ -84,6 +95,7 @@ class Link final : public CQRUnknown<ILink> {
   int64 fRecordedTime = -1;
   int64 fRecordedSize = -1;
   bool fURLModified = false;
+  hostplaced::Placement fPlacement;
 };
 
 // The link and resource at these UIDs of `db`; nil when the UID is not one of them. Every link and

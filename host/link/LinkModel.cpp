@@ -97,6 +97,11 @@ std::string Validate(const LinkSpec& spec, std::string_view where, int depth) {
   if (spec.recordedSize && *spec.recordedSize < 0) return At(w + ".size", "must not be negative");
   if (spec.recordedTime && *spec.recordedTime < 0) return At(w + ".modified", "must not be before 1970");
   if (std::string f = ValidateFacts(spec.facts, w + ".facts"); !f.empty()) return f;
+  if (spec.placement.page < 1 || spec.placement.page > hostplaced::kMaxPlacedPage)
+    return At(w + ".placement.page",
+              "must be a page number 1 to " + std::to_string(hostplaced::kMaxPlacedPage));
+  if (spec.placement.profile.find('\0') != std::string::npos)
+    return At(w + ".placement.profile", "contains a NUL character");
   for (size_t i = 0; i < spec.children.size(); ++i) {
     std::string f = Validate(spec.children[i], w + ".children[" + std::to_string(i) + "]", depth + 1);
     if (!f.empty()) return f;
@@ -142,6 +147,7 @@ UID Build(IDataBase* db, UID item, UID parent, const LinkSpec& spec) {
     children.Append(c);
   }
   AsImpl(link.get())->SetChildren(children);
+  if (!spec.placement.IsDefault()) AsImpl(link.get())->SetPlacement(spec.placement);
   return linkUID;
 }
 
@@ -191,7 +197,11 @@ std::optional<LinkSpec> Describe(IDataBase* db, UID uid, int depth, const std::f
       }
     }
   }
-  spec.facts = res->GetStatedFacts();
+  // What the document keeps of the content is the last it knew: the file's own facts while it
+  // reads, so that a file that goes missing later still has them.
+  LinkResourceFacts known;
+  spec.facts = res->GetFileFacts(&known) == ILinkResource::kFactsFromFile ? known : res->GetStatedFacts();
+  spec.placement = AsImpl(link.get())->GetPlacement();
   UIDList children = link->GetChildLinks();
   for (UID c : children.UIDs()) {
     std::optional<LinkSpec> child = Describe(db, c, depth + 1, writtenFor);

@@ -12,6 +12,7 @@
 #include "host/ErrorCode.h"
 #include "host/ILinkResource.h"
 #include "host/UID.h"
+#include "placed/Placement.h"
 
 class IDataBase;
 
@@ -41,6 +42,8 @@ struct LinkSpec {
   // URL links only.
   URLState urlState = URLState::kUnknown;
   LinkResourceFacts facts;
+  // How the document places the file; a child link keeps the default.
+  hostplaced::Placement placement;
   std::vector<LinkSpec> children;
 
   friend bool operator==(const LinkSpec&, const LinkSpec&) = default;
@@ -66,6 +69,11 @@ std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link);
 // re-expressed against that file's folder so that they still reach the same files from there
 // (absolute paths and URLs stay as they are). A relative path of a database without a file stays.
 std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link, const std::filesystem::path& writtenFor);
+
+// The top-level link that names `item` (a placed item has one); kInvalidUID for none.
+// Answered from an index kept per database and checked against the link on every answer, so a
+// document of many placed items does not list its links for each question.
+UID FindItemLink(IDataBase* db, UID item);
 
 // The links of `db` that are not child links, in the order they were made.
 std::vector<UID> ListTopLevelLinks(IDataBase* db);

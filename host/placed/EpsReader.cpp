@@ -86,7 +86,14 @@ std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::strin
     return std::nullopt;
   }
   bool inHeader = true, sawHiRes = false;
-  enum class Continued { kNone, kNeeded, kNeededResources, kSupplied, kProcess, kCustom } cont = Continued::kNone;
+  enum class Continued {
+    kNone,
+    kNeeded,
+    kNeededResources,
+    kSupplied,
+    kProcess,
+    kCustom
+  } cont = Continued::kNone;
   size_t pos = 0;
   while (pos < ps.size()) {
     size_t end = ps.find_first_of("\r\n", pos);
@@ -106,12 +113,23 @@ std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::strin
                                             : std::vector<std::string>();
       };
       switch (cont) {
-        case Continued::kNeeded: AddUnique(facts.neededFonts, names); break;
-        case Continued::kNeededResources: AddUnique(facts.neededFonts, fonts()); break;
-        case Continued::kSupplied: AddUnique(facts.suppliedFonts, fonts()); break;
-        case Continued::kProcess: AddUnique(facts.processColors, names); break;
-        case Continued::kCustom: AddUnique(facts.customColors, names); break;
-        case Continued::kNone: break;
+        case Continued::kNeeded:
+          AddUnique(facts.neededFonts, names);
+          break;
+        case Continued::kNeededResources:
+          AddUnique(facts.neededFonts, fonts());
+          break;
+        case Continued::kSupplied:
+          AddUnique(facts.suppliedFonts, fonts());
+          break;
+        case Continued::kProcess:
+          AddUnique(facts.processColors, names);
+          break;
+        case Continued::kCustom:
+          AddUnique(facts.customColors, names);
+          break;
+        case Continued::kNone:
+          break;
       }
       continue;
     }
@@ -129,6 +147,17 @@ std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::strin
     }
     if (is("%%BeginOPI")) {
       facts.opi = true;
+      if (line.find("2.0") != std::string_view::npos) facts.opiVersion = 20;
+      continue;
+    }
+    if (is("%%ImageFileName:")) {
+      // OPI 2.0 names its image so.
+      facts.opi = true;
+      facts.opiVersion = 20;
+      std::string name(rest("%%ImageFileName:"));
+      const size_t a = name.find_first_not_of(" \t("), b = name.find_last_not_of(" \t)");
+      if (facts.opiImageFile.empty())
+        facts.opiImageFile = a == std::string::npos ? std::string() : name.substr(a, b - a + 1);
       continue;
     }
     if (!inHeader) continue;

@@ -1,15 +1,17 @@
 // Raster facts and pixels from PNG (libpng), JPEG (libjpeg) and TIFF (libtiff), read from memory.
 // Each library reports errors by longjmp (libpng, libjpeg) or a handler (libtiff); the C++ objects a
 // reader fills live in the caller's frame, so a jump never skips a destructor.
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 #include "placed/PlacedFacts.h"
 
@@ -17,12 +19,18 @@ namespace hostplaced {
 
 const char* ColorSpaceName(ColorSpace cs) {
   switch (cs) {
-    case ColorSpace::kGray: return "Gray";
-    case ColorSpace::kRGB: return "RGB";
-    case ColorSpace::kCMYK: return "CMYK";
-    case ColorSpace::kLab: return "Lab";
-    case ColorSpace::kIndexed: return "Indexed";
-    case ColorSpace::kUnknown: break;
+    case ColorSpace::kGray:
+      return "Gray";
+    case ColorSpace::kRGB:
+      return "RGB";
+    case ColorSpace::kCMYK:
+      return "CMYK";
+    case ColorSpace::kLab:
+      return "Lab";
+    case ColorSpace::kIndexed:
+      return "Indexed";
+    case ColorSpace::kUnknown:
+      break;
   }
   return "";
 }
@@ -139,12 +147,23 @@ bool ReadPng(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster,
   facts->bitsPerComponent = uint32(depth);
   const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   switch (type) {
-    case PNG_COLOR_TYPE_GRAY: facts->space = ColorSpace::kGray, facts->components = 1, facts->alpha = trns; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: facts->space = ColorSpace::kGray, facts->components = 1, facts->alpha = true; break;
-    case PNG_COLOR_TYPE_RGB: facts->space = ColorSpace::kRGB, facts->components = 3, facts->alpha = trns; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: facts->space = ColorSpace::kRGB, facts->components = 3, facts->alpha = true; break;
-    case PNG_COLOR_TYPE_PALETTE: facts->space = ColorSpace::kIndexed, facts->components = 1, facts->alpha = trns; break;
-    default: break;
+    case PNG_COLOR_TYPE_GRAY:
+      facts->space = ColorSpace::kGray, facts->components = 1, facts->alpha = trns;
+      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      facts->space = ColorSpace::kGray, facts->components = 1, facts->alpha = true;
+      break;
+    case PNG_COLOR_TYPE_RGB:
+      facts->space = ColorSpace::kRGB, facts->components = 3, facts->alpha = trns;
+      break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      facts->space = ColorSpace::kRGB, facts->components = 3, facts->alpha = true;
+      break;
+    case PNG_COLOR_TYPE_PALETTE:
+      facts->space = ColorSpace::kIndexed, facts->components = 1, facts->alpha = trns;
+      break;
+    default:
+      break;
   }
   png_uint_32 resX = 0, resY = 0;
   int unit = 0;
@@ -175,7 +194,7 @@ bool ReadPng(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster,
     raster->height = h;
     raster->channels = channels;
     raster->space = (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) ? ColorSpace::kGray
-                                                                                          : ColorSpace::kRGB;
+                                                                                       : ColorSpace::kRGB;
     raster->alpha = channels == 2 || channels == 4;
     raster->pixels.assign(rowBytes * h, 0);
     rows = new png_bytep[h];
@@ -239,12 +258,20 @@ bool ReadJpeg(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
   facts->height = cinfo.image_height;
   facts->bitsPerComponent = uint32(cinfo.data_precision);
   switch (cinfo.jpeg_color_space) {
-    case JCS_GRAYSCALE: facts->space = ColorSpace::kGray, facts->components = 1; break;
+    case JCS_GRAYSCALE:
+      facts->space = ColorSpace::kGray, facts->components = 1;
+      break;
     case JCS_RGB:
-    case JCS_YCbCr: facts->space = ColorSpace::kRGB, facts->components = 3; break;
+    case JCS_YCbCr:
+      facts->space = ColorSpace::kRGB, facts->components = 3;
+      break;
     case JCS_CMYK:
-    case JCS_YCCK: facts->space = ColorSpace::kCMYK, facts->components = 4; break;
-    default: facts->components = uint32(cinfo.num_components); break;
+    case JCS_YCCK:
+      facts->space = ColorSpace::kCMYK, facts->components = 4;
+      break;
+    default:
+      facts->components = uint32(cinfo.num_components);
+      break;
   }
   if ((cinfo.density_unit == 1 || cinfo.density_unit == 2) && cinfo.X_density > 0 && cinfo.Y_density > 0) {
     const double k = cinfo.density_unit == 2 ? 2.54 : 1.0;
@@ -367,21 +394,38 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
   facts->width = w;
   facts->height = h;
   facts->bitsPerComponent = bits;
-  facts->alpha = extraCount > 0;
+  if (extraCount > spp) extraCount = spp;
+  for (uint16 i = 0; i < extraCount && extra; ++i) {
+    if (extra[i] == EXTRASAMPLE_ASSOCALPHA || extra[i] == EXTRASAMPLE_UNASSALPHA)
+      facts->alpha = true;
+    else
+      ++facts->spotChannels;
+  }
+  facts->sampleBits.assign(spp, bits);
   switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
-    case PHOTOMETRIC_MINISBLACK: facts->space = ColorSpace::kGray, facts->components = 1; break;
+    case PHOTOMETRIC_MINISBLACK:
+      facts->space = ColorSpace::kGray, facts->components = 1;
+      break;
     case PHOTOMETRIC_RGB:
-    case PHOTOMETRIC_YCBCR: facts->space = ColorSpace::kRGB, facts->components = 3; break;
-    case PHOTOMETRIC_PALETTE: facts->space = ColorSpace::kIndexed, facts->components = 1; break;
+    case PHOTOMETRIC_YCBCR:
+      facts->space = ColorSpace::kRGB, facts->components = 3;
+      break;
+    case PHOTOMETRIC_PALETTE:
+      facts->space = ColorSpace::kIndexed, facts->components = 1;
+      break;
     case PHOTOMETRIC_SEPARATED:
       facts->components = uint32(spp > extraCount ? spp - extraCount : spp);
       if (inkset == INKSET_CMYK && facts->components == 4) facts->space = ColorSpace::kCMYK;
       break;
     case PHOTOMETRIC_CIELAB:
     case PHOTOMETRIC_ICCLAB:
-    case PHOTOMETRIC_ITULAB: facts->space = ColorSpace::kLab, facts->components = 3; break;
-    default: facts->components = spp; break;
+    case PHOTOMETRIC_ITULAB:
+      facts->space = ColorSpace::kLab, facts->components = 3;
+      break;
+    default:
+      facts->components = spp;
+      break;
   }
   float rx = 0, ry = 0;
   uint16 unit = RESUNIT_INCH;
@@ -426,7 +470,8 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
     return true;
   }
   std::vector<uint32> rgba(size_t(w) * h);
-  if (!TIFFReadRGBAImageOriented(tif.tif, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0)) return fail("cannot decode");
+  if (!TIFFReadRGBAImageOriented(tif.tif, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
+    return fail("cannot decode");
   raster->channels = 4;
   raster->space = ColorSpace::kRGB;
   raster->alpha = true;
@@ -442,10 +487,15 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
 
 bool ReadRaster(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster, std::string* reason) {
   switch (SniffKind(bytes)) {
-    case FileKind::kPNG: return ReadPng(bytes, facts, raster, reason);
-    case FileKind::kJPEG: return ReadJpeg(bytes, facts, raster, reason);
-    case FileKind::kTIFF: return ReadTiff(bytes, facts, raster, reason);
-    default: *reason = "not a PNG, JPEG or TIFF image"; return false;
+    case FileKind::kPNG:
+      return ReadPng(bytes, facts, raster, reason);
+    case FileKind::kJPEG:
+      return ReadJpeg(bytes, facts, raster, reason);
+    case FileKind::kTIFF:
+      return ReadTiff(bytes, facts, raster, reason);
+    default:
+      *reason = "not a PNG, JPEG or TIFF image";
+      return false;
   }
 }
 
@@ -459,7 +509,18 @@ std::optional<ImageFacts> ReadImageFacts(const std::vector<uint8>& bytes, std::s
     return std::nullopt;
   }
   AttachIcc(facts);
+  if (facts.sampleBits.empty())
+    facts.sampleBits.assign(facts.components + (facts.alpha ? 1 : 0), facts.bitsPerComponent);
   return facts;
+}
+
+bool CanDecode(const ImageFacts& facts, uint64 fileBytes, std::string* reason) {
+  std::string why;
+  if (!DecodeAllowed(facts.width, facts.height, 4, fileBytes, &why)) {
+    if (reason) *reason = why;
+    return false;
+  }
+  return true;
 }
 
 std::optional<Raster> DecodeImage(const std::vector<uint8>& bytes, std::string* reason) {

@@ -2,17 +2,17 @@
 // resources with their embedding, optional-content groups, spot colours and transparency. The walk
 // over resources keeps a visited set and a budget, so cyclic or enormous object graphs end.
 // JSON.hh first: clang in C++20 mode needs the type complete where qpdf declares vectors of it.
+#include <algorithm>
+#include <cmath>
 #include <qpdf/JSON.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <algorithm>
-#include <cmath>
 #include <set>
 
+#include "placed/PdfStreamGuard.h"
 #include "placed/PlacedFacts.h"
 
 namespace hostplaced {
@@ -97,7 +97,8 @@ class ResourceWalk {
     QPDFObjectHandle base = f.getKey("/BaseFont");
     std::string name = base.isName() ? base.getName().substr(1) : std::string();
     const size_t plus = name.find('+');
-    if (plus == 6 && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    if (plus == 6 &&
+        std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; })) {
       font.subsetTag = name.substr(0, 6);
       name = name.substr(7);
     }
@@ -116,7 +117,8 @@ class ResourceWalk {
       font.embedded = descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
                       descriptor.hasKey("/FontFile3");
     }
-    if (std::find(fFacts.fonts.begin(), fFacts.fonts.end(), font) == fFacts.fonts.end()) fFacts.fonts.push_back(font);
+    if (std::find(fFacts.fonts.begin(), fFacts.fonts.end(), font) == fFacts.fonts.end())
+      fFacts.fonts.push_back(font);
   }
 
   void AddSpot(const std::string& pdfName) {
@@ -208,9 +210,9 @@ void ReadLayers(QPDF& pdf, PdfFacts& facts) {
     QPDFObjectHandle name = g.getKey("/Name");
     layer.name = name.isString() ? name.getUTF8Value() : std::string();
     const bool indirect = g.isIndirect();
-    layer.visibleByDefault = indirect && off.count(g.getObjGen()) ? false
+    layer.visibleByDefault = indirect && off.count(g.getObjGen())  ? false
                              : indirect && on.count(g.getObjGen()) ? true
-                                                                  : baseOn;
+                                                                   : baseOn;
     facts.layers.push_back(layer);
   }
 }
@@ -219,6 +221,11 @@ void ReadLayers(QPDF& pdf, PdfFacts& facts) {
 
 std::optional<PdfFacts> ReadPdfFacts(const std::vector<uint8>& bytes, std::string* reason) {
   PdfFacts facts;
+  std::string guard;
+  if (!CheckObjectStreams(bytes, &guard)) {
+    if (reason) *reason = "not a readable PDF file: " + guard;
+    return std::nullopt;
+  }
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);

@@ -32,8 +32,8 @@ FileKind SniffKind(const std::vector<uint8>& head);
 // What lcms2 says of an ICC profile.
 struct IccFacts {
   std::string description;
-  uint32 deviceClass = 0;  // the ICC signature: 'mntr', 'prtr', 'scnr', 'spac', ...
-  uint32 colorSpace = 0;   // 'RGB ', 'CMYK', 'GRAY', 'Lab ', ...
+  uint32 deviceClass = 0;         // the ICC signature: 'mntr', 'prtr', 'scnr', 'spac', ...
+  uint32 colorSpace = 0;          // 'RGB ', 'CMYK', 'GRAY', 'Lab ', ...
   std::string ClassName() const;  // "Display", "Output", "Input", "ColorSpace", "Abstract", "Link", ...
   std::string SpaceName() const;  // "RGB", "CMYK", "Gray", "Lab", ...
 };
@@ -51,6 +51,10 @@ struct ImageFacts {
   std::optional<double> ppiX, ppiY;
   std::vector<uint8> iccBytes;  // the embedded profile as stored
   std::optional<IccFacts> icc;  // and what lcms2 reads of it
+  // Extra channels that are neither colour nor alpha (a TIFF's unspecified extra samples: spot
+  // channels), and the bits of every sample in order (colour, alpha, extra).
+  uint32 spotChannels = 0;
+  std::vector<uint32> sampleBits;
 };
 
 // A decoded raster: 8 bits per component, interleaved, alpha last when present; indexed and 16-bit
@@ -64,9 +68,9 @@ struct Raster {
 };
 
 struct PdfFont {
-  std::string baseName;    // without a subset prefix
-  std::string subsetTag;   // "ABCDEF" of "ABCDEF+Name", empty when not a subset
-  std::string subtype;     // "Type1", "TrueType", "Type0", "Type3", "MMType1", "CIDFontType0", ...
+  std::string baseName;   // without a subset prefix
+  std::string subsetTag;  // "ABCDEF" of "ABCDEF+Name", empty when not a subset
+  std::string subtype;    // "Type1", "TrueType", "Type0", "Type3", "MMType1", "CIDFontType0", ...
   bool embedded = false;
   // Written out rather than defaulted: the PDF reader also builds as C++17 (clang 14 cannot compile
   // qpdf's headers as C++20).
@@ -93,9 +97,9 @@ struct PdfPageFacts {
 struct PdfFacts {
   std::string version;  // "1.4"
   uint32 pageCount = 0;
-  std::vector<PdfPageFacts> pages;  // the first kMaxPdfPagesDescribed pages
-  std::vector<PdfFont> fonts;       // every distinct font reached from the pages' resources
-  std::vector<PdfLayer> layers;     // the optional-content groups, in the document's order
+  std::vector<PdfPageFacts> pages;      // the first kMaxPdfPagesDescribed pages
+  std::vector<PdfFont> fonts;           // every distinct font reached from the pages' resources
+  std::vector<PdfLayer> layers;         // the optional-content groups, in the document's order
   std::vector<std::string> spotColors;  // separation and DeviceN colorant names, sorted, unique
   bool transparency = false;  // a soft mask, a transparency group, a blend mode or a constant alpha < 1
   bool encrypted = false;
@@ -112,51 +116,70 @@ struct EpsFacts {
   std::vector<std::string> processColors;     // "Cyan", "Magenta", "Yellow", "Black"
   std::vector<std::string> customColors;      // spot colours
   bool opi = false;                           // OPI comments (%ALDImageFileName, %%BeginOPI)
+  int32 opiVersion = 13;                      // 13 for OPI 1.3 (%ALD...), 20 for %%BeginOPI: 2.0
   std::string opiImageFile;                   // the high-resolution image the OPI comment names
   std::vector<uint8> tiffPreview;             // the TIFF preview of a DOS EPS file, as stored
   std::string creator, title;
 };
 
 // The facts of any placed file; `reason` holds why it could not be read (then only `kind` may be
-// set).
+// set), and `fault` what the file reader said when the bytes could not be read at all.
 struct PlacedFileFacts {
   FileKind kind = FileKind::kUnknown;
   std::optional<ImageFacts> image;
   std::optional<PdfFacts> pdf;
   std::optional<EpsFacts> eps;
   std::string reason;
+  FileReader::Fault fault = FileReader::Fault::kNone;
   bool Readable() const { return reason.empty() && kind != FileKind::kUnknown; }
+  // Nothing is there at all (rather than something that cannot be read).
+  bool Missing() const { return fault == FileReader::Fault::kMissing; }
 };
 
 // Readers over bytes already read (the fuzz targets and the cache call these).
 std::optional<ImageFacts> ReadImageFacts(const std::vector<uint8>& bytes, std::string* reason);
 std::optional<Raster> DecodeImage(const std::vector<uint8>& bytes, std::string* reason);
+// Whether DecodeImage would try the raster the facts declare (within kMaxDecodedPixels, and not far
+// more pixels than a file of `fileBytes` can hold); the reason when not.
+bool CanDecode(const ImageFacts& facts, uint64 fileBytes, std::string* reason);
 std::optional<PdfFacts> ReadPdfFacts(const std::vector<uint8>& bytes, std::string* reason);
 std::optional<EpsFacts> ReadEpsFacts(const std::vector<uint8>& bytes, std::string* reason);
 
-// Reads a placed file through the host's reader (regular files only, kMaxPlacedFileBytes).
+// Reads a placed file through the host's reader (regular files only, kMaxPlacedFileBytes). A file
+// the host could not draw is not readable either: a raster it will not decode (CanDecode), an EPS
+// without a bounding box.
 PlacedFileFacts ReadPlacedFile(const std::filesystem::path& path);
 
-// Facts and decoded rasters of placed files, kept per file and keyed by its size and time, so a
-// document of 500 placements of one image reads and decodes it once, and a replaced file is read
-// again.
+struct PdfPageDrawing;
+
+// Facts, decoded rasters and interpreted PDF pages of placed files, kept per file and keyed by its
+// size and time, so a document of 500 placements of one image reads and decodes it once, and a
+// replaced file is read again.
 class PlacedFileCache {
  public:
   static PlacedFileCache& Shared();
   // Nil facts never: a file that cannot be read answers facts with its reason.
   std::shared_ptr<const PlacedFileFacts> Facts(const std::filesystem::path& path);
-  // Nil when the file is not a raster image or cannot be decoded.
+  // The pixels of a raster image, or of an EPS file's TIFF preview; nil when there are none or they
+  // cannot be decoded.
   std::shared_ptr<const Raster> Pixels(const std::filesystem::path& path);
+  // A placed PDF's page (from 0) interpreted with the layer overrides; nil when the file is no
+  // readable PDF. A file keeps at most kMaxPdfPagesKept pages (the oldest go first).
+  std::shared_ptr<const PdfPageDrawing> PdfPage(const std::filesystem::path& path, int32 pageIndex,
+                                                const std::map<std::string, bool>& layerOverrides);
   void Clear();
-  // How many times a file was read and decoded (for tests and benchmarks).
+  // How many times a file was read, decoded and a PDF page interpreted (for tests and benchmarks).
   uint64 FactReads() const { return fFactReads; }
   uint64 Decodes() const { return fDecodes; }
+  uint64 PageInterpretations() const { return fPages; }
+
+  static constexpr size_t kMaxPdfPagesKept = 8;
 
  private:
   struct Entry;
   std::shared_ptr<Entry> Lookup(const std::filesystem::path& path);
   std::map<std::filesystem::path, std::shared_ptr<Entry>> fEntries;
-  uint64 fFactReads = 0, fDecodes = 0;
+  uint64 fFactReads = 0, fDecodes = 0, fPages = 0;
 };
 
 }  // namespace hostplaced

@@ -1,7 +1,9 @@
 // Reading a placed file of any kind, and the cache of facts and decoded pixels keyed by each file's
 // size and time.
+#include <deque>
 #include <mutex>
 
+#include "placed/PdfPageDrawing.h"
 #include "placed/PlacedFacts.h"
 
 namespace hostplaced {
@@ -11,6 +13,7 @@ PlacedFileFacts ReadPlacedFile(const std::filesystem::path& path) {
   std::vector<uint8> bytes;
   if (FileReader::Failure f = FileReader::ReadWhole(path, bytes, FileReader::kMaxPlacedFileBytes)) {
     out.reason = FileReader::Reason(f);
+    out.fault = f.fault;
     return out;
   }
   out.kind = SniffKind(bytes);
@@ -20,12 +23,14 @@ PlacedFileFacts ReadPlacedFile(const std::filesystem::path& path) {
     case FileKind::kJPEG:
     case FileKind::kTIFF:
       out.image = ReadImageFacts(bytes, &why);
+      if (out.image) (void)CanDecode(*out.image, bytes.size(), &why);
       break;
     case FileKind::kPDF:
       out.pdf = ReadPdfFacts(bytes, &why);
       break;
     case FileKind::kEPS:
       out.eps = ReadEpsFacts(bytes, &why);
+      if (out.eps && !out.eps->hasBoundingBox) why = "the EPS file has no %%BoundingBox comment";
       break;
     case FileKind::kUnknown:
       why = "not an image, PDF or EPS file";
@@ -45,6 +50,12 @@ struct PlacedFileCache::Entry {
   std::shared_ptr<const PlacedFileFacts> facts;
   std::shared_ptr<const Raster> raster;
   bool decodeFailed = false;
+  struct Page {
+    int32 index;
+    std::map<std::string, bool> overrides;
+    std::shared_ptr<const PdfPageDrawing> drawing;
+  };
+  std::deque<Page> pages;
 };
 
 PlacedFileCache& PlacedFileCache::Shared() {
@@ -69,6 +80,7 @@ std::shared_ptr<PlacedFileCache::Entry> PlacedFileCache::Lookup(const std::files
   if (f) {
     auto facts = std::make_shared<PlacedFileFacts>();
     facts->reason = FileReader::Reason(f);
+    facts->fault = f.fault;
     e->facts = facts;
     return e;  // a file that cannot be read is not kept: it may appear later
   }
@@ -86,9 +98,12 @@ std::shared_ptr<const PlacedFileFacts> PlacedFileCache::Facts(const std::filesys
 std::shared_ptr<const Raster> PlacedFileCache::Pixels(const std::filesystem::path& path) {
   std::lock_guard<std::mutex> lock(gCacheMutex);
   std::shared_ptr<Entry> e = Lookup(path);
-  if (e->raster || e->decodeFailed || !e->facts->image) return e->raster;
+  const bool preview = e->facts->eps && !e->facts->eps->tiffPreview.empty();
+  if (e->raster || e->decodeFailed || !(e->facts->image || preview)) return e->raster;
   std::vector<uint8> bytes;
-  if (FileReader::ReadWhole(path, bytes, FileReader::kMaxPlacedFileBytes)) {
+  if (preview) {
+    bytes = e->facts->eps->tiffPreview;
+  } else if (FileReader::ReadWhole(path, bytes, FileReader::kMaxPlacedFileBytes)) {
     e->decodeFailed = true;
     return nullptr;
   }
@@ -101,6 +116,24 @@ std::shared_ptr<const Raster> PlacedFileCache::Pixels(const std::filesystem::pat
   }
   e->raster = std::make_shared<const Raster>(std::move(*r));
   return e->raster;
+}
+
+std::shared_ptr<const PdfPageDrawing> PlacedFileCache::PdfPage(const std::filesystem::path& path,
+                                                               int32 pageIndex,
+                                                               const std::map<std::string, bool>& overrides) {
+  std::lock_guard<std::mutex> lock(gCacheMutex);
+  std::shared_ptr<Entry> e = Lookup(path);
+  if (!e->facts->pdf || !e->facts->Readable()) return nullptr;
+  for (const Entry::Page& p : e->pages) {
+    if (p.index == pageIndex && p.overrides == overrides) return p.drawing;
+  }
+  std::vector<uint8> bytes;
+  if (FileReader::ReadWhole(path, bytes, FileReader::kMaxPlacedFileBytes)) return nullptr;
+  auto drawing = std::make_shared<PdfPageDrawing>(DrawPdfPage(bytes, pageIndex, overrides));
+  ++fPages;
+  if (e->pages.size() >= kMaxPdfPagesKept) e->pages.pop_front();
+  e->pages.push_back({pageIndex, overrides, drawing});
+  return drawing;
 }
 
 void PlacedFileCache::Clear() {

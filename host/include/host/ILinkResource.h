@@ -1,5 +1,6 @@
 // The resource of a link: the file or URL it points at, where it is, whether it can be reached, and
-// the facts the document states about its content until they are read from the file itself.
+// the facts of its content: read from the file itself (host/placed), or, when the file is not there,
+// the last facts the document knew of it.
 #pragma once
 
 #include <optional>
@@ -80,6 +81,28 @@ class QUILL_HOST_API ILinkResource : public IQRUnknown {
   virtual int64 GetFileTime() const = 0;
   virtual int64 GetFileSize() const = 0;
 
+  // What the document file states of the content (its "facts"), as loaded.
   virtual const LinkResourceFacts& GetStatedFacts() const = 0;
+
+  // Where the facts of GetFileFacts come from.
+  enum FactsSource : int32 {
+    // Read from the file as it is now (a replaced file, another size or time, is read again).
+    kFactsFromFile = 0,
+    // The file is not there (or the resource is a URL or embedded content): the facts the
+    // document states, the last it knew.
+    kFactsStated = 1,
+    // Something is there that cannot be read: a folder, a FIFO or a device, a file cut short or
+    // damaged, a format the host does not read. GetUnreadableReason says why; the facts are the
+    // document's.
+    kFactsUnreadable = 2,
+  };
+  // The facts of the content. From the file: pixel size, bits per channel, colour space, the
+  // resolution the file states and its embedded profile's description for images; page count, spot
+  // colours and fonts (needed: not embedded; supplied: embedded) for PDFs; fonts and custom colours
+  // for EPS files.
+  virtual FactsSource GetFileFacts(LinkResourceFacts* out) const = 0;
+  // Why the file cannot be read ("is a FIFO", "not a readable PDF file: ..."); empty when it reads,
+  // when it is simply not there, and for URLs and embedded content.
+  virtual WideString GetUnreadableReason() const = 0;
 };
 constexpr IID kLinkResourceIID = ILinkResource::kDefaultIID;

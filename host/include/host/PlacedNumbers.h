@@ -41,8 +41,8 @@ inline constexpr int32 kProfileStateOverridden = 2;
 
 // ---- Profile types (IColorProfile, 31747) ----
 inline constexpr int32 kProfileTypeNone = 0;
-inline constexpr int32 kProfileTypeFile = 1;      // kept in a profile file
-inline constexpr int32 kProfileTypeEmbedded = 2;  // embedded in the placed file
+inline constexpr int32 kProfileTypeFile = 1;         // kept in a profile file
+inline constexpr int32 kProfileTypeEmbedded = 2;     // embedded in the placed file
 inline constexpr int32 kProfileTypeBuiltInRGB = 3;   // the built-in sRGB
 inline constexpr int32 kProfileTypeBuiltInCMYK = 4;  // the host's default CMYK
 // Types 2 to 8 are the host's own profiles (the package inventory counts them as in order).

@@ -1,6 +1,9 @@
 // Link and resource states read from the real file, URL states, child links and the stream form.
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
+
 #include "host/MemoryStream.h"
 #include "host/link/LinkTestSupport.h"
 #include "link/Link.h"
@@ -274,6 +277,87 @@ TEST_F(LinkTest, UndoOfARelinkGoesThroughTheStreams) {
   EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "b.png");
   fDB->RestoreImage(res, hostlink::kLinkResourceImpl, before);
   EXPECT_EQ(ResourceOf(uid)->GetPathAsWritten(), "a.png");
+}
+
+TEST_F(LinkTest, FactsComeFromTheFileAndTheDocumentsStandForAMissingOne) {
+  // The file's own facts while it reads; a replaced file is read again; a removed one falls back to
+  // what the document states; something that cannot be read is unreadable with the reason.
+  namespace fs = std::filesystem;
+  const fs::path examples = fs::path(QUILL_SOURCE_DIR) / "examples" / "placed";
+  auto bytesOf = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path file = MakeFile("art/p.img", bytesOf(examples / "plate-cmyk.tif"));
+  LinkSpec spec = FileSpec("art/p.img");
+  spec.facts.pixelWidth = 1;
+  spec.facts.colorSpace = "Gray";
+  const UID link = Make(spec);
+  LinkResourceFacts f;
+  ASSERT_EQ(ResourceOf(link)->GetFileFacts(&f), ILinkResource::kFactsFromFile);
+  EXPECT_EQ(f.pixelWidth, 120);
+  EXPECT_EQ(f.pixelHeight, 80);
+  EXPECT_EQ(f.colorSpace, "CMYK");
+  EXPECT_EQ(f.bitsPerChannel, 8);
+  ASSERT_TRUE(f.ppiX);
+  EXPECT_NEAR(*f.ppiX, 300, 1e-6);
+  EXPECT_EQ(f.iccProfile, "Quillane default CMYK (uncalibrated)");
+  EXPECT_EQ(ResourceOf(link)->GetUnreadableReason().GetUTF8String(), "");
+  // Saving keeps the facts the file gave: they stand for it once it is gone.
+  EXPECT_EQ(hostlink::DescribeLink(fDB.get(), link)->facts.pixelWidth, 120);
+
+  // Replaced by another file of another size: read again.
+  std::ofstream(file, std::ios::binary) << bytesOf(examples / "photo-72ppi.jpg");
+  ASSERT_EQ(ResourceOf(link)->GetFileFacts(&f), ILinkResource::kFactsFromFile);
+  EXPECT_EQ(f.pixelWidth, 96);
+  EXPECT_EQ(f.colorSpace, "RGB");
+
+  fs::remove(file);
+  EXPECT_EQ(ResourceOf(link)->GetFileFacts(&f), ILinkResource::kFactsStated);
+  EXPECT_EQ(f, spec.facts);
+  EXPECT_EQ(ResourceOf(link)->GetUnreadableReason().GetUTF8String(), "");
+
+  std::string jpeg = bytesOf(examples / "photo-72ppi.jpg");
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (uint8(jpeg[i]) == 0xFF && (uint8(jpeg[i + 1]) == 0xC0 || uint8(jpeg[i + 1]) == 0xC2)) {
+      jpeg[i + 5] = jpeg[i + 6] = jpeg[i + 7] = jpeg[i + 8] = char(0xFF);  // 65535 x 65535
+      break;
+    }
+  }
+  const std::string pdf = bytesOf(examples / "spot-layers.pdf");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;  // the start of it
+  } cases[] = {
+      {"garbage", [&] { std::ofstream(file, std::ios::binary) << "not a picture"; },
+       "not an image, PDF or EPS file"},
+      {"a PDF cut short", [&] { std::ofstream(file, std::ios::binary) << pdf.substr(0, 300); },
+       "not a readable PDF file"},
+      {"an EPS without a box",
+       [&] { std::ofstream(file, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n"; },
+       "the EPS file has no %%BoundingBox comment"},
+      {"a JPEG declaring 65535 x 65535", [&] { std::ofstream(file, std::ios::binary) << jpeg; },
+       "not a readable JPEG file: Maximum supported image dimension is 65500 pixels"},
+      {"a folder", [&] { fs::create_directory(file); }, "is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    c.make();
+    EXPECT_EQ(ResourceOf(link)->GetFileFacts(&f), ILinkResource::kFactsUnreadable);
+    EXPECT_EQ(f, spec.facts);
+    const std::string reason = ResourceOf(link)->GetUnreadableReason().GetUTF8String();
+    EXPECT_EQ(reason.substr(0, std::strlen(c.reason)), c.reason) << reason;
+  }
+
+  LinkSpec url;
+  url.kind = hostlink::LinkKind::kURL;
+  url.path = "https://example.org/a.png";
+  url.facts.pixelWidth = 7;
+  const UID web = Make(url, UID(501));
+  EXPECT_EQ(ResourceOf(web)->GetFileFacts(&f), ILinkResource::kFactsStated);
+  EXPECT_EQ(f.pixelWidth, 7);
 }
 
 }  // namespace
