@@ -27,15 +27,17 @@ class CmdInventoryTest : public ::testing::Test {
 bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
 
 TEST_F(CmdInventoryTest, ListsTheExampleDocumentsInventory) {
-  // The fonts the text uses (the missing one first: it needs no permission test), the inks with the
-  // one only hidden content uses and the duplicate spot, the print-settings lines as the document
+  // The fonts the text uses and those of the placed PDF and EPS as their files give them (the
+  // missing ones first: they need no permission test), the inks with the one only hidden content uses and the duplicate spot, the print-settings lines as the document
   // sets them, the non-opaque objects; a missing font makes it exit 1.
   const auto r = RunQuill({"inventory", Example("package/inventory.qdoc")}, Env());
   EXPECT_EQ(r.status, 1) << r.err;
   const char* lines[] = {
       "inventory.qdoc: inventory\n",
-      "fonts: 4 (1 missing, 0 embedded, 0 incomplete, 0 protected)\n",
+      "fonts: 6 (2 missing, 1 embedded, 0 incomplete, 0 protected)\n",
       "  Brochure Script; unknown; missing\n",
+      "  Helvetica; Type 1; missing\n",
+      "  DejaVuSans; TrueType; embedded in a PDF\n",
       "  DejaVu Sans; TrueType; installed; /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n",
       "  DejaVu Sans Bold; TrueType; installed; /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\n",
       "  Nimbus Sans; OpenType Type 1; installed; /usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf\n",

@@ -103,7 +103,7 @@ TEST_F(VeluPreflightTest, ReadingCountsNeverChangesTheStoredOptions) {
 
 TEST_F(VeluPreflightTest, LinkListsFollowTheFiltersAndSortByName) {
   // Include-hidden on (the default): six links by name; off: the one on the hidden layer goes;
-  // problems-only: the missing and the inaccessible ones.
+  // problems-only: the missing and the inaccessible ones, and the cover, whose file is RGB.
   IDocument* doc = Open(FixturePath("inventory.qdoc"));
   InterfacePtr<IVeluPreflight> f = Facade(doc);
   EXPECT_EQ(LinkNames(f), (std::vector<std::string>{"(Embedded)", "cover-rgb.png", "cover-rgb.png", "gone.jpg",
@@ -112,7 +112,7 @@ TEST_F(VeluPreflightTest, LinkListsFollowTheFiltersAndSortByName) {
   EXPECT_EQ(LinkNames(f), (std::vector<std::string>{"(Embedded)", "cover-rgb.png", "gone.jpg",
                                                     "https://example.org/far.png", "spot-layers.pdf"}));
   f->SetLinksProblemsOnly(kTrue);
-  EXPECT_EQ(LinkNames(f), (std::vector<std::string>{"gone.jpg", "https://example.org/far.png"}));
+  EXPECT_EQ(LinkNames(f), (std::vector<std::string>{"cover-rgb.png", "gone.jpg", "https://example.org/far.png"}));
 }
 
 TEST_F(VeluPreflightTest, LinksOfEqualNamesKeepPageOrder) {
@@ -148,7 +148,19 @@ TEST_F(VeluPreflightTest, FontListsFilterAndPutFontsWithoutPermissionsFirst) {
   // their names; problems-only with no problem left gives an empty list, not nil.
   IDocument* doc = Open(FixturePath("inventory.qdoc"));
   InterfacePtr<IVeluPreflight> f = Facade(doc);
-  EXPECT_EQ(f->GetFontList(), nullptr) << "no record yet";
+  InterfacePtr<package::PreflightData> data = package::InventoryOf(doc);
+  {
+    // The fixture's text sets no font; the placed PDF's file gives its two: Helvetica, not embedded
+    // and not installed under that name (missing, no permission test, so first), and DejaVuSans,
+    // embedded in the PDF.
+    std::unique_ptr<IVeluPreflight::FontList> fromPdf(f->GetFontList());
+    ASSERT_TRUE(fromPdf);
+    std::vector<std::string> names;
+    for (PackageFontRecord* r : *fromPdf) names.push_back(r->GetName().GetUTF8String());
+    EXPECT_EQ(names, (std::vector<std::string>{"Helvetica", "DejaVuSans"}));
+  }
+  data->ClearFontRecords();
+  EXPECT_EQ(f->GetFontList(), nullptr) << "no record";
   bool16 ok = kFalse;
   uint32 c[6] = {9, 9, 9, 9, 9, 9};
   f->SetIncludeHidden(kFalse);
@@ -157,7 +169,6 @@ TEST_F(VeluPreflightTest, FontListsFilterAndPutFontsWithoutPermissionsFirst) {
   EXPECT_EQ(c[0] + c[1] + c[2] + c[3] + c[4] + c[5], 0u);
   f->SetIncludeHidden(kTrue);
 
-  InterfacePtr<package::PreflightData> data = package::InventoryOf(doc);
   InterfacePtr<IDocFontList> families(static_cast<IDocFontList*>(doc->GetDocWorkSpace().Instantiate(kDocFontListIID)));
   for (const char* family : {"DejaVu Sans", "Missing Face", "Nimbus Sans"}) {
     const UID uid = families->FindFamilyUID(QRString(std::string_view(family)));
