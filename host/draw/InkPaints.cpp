@@ -2,8 +2,10 @@
 #include "draw/InkPaints.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/DocumentData.h"
+#include "document/DocumentFile.h"
 #include "host/ISwatch.h"
 
 namespace hostdraw {
@@ -163,19 +165,70 @@ bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out) {
   auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatch, hostdoc::kSwatchDataIID);
   if (!d) return false;
   const hostdoc::SwatchFields& f = d->Read();
+  const auto inkName = [&](UID ink, const std::string& fallback) {
+    auto* i = hostdoc::PeekData<hostdoc::InkData>(db, ink, hostdoc::kInkDataIID);
+    return i ? i->Read().name : fallback;
+  };
   out->model = f.model;
   out->values = f.values;
-  out->kind = f.spot ? SwatchColor::Kind::kSpot : SwatchColor::Kind::kProcess;
   out->ink.clear();
-  if (f.spot) {
-    auto* ink = hostdoc::PeekData<hostdoc::InkData>(db, f.ink, hostdoc::kInkDataIID);
-    out->ink = ink ? ink->Read().name : f.name;
+  out->spotInks.clear();
+  switch (qdoc::SwatchKind(f.kind)) {
+    case qdoc::SwatchKind::kColor:
+      out->kind = f.spot ? SwatchColor::Kind::kSpot : SwatchColor::Kind::kProcess;
+      if (f.spot) out->ink = inkName(f.ink, f.name);
+      return true;
+    case qdoc::SwatchKind::kRegistration:
+      out->kind = SwatchColor::Kind::kRegistration;
+      return true;
+    case qdoc::SwatchKind::kMixedInk:
+      out->kind = SwatchColor::Kind::kMixed;
+      out->model = ISwatch::kCMYK;
+      for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k)
+        out->spotInks.emplace_back(inkName(f.mixedInks[k], std::string()), f.mixedTints[k]);
+      return true;
+    case qdoc::SwatchKind::kGradient:
+      return false;
   }
-  return true;
+  return false;
 }
 
-qgm::Paint* PaintCache::Get(UID swatch, double tint) {
+qgm::Ref<qgm::Paint> DocumentGradientPaint(IDataBase* db, UID swatch, const QRRect& area) {
+  auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatch, hostdoc::kSwatchDataIID);
+  if (!d || d->Read().kind != int32(qdoc::SwatchKind::kGradient)) return nullptr;
+  const hostdoc::SwatchFields& f = d->Read();
+  std::vector<GradientStop> stops;
+  for (size_t k = 0; k < f.stopSwatches.size() && k < f.stopPositions.size() && k < f.stopTints.size(); ++k) {
+    GradientStop stop;
+    if (!SwatchColorOf(db, f.stopSwatches[k], &stop.color)) return nullptr;
+    stop.position = std::clamp(f.stopPositions[k], 0.0, 100.0) / 100.0;
+    stop.tint = f.stopTints[k];
+    stops.push_back(std::move(stop));
+  }
+  const float cx = float((area.Left() + area.Right()) / 2), cy = float((area.Top() + area.Bottom()) / 2);
+  const bool radial = f.gradientType == int32(qdoc::GradientType::kRadial);
+  if (radial) {
+    const float r = float(std::hypot(area.Width(), area.Height()) / 2);
+    const float coords[6] = {cx, cy, 0, cx, cy, r};
+    return GradientPaint(stops, true, coords);
+  }
+  const float coords[6] = {float(area.Left()), cy, float(area.Right()), cy, 0, 0};
+  return GradientPaint(stops, false, coords);
+}
+
+qgm::Paint* PaintCache::Get(UID swatch, double tint, const QRRect* area) {
   if (!swatch.IsValid()) return nullptr;
+  auto* d = hostdoc::PeekData<hostdoc::SwatchData>(fDB, swatch, hostdoc::kSwatchDataIID);
+  if (d && d->Read().kind == int32(qdoc::SwatchKind::kGradient)) {
+    // A gradient spans the area it paints; its stops carry their own tints.
+    if (!area) return nullptr;
+    const auto key = std::make_pair(swatch.Get(), std::vector<double>{area->Left(), area->Top(), area->Right(), area->Bottom()});
+    if (auto it = fGradients.find(key); it != fGradients.end()) return it->second.get();
+    Ref<qgm::Paint> paint = DocumentGradientPaint(fDB, swatch, *area);
+    qgm::Paint* raw = paint.get();
+    fGradients.emplace(key, std::move(paint));
+    return raw;
+  }
   const auto key = std::make_pair(swatch.Get(), tint);
   if (auto it = fPaints.find(key); it != fPaints.end()) return it->second.get();
   SwatchColor color;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/Paint.h"
+#include "host/QRRect.h"
 #include "host/IDataBase.h"
 
 namespace hostdraw {
@@ -41,21 +42,27 @@ struct GradientStop {
 };
 qgm::Ref<qgm::Paint> GradientPaint(const std::vector<GradientStop>& stops, bool radial, const float coords[6]);
 
-// The swatch colour of a document swatch; false for an unknown UID.
+// The swatch colour of a document swatch; false for an unknown UID and for a gradient.
 bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out);
 
-// Paints of one drawing, made once per swatch and tint.
+// The shading of a document gradient across `area` (the painted item's inner coordinates): a
+// linear one from the area's left edge to its right edge through its middle, a radial one from
+// its centre out to its corners. Nil for no gradient or a stop that names no colour.
+qgm::Ref<qgm::Paint> DocumentGradientPaint(IDataBase* db, UID swatch, const QRRect& area);
+
+// Paints of one drawing, made once per swatch and tint (and, for gradients, per area).
 class PaintCache {
  public:
   explicit PaintCache(IDataBase* db) : fDB(db) {}
-  // Nil for no swatch.
-  qgm::Paint* Get(UID swatch, double tint);
+  // Nil for no swatch, and for a gradient without an area to shade.
+  qgm::Paint* Get(UID swatch, double tint, const QRRect* area = nullptr);
   // Process black (CMYK 0 0 0 100) at the tint: the colour of text that names none.
   qgm::Paint* Black(double tint);
 
  private:
   IDataBase* fDB;
   std::map<std::pair<uint32, double>, qgm::Ref<qgm::Paint>> fPaints;
+  std::map<std::pair<uint32, std::vector<double>>, qgm::Ref<qgm::Paint>> fGradients;
   std::map<double, qgm::Ref<qgm::Paint>> fBlacks;
 };
 
