@@ -151,7 +151,8 @@ void TextPainter::DrawLine(Story& story, IWaxLine& line, UID frame, bool inCell,
 }
 
 void TextPainter::DrawFootnotes(Story& story, UID frame, const QRMatrix& m) {
-  // Footnotes are threads after the story's own; a story without other threads has none.
+  // Footnotes are threads after the story's own (with cells'); a story without other threads has
+  // none.
   const int32 primary = story.model->GetPrimaryStoryThreadSpan();
   if (story.model->TotalLength() <= primary) return;
   std::unique_ptr<IWaxIterator> lines(story.wax->NewWaxIterator());
@@ -166,6 +167,9 @@ void TextPainter::DrawFootnotes(Story& story, UID frame, const QRMatrix& m) {
     if (line->GetFrameUID() != frame) continue;
     InterfacePtr<IStoryThread> thread(line->QueryStoryThread());
     const UID owner = thread ? thread->GetOwnerUID() : kInvalidUID;
+    // Cells' threads lie after the story's own too, and their lines in the frame: their table
+    // draws them.
+    if (!owner.IsValid() || fDB->GetClass(owner) != kFootnoteBoss) continue;
     if (owner != open) {
       close();
       open = owner;
