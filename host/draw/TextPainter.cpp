@@ -115,6 +115,20 @@ void TextPainter::DrawFrameText(UID frame, const QRMatrix& m) {
   Finally end([&] {
     if (fContext) fContext->EndStoryThread();
   });
+  // A table split from an earlier frame goes on at the top of its parcel here, where no line of
+  // this frame holds its run: its pieces are drawn first.
+  if (InterfacePtr<hosttext::IStoryComposition> composition(
+          hosttext::QueryReadableComposition(fDB, story.ref.GetUID()));
+      composition) {
+    std::vector<UID> continued;
+    for (const hosttext::TablePieceLayout& p : composition->TablePieces())
+      if (p.frame == frame && p.piece > 0 && std::find(continued.begin(), continued.end(), p.table) == continued.end())
+        continued.push_back(p.table);
+    for (UID table : continued) {
+      InterfacePtr<ITableModel> model(static_cast<ITableModel*>(fDB->Instantiate(table, kTableModelIID)));
+      if (model) DrawTable(story, *model, frame, m);
+    }
+  }
   DrawLines(story, frame, start, span, false, m);
   DrawFootnotes(story, frame, m);
 }
@@ -142,7 +156,7 @@ void TextPainter::DrawLine(Story& story, IWaxLine& line, UID frame, bool inCell,
         DrawRun(story, run.get(), uint32(r), m);
         break;
       case IWaxRunValue::kTableRun:
-        if (!inCell) DrawTable(story, run.get(), frame, m);
+        if (!inCell) DrawTableOfRun(story, run.get(), frame, m);
         break;
       default:
         break;  // inline items draw as the page items they are
@@ -329,14 +343,18 @@ qgm::Ref<qgm::Path> Line(double x0, double y0, double x1, double y1, double weig
 
 }  // namespace
 
-void TextPainter::DrawTable(Story& story, IQRUnknown* run, UID frame, const QRMatrix& m) {
+void TextPainter::DrawTableOfRun(Story& story, IQRUnknown* run, UID frame, const QRMatrix& m) {
   InterfacePtr<IWaxRun> wax(run, kWaxRunIID);
   InterfacePtr<IOwnedItemStrand> owned(
       static_cast<IOwnedItemStrand*>(story.model->QueryStrand(kOwnedItemStrand, kOwnedItemStrandIID)));
   if (!wax || !owned) return;
   InterfacePtr<ITableModel> table(static_cast<ITableModel*>(owned->QueryOwnedItem(wax->GetFirstIndex(), kTableModelIID)));
-  if (!table) return;
-  InterfacePtr<ITableAttributes> attributes(table.get(), kTableAttributesIID);
+  if (table) DrawTable(story, *table, frame, m);
+}
+
+void TextPainter::DrawTable(Story& story, ITableModel& tableModel, UID frame, const QRMatrix& m) {
+  ITableModel* table = &tableModel;
+  InterfacePtr<ITableAttributes> attributes(table, kTableAttributesIID);
   // The table's border rules its pieces and the lines between their cells; no colour, no rules.
   InterfacePtr<ITextAttributeValue> borderColor = TableAttribute(attributes.get(), kTableAttrStrokeColor);
   InterfacePtr<ITextAttributeValue> borderWeight = TableAttribute(attributes.get(), kTableAttrStrokeWeight);

@@ -20,6 +20,7 @@
 #include "graphics/Text.h"
 #include "host/IDynamicDocumentsContext.h"
 
+class ITableModel;
 class ITextModel;
 class ITextScanner;
 class IWaxIterator;
@@ -43,7 +44,9 @@ class TextPainter {
   // The footnotes set at the foot of the frame, each in its footnote's context.
   void DrawFootnotes(Story& story, UID frame, const QRMatrix& m);
   void DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRMatrix& m);
-  void DrawTable(Story& story, IQRUnknown* run, UID frame, const QRMatrix& m);
+  void DrawTableOfRun(Story& story, IQRUnknown* run, UID frame, const QRMatrix& m);
+  // The pieces of the table that this frame lays out, each once.
+  void DrawTable(Story& story, ITableModel& table, UID frame, const QRMatrix& m);
   void DrawAdornment(Story& story, IQRUnknown* adornment, qgm::Paint* fill, const QRMatrix& m);
   // A leaf of `path` painted with `paint` through `m`.
   void AppendLeaf(qgm::Ref<qgm::Path> path, qgm::Paint* paint, bool overprint, const QRMatrix& m);
