@@ -136,7 +136,11 @@ qgm::Ref<qgm::Paint> GradientPaint(const std::vector<GradientStop>& stops, bool 
       if (s.color.kind == SwatchColor::Kind::kSpot &&
           std::find(spots.begin(), spots.end(), s.color.ink) == spots.end()) {
         spots.push_back(s.color.ink);
-        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false)));
+        // The spot's own colour stands in for it where it is not printed on its own plate.
+        std::vector<float> full;
+        if (s.color.model != ISwatch::kCMYK || !ProcessValues(s.color.model, s.color.values, 100, &full)) full.clear();
+        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false), false,
+                                                std::move(full)));
       }
     }
     space = ColorSpace::MakeNChannel(list, false);
@@ -218,11 +222,15 @@ qgm::Ref<qgm::Paint> DocumentGradientPaint(IDataBase* db, UID swatch, const QRRe
 
 qgm::Paint* PaintCache::Get(UID swatch, double tint, const QRRect* area) {
   if (!swatch.IsValid()) return nullptr;
-  auto* d = hostdoc::PeekData<hostdoc::SwatchData>(fDB, swatch, hostdoc::kSwatchDataIID);
-  if (d && d->Read().kind == int32(qdoc::SwatchKind::kGradient)) {
+  auto kind = fGradient.find(swatch.Get());
+  if (kind == fGradient.end()) {
+    auto* d = hostdoc::PeekData<hostdoc::SwatchData>(fDB, swatch, hostdoc::kSwatchDataIID);
+    kind = fGradient.emplace(swatch.Get(), d && d->Read().kind == int32(qdoc::SwatchKind::kGradient)).first;
+  }
+  if (kind->second) {
     // A gradient spans the area it paints; its stops carry their own tints.
     if (!area) return nullptr;
-    const auto key = std::make_pair(swatch.Get(), std::vector<double>{area->Left(), area->Top(), area->Right(), area->Bottom()});
+    const auto key = std::make_pair(swatch.Get(), std::array<double, 4>{area->Left(), area->Top(), area->Right(), area->Bottom()});
     if (auto it = fGradients.find(key); it != fGradients.end()) return it->second.get();
     Ref<qgm::Paint> paint = DocumentGradientPaint(fDB, swatch, *area);
     qgm::Paint* raw = paint.get();

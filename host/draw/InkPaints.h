@@ -4,6 +4,7 @@
 // radial shadings. Host-internal.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -62,7 +63,8 @@ class PaintCache {
  private:
   IDataBase* fDB;
   std::map<std::pair<uint32, double>, qgm::Ref<qgm::Paint>> fPaints;
-  std::map<std::pair<uint32, std::vector<double>>, qgm::Ref<qgm::Paint>> fGradients;
+  std::map<std::pair<uint32, std::array<double, 4>>, qgm::Ref<qgm::Paint>> fGradients;
+  std::map<uint32, bool> fGradient;  // whether each swatch met is a gradient
   std::map<double, qgm::Ref<qgm::Paint>> fBlacks;
 };
 
