@@ -138,9 +138,10 @@ qgm::Ref<qgm::Paint> GradientPaint(const std::vector<GradientStop>& stops, bool 
         spots.push_back(s.color.ink);
         // The spot's own colour stands in for it where it is not printed on its own plate.
         std::vector<float> full;
-        if (s.color.model != ISwatch::kCMYK || !ProcessValues(s.color.model, s.color.values, 100, &full)) full.clear();
-        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false), false,
-                                                std::move(full)));
+        if (s.color.model != ISwatch::kCMYK || !ProcessValues(s.color.model, s.color.values, 100, &full))
+          full.clear();
+        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false),
+                                                false, std::move(full)));
       }
     }
     space = ColorSpace::MakeNChannel(list, false);
@@ -230,7 +231,8 @@ qgm::Paint* PaintCache::Get(UID swatch, double tint, const QRRect* area) {
   if (kind->second) {
     // A gradient spans the area it paints; its stops carry their own tints.
     if (!area) return nullptr;
-    const auto key = std::make_pair(swatch.Get(), std::array<double, 4>{area->Left(), area->Top(), area->Right(), area->Bottom()});
+    const auto key = std::make_pair(
+        swatch.Get(), std::array<double, 4>{area->Left(), area->Top(), area->Right(), area->Bottom()});
     if (auto it = fGradients.find(key); it != fGradients.end()) return it->second.get();
     Ref<qgm::Paint> paint = DocumentGradientPaint(fDB, swatch, *area);
     qgm::Paint* raw = paint.get();

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "graphics/Paint.h"
-#include "host/QRRect.h"
 #include "host/IDataBase.h"
+#include "host/QRRect.h"
 
 namespace hostdraw {
 

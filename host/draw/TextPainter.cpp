@@ -110,7 +110,8 @@ void TextPainter::DrawFrameText(UID frame, const QRMatrix& m) {
   story.scanner.reset(static_cast<ITextScanner*>(story.ref.Instantiate(kTextScannerIID)));
   story.wax.reset(static_cast<IWaxStrand*>(story.model->QueryWaxStrand()));
   if (!story.wax) return;
-  if (auto* f = hostdoc::PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID)) story.area = f->Read().bounds;
+  if (auto* f = hostdoc::PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID))
+    story.area = f->Read().bounds;
   if (fContext) fContext->BeginStoryThread(story.ref);
   Finally end([&] {
     if (fContext) fContext->EndStoryThread();
@@ -122,7 +123,8 @@ void TextPainter::DrawFrameText(UID frame, const QRMatrix& m) {
       composition) {
     std::vector<UID> continued;
     for (const hosttext::TablePieceLayout& p : composition->TablePieces())
-      if (p.frame == frame && p.piece > 0 && std::find(continued.begin(), continued.end(), p.table) == continued.end())
+      if (p.frame == frame && p.piece > 0 &&
+          std::find(continued.begin(), continued.end(), p.table) == continued.end())
         continued.push_back(p.table);
     for (UID table : continued) {
       InterfacePtr<ITableModel> model(static_cast<ITableModel*>(fDB->Instantiate(table, kTableModelIID)));
@@ -221,8 +223,8 @@ void TextPainter::DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRM
     qgm::Ref<qgm::Text> text = qgm::Text::Make(font, charMatrix, std::move(records), std::move(lacking));
     const int32 first = wax->GetFirstIndex(), length = wax->GetLength();
     auto leaf = [&](qgm::Paint* paint, float width, uint32 flags, bool overprint) {
-      AppendLeaf(qgm::Path::MakeText(qgm::Ref<qgm::Object>::Share(text.get()), QGMMatrix{}, width, flags), paint,
-                 overprint, m);
+      AppendLeaf(qgm::Path::MakeText(qgm::Ref<qgm::Object>::Share(text.get()), QGMMatrix{}, width, flags),
+                 paint, overprint, m);
     };
     if (qgm::Paint* fill = SwatchPaint(story, kTextAttrFillColor, kTextAttrFillTint, first, length, true))
       leaf(fill, 0, 0, attributes->GetOverprint(0) != 0);
@@ -239,15 +241,18 @@ void TextPainter::DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRM
   wax->GetAdornments(&classes);
   qgm::Paint* adornmentFill = nullptr;
   if (!classes.empty())
-    adornmentFill = SwatchPaint(story, kTextAttrFillColor, kTextAttrFillTint, wax->GetFirstIndex(), wax->GetLength(), true);
+    adornmentFill = SwatchPaint(story, kTextAttrFillColor, kTextAttrFillTint, wax->GetFirstIndex(),
+                                wax->GetLength(), true);
   for (ClassID cls : classes) {
     IQRUnknown* raw = nullptr;
     int32 position = 0;
     if (!wax->QueryAdornment(cls, &raw, &position)) continue;
     InterfacePtr<IQRUnknown> adornment(raw);
     if (fContext) {
-      if (cls == kRubyAdornmentBoss) fContext->BeginRubyTextRun(run, index, adornment.get());
-      else fContext->BeginAdornedTextRun(run, index, adornment.get());
+      if (cls == kRubyAdornmentBoss)
+        fContext->BeginRubyTextRun(run, index, adornment.get());
+      else
+        fContext->BeginAdornedTextRun(run, index, adornment.get());
     }
     Finally endAdornment([&] {
       if (fContext) fContext->EndAdornedTextRun();
@@ -264,7 +269,8 @@ void TextPainter::DrawAdornment(Story&, IQRUnknown* adornment, qgm::Paint* fill,
   if (!attributes || glyphs.empty() || !fill) return;
   InterfacePtr<IQRFont> face(attributes->QueryFont());
   if (!face) return;
-  qgm::Ref<qgm::Font> font = FontOf(face->GetFamilyName().GetUTF8String(), face->GetStyleName().GetUTF8String());
+  qgm::Ref<qgm::Font> font =
+      FontOf(face->GetFamilyName().GetUTF8String(), face->GetStyleName().GetUTF8String());
   const float size = float(attributes->GetPointSize());
   std::vector<qgm::GlyphRecord> records;
   std::vector<bool> lacking;
@@ -273,7 +279,8 @@ void TextPainter::DrawAdornment(Story&, IQRUnknown* adornment, qgm::Paint* fill,
     records.push_back({g.glyphId, float(g.x), float(g.y)});
     lacking.push_back(g.glyphId == notdef);
   }
-  qgm::Ref<qgm::Text> text = qgm::Text::Make(font, QGMMatrix{size, 0, 0, size, 0, 0}, std::move(records), std::move(lacking));
+  qgm::Ref<qgm::Text> text =
+      qgm::Text::Make(font, QGMMatrix{size, 0, 0, size, 0, 0}, std::move(records), std::move(lacking));
   AppendLeaf(qgm::Path::MakeText(qgm::Ref<qgm::Object>::Share(text.get()), QGMMatrix{}, 0, 0), fill,
              attributes->GetOverprint(0) != 0, m);
 }
@@ -291,10 +298,13 @@ struct PieceGeometry {
   // The part of the cell's area that lies in this piece, in the frame's inner coordinates; empty
   // for an area of no rows here.
   QRRect CellRect(const GridArea& a) const {
-    const int32 first = std::max(a.topRow, firstRow), end = std::min(a.bottomRow, firstRow + int32(rows.size()));
-    if (first >= end || a.leftCol < 0 || a.rightCol > int32(columns.size()) || a.leftCol >= a.rightCol) return {};
+    const int32 first = std::max(a.topRow, firstRow),
+                end = std::min(a.bottomRow, firstRow + int32(rows.size()));
+    if (first >= end || a.leftCol < 0 || a.rightCol > int32(columns.size()) || a.leftCol >= a.rightCol)
+      return {};
     const double left = x + Sum(columns, 0, a.leftCol), right = left + Sum(columns, a.leftCol, a.rightCol);
-    const double y0 = top + Sum(rows, 0, first - firstRow), y1 = y0 + Sum(rows, first - firstRow, end - firstRow);
+    const double y0 = top + Sum(rows, 0, first - firstRow),
+                 y1 = y0 + Sum(rows, first - firstRow, end - firstRow);
     return QRRect(left, y0, right, y1);
   }
 
@@ -305,13 +315,15 @@ struct PieceGeometry {
   }
 };
 
-std::optional<PieceGeometry> GeometryOf(IDataBase* db, const ITableModel& table, const ITableFrame& piece, UID frame) {
+std::optional<PieceGeometry> GeometryOf(IDataBase* db, const ITableModel& table, const ITableFrame& piece,
+                                        UID frame) {
   InterfacePtr<hosttext::IStoryComposition> composition(
       hosttext::QueryReadableComposition(db, table.GetStoryRef().GetUID()));
   if (!composition) return std::nullopt;
   const UID model = piece.GetTableModelRef().GetUID();
   for (const hosttext::TablePieceLayout& p : composition->TablePieces()) {
-    if (p.table != model || p.frame != frame || p.firstRow != piece.GetFirstRow() || p.rowCount != piece.GetRowCount())
+    if (p.table != model || p.frame != frame || p.firstRow != piece.GetFirstRow() ||
+        p.rowCount != piece.GetRowCount())
       continue;
     PieceGeometry g;
     g.x = p.x, g.top = p.top, g.height = p.height, g.firstRow = p.firstRow, g.rows = p.rowHeights;
@@ -321,10 +333,11 @@ std::optional<PieceGeometry> GeometryOf(IDataBase* db, const ITableModel& table,
   return std::nullopt;
 }
 
-InterfacePtr<ITextAttributeValue> CellAttribute(const ITableAttributes* attributes, const GridAddress& at, ClassID cls) {
+InterfacePtr<ITextAttributeValue> CellAttribute(const ITableAttributes* attributes, const GridAddress& at,
+                                                ClassID cls) {
   if (!attributes) return nullptr;
-  return InterfacePtr<ITextAttributeValue>(
-      static_cast<ITextAttributeValue*>(attributes->QueryCellAttribute(at, cls, kTextAttributeValueIID, 0, 1)));
+  return InterfacePtr<ITextAttributeValue>(static_cast<ITextAttributeValue*>(
+      attributes->QueryCellAttribute(at, cls, kTextAttributeValueIID, 0, 1)));
 }
 
 InterfacePtr<ITextAttributeValue> TableAttribute(const ITableAttributes* attributes, ClassID cls) {
@@ -385,8 +398,10 @@ void TextPainter::DrawTable(Story& story, ITableModel& tableModel, UID frame, co
         if (fContext) fContext->EndTableCell();
       });
       // The cell's fill under its text.
-      InterfacePtr<ITextAttributeValue> fillName = CellAttribute(attributes.get(), address, kCellAttrFillColor);
-      if (qgm::Paint* fill = !cellRect.IsEmpty() && fillName ? NamedPaint(fillName->GetText(), 100, cellRect) : nullptr) {
+      InterfacePtr<ITextAttributeValue> fillName =
+          CellAttribute(attributes.get(), address, kCellAttrFillColor);
+      if (qgm::Paint* fill =
+              !cellRect.IsEmpty() && fillName ? NamedPaint(fillName->GetText(), 100, cellRect) : nullptr) {
         if (fContext) fContext->BeginCellFill();
         Finally endFill([&] {
           if (fContext) fContext->EndCellFill();
@@ -414,8 +429,9 @@ void TextPainter::DrawTable(Story& story, ITableModel& tableModel, UID frame, co
           AppendLeaf(Line(cellRect.Left(), cellRect.Top(), cellRect.Right(), cellRect.Top(), weight), border,
                      BoolOf(CellAttribute(attributes.get(), address, kAttrCellTopStrokeOverprint)), m);
         if (innerLeft)
-          AppendLeaf(Line(cellRect.Left(), cellRect.Top(), cellRect.Left(), cellRect.Bottom(), weight), border,
-                     BoolOf(CellAttribute(attributes.get(), address, kAttrCellLeftStrokeOverprint)), m);
+          AppendLeaf(Line(cellRect.Left(), cellRect.Top(), cellRect.Left(), cellRect.Bottom(), weight),
+                     border, BoolOf(CellAttribute(attributes.get(), address, kAttrCellLeftStrokeOverprint)),
+                     m);
       }
     }
     // The table's borders follow its cells: the piece's outline, side by side.

@@ -241,8 +241,8 @@ TEST(DocumentBossesSwatches, RegistrationMixedInksAndGradientsReportTheInksTheyR
   hostkernel::ScopedSession session;
   ASSERT_TRUE(session.status().ok());
   IDocument* raw = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/swatch-kinds.qdoc"),
-                                                hostdoc::OpenMode::kNormal, &raw);
+  hostdoc::DocStatus st = hostdoc::OpenDocument(
+      QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/swatch-kinds.qdoc"), hostdoc::OpenMode::kNormal, &raw);
   ASSERT_TRUE(st.ok()) << st.message;
   InterfacePtr<IDocument> doc(raw);
   IDataBase* db = doc->GetDocDataBase();
@@ -269,7 +269,8 @@ TEST(DocumentBossesSwatches, RegistrationMixedInksAndGradientsReportTheInksTheyR
     colour.push_back(utils->IsColorSwatch(swatches.GetRef(i)) != kFalse);
     reserved.push_back(utils->IsReservedSwatch(swatches.GetRef(i)) != kFalse);
   }
-  EXPECT_EQ(colour, (std::vector<bool>{true, true, true, true, true, true, false, false})) << "gradients are no colours";
+  EXPECT_EQ(colour, (std::vector<bool>{true, true, true, true, true, true, false, false}))
+      << "gradients are no colours";
   EXPECT_EQ(reserved, (std::vector<bool>{true, false, false, false, true, false, false, false}))
       << "Paper by name, the registration swatch by its kind";
   doc.reset();

@@ -1,9 +1,9 @@
 // The .qdoc reader's refusals, its defaults and the writer's round trip.
 #include <gtest/gtest.h>
 
-#include "DocumentTestSupport.h"
 #include <nlohmann/json.hpp>
 
+#include "DocumentTestSupport.h"
 #include "document/DocumentFile.h"
 
 namespace {
@@ -174,16 +174,21 @@ TEST(DocumentFile, SwatchKindsTakeTheirOwnKeysAndNameWhatExists) {
   const std::string rect = R"({"kind":"rectangle","bounds":[0,0,10,10]})";
   const std::string spot = R"({"name":"Gold","model":"cmyk","values":[0,20,90,10],"spot":true},)";
   const std::string cyan = R"({"name":"Cyan","model":"cmyk","values":[100,0,0,0]},)";
-  const auto swatches = [&](const std::string& list) { return Document(rect, R"("swatches":[)" + list + "],"); };
+  const auto swatches = [&](const std::string& list) {
+    return Document(rect, R"("swatches":[)" + list + "],");
+  };
   ExpectRefusals({
       {swatches(R"({"name":"R","kind":"registration","model":"cmyk"})"),
        "/swatches/0/model: a registration swatch has no \"model\""},
       {swatches(R"({"name":"R","kind":"registration"},{"name":"S","kind":"registration"})"),
        "/swatches/1/kind: swatch \"R\" is already the registration colour"},
       {swatches(R"({"name":"R","kind":"spot"})"),
-       "/swatches/0/kind: expected one of \"color\", \"registration\", \"mixedInk\", \"gradient\", got \"spot\""},
-      {swatches(R"({"name":"M","kind":"mixedInk","inks":[]})"), "/swatches/0/inks: expected an array of 1 to 32 inks, got an array"},
-      {swatches(R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold"}]})"), "/swatches/0/inks/0/name: no ink is named \"Gold\""},
+       "/swatches/0/kind: expected one of \"color\", \"registration\", \"mixedInk\", \"gradient\", got "
+       "\"spot\""},
+      {swatches(R"({"name":"M","kind":"mixedInk","inks":[]})"),
+       "/swatches/0/inks: expected an array of 1 to 32 inks, got an array"},
+      {swatches(R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold"}]})"),
+       "/swatches/0/inks/0/name: no ink is named \"Gold\""},
       {swatches(spot + R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold"},{"name":"Gold","tint":5}]})"),
        "/swatches/1/inks/1/name: ink \"Gold\" is mixed in twice"},
       {swatches(spot + R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold","tint":101}]})"),
@@ -194,20 +199,29 @@ TEST(DocumentFile, SwatchKindsTakeTheirOwnKeysAndNameWhatExists) {
        "/swatches/1/values: expected an array of 4 numbers for cmyk, got an array"},
       {swatches(cyan + R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0}]})"),
        "/swatches/1/stops: expected an array of 2 to 256 stops, got an array"},
-      {swatches(cyan + R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":50},{"swatch":"Cyan","position":10}]})"),
+      {swatches(
+           cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":50},{"swatch":"Cyan","position":10}]})"),
        "/swatches/1/stops/1/position: stops go in order of position"},
-      {swatches(cyan + R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan"},{"swatch":"Cyan","position":10}]})"),
+      {swatches(
+           cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan"},{"swatch":"Cyan","position":10}]})"),
        "/swatches/1/stops/0: missing key \"position\""},
-      {swatches(cyan + R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"Blue","position":10}]})"),
+      {swatches(
+           cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"Blue","position":10}]})"),
        "/swatches/1/stops/1/swatch: no swatch is named \"Blue\""},
-      {swatches(R"({"name":"R","kind":"registration"},)" + cyan +
-                R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"R","position":10}]})"),
+      {swatches(
+           R"({"name":"R","kind":"registration"},)" + cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"R","position":10}]})"),
        "/swatches/2/stops/1/swatch: a gradient stop is a colour swatch, not a registration"},
-      {swatches(cyan + R"({"name":"W","model":"rgb","values":[255,255,255]},)" +
-                R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"W","position":10}]})"),
+      {swatches(
+           cyan + R"({"name":"W","model":"rgb","values":[255,255,255]},)" +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"W","position":10}]})"),
        "/swatches/2/stops/1/swatch: the process stops of a gradient share one colour model"},
-      {swatches(spot + R"({"name":"W","model":"rgb","values":[255,255,255]},)" +
-                R"({"name":"G","kind":"gradient","stops":[{"swatch":"Gold","position":0},{"swatch":"W","position":10}]})"),
+      {swatches(
+           spot + R"({"name":"W","model":"rgb","values":[255,255,255]},)" +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Gold","position":0},{"swatch":"W","position":10}]})"),
        "/swatches/2/stops: a gradient with spot stops takes CMYK process stops only"},
       {swatches(cyan + R"({"name":"G","kind":"gradient","type":"conic","stops":[]})"),
        "/swatches/1/type: expected one of \"linear\", \"radial\", got \"conic\""},

@@ -201,34 +201,46 @@ TEST_F(TextDrawingTest, AdornmentsCellFillsAndTableRulesArePaintedInTheirContext
   qgm::Ref<qgm::Graphic> group = Draw(db, 20);
   const std::string gold = "stroke 2 Separation Gold(1)";
   EXPECT_EQ(qgm::Outline(*group),
-            (std::vector<std::string>{
-                "text 4 glyphs CMYK(0 1 1 0)", "text 4 glyphs CMYK(0 1 1 0)",  // "Dots" and its marks
-                "text 9 glyphs CMYK(0 0 0 1)",
-                "text 4 glyphs CMYK(0 0 0 1)", "text 2 glyphs CMYK(0 0 0 1)",  // "ruby" and its ruby
-                "text 6 glyphs CMYK(0 0 0 1)",
-                "text 13 glyphs CMYK(0 0 0 1)", "text 1 glyphs CMYK(0 0 0 1)",  // the line and its bullet
-                "text 8 glyphs axial CMYK 2 stops",
-                "fill CMYK(1 0 0 0) overprint", "text 1 glyphs CMYK(0 0 0 1)",  // cell 0,0
-                "text 1 glyphs CMYK(0 0 0 1)", gold,                             // cell 0,1 and its left edge
-                "text 1 glyphs CMYK(0 0 0 1)", gold + " overprint",              // cell 1,0 and its top edge
-                "fill axial CMYK 2 stops", "text 1 glyphs CMYK(0 0 0 1)", gold, gold,  // cell 1,1
-                gold + " overprint", gold, gold, gold,                           // the border: top first
-                "text 3 glyphs CMYK(0 0 0 1)"}));
+            (std::vector<std::string>{"text 4 glyphs CMYK(0 1 1 0)",
+                                      "text 4 glyphs CMYK(0 1 1 0)",  // "Dots" and its marks
+                                      "text 9 glyphs CMYK(0 0 0 1)",
+                                      "text 4 glyphs CMYK(0 0 0 1)",
+                                      "text 2 glyphs CMYK(0 0 0 1)",  // "ruby" and its ruby
+                                      "text 6 glyphs CMYK(0 0 0 1)",
+                                      "text 13 glyphs CMYK(0 0 0 1)",
+                                      "text 1 glyphs CMYK(0 0 0 1)",  // the line and its bullet
+                                      "text 8 glyphs axial CMYK 2 stops",
+                                      "fill CMYK(1 0 0 0) overprint",
+                                      "text 1 glyphs CMYK(0 0 0 1)",  // cell 0,0
+                                      "text 1 glyphs CMYK(0 0 0 1)",
+                                      gold,  // cell 0,1 and its left edge
+                                      "text 1 glyphs CMYK(0 0 0 1)",
+                                      gold + " overprint",  // cell 1,0 and its top edge
+                                      "fill axial CMYK 2 stops",
+                                      "text 1 glyphs CMYK(0 0 0 1)",
+                                      gold,
+                                      gold,  // cell 1,1
+                                      gold + " overprint",
+                                      gold,
+                                      gold,
+                                      gold,  // the border: top first
+                                      "text 3 glyphs CMYK(0 0 0 1)"}));
   const std::vector<std::string>& calls = Calls();
   auto at = std::find(calls.begin(), calls.end(), "table 60 in frame");
   ASSERT_GE(calls.end() - at, 32);
   EXPECT_EQ(std::vector<std::string>(at, at + 32),
-            (std::vector<std::string>{"table 60 in frame", "cell 0,0", "cell fill", "end cell fill", "run 53+2 #0",
-                                      "end run", "end cell", "cell 0,1", "run 55+2 #0", "end run", "cell strokes",
-                                      "end cell strokes", "end cell", "cell 1,0", "run 57+2 #0", "end run",
-                                      "cell strokes", "end cell strokes", "end cell", "cell 1,1", "cell fill",
-                                      "end cell fill", "run 59+2 #0", "end run", "cell strokes", "end cell strokes",
-                                      "end cell", "borders", "end borders", "end table", "run 48+1 empty #1",
-                                      "end run"}));
+            (std::vector<std::string>{
+                "table 60 in frame", "cell 0,0",         "cell fill",        "end cell fill", "run 53+2 #0",
+                "end run",           "end cell",         "cell 0,1",         "run 55+2 #0",   "end run",
+                "cell strokes",      "end cell strokes", "end cell",         "cell 1,0",      "run 57+2 #0",
+                "end run",           "cell strokes",     "end cell strokes", "end cell",      "cell 1,1",
+                "cell fill",         "end cell fill",    "run 59+2 #0",      "end run",       "cell strokes",
+                "end cell strokes",  "end cell",         "borders",          "end borders",   "end table",
+                "run 48+1 empty #1", "end run"}));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "footnote"), 0) << "cells are no footnotes";
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 12),
-            (std::vector<std::string>{"run 0+4 #0", "adorned 0+4", "end adorned", "end run", "run 4+9 #1", "end run",
-                                      "run 13+4 #2", "ruby 13+4", "end adorned", "end run"}));
+            (std::vector<std::string>{"run 0+4 #0", "adorned 0+4", "end adorned", "end run", "run 4+9 #1",
+                                      "end run", "run 13+4 #2", "ruby 13+4", "end adorned", "end run"}));
 
   // Where the marks lie: kenten above its characters, ruby above its base, the bullet before its
   // line; the cells and rules on the table's grid of 60 + 80 points.

@@ -15,16 +15,16 @@
 #include "host/IDrawTargetPort.h"
 #include "host/IDynamicDocumentsContext.h"
 #include "host/IOffscreenPort.h"
+#include "host/ISelectionManager.h"
 #include "host/ISpreadList.h"
+#include "host/ITextComposer.h"
 #include "host/ITextModel.h"
 #include "host/IWaxRun.h"
 #include "host/IWaxRunValue.h"
-#include "host/ShellGraphicsContext.h"
-#include "kernel/Kernel.h"
-#include "host/ISelectionManager.h"
-#include "host/ITextComposer.h"
 #include "host/Session.h"
+#include "host/ShellGraphicsContext.h"
 #include "host/TextIDs.h"
+#include "kernel/Kernel.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/ObjectInstanceData.h"
@@ -313,12 +313,16 @@ class RunCollector : public CQRUnknown<IDynamicDocumentsContext> {
   int32 EndStoryThread() override { return 0; }
   int32 BeginTextRun(IQRUnknown* run) override { return Note(run, objectinstance::kPlainWaxRunClass); }
   int32 EndTextRun() override { return 0; }
-  int32 BeginTextRunAt(IQRUnknown* run, uint32) override { return Note(run, objectinstance::kPlainWaxRunClass); }
+  int32 BeginTextRunAt(IQRUnknown* run, uint32) override {
+    return Note(run, objectinstance::kPlainWaxRunClass);
+  }
   int32 EndTextRunAt() override { return 0; }
   int32 BeginAdornedTextRun(IQRUnknown* run, uint32, IQRUnknown* object) override {
     return Note(run, ::GetClass(object));
   }
-  int32 BeginRubyTextRun(IQRUnknown* run, uint32, IQRUnknown* object) override { return Note(run, ::GetClass(object)); }
+  int32 BeginRubyTextRun(IQRUnknown* run, uint32, IQRUnknown* object) override {
+    return Note(run, ::GetClass(object));
+  }
   int32 EndAdornedTextRun() override { return 0; }
   int32 BeginInlineGraphic(IQRUnknown*) override { return 0; }
   int32 EndInlineGraphic() override { return 0; }
@@ -352,8 +356,11 @@ constexpr ImplementationID kRunCollectorImpl{81981};
 hostkernel::DefinitionSet CollectingHelper() {
   hostkernel::DefinitionSet set;
   set.source = "composed-run identity test";
-  set.implementations.push_back(hostkernel::MakeHostImplementation<RunCollector>(kRunCollectorImpl, "collector"));
-  set.classes.push_back({kRunCollectingHelperBoss, "kRunCollectingHelperBoss", hostkernel::ClassRef(kOffscreenPortBoss),
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<RunCollector>(kRunCollectorImpl, "collector"));
+  set.classes.push_back({kRunCollectingHelperBoss,
+                         "kRunCollectingHelperBoss",
+                         hostkernel::ClassRef(kOffscreenPortBoss),
                          {{kDynamicDocumentsContextIID, kRunCollectorImpl}}});
   return set;
 }
