@@ -4,6 +4,8 @@
 // as notdef and marked so; a text mark rendered from its glyph outlines.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "DrawTestSupport.h"
 #include "graphics/FontEngine.h"
 #include "graphics/RasterPort.h"
@@ -275,6 +277,37 @@ TEST_F(TextDrawingTest, AdornmentsCellFillsAndTableRulesArePaintedInTheirContext
   EXPECT_NEAR(m.A() * cellSky->Coords()[2] + m.Tx(), cell11.Right(), 1e-4);
   EXPECT_FLOAT_EQ(marks[8]->Leaf().colorPaint->Coords()[0], 36);
   EXPECT_FLOAT_EQ(marks[8]->Leaf().colorPaint->Coords()[2], 336);
+}
+
+TEST_F(TextDrawingTest, ATableSplitOverTwoFramesDrawsEachPieceInItsFrame) {
+  // Eight rows of 20 pt: the first frame holds some below its heading, the second frame the rest
+  // at its top, where none of its lines holds the table's run.
+  IDataBase* db = Open("split-table.qdoc");
+  ASSERT_TRUE(db);
+  const auto cellsOf = [&](uint32 frame) {
+    Calls().clear();
+    qgm::Ref<qgm::Graphic> group = Draw(db, frame);
+    std::vector<std::string> cells;
+    for (const std::string& c : Calls())
+      if ((c.rfind("cell ", 0) == 0 && std::isdigit(static_cast<unsigned char>(c[5]))) || c.rfind("table ", 0) == 0)
+        cells.push_back(c);
+    size_t rules = 0;
+    for (const std::string& l : qgm::Outline(*group)) rules += l.rfind("stroke ", 0) == 0;
+    return std::make_pair(cells, rules);
+  };
+  const auto [first, firstRules] = cellsOf(20);
+  const auto [second, secondRules] = cellsOf(21);
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_GE(second.size(), 2u);
+  EXPECT_EQ(first.front(), "table 60 in frame");
+  EXPECT_EQ(second.front(), "table 60 in frame");
+  EXPECT_EQ(first.size() - 1 + second.size() - 1, 8u) << "each row is drawn once, in one of the frames";
+  EXPECT_EQ(second.back(), "cell 7,0");
+  EXPECT_EQ(first[1], "cell 0,0");
+  EXPECT_EQ(second[1], "cell " + std::to_string(first.size() - 1) + ",0");
+  // Each piece is ruled round and between its rows.
+  EXPECT_EQ(firstRules, 4 + (first.size() - 2));
+  EXPECT_EQ(secondRules, 4 + (second.size() - 2));
 }
 
 }  // namespace
