@@ -6,7 +6,9 @@
 
 #include "document/DocumentData.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentModel.h"
 #include "host/ISwatch.h"
+#include "host/ISwatchList.h"
 
 namespace hostdraw {
 namespace {
@@ -89,9 +91,12 @@ bool SpaceAndValues(const SwatchColor& s, double tint, Ref<ColorSpace>* space, s
       auto list = qgm::Make<qgm::ColorSpaceList>();
       list->Append(ColorSpace::MakeDevice(kQGMFamilyCMYK, false));
       for (double c : s.values) values->push_back(float(std::clamp(c, 0.0, 100.0) / 100.0 * t));
-      for (const auto& [name, inkTint] : s.spotInks) {
+      for (size_t k = 0; k < s.spotInks.size(); ++k) {
+        const auto& [name, inkTint] = s.spotInks[k];
         if (name.empty()) return false;
-        list->Append(ColorSpace::MakeSeparation(name, ColorSpace::MakeDevice(kQGMFamilyCMYK, false)));
+        std::vector<float> standIn = k < s.spotStandIns.size() ? s.spotStandIns[k] : std::vector<float>();
+        list->Append(
+            ColorSpace::MakeSeparation(name, ColorSpace::MakeDevice(kQGMFamilyCMYK, false), false, std::move(standIn)));
         values->push_back(float(std::clamp(inkTint, 0.0, 100.0) / 100.0 * t));
       }
       *space = ColorSpace::MakeNChannel(std::move(list), false);
@@ -99,6 +104,20 @@ bool SpaceAndValues(const SwatchColor& s, double tint, Ref<ColorSpace>* space, s
     }
   }
   return false;
+}
+
+// The CMYK colour of the spot swatch that prints on `ink`; empty for an ink no CMYK swatch gives
+// a colour (an ink of a placed file).
+std::vector<float> SpotStandIn(IDataBase* db, UID ink) {
+  InterfacePtr<ISwatchList> swatches(hostdoc::QueryDocWorkspaceInterface<ISwatchList>(db));
+  for (int32 i = 0; swatches && i < swatches->GetSwatchCount(); ++i) {
+    auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatches->GetNthSwatchUID(i), hostdoc::kSwatchDataIID);
+    if (!d || !d->Read().spot || d->Read().ink != ink) continue;
+    std::vector<float> out;
+    if (d->Read().model == ISwatch::kCMYK && ProcessValues(ISwatch::kCMYK, d->Read().values, 100, &out)) return out;
+    return {};
+  }
+  return {};
 }
 
 }  // namespace
@@ -178,6 +197,7 @@ bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out) {
   out->values = f.values;
   out->ink.clear();
   out->spotInks.clear();
+  out->spotStandIns.clear();
   switch (qdoc::SwatchKind(f.kind)) {
     case qdoc::SwatchKind::kColor:
       out->kind = f.spot ? SwatchColor::Kind::kSpot : SwatchColor::Kind::kProcess;
@@ -189,8 +209,10 @@ bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out) {
     case qdoc::SwatchKind::kMixedInk:
       out->kind = SwatchColor::Kind::kMixed;
       out->model = ISwatch::kCMYK;
-      for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k)
+      for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k) {
         out->spotInks.emplace_back(inkName(f.mixedInks[k], std::string()), f.mixedTints[k]);
+        out->spotStandIns.push_back(SpotStandIn(db, f.mixedInks[k]));
+      }
       return true;
     case qdoc::SwatchKind::kGradient:
       return false;

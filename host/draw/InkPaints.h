@@ -26,6 +26,9 @@ struct SwatchColor {
   // Spot: the ink's name; mixed: the spot inks, each with its tint (0-100) after the process values.
   std::string ink;
   std::vector<std::pair<std::string, double>> spotInks;
+  // Mixed: each spot ink's own colour at full strength (CMYK 0-1) where the document gives one, the
+  // stand-in where the ink is not printed on its own plate; empty where it gives none.
+  std::vector<std::vector<float>> spotStandIns = {};
 };
 
 // The colour of `swatch` at `tint` percent: device values at the tint (tints move toward paper),

@@ -227,6 +227,16 @@ TEST_F(DrawWalkTest, GradientsRegistrationMixedInksAndKnockoutAreDrawnAsTheDocum
   EXPECT_EQ(glow->Stops()[0].values, (std::vector<float>{0, 0, 0, 0, 1}));
   EXPECT_EQ(glow->Stops()[1].values, (std::vector<float>{0, 0, 0.5f, 0, 0}));
   EXPECT_FLOAT_EQ(glow->Stops()[1].position, 0.6f);
+  // The mixed ink's spot inks stand in as their swatch's colour (Orange), or as nothing known
+  // (Varnish, an ink without a swatch).
+  const qgm::ColorSpace* mix = marks[3]->Children().at(0)->Leaf().colorPaint->Space();
+  const qgm::ColorSpace* orange = nullptr;
+  const qgm::ColorSpace* varnish = nullptr;
+  int32 plate = 0;
+  ASSERT_TRUE(mix->NChannelDef(4, &orange, &plate));
+  ASSERT_TRUE(mix->NChannelDef(5, &varnish, &plate));
+  EXPECT_EQ(orange->AlternateValues(), (std::vector<float>{0, 0.5f, 1, 0}));
+  EXPECT_TRUE(varnish->AlternateValues().empty());
   doc.reset();
 }
 
