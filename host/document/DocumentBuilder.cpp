@@ -285,6 +285,21 @@ class Builder {
       ws.swatches.push_back(uid);
     }
     for (const auto& name : fFile.inks) ws.inks.push_back(MakeInk(name, IInk::kSpot));
+    // What mixed inks and gradients name exists now: every ink and every swatch.
+    for (size_t i = 0; i < fFile.swatches.size(); ++i) {
+      const qdoc::Swatch& s = fFile.swatches[i];
+      auto& f = Fields<SwatchData>(ws.swatches[i], kSwatchDataIID);
+      f.kind = int32(s.kind), f.gradientType = int32(s.gradientType);
+      for (const auto& part : s.mixedInks) {
+        f.mixedInks.push_back(fInks[part.ink]);
+        f.mixedTints.push_back(part.tint);
+      }
+      for (const auto& stop : s.stops) {
+        f.stopSwatches.push_back(fSwatches[stop.swatch]);
+        f.stopPositions.push_back(stop.position);
+        f.stopTints.push_back(stop.tint);
+      }
+    }
 
     for (const auto& l : fFile.layers) {
       UID uid = Make(l.uid, kDocumentLayerBoss);
@@ -459,7 +474,7 @@ class Builder {
     f.fillTint = it.fillTint, f.strokeTint = it.strokeTint, f.strokeWeight = it.strokeWeight;
     f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
     f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting,
-    f.hidden = it.hidden;
+    f.hidden = it.hidden, f.knockout = it.knockout;
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
     if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
@@ -511,7 +526,6 @@ class Describer {
     std::set<UID> swatchInks;
     for (UID s : ws.swatches) {
       const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
-      out.swatches.push_back({f.name, qdoc::ColorModel(f.model), f.values, f.spot, Keep(s)});
       fNames[s] = f.name;
       if (f.spot) swatchInks.insert(f.ink);
     }
@@ -520,6 +534,18 @@ class Describer {
       out.inkUids[f.name] = Keep(ink);
       fNames[ink] = f.name;
       if (f.kind == IInk::kSpot && !swatchInks.count(ink)) out.inks.push_back(f.name);
+    }
+    // Mixed inks and gradients name inks and swatches: described once every name is known.
+    for (UID s : ws.swatches) {
+      const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
+      qdoc::Swatch sw;
+      sw.name = f.name, sw.model = qdoc::ColorModel(f.model), sw.values = f.values, sw.spot = f.spot, sw.uid = Keep(s);
+      sw.kind = qdoc::SwatchKind(f.kind), sw.gradientType = qdoc::GradientType(f.gradientType);
+      for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k)
+        sw.mixedInks.push_back({fNames[f.mixedInks[k]], f.mixedTints[k]});
+      for (size_t k = 0; k < f.stopSwatches.size() && k < f.stopPositions.size() && k < f.stopTints.size(); ++k)
+        sw.stops.push_back({fNames[f.stopSwatches[k]], f.stopPositions[k], f.stopTints[k]});
+      out.swatches.push_back(std::move(sw));
     }
     for (UID l : doc.layers) {
       const LayerFields& f = PeekData<LayerData>(fDB, l, kLayerDataIID)->Read();
@@ -663,7 +689,7 @@ class Describer {
     it.fillTint = f.fillTint, it.strokeTint = f.strokeTint, it.strokeWeight = f.strokeWeight;
     it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke;
     it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting,
-    it.hidden = f.hidden;
+    it.hidden = f.hidden, it.knockout = f.knockout;
     if (f.story.IsValid()) it.story = fStoryIds[f.story];
     if (it.kind == qdoc::ItemKind::kTextFrame) it.textFrame = hosttext::DescribeTextFrame(fDB, uid);
     for (UID ink : f.inks) it.inks.push_back(fNames[ink]);

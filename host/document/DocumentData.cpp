@@ -83,11 +83,13 @@ void ItemFields::ReadWrite(IQRStream* s) {
   Xfer(s, kind), Xfer(s, name), Xfer(s, parent), Xfer(s, children), Xfer(s, bounds), Xfer(s, transform);
   Xfer(s, fill), Xfer(s, stroke), Xfer(s, fillTint), Xfer(s, strokeTint), Xfer(s, strokeWeight);
   Xfer(s, overprintFill), Xfer(s, overprintStroke), Xfer(s, opacity), Xfer(s, blendMode);
-  Xfer(s, nonPrinting), Xfer(s, hidden), Xfer(s, story), Xfer(s, inks);
+  Xfer(s, nonPrinting), Xfer(s, hidden), Xfer(s, story), Xfer(s, inks), Xfer(s, knockout);
 }
 
 void SwatchFields::ReadWrite(IQRStream* s) {
   Xfer(s, name), Xfer(s, model), Xfer(s, values), Xfer(s, spot), Xfer(s, ink);
+  Xfer(s, kind), Xfer(s, mixedInks), Xfer(s, mixedTints), Xfer(s, gradientType), Xfer(s, stopSwatches);
+  Xfer(s, stopPositions), Xfer(s, stopTints);
 }
 void InkFields::ReadWrite(IQRStream* s) { Xfer(s, name), Xfer(s, kind); }
 

@@ -137,6 +137,7 @@ struct ItemFields {
   int32 blendMode = 0;
   bool overprintFill = false, overprintStroke = false;
   bool nonPrinting = false, hidden = false;
+  bool knockout = false;  // groups: a knockout transparency group
   void ReadWrite(IQRStream* s);
 };
 
@@ -146,6 +147,14 @@ struct SwatchFields {
   std::vector<double> values;
   bool spot = false;
   UID ink;
+  int32 kind = 0;  // qdoc::SwatchKind
+  // Mixed inks: the spot inks (kInkBoss) and their tints, besides the CMYK values.
+  std::vector<UID> mixedInks;
+  std::vector<double> mixedTints;
+  // Gradients: qdoc::GradientType and the stops (colour swatches, positions 0-100, tints 0-100).
+  int32 gradientType = 0;
+  std::vector<UID> stopSwatches;
+  std::vector<double> stopPositions, stopTints;
   void ReadWrite(IQRStream* s);
 };
 

@@ -43,6 +43,10 @@ enum class Orientation { kPortrait, kLandscape };
 enum class PageNaming { kSection, kAbsolute };
 enum class Unit { kPoints, kPicas, kInches, kMillimeters, kCentimeters };
 enum class ColorModel { kCMYK, kRGB, kLab, kGray };
+// What a swatch is: a colour of a model (process or spot), the registration colour (every ink), a
+// mixed ink (process values and spot inks at tints), a gradient of colour stops.
+enum class SwatchKind { kColor, kRegistration, kMixedInk, kGradient };
+enum class GradientType { kLinear, kRadial };
 enum class NumberStyle { kArabic, kUpperRoman, kLowerRoman, kUpperLetters, kLowerLetters };
 enum class ItemKind {
   kRectangle,
@@ -98,6 +102,22 @@ struct Swatch {
   // A spot swatch prints on its own ink, named as the swatch.
   bool spot = false;
   uint32_t uid = 0;
+  SwatchKind kind = SwatchKind::kColor;
+  // Mixed inks: the spot inks by name with their tints (0-100); `values` holds the CMYK part.
+  struct InkPart {
+    std::string ink;
+    double tint = 100;
+    friend bool operator==(const InkPart&, const InkPart&) = default;
+  };
+  std::vector<InkPart> mixedInks;
+  // Gradients: the stops, each a colour swatch by name at a position (0-100) and tint (0-100).
+  struct Stop {
+    std::string swatch;
+    double position = 0, tint = 100;
+    friend bool operator==(const Stop&, const Stop&) = default;
+  };
+  GradientType gradientType = GradientType::kLinear;
+  std::vector<Stop> stops;
   friend bool operator==(const Swatch&, const Swatch&) = default;
 };
 
@@ -133,6 +153,8 @@ struct Item {
   double opacity = 100;
   BlendMode blendMode = BlendMode::kNormal;
   bool nonPrinting = false, hidden = false;
+  // Groups: the children knock one another out instead of compositing.
+  bool knockout = false;
   std::vector<Item> children;
   std::string link;   // placed graphics: the link's id
   std::string story;  // text frames: the story's id, empty for an empty frame

@@ -41,6 +41,7 @@ OrderedJson WriteItem(const Item& it) {
   if (it.blendMode != BlendMode::kNormal) j["blendMode"] = kBlendModes.Name(it.blendMode);
   if (it.nonPrinting) j["nonPrinting"] = true;
   if (it.hidden) j["hidden"] = true;
+  if (it.knockout) j["knockout"] = true;
   if (!it.link.empty()) j["link"] = it.link;
   if (!it.story.empty()) j["story"] = it.story;
   WriteTextFrame(it.textFrame, j);
@@ -116,9 +117,34 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   for (const auto& s : doc.swatches) {
     OrderedJson sj{{"name", s.name}};
     PutUid(sj, s.uid);
-    sj["model"] = kColorModels.Name(s.model);
-    sj["values"] = s.values;
-    if (s.spot) sj["spot"] = true;
+    if (s.kind != SwatchKind::kColor) sj["kind"] = kSwatchKinds.Name(s.kind);
+    switch (s.kind) {
+      case SwatchKind::kColor:
+        sj["model"] = kColorModels.Name(s.model);
+        sj["values"] = s.values;
+        if (s.spot) sj["spot"] = true;
+        break;
+      case SwatchKind::kRegistration:
+        break;
+      case SwatchKind::kMixedInk: {
+        sj["values"] = s.values;
+        OrderedJson inks = OrderedJson::array();
+        for (const auto& part : s.mixedInks) inks.push_back({{"name", part.ink}, {"tint", part.tint}});
+        sj["inks"] = std::move(inks);
+        break;
+      }
+      case SwatchKind::kGradient: {
+        sj["type"] = kGradientTypes.Name(s.gradientType);
+        OrderedJson stops = OrderedJson::array();
+        for (const auto& st : s.stops) {
+          OrderedJson stj{{"swatch", st.swatch}, {"position", st.position}};
+          if (st.tint != 100) stj["tint"] = st.tint;
+          stops.push_back(std::move(stj));
+        }
+        sj["stops"] = std::move(stops);
+        break;
+      }
+    }
     swatches.push_back(std::move(sj));
   }
   j["swatches"] = std::move(swatches);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/DocumentData.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "host/IGeometry.h"
 #include "host/IItemAttributes.h"
@@ -240,11 +241,17 @@ class SwatchUtilsImpl : public CQRUnknown<ISwatchUtils> {
     return out;
   }
   bool16 IsColorSwatch(const UIDRef& r) const override {
-    return r.GetDataBase() && r.GetDataBase()->GetClass(r.GetUID()) == kSwatchBoss ? kTrue : kFalse;
+    if (!r.GetDataBase() || r.GetDataBase()->GetClass(r.GetUID()) != kSwatchBoss) return kFalse;
+    // A gradient is a swatch of several colours, not a colour.
+    auto* d = PeekData<SwatchData>(r.GetDataBase(), r.GetUID(), kSwatchDataIID);
+    return d && d->Read().kind != int32(qdoc::SwatchKind::kGradient) ? kTrue : kFalse;
   }
   bool16 IsReservedSwatch(const UIDRef& r) const override {
     auto* d = PeekData<SwatchData>(r.GetDataBase(), r.GetUID(), kSwatchDataIID);
-    return d && (d->Read().name == "Paper" || d->Read().name == "Registration") ? kTrue : kFalse;
+    if (!d) return kFalse;
+    const SwatchFields& f = d->Read();
+    const bool registration = f.kind == int32(qdoc::SwatchKind::kRegistration);
+    return f.name == "Paper" || f.name == "Registration" || registration ? kTrue : kFalse;
   }
 };
 

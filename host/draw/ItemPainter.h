@@ -15,7 +15,7 @@ class ItemPainter {
   // What the item marks of its own (groups and placed graphics have no fill or stroke).
   static bool HasFill(const hostdoc::ItemFields& f);
   static bool HasStroke(const hostdoc::ItemFields& f);
-  // Opacity below 100 or a blending mode other than normal.
+  // Opacity below 100, a blending mode other than normal, or a knockout group.
   static bool IsTransparent(const hostdoc::ItemFields& f);
 
   void Fill(const hostdoc::ItemFields& f, const QRMatrix& m);

@@ -407,6 +407,10 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           piece.firstRow = l.table->firstRow, piece.rowCount = l.table->rowCount;
           piece.frame = info.frame, piece.parcel = info.key;
           piece.x = l.x + info.dx, piece.top = l.table->top + info.dy, piece.height = l.table->height;
+          if (auto heights = fRowHeights.find(piece.table); heights != fRowHeights.end()) {
+            for (int32 r = piece.firstRow; r < piece.firstRow + piece.rowCount && size_t(r) < heights->second.size(); ++r)
+              piece.rowHeights.push_back(heights->second[size_t(r)]);
+          }
           for (const TablePieceLayout& before : fPieces) piece.piece += before.table == piece.table;
           fPieces.push_back(piece);
         }

@@ -96,6 +96,13 @@ struct WaxRunLookup {
 // when no composed line holds it (overset or hidden text) or the story has no composed text.
 IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup);
 
+// The wax-run block of a composed run (any interface of a run boss, IWaxRun 70232) for the
+// adornment class (kPlainWaxRunClass for the run itself): the run's text block from its own thread
+// and parcel, and its value from IWaxRunValue (0 without it). The object-model utilities build
+// their identifiers from it, and so must whatever names the runs a drawing reports, so that one
+// run has one identifier. A fresh block with only the class for anything that is no run.
+objectinstance::WaxRunBlock MakeWaxRunBlock(const IQRUnknown* run, ClassID adornment);
+
 // The text block of `length` indexes from `start` of the story: the thread and parcel that hold the
 // start and the start's offset from the parcel (from the thread's start when no parcel holds it). A
 // negative length is taken as 0; fields the story cannot give keep their fresh values.
