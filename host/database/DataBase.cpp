@@ -273,6 +273,7 @@ UID DataBase::NewUID(ClassID cls) {
   const UID uid(fNextUID++);
   fEntries.Ensure(uid).cls = cls;
   IndexUID(cls, uid);
+  Notify(uid, cls);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
@@ -303,6 +304,7 @@ void DataBase::TidyIndex(ClassID cls, ClassIndex& index) const {
 void DataBase::EraseEntry(UID uid) {
   Entry* e = fEntries.Find(uid);
   if (!e) return;
+  Notify(uid, e->cls);
   IQRBoss* boss = e->boss;
   const ClassID cls = e->cls;
   fEntries.Erase(uid);
@@ -380,6 +382,7 @@ void DataBase::ReadImageInto(UID uid, ImplementationID impl, const std::vector<u
 void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<uint8>& image) {
   Entry* e = Find(uid);
   if (!e) return;
+  Notify(uid, e->cls);
   fModified = true;
   bool built = false;
   if (e->boss)
@@ -402,6 +405,7 @@ void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
   IndexUID(snapshot.cls, uid);
+  Notify(uid, snapshot.cls);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
 }
@@ -439,7 +443,11 @@ void DataBase::NoteImageChange(UID uid, ImplementationID impl) {
 }
 
 void DataBase::NotePreDirty(UID uid, ImplementationID impl) {
-  if (fClosing || fRollingBack || !Find(uid)) return;
+  if (fClosing) return;
+  const Entry* e = Find(uid);
+  if (!e) return;
+  Notify(uid, e->cls);
+  if (fRollingBack) return;
   fModified = true;
   // A change that names no implementation may touch any of them.
   if (!impl.IsValid()) {
