@@ -422,7 +422,10 @@ void ProcessDatabase::DeleteNode(uint32 node, Cascade cascade) {
       const uint32 target = fLinks[link].target;
       UnlinkAndFree(link);
       if (cascade == Cascade::kYes && Header(target)->owner != 0 && !IsKept(target)) {
-        Header(target)->owner = 0;
+        NodeHeader* t = Header(target);
+        t->owner = 0;
+        // Its index slot is needed once its own children are gone: fetched meanwhile.
+        if (t->kind == kObjectNode) __builtin_prefetch(&fBuckets[t->hash & (fBucketCount - 1)], 1);
         stack.push_back(target);
       }
       continue;
