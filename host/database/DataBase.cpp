@@ -375,6 +375,7 @@ void DataBase::ReadImageInto(UID uid, ImplementationID impl, const std::vector<u
   IQRBoss* boss = EnsureBoss(uid);
   if (!boss) return;
   fModified = true;
+  if (const Entry* e = Find(uid)) Notify(uid, e->cls);
   for (const auto& p : hostkernel::GetPersistentImpls(boss))
     if (p.id == impl) ReadInto(uid, p, image, remap);
 }
@@ -382,13 +383,14 @@ void DataBase::ReadImageInto(UID uid, ImplementationID impl, const std::vector<u
 void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<uint8>& image) {
   Entry* e = Find(uid);
   if (!e) return;
-  Notify(uid, e->cls);
   fModified = true;
   bool built = false;
   if (e->boss)
     for (const auto& p : hostkernel::GetPersistentImpls(e->boss)) built = built || p.id == impl;
-  // An object not yet instantiated, or an implementation the boss has not built, keeps the bytes.
+  // An object not yet instantiated, or an implementation the boss has not built, keeps the bytes
+  // (an image read into the boss tells the observer as it is read).
   if (!built) {
+    Notify(uid, e->cls);
     for (auto& [id, bytes] : e->stored) {
       if (id != impl) continue;
       bytes = image;
