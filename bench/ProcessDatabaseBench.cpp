@@ -44,7 +44,8 @@ class SummaryReporter final : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       const auto c = r.counters.find("time_per_op");
-      if (c != r.counters.end() && r.run_type == Run::RT_Iteration) gTimePerOp[r.benchmark_name()] = c->second.value;
+      if (c != r.counters.end() && r.run_type == Run::RT_Iteration)
+        gTimePerOp[r.benchmark_name()] = c->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -169,10 +170,10 @@ void BM_CascadeDeleteTree(benchmark::State& state) {
 
 // Filling and the tree rows rebuild the store for each pass, which costs as much again as the pass,
 // so the large store runs them once; inserting and looking up run as many passes as the library asks.
-#define QUILL_DATABASE_BENCHMARK(name)                                              \
+#define QUILL_DATABASE_BENCHMARK(name)                                           \
   BENCHMARK(name)->ArgName("nodes")->Arg(kSmall)->Unit(benchmark::kMicrosecond); \
   BENCHMARK(name)->ArgName("nodes")->Arg(kLarge)->Unit(benchmark::kMillisecond)
-#define QUILL_DATABASE_BENCHMARK_ONCE(name)                                         \
+#define QUILL_DATABASE_BENCHMARK_ONCE(name)                                      \
   BENCHMARK(name)->ArgName("nodes")->Arg(kSmall)->Unit(benchmark::kMicrosecond); \
   BENCHMARK(name)->ArgName("nodes")->Arg(kLarge)->Iterations(1)->Unit(benchmark::kMillisecond)
 
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  for (const char* row : {"BM_InsertObjectNodes", "BM_FindBySerializedIdentifier", "BM_FindInCreationOrder"}) {
+  for (const char* row :
+       {"BM_InsertObjectNodes", "BM_FindBySerializedIdentifier", "BM_FindInCreationOrder"}) {
     const auto small = gTimePerOp.find(std::string(row) + "/nodes:10000");
     const auto large = gTimePerOp.find(std::string(row) + "/nodes:1000000");
     if (small == gTimePerOp.end() || large == gTimePerOp.end() || small->second <= 0) continue;

@@ -325,7 +325,8 @@ uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
   if (!first) return 0;
   // In a large store the body is far away in memory: it is fetched while the identifier is
   // serialized.
-  if ((first & fTagMask) == (hash & fTagMask) && first != kRemovedSlot) __builtin_prefetch(fHeap + OffsetOfSlot(first));
+  if ((first & fTagMask) == (hash & fTagMask) && first != kRemovedSlot)
+    __builtin_prefetch(fHeap + OffsetOfSlot(first));
   uint32 size = 0;
   if (!SerializeToScratch(id, &size)) return 0;
   return FindSerialized(hash, size);

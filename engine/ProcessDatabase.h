@@ -15,12 +15,12 @@ class WideString;
 // Node and link ids are small integers recycled through free lists; 0 means "none" for both. Object
 // nodes are found by their serialized identifier through an open-addressed index ("buckets"), 16384
 // slots at first and doubled whenever object nodes would fill more than half of it, so a lookup
-// probes one or two neighbouring slots at any size; a removed node leaves a marker in its slot that
-// the next rebuild clears, so removal reads no other node. A slot is one word: the body's offset in its low
+// probes one or two neighbouring slots at any size. A slot is one word: the body's offset in its low
 // bits and the top bits of the node's hash above them, so a lookup reads the body of a node only when
 // its hash probably matches, and that body is the one memory access a large store cannot serve from
-// cache. Each node's outgoing and incoming links form doubly linked chains in creation order, so a
-// subtree goes without a scan. Node bodies live in one heap, in the order they were made, that grows
+// cache. A removed node leaves a marker in its slot, cleared by the next rebuild, so removal reads no
+// other node. Each node's outgoing and incoming links form doubly linked chains in creation order, so
+// a subtree goes without a scan. Node bodies live in one heap, in the order they were made, that grows
 // in steps, by half its size once it is past 1 MiB, and is compacted when more than half of it is
 // waste.
 //

@@ -98,12 +98,14 @@ class MissingFontsRule final : public TextRule {
     // that the session does not have. A font the file carries itself is not missing.
     const UIDRef ref = object->GetUIDRef();
     InterfacePtr<IPlacedFileFonts> fonts(
-        ref.GetDataBase() ? static_cast<IPlacedFileFonts*>(ref.Instantiate(IPlacedFileFonts::kDefaultIID)) : nullptr);
+        ref.GetDataBase() ? static_cast<IPlacedFileFonts*>(ref.Instantiate(IPlacedFileFonts::kDefaultIID))
+                          : nullptr);
     if (!fonts) return;
     std::vector<QRString> needed, supplied;
     fonts->GetFontNames(&needed, &supplied);
     InterfacePtr<IDocFontUsage> lookUp(static_cast<IDocFontUsage*>(
-        GetExecutionContextSession() ? GetExecutionContextSession()->QueryInterface(kDocFontUsageIID) : nullptr));
+        GetExecutionContextSession() ? GetExecutionContextSession()->QueryInterface(kDocFontUsageIID)
+                                     : nullptr));
     if (!lookUp) return;
     const QRReal fuzz = 0.7;
     for (const QRString& name : needed) {

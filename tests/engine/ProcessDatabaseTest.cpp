@@ -405,17 +405,21 @@ TEST_F(ProcessDatabaseTest, TheIndexDoublesPastOneObjectNodeInTwoSlots) {
   EXPECT_EQ(db.FindObjectNode(Item(40000)), 0u);
   for (uint32 i = 1; i <= 8193; ++i)
     if (i % 3 != 0) db.DeleteNode(nodes[i - 1], DB::Cascade::kNo);
-  for (uint32 i = 1; i <= 8193; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
+  for (uint32 i = 1; i <= 8193; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
   // New nodes take the slots of removed ones (more than an eighth of the table: the next addition
   // clears them); nodes removed again leave the others findable.
   std::vector<uint32> later;
   for (uint32 i = 50001; i <= 51000; ++i) later.push_back(db.FindOrAddObjectNode(Item(i)));
   for (uint32 i = 50001; i <= 51000; i += 2) db.DeleteNode(later[i - 50001], DB::Cascade::kNo);
-  for (uint32 i = 50001; i <= 51000; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), i % 2 == 0 ? later[i - 50001] : 0u) << i;
-  for (uint32 i = 1; i <= 8193; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
+  for (uint32 i = 50001; i <= 51000; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 2 == 0 ? later[i - 50001] : 0u) << i;
+  for (uint32 i = 1; i <= 8193; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
   db.CompactIfWasteful();
   EXPECT_EQ(db.GetHeapWaste(), 0u);
-  for (uint32 i = 1; i <= 8193; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
+  for (uint32 i = 1; i <= 8193; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
   ASSERT_TRUE(db.Clear());
   EXPECT_EQ(db.GetBucketCount(), 16384u);
 }
@@ -528,7 +532,8 @@ TEST(ProcessDatabaseAllocationTest, AnIndexThatCannotGrowRefusesObjectNodesWhenN
   EXPECT_EQ(db.GetNodeCount(), count);
   EXPECT_NE(db.AddTimedNode(ClassID(80420), 2.0), 0u);
   for (uint32 uid = 1; uid <= kTaken; ++uid) ASSERT_NE(db.FindObjectNode(Item(uid)), 0u) << uid;
-  for (uint32 uid = kTaken + 1; uid <= kTaken + 100; ++uid) ASSERT_EQ(db.FindObjectNode(Item(uid)), 0u) << uid;
+  for (uint32 uid = kTaken + 1; uid <= kTaken + 100; ++uid)
+    ASSERT_EQ(db.FindObjectNode(Item(uid)), 0u) << uid;
   alloc.failNewBlocks = false;
   EXPECT_NE(db.FindOrAddObjectNode(Item(kTaken + 1)), 0u);
   EXPECT_EQ(db.GetBucketCount(), 2 * DB::kBucketCount);

@@ -79,8 +79,8 @@ TEST_F(PendingStoriesTest, ChangingOrDeletingAFrameMarksItsStory) {
 }
 
 TEST_F(PendingStoriesTest, AnObjectStyleChangeMakesEveryStoryACandidate) {
-  InterfacePtr<IStyleGroupManager> styles(static_cast<IStyleGroupManager*>(
-      fDoc->GetDocWorkSpace().Instantiate(kObjectStyleGroupManagerIID)));
+  InterfacePtr<IStyleGroupManager> styles(
+      static_cast<IStyleGroupManager*>(fDoc->GetDocWorkSpace().Instantiate(kObjectStyleGroupManagerIID)));
   const UID style = styles->FindStyleByName(QRString("Two columns"));
   ASSERT_TRUE(style.IsValid());
   auto* data = hostdoc::PeekData<hosttext::StyleData>(fDB, style, hosttext::kStyleDataIID);

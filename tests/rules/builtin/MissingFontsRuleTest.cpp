@@ -78,11 +78,13 @@ TEST_F(MissingFontsRuleTest, FontsThatPlacedFilesNeedAndTheSessionLacks) {
     }
   } remove{dir};
   const std::filesystem::path examples = std::filesystem::path(QUILL_SOURCE_DIR) / "examples" / "placed";
-  for (const char* f : {"spot-layers.pdf", "plate-cmyk.tif"}) std::filesystem::copy_file(examples / f, dir / f);
-  std::ofstream(dir / "fonts.eps") << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
-                                      "%%DocumentNeededResources: font LostSans-Bold DejaVuSans\n"
-                                      "%%+ font CarriedSerif Gone-Italic\n"
-                                      "%%DocumentSuppliedResources: font CarriedSerif\n%%EndComments\nshowpage\n%%EOF\n";
+  for (const char* f : {"spot-layers.pdf", "plate-cmyk.tif"})
+    std::filesystem::copy_file(examples / f, dir / f);
+  std::ofstream(dir / "fonts.eps")
+      << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+         "%%DocumentNeededResources: font LostSans-Bold DejaVuSans\n"
+         "%%+ font CarriedSerif Gone-Italic\n"
+         "%%DocumentSuppliedResources: font CarriedSerif\n%%EndComments\nshowpage\n%%EOF\n";
   std::ofstream(dir / "placed.qdoc")
       << R"({ "format": "quill-document", "version": 1, "spreads": [ { "pages": [ {} ], "items": [)"
          R"( { "kind": "graphicFrame", "bounds": [0, 0, 100, 100], "children": [ { "kind": "pdf", "bounds": [0, 0, 100, 100], "link": "ad" } ] },)"
@@ -100,12 +102,14 @@ TEST_F(MissingFontsRuleTest, FontsThatPlacedFilesNeedAndTheSessionLacks) {
   ASSERT_EQ(images.size(), 1u);
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule("TRVO_MissingFonts");
   // The PDF needs Helvetica (not embedded) and carries DejaVu Sans.
-  EXPECT_EQ(VisitAll(rule, {ID(doc, kOTPDF, pdfs[0].Get())}), (std::vector<RecordFacts>{{kNone, {}, "Helvetica"}}));
+  EXPECT_EQ(VisitAll(rule, {ID(doc, kOTPDF, pdfs[0].Get())}),
+            (std::vector<RecordFacts>{{kNone, {}, "Helvetica"}}));
   EXPECT_EQ(VisitAll(rule, {ID(doc, kOTEPS, epss[0].Get())}),
             (std::vector<RecordFacts>{{kNone, {}, "LostSans-Bold"}, {kNone, {}, "Gone-Italic"}}));
   EXPECT_TRUE(VisitAll(rule, {ID(doc, kOTImage, images[0].Get())}).empty());
   // Grouped by font, with the fix for placed content.
-  const std::string aggregated = Aggregate(rule, doc, {ID(doc, kOTPDF, pdfs[0].Get()), ID(doc, kOTEPS, epss[0].Get())});
+  const std::string aggregated =
+      Aggregate(rule, doc, {ID(doc, kOTPDF, pdfs[0].Get()), ID(doc, kOTEPS, epss[0].Get())});
   EXPECT_NE(aggregated.find("  Helvetica\n"), std::string::npos) << aggregated;
   EXPECT_NE(aggregated.find("  LostSans-Bold\n"), std::string::npos) << aggregated;
   EXPECT_EQ(aggregated.find("DejaVuSans"), std::string::npos) << aggregated;

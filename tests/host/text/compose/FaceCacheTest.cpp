@@ -41,7 +41,8 @@ TEST_F(FaceCacheFilesTest, AReplacedFileIsReadAgainAndTheOldFaceStays) {
   ASSERT_NE(first, nullptr) << reason;
   EXPECT_EQ(cache.Load(FontFace{file, 0}, reason), first);
 
-  std::filesystem::copy_file(kDejaVuFolder / "DejaVuSansMono.ttf", file, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(kDejaVuFolder / "DejaVuSansMono.ttf", file,
+                             std::filesystem::copy_options::overwrite_existing);
   std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
   const LoadedFace* second = cache.Load(FontFace{file, 0}, reason);
   ASSERT_NE(second, nullptr) << reason;
