@@ -91,7 +91,8 @@ class FaceCache {
 
 class PageDrawer {
  public:
-  PageDrawer(cairo_t* cr, FaceCache& faces) : fCr(cr), fFaces(faces) {}
+  PageDrawer(cairo_t* cr, FaceCache& faces)
+      : fCr(cr), fFaces(faces), fRGB(qgm::ColorSpace::MakeDevice(kQGMFamilyRGB, false)) {}
 
   void Draw(const Graphic& g, const QRMatrix& toPage, int depth) {
     if (g.Type() == kQGMGraphicLeaf) return DrawLeaf(g.Leaf(), toPage, 1.0);
@@ -158,11 +159,10 @@ class PageDrawer {
   }
 
   // The paint's colour as RGB; false for a paint that is not a constant colour.
-  static bool RGBOf(const qgm::Paint& paint, double rgb[3]) {
-    if (paint.Type() != kQGMPaintConstant || !paint.Space()) return false;
-    static const qgm::Ref<qgm::ColorSpace> kRGB = qgm::ColorSpace::MakeDevice(kQGMFamilyRGB, false);
+  bool RGBOf(const qgm::Paint& paint, double rgb[3]) const {
+    if (paint.Type() != kQGMPaintConstant || !paint.Space() || !fRGB) return false;
     std::vector<float> out;
-    qgm::ConvertColor(*paint.Space(), paint.Values().data(), *kRGB, out);
+    qgm::ConvertColor(*paint.Space(), paint.Values().data(), *fRGB, out);
     if (out.size() < 3) return false;
     for (int i = 0; i < 3; ++i) rgb[i] = std::clamp(double(out[size_t(i)]), 0.0, 1.0);
     return true;
@@ -251,7 +251,7 @@ class PageDrawer {
     uint8* dst = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const uint8* src = image->Buffer()->Data();
-    static const qgm::Ref<qgm::ColorSpace> kRGB = qgm::ColorSpace::MakeDevice(kQGMFamilyRGB, false);
+    if (!fRGB) return;
     std::vector<float> in(static_cast<size_t>(n)), out;
     for (int64 y = 0; y < h; ++y) {
       auto* row = reinterpret_cast<uint32*>(dst + size_t(y) * size_t(stride));
@@ -262,7 +262,7 @@ class PageDrawer {
           row[x] = (uint32(s[x * 3]) << 16) | (uint32(s[x * 3 + 1]) << 8) | s[x * 3 + 2];
           continue;
         }
-        qgm::ConvertColor(space, in.data(), *kRGB, out);
+        qgm::ConvertColor(space, in.data(), *fRGB, out);
         auto px = [&](size_t i) { return uint32(std::lround(std::clamp(out.size() > i ? out[i] : 0.0f, 0.0f, 1.0f) * 255)); };
         row[x] = (px(0) << 16) | (px(1) << 8) | px(2);
       }
@@ -284,6 +284,7 @@ class PageDrawer {
 
   cairo_t* fCr;
   FaceCache& fFaces;
+  qgm::Ref<qgm::ColorSpace> fRGB;
 };
 
 cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
