@@ -206,6 +206,20 @@ TEST_F(VeluPackageTest, ALinkInsideAnExistingFolderIsNeverFollowedAndWhatWasTher
   EXPECT_FALSE(fs::exists(pkg / "Document fonts"));
 }
 
+TEST_F(VeluPackageTest, ALinkInAnExistingLinksFolderIsNeitherFollowedNorReplaced) {
+  // "Links/cover-rgb.png" is a link to a file elsewhere: the copy takes the next name, the link and
+  // the file it names stay as they were.
+  const fs::path pkg = fTemp / "pkg", victim = fTemp / "victim.png";
+  fs::create_directories(pkg / "Links");
+  std::ofstream(victim) << "victim";
+  fs::create_symlink(victim, pkg / "Links" / "cover-rgb.png");
+  ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
+  EXPECT_EQ(ReadBytes(victim), "victim");
+  EXPECT_TRUE(fs::is_symlink(pkg / "Links" / "cover-rgb.png"));
+  EXPECT_EQ(ReadBytes(pkg / "Links" / "cover-rgb 1.png"), ReadBytes(fTemp / "src" / "images" / "cover-rgb.png"));
+  fs::remove(victim);
+}
+
 TEST_F(VeluPackageTest, AHostileDocumentNameStaysOneComponentInsideThePackage) {
   // A document file named "..<newline>brochure.qdoc" names the copy and the exports; each lands
   // inside the package folder as one harmless name, and nothing is written anywhere else.
