@@ -92,7 +92,8 @@ void RemoveTarget(const fs::path& target) {
 void BM_PackageDocument200MB(benchmark::State& state) {
   Session& s = TheSession();
   if (!s.problem.empty()) return state.SkipWithError(s.problem.c_str());
-  InterfacePtr<IVeluPackage> engine(static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
+  InterfacePtr<IVeluPackage> engine(
+      static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
   if (!engine) return state.SkipWithError("the package plug-in is not loaded");
   engine->SetDocument(s.document);
   engine->SetIncludePDF(kFalse);
@@ -121,8 +122,8 @@ void BM_CopyRecursive200MB(benchmark::State& state) {
     state.ResumeTiming();
     pid_t pid = 0;
     int status = 0;
-    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0 ||
+        ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       return state.SkipWithError("cp -r failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kFiles * int64_t(kFileBytes));

@@ -35,10 +35,14 @@ class IPackageData : public IQRUnknown {
  private:
   FileList* ListOf(int32 kind) {
     switch (kind) {
-      case kFonts: return &fFonts;
-      case kLinks: return &fLinks;
-      case kProfiles: return &fProfiles;
-      default: return nullptr;
+      case kFonts:
+        return &fFonts;
+      case kLinks:
+        return &fLinks;
+      case kProfiles:
+        return &fProfiles;
+      default:
+        return nullptr;
     }
   }
   FileList fFonts, fLinks, fProfiles;

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <boost/bind/bind.hpp>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <boost/bind/bind.hpp>
 
 #include "host/CAlert.h"
 #include "host/CmdUtils.h"
@@ -113,14 +112,16 @@ QRString Key(const char* key) { return Translated(key); }
 QRString Literal(std::string_view text) { return QRString(text); }
 
 bool IsFolder(const QLFile& f) {
-  struct stat st{};
+  struct stat st {};
   return !f.IsEmpty() && ::lstat(f.GetPath().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 bool Exists(const QLFile& f) {
-  struct stat st{};
+  struct stat st {};
   return !f.IsEmpty() && ::lstat(f.GetPath().c_str(), &st) == 0;
 }
-bool IsWritableFolder(const QLFile& f) { return IsFolder(f) && ::access(f.GetPath().c_str(), W_OK | X_OK) == 0; }
+bool IsWritableFolder(const QLFile& f) {
+  return IsFolder(f) && ::access(f.GetPath().c_str(), W_OK | X_OK) == 0;
+}
 bool MakeFolder(const QLFile& f) {
   std::error_code ec;
   return fs::create_directory(f.GetPath(), ec) && IsFolder(f);
@@ -131,7 +132,9 @@ QLFile Child(const QLFile& folder, const char* name) {
   return f;
 }
 
-bool IsRunning(const TaskInfo& t) { return t.GetID() != kInvalidTaskID && IsTaskRunning(t.GetCurrentState()); }
+bool IsRunning(const TaskInfo& t) {
+  return t.GetID() != kInvalidTaskID && IsTaskRunning(t.GetCurrentState());
+}
 bool Exists(const TaskInfo& t) { return t.GetID() != kInvalidTaskID; }
 bool EndedCancelled(const TaskInfo& t) { return t.GetCurrentState() == int32(TaskState::kCancelled); }
 void CancelTask(TaskInfo& t) {
@@ -191,8 +194,8 @@ bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder,
     if (!result || !record) continue;
     QRString family;
     inventory->GetRecordName(record, &family);
-    InterfacePtr<IQRFont> font(lookup ? lookup->QueryFont(family, nullptr, kFontLookupFlags, &kFontLookupFuzz, 0)
-                                      : nullptr);
+    InterfacePtr<IQRFont> font(
+        lookup ? lookup->QueryFont(family, nullptr, kFontLookupFlags, &kFontLookupFuzz, 0) : nullptr);
     const int8 technology = font ? int8(font->GetTechnology()) : int8(-1);
     const bool permitted = (!fontUtils || !fontUtils->NeedsPermissionTest(technology) ||
                             (fontMgr && fontMgr->MayCopyFont(font.get()))) &&
@@ -215,7 +218,8 @@ bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder,
       for (int32 n = 1; NameTaken(folder, name); ++n) {
         QLFile there = folder;
         AppendPathToFile(&there, name);
-        if (FileReader::IsRegularFile(there.GetPath()) && fs::equivalent(there.GetPath(), source.GetPath(), ec)) {
+        if (FileReader::IsRegularFile(there.GetPath()) &&
+            fs::equivalent(there.GetPath(), source.GetPath(), ec)) {
           same = true;
           break;
         }
@@ -227,7 +231,8 @@ bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder,
           break;
         }
         const fs::path p(leaf.GetUTF8String());
-        name = QRString(std::string_view(p.stem().string() + " " + std::to_string(n) + p.extension().string()));
+        name =
+            QRString(std::string_view(p.stem().string() + " " + std::to_string(n) + p.extension().string()));
       }
       if (same) continue;
       result = CopyFileTo(source, folder, name);
@@ -265,7 +270,8 @@ bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& package
   IDataBase* db = links.front()->GetUIDRef().GetDataBase();
   if (!db) return kFalse;
   UIDList textLinks(db), otherLinks(db);
-  InterfacePtr<IDocLinkQuery> query(static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
+  InterfacePtr<IDocLinkQuery> query(
+      static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
   InterfacePtr<IQRUnknown> app(GetExecutionContextSession()->QueryApplication());
   InterfacePtr<IDocumentList> documents(app.get(), kDocumentListIID);
   SaveAnswer answer = SaveAnswer::kNotAsked;
@@ -277,15 +283,17 @@ bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& package
     if (!copyCheck || !copyCheck->IsLinkToCopy(ref)) continue;
     InterfacePtr<ILink> link = query ? query->GetLinkObject(ref.GetUID()) : InterfacePtr<ILink>();
     if (link && linkTest && linkTest->IsDocumentLink(link.get()) && answer != SaveAnswer::kDoNotSave) {
-      InterfacePtr<ILinkResource> resource(static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), kLinkResourceIID)));
+      InterfacePtr<ILinkResource> resource(
+          static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), kLinkResourceIID)));
       QLFile file;
-      if (resource && linkUtils && linkUtils->FileOfURI(resource->GetURI(), &file) && FileReader::IsRegularFile(file.GetPath()) &&
-          documents) {
+      if (resource && linkUtils && linkUtils->FileOfURI(resource->GetURI(), &file) &&
+          FileReader::IsRegularFile(file.GetPath()) && documents) {
         InterfacePtr<IDocument> open(documents->FindOpenDocument(file));
         InterfacePtr<IOpenDocumentSave> save(open.get(), kOpenDocumentSaveIID);
         if (save && save->TestA() && save->TestB()) {
           if (answer == SaveAnswer::kNotAsked) {
-            const int16 button = CAlert::ModalAlert(Key(kSaveExternalKey), Key("OK"), Key("Cancel"), QRString(), 1, 1);
+            const int16 button =
+                CAlert::ModalAlert(Key(kSaveExternalKey), Key("OK"), Key("Cancel"), QRString(), 1, 1);
             answer = button == 1 ? SaveAnswer::kSave : SaveAnswer::kDoNotSave;
           }
           if (answer == SaveAnswer::kSave) (void)save->Save();
@@ -298,7 +306,8 @@ bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& package
       otherLinks.Append(ref.GetUID());
     }
   }
-  InterfacePtr<IDocLinkManager> manager(static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), kDocLinkMgrIID)));
+  InterfacePtr<IDocLinkManager> manager(
+      static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), kDocLinkMgrIID)));
   if (result && !manager) result = kFalse;
   if (result && !textLinks.IsEmpty()) {
     if (manager->CopyLinksToFolder(textLinks, folder, kTrue, kCopyLinksMode) != kSuccess) {
@@ -326,7 +335,8 @@ bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& package
         QLFile file;
         if (!link || !linkUtils->FileOfLink(link.get(), &file)) continue;
         if (i == 0 && !versions->IsVersioned(file)) return;
-        if (std::none_of(files.begin(), files.end(), [&](const QLFile& f) { return f.GetPath() == file.GetPath(); }))
+        if (std::none_of(files.begin(), files.end(),
+                         [&](const QLFile& f) { return f.GetPath() == file.GetPath(); }))
           files.push_back(file);
       }
     };
@@ -360,7 +370,8 @@ bool16 RestoreLinks(const IVeluPreflight::LinkList& links) {
     if (utils) (void)utils->RelinkLink(ref, uri);
   }
   if (!update.IsEmpty()) {
-    InterfacePtr<IDocLinkManager> manager(static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), kDocLinkMgrIID)));
+    InterfacePtr<IDocLinkManager> manager(
+        static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), kDocLinkMgrIID)));
     if (manager) (void)manager->UpdateLinkList(update, kTrue);
   }
   return kTrue;
@@ -371,7 +382,8 @@ bool16 RestoreLinks(const IVeluPreflight::LinkList& links) {
 int32 JudgeExports(const TaskInfo& pdf, const TaskInfo& qlml) {
   // An export that was cancelled makes the run cancelled; one that ended failed counts as an error
   // whether or not it said so in an alert.
-  if ((Exists(pdf) && EndedCancelled(pdf)) || (Exists(qlml) && EndedCancelled(qlml))) return kPackageCancelled;
+  if ((Exists(pdf) && EndedCancelled(pdf)) || (Exists(qlml) && EndedCancelled(qlml)))
+    return kPackageCancelled;
   int32 pdfLevel = 0;
   if (Exists(pdf)) {
     for (const TaskAlertMessage& m : pdf.GetAlertMessages()) {
@@ -385,10 +397,14 @@ int32 JudgeExports(const TaskInfo& pdf, const TaskInfo& qlml) {
   }
   bool qlmlError = false;
   if (Exists(qlml)) {
-    for (const TaskAlertMessage& m : qlml.GetAlertMessages()) qlmlError = qlmlError || m.type == int32(TaskAlertType::kError);
+    for (const TaskAlertMessage& m : qlml.GetAlertMessages())
+      qlmlError = qlmlError || m.type == int32(TaskAlertType::kError);
     if (qlml.GetCurrentState() == int32(TaskState::kFailed)) qlmlError = true;
   }
-  if (qlmlError) return pdfLevel == 0 ? kPackageQLMLError : pdfLevel == 2 ? kPackageBothExportErrors : kPackageQLMLErrorPDFWarnings;
+  if (qlmlError)
+    return pdfLevel == 0   ? kPackageQLMLError
+           : pdfLevel == 2 ? kPackageBothExportErrors
+                           : kPackageQLMLErrorPDFWarnings;
   if (pdfLevel == 1) return kPackagePDFWarnings;
   if (pdfLevel == 2) return kPackagePDFError;
   return kPackageSuccess;
@@ -408,12 +424,12 @@ class VeluPackage : public PackageUnknown<IVeluPackage> {
   }
   IDocument* GetDocument() override { return fDocument; }
 
-#define PACKAGE_OPTION(Name)                                   \
-  bool16 Get##Name() override {                                \
-    InterfacePtr<IVeluPrefs> p = Prefs();                      \
-    return p ? p->Get##Name() : kFalse;                        \
-  }                                                            \
-  void Set##Name(bool16 on) override {                         \
+#define PACKAGE_OPTION(Name)                                    \
+  bool16 Get##Name() override {                                 \
+    InterfacePtr<IVeluPrefs> p = Prefs();                       \
+    return p ? p->Get##Name() : kFalse;                         \
+  }                                                             \
+  void Set##Name(bool16 on) override {                          \
     if (InterfacePtr<IVeluPrefs> p = Prefs()) p->Set##Name(on); \
   }
   PACKAGE_OPTION(CopyFonts)
@@ -448,7 +464,9 @@ class VeluPackage : public PackageUnknown<IVeluPackage> {
     // The data lives on the document's boss, which outlives this reference.
     InterfacePtr<IPackageData> data(fDocument, kPackageDataIID);
     if (!data) return kEmpty;
-    return kind == IPackageData::kFonts ? data->GetFonts() : kind == IPackageData::kLinks ? data->GetLinks() : data->GetProfiles();
+    return kind == IPackageData::kFonts   ? data->GetFonts()
+           : kind == IPackageData::kLinks ? data->GetLinks()
+                                          : data->GetProfiles();
   }
 
   bool PrepareFolders(bool copyFonts);
@@ -522,14 +540,16 @@ bool VeluPackage::SaveDocumentCopy() {
   // The copy never replaces the original (a package made in the document's own folder) nor writes
   // through anything that is not a regular file: it takes a free name instead.
   std::error_code ec;
-  struct stat st{};
-  const bool isOriginal = !own.IsEmpty() && Exists(target) && fs::equivalent(own.GetPath(), target.GetPath(), ec);
+  struct stat st {};
+  const bool isOriginal =
+      !own.IsEmpty() && Exists(target) && fs::equivalent(own.GetPath(), target.GetPath(), ec);
   if (isOriginal || (::lstat(target.GetPath().c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
     const fs::path p(target.GetPath().filename());
     target = UniqueExportFile(fFolder, QRString(std::string_view(p.stem().string())), p.extension().string());
     if (target.IsEmpty()) return false;
   }
-  if (InterfacePtr<ISaveUtils> versions = SaveUtils()) versions->VersionNote(Literal(kPackageVersionComment), target);
+  if (InterfacePtr<ISaveUtils> versions = SaveUtils())
+    versions->VersionNote(Literal(kPackageVersionComment), target);
   InterfacePtr<IPackageSessionState> state(GetExecutionContextSession(), kPackageSessionStateIID);
   IDocFileHandler* handler = state ? state->GetFileHandler(::GetUIDRef(fDocument)) : nullptr;
   if (!handler) return false;
@@ -542,7 +562,8 @@ bool VeluPackage::SaveDocumentCopy() {
 }
 
 bool VeluPackage::OverrideDocPrefs() {
-  InterfacePtr<IOverriddenDocPrefs> prefs(static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, fDocument)));
+  InterfacePtr<IOverriddenDocPrefs> prefs(
+      static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, fDocument)));
   if (!prefs) return false;
   fSavedMode = prefs->GetMode();
   fSavedFlag = prefs->GetFlag();
@@ -555,7 +576,8 @@ bool VeluPackage::OverrideDocPrefs() {
 }
 
 void VeluPackage::RestoreDocPrefs() {
-  InterfacePtr<IOverriddenDocPrefs> prefs(static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, fDocument)));
+  InterfacePtr<IOverriddenDocPrefs> prefs(
+      static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, fDocument)));
   if (!prefs) return;
   CmdUtils::AutoUndoSequencePtr sequence(fDocument->GetDocDataBase());
   prefs->SetMode(fSavedMode);
@@ -574,7 +596,8 @@ void VeluPackage::StartPDFExport() {
   InterfacePtr<IQLMLExportService> exporter = Exporter();
   if (!exporter) return;
   UIDRef preset = kInvalidUIDRef;
-  InterfacePtr<IPDFExportPrefs> prefs(static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
+  InterfacePtr<IPDFExportPrefs> prefs(
+      static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IQRUnknown> ws(session->QueryWorkspace());
   InterfacePtr<IPDFPresetList> presets(ws.get(), kPDFPresetListIID);
@@ -584,7 +607,8 @@ void VeluPackage::StartPDFExport() {
   }
   SetSessionFlag(kFalse);
   CmdUtils::AutoUndoSequencePtr sequence(session->GetWorkspaceDataBase());
-  InterfacePtr<ISessionPrefValue> value(static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
+  InterfacePtr<ISessionPrefValue> value(
+      static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
   if (value) value->SetValue(ISessionPrefValue::kAllPages);
   const QLFile target = UniqueExportFile(fFolder, BaseNameOf(fDocument), kPDFExtension);
   if (target.IsEmpty()) return;
@@ -640,7 +664,9 @@ void VeluPackage::MonitorExports(TaskInfo pdf, TaskInfo qlml, TaskProgressBar* b
   }
 }
 
-int32 VeluPackage::EvaluateExportAlerts(const TaskInfo& pdf, const TaskInfo& qlml) { return JudgeExports(pdf, qlml); }
+int32 VeluPackage::EvaluateExportAlerts(const TaskInfo& pdf, const TaskInfo& qlml) {
+  return JudgeExports(pdf, qlml);
+}
 
 int32 VeluPackage::Package() {
   int32 result = kPackageSuccess;
@@ -658,9 +684,11 @@ int32 VeluPackage::Package() {
   fPdfTask = TaskInfo();
   fQlmlTask = TaskInfo();
 
-  InterfacePtr<ISessionPrefCmdData> flagPref(static_cast<ISessionPrefCmdData*>(QuerySessionPreferences(kSessionPrefCmdDataIID)));
+  InterfacePtr<ISessionPrefCmdData> flagPref(
+      static_cast<ISessionPrefCmdData*>(QuerySessionPreferences(kSessionPrefCmdDataIID)));
   const bool16 savedFlag = flagPref ? flagPref->GetFlag() : kFalse;
-  InterfacePtr<ISessionPrefValue> valuePref(static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
+  InterfacePtr<ISessionPrefValue> valuePref(
+      static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
   const int32 savedValue = valuePref ? valuePref->GetValue() : 0;
   const QRString savedString = valuePref ? valuePref->GetString() : QRString(std::string_view(""));
 
@@ -668,12 +696,14 @@ int32 VeluPackage::Package() {
   if (targets && targets->TestDocument(fDocument)) return kPackageDocumentRefused;
 
   InterfacePtr<ISignalMgr> signals(this, kSignalMgrIID);
-  InterfacePtr<IVeluPreflight> inventory(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+  InterfacePtr<IVeluPreflight> inventory(
+      static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   if (inventory) inventory->Init(fDocument);
   if (signals && signals->SendSignal(kBeforePackageDocumentSignal, ISignalMgr::kStopOnRefusal) != kSuccess)
     return ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kPackageCancelled : kPackageSignalRefused;
 
-  const bool copyFonts = GetCopyFonts(), copyGraphics = GetCopyLinkedGraphics(), relinkGraphics = GetUpdateGraphicLinks();
+  const bool copyFonts = GetCopyFonts(), copyGraphics = GetCopyLinkedGraphics(),
+             relinkGraphics = GetUpdateGraphicLinks();
   if (!PrepareFolders(copyFonts)) fail(kPackageFolderFailed);
   if (good && GetIncludePDF()) {
     StartPDFExport();
@@ -681,7 +711,8 @@ int32 VeluPackage::Package() {
   }
   std::unique_ptr<TaskProgressBar> bar;
   if (good) {
-    bar = std::make_unique<TaskProgressBar>(Key(kPackageDocumentKey), kProgressSteps, kTrue, kTrue, nullptr, 0);
+    bar =
+        std::make_unique<TaskProgressBar>(Key(kPackageDocumentKey), kProgressSteps, kTrue, kTrue, nullptr, 0);
     MonitorExports(fPdfTask, fQlmlTask, bar.get(), 1);
   }
   bool16 savedIncludeHidden = kFalse, savedFontsProblems = kFalse, savedLinksProblems = kFalse;
@@ -704,7 +735,8 @@ int32 VeluPackage::Package() {
     linkList.reset(inventory->GetSortedLinkList());
     if (linkList) {
       linksPassRan = true;
-      if (!PackageLinks(*linkList, fFolder, copyGraphics, relinkGraphics, &relinked)) fail(kPackageLinksFailed);
+      if (!PackageLinks(*linkList, fFolder, copyGraphics, relinkGraphics, &relinked))
+        fail(kPackageLinksFailed);
     }
   }
   if (good && GetIncludeQLML()) StartQLMLExport();
@@ -757,8 +789,9 @@ int32 VeluPackage::Package() {
   int64 job = kInvalidTaskID;
   InterfacePtr<ITaskJobService> service = TaskService();
   if (good && bar && service) {
-    job = service->PostJob(boost::bind(&VeluPackage::MonitorExports, this, fPdfTask, fQlmlTask, bar.get(), kMonitorStep),
-                           AsyncWorkPacketJobSpec(Literal(kMonitorJobName)), 0, 0, nullptr);
+    job = service->PostJob(
+        boost::bind(&VeluPackage::MonitorExports, this, fPdfTask, fQlmlTask, bar.get(), kMonitorStep),
+        AsyncWorkPacketJobSpec(Literal(kMonitorJobName)), 0, 0, nullptr);
   } else {
     CancelTask(fQlmlTask);
     CancelTask(fPdfTask);
@@ -820,7 +853,7 @@ void VeluPackage::ShowReport() {
   if (ext != kInstructionsExtension) return;
   QLFile file = fFolder;
   AppendPathToFile(&file, safe);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(file.GetPath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   (void)OpenFileWithDefaultApplication(file);
 }

@@ -31,10 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OptionSpec kPackageOptions[] = {
-    {.name = "--no-fonts", .isSwitch = true},       {.name = "--no-links", .isSwitch = true},
-    {.name = "--no-relink", .isSwitch = true},      {.name = "--hidden", .isSwitch = true},
-    {.name = "--view-report", .isSwitch = true},    {.name = "--qlml", .isSwitch = true},
-    {.name = "--pdf", .isSwitch = true},            {.name = "--override-prefs", .isSwitch = true},
+    {.name = "--no-fonts", .isSwitch = true},    {.name = "--no-links", .isSwitch = true},
+    {.name = "--no-relink", .isSwitch = true},   {.name = "--hidden", .isSwitch = true},
+    {.name = "--view-report", .isSwitch = true}, {.name = "--qlml", .isSwitch = true},
+    {.name = "--pdf", .isSwitch = true},         {.name = "--override-prefs", .isSwitch = true},
 };
 
 // One package option: its switch, whether the switch turns it on, and its accessors.
@@ -52,26 +52,43 @@ constexpr OptionRow kOptionRows[] = {
     {"--view-report", true, &IVeluPrefs::GetViewReport, &IVeluPrefs::SetViewReport},
     {"--qlml", true, &IVeluPrefs::GetIncludeQLML, &IVeluPrefs::SetIncludeQLML},
     {"--pdf", true, &IVeluPrefs::GetIncludePDF, &IVeluPrefs::SetIncludePDF},
-    {"--override-prefs", true, &IVeluPrefs::GetOverrideHostPreference, &IVeluPrefs::SetOverrideHostPreference},
+    {"--override-prefs", true, &IVeluPrefs::GetOverrideHostPreference,
+     &IVeluPrefs::SetOverrideHostPreference},
 };
 
 const char* ResultText(int32 code) {
   switch (code) {
-    case package::kPackageSuccess: return "packaged";
-    case package::kPackageCancelled: return "the packaging was cancelled";
-    case package::kPackageFolderFailed: return "the package folder, \"Links\" or \"Document fonts\" cannot be made or written (a file or a link of that name is never replaced)";
-    case package::kPackageFontsFailed: return "a font file could not be copied";
-    case package::kPackageLinksFailed: return "the links could not be copied";
-    case package::kPackageSaveFailed: return "the copy of the document could not be saved";
-    case package::kPackageNoDocPrefs: return "the document has no preference to override";
-    case package::kPackageDocumentRefused: return "the document cannot be packaged (it has no file on disk)";
-    case package::kPackageSignalRefused: return "a plug-in refused the packaging";
-    case package::kPackageQLMLError: return "the QLML export failed";
-    case package::kPackageBothExportErrors: return "the PDF and QLML exports failed";
-    case package::kPackageQLMLErrorPDFWarnings: return "the QLML export failed; the PDF export warned";
-    case package::kPackagePDFWarnings: return "packaged; the PDF export warned";
-    case package::kPackagePDFError: return "the PDF export failed";
-    default: return "the packaging failed";
+    case package::kPackageSuccess:
+      return "packaged";
+    case package::kPackageCancelled:
+      return "the packaging was cancelled";
+    case package::kPackageFolderFailed:
+      return "the package folder, \"Links\" or \"Document fonts\" cannot be made or written (a file or a "
+             "link of that name is never replaced)";
+    case package::kPackageFontsFailed:
+      return "a font file could not be copied";
+    case package::kPackageLinksFailed:
+      return "the links could not be copied";
+    case package::kPackageSaveFailed:
+      return "the copy of the document could not be saved";
+    case package::kPackageNoDocPrefs:
+      return "the document has no preference to override";
+    case package::kPackageDocumentRefused:
+      return "the document cannot be packaged (it has no file on disk)";
+    case package::kPackageSignalRefused:
+      return "a plug-in refused the packaging";
+    case package::kPackageQLMLError:
+      return "the QLML export failed";
+    case package::kPackageBothExportErrors:
+      return "the PDF and QLML exports failed";
+    case package::kPackageQLMLErrorPDFWarnings:
+      return "the QLML export failed; the PDF export warned";
+    case package::kPackagePDFWarnings:
+      return "packaged; the PDF export warned";
+    case package::kPackagePDFError:
+      return "the PDF export failed";
+    default:
+      return "the packaging failed";
   }
 }
 
@@ -99,7 +116,8 @@ int RunPackage(Invocation& call) {
   std::error_code parentError;
   const fs::path parent = fs::absolute(folder, parentError).lexically_normal().parent_path();
   if (!fs::is_directory(parent, parentError)) {
-    std::fprintf(call.err, "quill: %s: the package folder's parent folder does not exist\n", Shown(folder.string()).c_str());
+    std::fprintf(call.err, "quill: %s: the package folder's parent folder does not exist\n",
+                 Shown(folder.string()).c_str());
     return kExitInput;
   }
   if (IsBookFile(file)) return UsageError(call, "package", "package takes a document, not a book");
@@ -115,7 +133,8 @@ int RunPackage(Invocation& call) {
     ~Closer() { (void)hostdoc::CloseDocument(doc); }
   } closer{document.get()};
 
-  InterfacePtr<IVeluPackage> engine(static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
+  InterfacePtr<IVeluPackage> engine(
+      static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
   InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
   InterfacePtr<IVeluPrefs> prefs(ws.get(), kVeluPrefsIID);
   if (!engine || !prefs) {
@@ -166,17 +185,18 @@ int RunPackage(Invocation& call) {
   return kExitOk;
 }
 
-const CommandRegistration gPackage{{.name = "package",
-                                    .usage = "FILE FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
-                                             "[--view-report] [--qlml] [--pdf] [--override-prefs]",
-                                    .summary = "package a document into a folder with its fonts, links, a saved copy and exports",
-                                    .needsHost = NeedsHost::kYes,
-                                    .run = &RunPackage,
-                                    .options = kPackageOptions,
-                                    .minOperands = 2,
-                                    .maxOperands = 2,
-                                    .tooFew = "package needs a document file and a package folder",
-                                    .tooMany = "package takes one document file and one package folder"}};
+const CommandRegistration gPackage{
+    {.name = "package",
+     .usage = "FILE FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
+              "[--view-report] [--qlml] [--pdf] [--override-prefs]",
+     .summary = "package a document into a folder with its fonts, links, a saved copy and exports",
+     .needsHost = NeedsHost::kYes,
+     .run = &RunPackage,
+     .options = kPackageOptions,
+     .minOperands = 2,
+     .maxOperands = 2,
+     .tooFew = "package needs a document file and a package folder",
+     .tooMany = "package takes one document file and one package folder"}};
 
 }  // namespace
 }  // namespace quill

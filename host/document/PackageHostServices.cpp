@@ -75,7 +75,8 @@ class OpenDocumentSave final : public CQRUnknown<IOpenDocumentSave> {
     std::error_code ec;
     const auto st = std::filesystem::symlink_status(file.GetPath(), ec);
     if (!ec && std::filesystem::exists(st)) {
-      return std::filesystem::is_regular_file(st) && ::access(file.GetPath().c_str(), W_OK) == 0 ? kTrue : kFalse;
+      return std::filesystem::is_regular_file(st) && ::access(file.GetPath().c_str(), W_OK) == 0 ? kTrue
+                                                                                                 : kFalse;
     }
     const std::filesystem::path folder = file.GetPath().parent_path();
     return !folder.empty() && ::access(folder.c_str(), W_OK) == 0 ? kTrue : kFalse;
@@ -99,8 +100,12 @@ class SaveUtils final : public CQRUnknown<ISaveUtils> {
     for (const QLFile& f : files) line += " " + f.GetPathString();
     Record(line);
   }
-  void VersionFile(const QLFile& file, int32, const int32*) override { Record("VersionFile " + file.GetPathString()); }
-  void VersionLink(const UIDRef& link) override { Record("VersionLink " + std::to_string(link.GetUID().Get())); }
+  void VersionFile(const QLFile& file, int32, const int32*) override {
+    Record("VersionFile " + file.GetPathString());
+  }
+  void VersionLink(const UIDRef& link) override {
+    Record("VersionLink " + std::to_string(link.GetUID().Get()));
+  }
   void VersionLinkResource(const UIDRef& resource) override {
     Record("VersionLinkResource " + std::to_string(resource.GetUID().Get()));
   }
@@ -134,12 +139,14 @@ void DefinePackageHostServices(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(
       MakeHostImplementation<OpenDocumentSave>(kOpenDocumentSaveImpl, "kOpenDocumentSaveImpl"));
   set.implementations.push_back(MakeHostImplementation<SaveUtils>(kSaveUtilsImpl, "kSaveUtilsImpl"));
-  set.addIns.push_back({hostkernel::ClassRef(kDocWorkspaceBoss), {{kOverriddenDocPrefsIID, kOverriddenDocPrefsImpl}}});
+  set.addIns.push_back(
+      {hostkernel::ClassRef(kDocWorkspaceBoss), {{kOverriddenDocPrefsIID, kOverriddenDocPrefsImpl}}});
   set.addIns.push_back({hostkernel::ClassRef(kDocBoss), {{kOpenDocumentSaveIID, kOpenDocumentSaveImpl}}});
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss), {{kSaveUtilsIID, kSaveUtilsImpl}}});
 }
 
-const hostkernel::HostDefinitions gPackageHostServicesDefinitions{"document-package", &DefinePackageHostServices};
+const hostkernel::HostDefinitions gPackageHostServicesDefinitions{"document-package",
+                                                                  &DefinePackageHostServices};
 
 }  // namespace
 }  // namespace hostdoc

@@ -83,8 +83,8 @@ class PDFPresetList final : public CQRUnknown<IPDFPresetList> {
 
   QRString NameOf(UID uid) const {
     IDataBase* db = ::GetDataBase(this);
-    InterfacePtr<IPDFExportPreset> preset(db ? static_cast<IPDFExportPreset*>(db->Instantiate(uid, kPDFExportPresetIID))
-                                             : nullptr);
+    InterfacePtr<IPDFExportPreset> preset(
+        db ? static_cast<IPDFExportPreset*>(db->Instantiate(uid, kPDFExportPresetIID)) : nullptr);
     return preset ? preset->GetName() : QRString();
   }
   const std::vector<UID>& Presets() const {
@@ -190,20 +190,27 @@ class SessionPrefValue final : public CQRUnknown<ISessionPrefValue> {
 
 void DefineExportPrefs(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
-  set.implementations.push_back(MakeHostImplementation<PDFExportPreset>(kPDFExportPresetImpl, "kPDFExportPresetImpl"));
-  set.implementations.push_back(MakeHostImplementation<PDFPresetList>(kPDFPresetListImpl, "kPDFPresetListImpl"));
-  set.implementations.push_back(MakeHostImplementation<PDFExportPrefs>(kPDFExportPrefsImpl, "kPDFExportPrefsImpl"));
-  set.implementations.push_back(MakeHostImplementation<SessionPrefFlag>(kSessionPrefFlagImpl, "kSessionPrefFlagImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<PDFExportPreset>(kPDFExportPresetImpl, "kPDFExportPresetImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<PDFPresetList>(kPDFPresetListImpl, "kPDFPresetListImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<PDFExportPrefs>(kPDFExportPrefsImpl, "kPDFExportPrefsImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<SessionPrefFlag>(kSessionPrefFlagImpl, "kSessionPrefFlagImpl"));
   set.implementations.push_back(
       MakeHostImplementation<SessionPrefCmdData>(kSessionPrefCmdDataImpl, "kSessionPrefCmdDataImpl"));
-  set.implementations.push_back(MakeHostImplementation<SessionPrefCmd>(kSessionPrefCmdImpl, "kSessionPrefCmdImpl"));
+  set.implementations.push_back(
+      MakeHostImplementation<SessionPrefCmd>(kSessionPrefCmdImpl, "kSessionPrefCmdImpl"));
   set.implementations.push_back(
       MakeHostImplementation<SessionPrefValue>(kSessionPrefValueImpl, "kSessionPrefValueImpl"));
-  set.classes.push_back({kPDFExportPresetBoss, "kPDFExportPresetBoss", {}, {{kPDFExportPresetIID, kPDFExportPresetImpl}}});
-  set.classes.push_back({kSessionPrefCmdBoss,
-                         "kSessionPrefCmdBoss",
-                         {},
-                         {{kCommandIID, kSessionPrefCmdImpl}, {kSessionPrefCmdDataIID, kSessionPrefCmdDataImpl}}});
+  set.classes.push_back(
+      {kPDFExportPresetBoss, "kPDFExportPresetBoss", {}, {{kPDFExportPresetIID, kPDFExportPresetImpl}}});
+  set.classes.push_back(
+      {kSessionPrefCmdBoss,
+       "kSessionPrefCmdBoss",
+       {},
+       {{kCommandIID, kSessionPrefCmdImpl}, {kSessionPrefCmdDataIID, kSessionPrefCmdDataImpl}}});
   set.addIns.push_back({hostkernel::ClassRef(kWorkspaceBoss),
                         {{kPDFPresetListIID, kPDFPresetListImpl},
                          {kPDFExportPrefsIID, kPDFExportPrefsImpl},

@@ -6,10 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "document/DocumentData.h"
 #include "document/DocumentFile.h"
@@ -28,9 +27,9 @@
 #include "host/IDrawSetup.h"
 #include "host/IDrawTargetPort.h"
 #include "host/IOffscreenPort.h"
-#include "host/IPageItem.h"
 #include "host/IPDFExportPrefs.h"
 #include "host/IPDFPresetList.h"
+#include "host/IPageItem.h"
 #include "host/IQLMLExportService.h"
 #include "host/IServiceRegistry.h"
 #include "host/ISessionPrefCmdData.h"
@@ -109,7 +108,8 @@ ErrorCode CheckTarget(const QLFile& target) {
   std::error_code ec;
   if (!std::filesystem::is_directory(target.GetPath().parent_path(), ec)) return kFileNotFoundError;
   const auto st = std::filesystem::symlink_status(target.GetPath(), ec);
-  if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return kInvalidParameterError;
+  if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+    return kInvalidParameterError;
   return kSuccess;
 }
 
@@ -122,7 +122,8 @@ bool RecordPage(IDataBase* db, UID pageUID, RecordedPage* out) {
   if (!spreadToPage || area.Width() <= 0 || area.Height() <= 0) return false;
   qgm::Ref<qgm::Graphic> recording = qgm::Graphic::MakeGroup();
   qgm::Ref<qgm::CapturePort> capture = qgm::CapturePort::Make(recording);
-  InterfacePtr<IOffscreenPort> helper(static_cast<IOffscreenPort*>(CreateObject(kOffscreenPortBoss, kOffscreenPortIID)));
+  InterfacePtr<IOffscreenPort> helper(
+      static_cast<IOffscreenPort*>(CreateObject(kOffscreenPortBoss, kOffscreenPortIID)));
   InterfacePtr<IDrawMgr> drawer(helper.get(), kDrawManagerIID);
   InterfacePtr<IDrawSetup> setup(helper.get(), kDrawSetupIID);
   InterfacePtr<IDrawTargetPort> target(helper.get(), kDrawTargetPortIID);
@@ -172,7 +173,8 @@ class ExportService final : public CQRUnknown<IQLMLExportService> {
     IDataBase* db = document->GetDocDataBase();
     std::vector<UID> pages = hostdoc::AllPages(db);
     // The session's page range; a range that names no page of this document exports every page.
-    InterfacePtr<ISessionPrefValue> range(static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
+    InterfacePtr<ISessionPrefValue> range(
+        static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
     std::vector<size_t> chosen;
     if (range && range->GetValue() == ISessionPrefValue::kPageRange &&
         ParsePageRange(range->GetString().GetUTF8String(), pages.size(), &chosen)) {
@@ -189,36 +191,42 @@ class ExportService final : public CQRUnknown<IQLMLExportService> {
     settings.version = PresetVersion(presetRef);
     settings.title = BaseNameOf(document.get());
     settings.creator = "Quillane";
-    InterfacePtr<ISessionPrefCmdData> view(static_cast<ISessionPrefCmdData*>(QuerySessionPreferences(kSessionPrefCmdDataIID)));
+    InterfacePtr<ISessionPrefCmdData> view(
+        static_cast<ISessionPrefCmdData*>(QuerySessionPreferences(kSessionPrefCmdDataIID)));
     const bool openAfter = view && view->GetFlag();
     const std::filesystem::path file = target.GetPath();
-    TaskInfo task = hosttask::StartTask(QRString("Export PDF"), [recorded, settings, file, openAfter](hosttask::TaskContext& t) {
-      if (t.WasCancelled()) return;
-      if (recorded->empty()) return Fail(t, kFailure, file.filename().string() + ": the document has no page to export");
-      const std::filesystem::path part = PartFileFor(file);
-      std::string why;
-      const size_t total = recorded->size();
-      const bool written = WritePdf(*recorded, settings, part, [&](size_t done) {
-        t.SetCompletion(double(done) / double(total + 1));
-        return !t.WasCancelled();
-      }, &why);
-      if (!written) {
-        std::error_code ec;
-        std::filesystem::remove(part, ec);
-        if (t.WasCancelled()) return;
-        return Fail(t, kFileWriteError, why);
-      }
-      if (t.WasCancelled()) {
-        std::error_code ec;
-        std::filesystem::remove(part, ec);
-        return;
-      }
-      if (!Publish(part, file, &why)) return Fail(t, kFileWriteError, why);
-      if (openAfter) {
-        std::string ignored;
-        (void)hostscript::OpenWithDefaultApplication(file, &ignored);
-      }
-    });
+    TaskInfo task = hosttask::StartTask(
+        QRString("Export PDF"), [recorded, settings, file, openAfter](hosttask::TaskContext& t) {
+          if (t.WasCancelled()) return;
+          if (recorded->empty())
+            return Fail(t, kFailure, file.filename().string() + ": the document has no page to export");
+          const std::filesystem::path part = PartFileFor(file);
+          std::string why;
+          const size_t total = recorded->size();
+          const bool written = WritePdf(
+              *recorded, settings, part,
+              [&](size_t done) {
+                t.SetCompletion(double(done) / double(total + 1));
+                return !t.WasCancelled();
+              },
+              &why);
+          if (!written) {
+            std::error_code ec;
+            std::filesystem::remove(part, ec);
+            if (t.WasCancelled()) return;
+            return Fail(t, kFileWriteError, why);
+          }
+          if (t.WasCancelled()) {
+            std::error_code ec;
+            std::filesystem::remove(part, ec);
+            return;
+          }
+          if (!Publish(part, file, &why)) return Fail(t, kFileWriteError, why);
+          if (openAfter) {
+            std::string ignored;
+            (void)hostscript::OpenWithDefaultApplication(file, &ignored);
+          }
+        });
     if (out) *out = task;
     return task.IsValid() ? kSuccess : kFailure;
   }
@@ -235,10 +243,13 @@ class ExportService final : public CQRUnknown<IQLMLExportService> {
       if (t.WasCancelled()) return;
       const std::filesystem::path part = PartFileFor(file);
       std::string why;
-      const bool written = WriteQlml(*text, part, [&](double f) {
-        t.SetCompletion(f * 0.99);
-        return !t.WasCancelled();
-      }, &why);
+      const bool written = WriteQlml(
+          *text, part,
+          [&](double f) {
+            t.SetCompletion(f * 0.99);
+            return !t.WasCancelled();
+          },
+          &why);
       if (!written || t.WasCancelled()) {
         std::error_code ec;
         std::filesystem::remove(part, ec);
@@ -262,12 +273,14 @@ class ExportService final : public CQRUnknown<IQLMLExportService> {
   static int32 PresetVersion(const UIDRef& ref) {
     UIDRef chosen = ref;
     if (chosen.IsNull()) {
-      InterfacePtr<IPDFExportPrefs> prefs(static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
-      InterfacePtr<IPDFPresetList> list(static_cast<IPDFPresetList*>(QuerySessionPreferences(kPDFPresetListIID)));
+      InterfacePtr<IPDFExportPrefs> prefs(
+          static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
+      InterfacePtr<IPDFPresetList> list(
+          static_cast<IPDFPresetList*>(QuerySessionPreferences(kPDFPresetListIID)));
       if (prefs && list) chosen = list->GetPresetRef(list->FindPreset(prefs->GetPresetName()));
     }
-    InterfacePtr<IPDFExportPreset> preset(chosen.IsNull() ? nullptr
-                                                          : static_cast<IPDFExportPreset*>(chosen.Instantiate(kPDFExportPresetIID)));
+    InterfacePtr<IPDFExportPreset> preset(
+        chosen.IsNull() ? nullptr : static_cast<IPDFExportPreset*>(chosen.Instantiate(kPDFExportPresetIID)));
     return preset ? preset->GetVersion() : IPDFExportPreset::kPDF14;
   }
 };
@@ -287,9 +300,10 @@ class ExportServiceProvider final : public CServiceProvider {
 
 void DefineExporter(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;
-  set.implementations.push_back(MakeHostImplementation<ExportService>(kExportServiceImpl, "kExportServiceImpl"));
   set.implementations.push_back(
-      MakeHostImplementation<ExportServiceProvider>(kExportServiceProviderImpl, "kExportServiceProviderImpl"));
+      MakeHostImplementation<ExportService>(kExportServiceImpl, "kExportServiceImpl"));
+  set.implementations.push_back(MakeHostImplementation<ExportServiceProvider>(kExportServiceProviderImpl,
+                                                                              "kExportServiceProviderImpl"));
   set.classes.push_back({kExportServiceBoss,
                          "kExportServiceBoss",
                          {},

@@ -5,8 +5,9 @@
 #include "script/ScriptFiles.h"
 
 ErrorCode OpenFileWithDefaultApplication(const QLFile& file) {
-  struct stat st{};
-  if (file.IsEmpty() || ::lstat(file.GetPath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kFileNotFoundError;
+  struct stat st {};
+  if (file.IsEmpty() || ::lstat(file.GetPath().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return kFileNotFoundError;
   std::string why;
   return hostscript::OpenWithDefaultApplication(file.GetPath(), &why);
 }

@@ -103,8 +103,8 @@ class PageDrawer {
     if (gp.clip && gp.clip->Type() == kQGMGraphicLeaf && gp.clip->Leaf().path) {
       const Graphic::LeafParts& clip = gp.clip->Leaf();
       if (AddPath(*clip.path, ToQRMatrix(clip.pathMatrix).Then(inner))) {
-        cairo_set_fill_rule(fCr, (clip.path->Flags() & kQGMPathEvenOdd) ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                        : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(
+            fCr, (clip.path->Flags() & kQGMPathEvenOdd) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_clip(fCr);
       }
     }
@@ -200,7 +200,8 @@ class PageDrawer {
       return;
     }
     if (!AddPath(path, pathToPage)) return;
-    cairo_set_fill_rule(fCr, (path.Flags() & kQGMPathEvenOdd) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(
+        fCr, (path.Flags() & kQGMPathEvenOdd) ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_fill(fCr);
   }
 
@@ -240,7 +241,8 @@ class PageDrawer {
     const int64 w = image->GetBounds().Width(), h = image->GetBounds().Height();
     const int32 n = space.NumComponents();
     if (w <= 0 || h <= 0 || w > 30000 || h > 30000 || n <= 0 ||
-        uint64(image->ByteWidth()) * uint64(h) > image->Buffer()->Size() || uint64(w) * uint64(n) > image->ByteWidth())
+        uint64(image->ByteWidth()) * uint64(h) > image->Buffer()->Size() ||
+        uint64(w) * uint64(n) > image->ByteWidth())
       return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -263,7 +265,9 @@ class PageDrawer {
           continue;
         }
         qgm::ConvertColor(space, in.data(), *fRGB, out);
-        auto px = [&](size_t i) { return uint32(std::lround(std::clamp(out.size() > i ? out[i] : 0.0f, 0.0f, 1.0f) * 255)); };
+        auto px = [&](size_t i) {
+          return uint32(std::lround(std::clamp(out.size() > i ? out[i] : 0.0f, 0.0f, 1.0f) * 255));
+        };
         row[x] = (px(0) << 16) | (px(1) << 8) | px(2);
       }
     }
@@ -273,7 +277,8 @@ class PageDrawer {
     cairo_save(fCr);
     if (leaf.path && AddPath(*leaf.path, ToQRMatrix(leaf.pathMatrix).Then(toPage))) cairo_clip(fCr);
     if (Usable(imageToPage)) {
-      cairo_matrix_t m = CairoMatrix(QRMatrix::MakeTranslate(image->GetBounds().left, image->GetBounds().top).Then(imageToPage));
+      cairo_matrix_t m = CairoMatrix(
+          QRMatrix::MakeTranslate(image->GetBounds().left, image->GetBounds().top).Then(imageToPage));
       cairo_set_matrix(fCr, &m);
       cairo_set_source_surface(fCr, surface, 0, 0);
       cairo_paint_with_alpha(fCr, alpha);
@@ -294,8 +299,9 @@ cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int
 
 }  // namespace
 
-bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& settings, const std::filesystem::path& file,
-              const std::function<bool(size_t)>& progress, std::string* why) {
+bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& settings,
+              const std::filesystem::path& file, const std::function<bool(size_t)>& progress,
+              std::string* why) {
   if (pages.empty()) {
     *why = "the document has no page to export";
     return false;
@@ -309,9 +315,12 @@ bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& setting
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   {
     FaceCache faces;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&WriteChunk, out, pages[0].width, pages[0].height);
-    cairo_pdf_surface_restrict_to_version(surface, settings.version == 15 ? CAIRO_PDF_VERSION_1_5 : CAIRO_PDF_VERSION_1_4);
-    if (!settings.title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(&WriteChunk, out, pages[0].width, pages[0].height);
+    cairo_pdf_surface_restrict_to_version(
+        surface, settings.version == 15 ? CAIRO_PDF_VERSION_1_5 : CAIRO_PDF_VERSION_1_4);
+    if (!settings.title.empty())
+      cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.c_str());
     if (!settings.creator.empty())
       cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, settings.creator.c_str());
     cairo_t* cr = cairo_create(surface);
@@ -336,7 +345,8 @@ bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& setting
     return false;
   }
   if (status != CAIRO_STATUS_SUCCESS || !closed) {
-    *why = file.string() + ": " + (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "cannot be written");
+    *why = file.string() + ": " +
+           (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "cannot be written");
     return false;
   }
   return true;

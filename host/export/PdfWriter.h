@@ -28,7 +28,8 @@ struct PdfSettings {
 
 // Writes the pages to `file`; false with the reason. `progress` is told the pages written and may
 // answer false to stop (the file is then incomplete and the answer false with an empty reason).
-bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& settings, const std::filesystem::path& file,
-              const std::function<bool(size_t done)>& progress, std::string* why);
+bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& settings,
+              const std::filesystem::path& file, const std::function<bool(size_t done)>& progress,
+              std::string* why);
 
 }  // namespace hostexport

@@ -2,11 +2,10 @@
 // children, scalars elements with a type and their text.
 #include "export/QlmlWriter.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -82,7 +81,8 @@ bool IsPlainXmlName(const std::string& name) {
   if (name.empty()) return false;
   const unsigned char first = name[0];
   if (!(std::isalpha(first) || first == '_')) return false;
-  if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l') return false;
+  if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l')
+    return false;
   for (unsigned char c : name) {
     if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.')) return false;
   }

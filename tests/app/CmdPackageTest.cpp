@@ -16,10 +16,13 @@ using quilltest::RunQuill;
 class CmdPackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples", fFiles.path() / "examples", fs::copy_options::recursive);
+    fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples", fFiles.path() / "examples",
+             fs::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const { return {{"QUILL_HOME", fHome.path().string()}}; }
-  std::string Example(const std::string& relative) const { return (fFiles.path() / "examples" / relative).string(); }
+  std::string Example(const std::string& relative) const {
+    return (fFiles.path() / "examples" / relative).string();
+  }
   fs::path Out(const std::string& name) const { return fFiles.path() / name; }
 
   quilltest::TempFolder fHome;
@@ -30,7 +33,8 @@ bool Has(const std::string& text, const std::string& line) { return text.find(li
 
 TEST_F(CmdPackageTest, PackagesTheBrochureWithItsExports) {
   const fs::path pkg = Out("pkg");
-  const auto r = RunQuill({"package", Example("brochure/brochure.qdoc"), pkg.string(), "--pdf", "--qlml"}, Env());
+  const auto r =
+      RunQuill({"package", Example("brochure/brochure.qdoc"), pkg.string(), "--pdf", "--qlml"}, Env());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string lines[] = {
       pkg.string() + ": packaged\n",
@@ -49,7 +53,8 @@ TEST_F(CmdPackageTest, PackagesTheBrochureWithItsExports) {
 
 TEST_F(CmdPackageTest, SwitchesLeaveOutFontsAndGraphics) {
   const fs::path pkg = Out("pkg");
-  const auto r = RunQuill({"package", Example("brochure/brochure.qdoc"), pkg.string(), "--no-fonts", "--no-links"}, Env());
+  const auto r = RunQuill(
+      {"package", Example("brochure/brochure.qdoc"), pkg.string(), "--no-fonts", "--no-links"}, Env());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(pkg / "Document fonts"));
   EXPECT_FALSE(fs::exists(pkg / "Links"));
@@ -69,11 +74,17 @@ TEST_F(CmdPackageTest, ExitStatuses) {
     const char* message;
   } cases[] = {
       {{"package", Example("brochure/brochure.qdoc"), Out("taken").string()}, 1, "cannot be made or written"},
-      {{"package", Example("brochure/brochure.qdoc")}, 2, "package needs a document file and a package folder"},
-      {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--pdf=yes"}, 2, "--pdf takes no value"},
+      {{"package", Example("brochure/brochure.qdoc")},
+       2,
+       "package needs a document file and a package folder"},
+      {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--pdf=yes"},
+       2,
+       "--pdf takes no value"},
       {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--colour"}, 2, "unknown option"},
       {{"package", Example("nothing.qdoc"), Out("p").string()}, 3, "nothing.qdoc"},
-      {{"package", Example("brochure/brochure.qdoc"), Out("no/such/pkg").string()}, 3, "parent folder does not exist"},
+      {{"package", Example("brochure/brochure.qdoc"), Out("no/such/pkg").string()},
+       3,
+       "parent folder does not exist"},
   };
   for (const Case& c : cases) {
     const auto r = RunQuill(c.args, Env());

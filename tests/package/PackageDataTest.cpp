@@ -1,6 +1,5 @@
 // The packaged-file lists of a document and of a book: kinds, order, duplicates and clearing.
 #include "PackageTestSession.h"
-
 #include "host/BookIDs.h"
 #include "package/IPackageBookData.h"
 #include "package/IPackageData.h"

@@ -1,7 +1,5 @@
 // Judging the ended export tasks: their alerts give the run's code as the table of results says, and
 // an export that failed or was cancelled without a word still fails or cancels the run.
-#include "package/VeluPackageRun.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,6 +7,7 @@
 #include "PackageTestSession.h"
 #include "host/ErrorCode.h"
 #include "package/IVeluPackage.h"
+#include "package/VeluPackageRun.h"
 #include "task/Tasks.h"
 
 namespace packagetest {

@@ -2,21 +2,19 @@
 // byte-identical copies, the saved copy's links, restored links and preferences, the safety cases
 // (a file or a link in the way, a hostile document name, the document's own folder), cancellation at
 // each stage with its clean-up, and opening only the instructions file the package holds.
-#include "PackageTestSession.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <set>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <set>
 
+#include "PackageTestSession.h"
 #include "host/IDocLinkQuery.h"
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
@@ -88,13 +86,15 @@ class VeluPackageTest : public PackageTest {
   // The resolved path of every link of `doc`, in link order.
   static std::vector<std::string> LinkPaths(IDocument* doc) {
     IDataBase* db = doc->GetDocDataBase();
-    InterfacePtr<IDocLinkQuery> query(static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
+    InterfacePtr<IDocLinkQuery> query(
+        static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
     std::vector<UID> links;
     query->QueryLinks(LinkQuery{}, &links, IDocLinkQuery::kInDocumentOrder);
     std::vector<std::string> out;
     for (UID uid : links) {
       InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(uid, kLinkIID)));
-      InterfacePtr<ILinkResource> res(static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), kLinkResourceIID)));
+      InterfacePtr<ILinkResource> res(
+          static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), kLinkResourceIID)));
       QLFile f;
       out.push_back(res && res->GetFile(&f) ? f.GetPathString() : std::string("(no file)"));
     }
@@ -120,9 +120,10 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   const fs::path pkg = fTemp / "pkg";
   ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
   ProgressRecorder::SetSink({});
-  EXPECT_EQ(TreeOf(pkg), (std::set<std::string>{"Document fonts", "Document fonts/DejaVuSans.ttf", "Links",
-                                                 "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
-                                                 "brochure.pdf", "brochure.qdoc", "brochure.qlml"}));
+  EXPECT_EQ(TreeOf(pkg),
+            (std::set<std::string>{"Document fonts", "Document fonts/DejaVuSans.ttf", "Links",
+                                   "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
+                                   "brochure.pdf", "brochure.qdoc", "brochure.qlml"}));
   const fs::path src = fTemp / "src";
   for (const auto& [copy, original] : std::vector<std::pair<fs::path, fs::path>>{
            {pkg / "Links/advert.pdf", src / "art/advert.pdf"},
@@ -147,8 +148,9 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   IDocument* copy = Open(pkg / "brochure.qdoc");
   ASSERT_TRUE(copy);
   const std::vector<std::string> copied = LinkPaths(copy);
-  EXPECT_EQ(copied, (std::vector<std::string>{(pkg / "Links/cover-rgb.png").string(), (pkg / "Links/plate-cmyk.tif").string(),
-                                               (pkg / "Links/advert.pdf").string(), before[3], "(no file)"}));
+  EXPECT_EQ(copied, (std::vector<std::string>{(pkg / "Links/cover-rgb.png").string(),
+                                              (pkg / "Links/plate-cmyk.tif").string(),
+                                              (pkg / "Links/advert.pdf").string(), before[3], "(no file)"}));
 
   // The PDF reads, has the document's three pages, and embeds every font it uses.
   QPDF pdf;
@@ -158,7 +160,8 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   int fonts = 0;
   for (QPDFPageObjectHelper& page : pages) {
     QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-    QPDFObjectHandle dict = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle dict =
+        resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
     if (!dict.isDictionary()) continue;
     for (const std::string& key : dict.getKeys()) {
       QPDFObjectHandle font = dict.getKey(key);
@@ -166,7 +169,8 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
       if (!descriptor.isDictionary() && font.getKey("/DescendantFonts").isArray())
         descriptor = font.getKey("/DescendantFonts").getArrayItem(0).getKey("/FontDescriptor");
       ASSERT_TRUE(descriptor.isDictionary()) << key;
-      EXPECT_TRUE(descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3"))
+      EXPECT_TRUE(descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") ||
+                  descriptor.hasKey("/FontFile3"))
           << key;
       ++fonts;
     }
@@ -216,7 +220,8 @@ TEST_F(VeluPackageTest, ALinkInAnExistingLinksFolderIsNeitherFollowedNorReplaced
   ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
   EXPECT_EQ(ReadBytes(victim), "victim");
   EXPECT_TRUE(fs::is_symlink(pkg / "Links" / "cover-rgb.png"));
-  EXPECT_EQ(ReadBytes(pkg / "Links" / "cover-rgb 1.png"), ReadBytes(fTemp / "src" / "images" / "cover-rgb.png"));
+  EXPECT_EQ(ReadBytes(pkg / "Links" / "cover-rgb 1.png"),
+            ReadBytes(fTemp / "src" / "images" / "cover-rgb.png"));
   fs::remove(victim);
 }
 
@@ -238,7 +243,8 @@ TEST_F(VeluPackageTest, AHostileDocumentNameStaysOneComponentInsideThePackage) {
   EXPECT_TRUE(tree.contains("_._brochure.qlml"));
   for (const auto& entry : fs::directory_iterator(fTemp))
     EXPECT_TRUE(entry.path().filename() == "pkg" || entry.path().filename() == "src") << entry.path();
-  EXPECT_EQ(TreeOf(fTemp / "src" / "brochure"), (std::set<std::string>{"brochure.qdoc", "..\nbrochure.qdoc"}));
+  EXPECT_EQ(TreeOf(fTemp / "src" / "brochure"),
+            (std::set<std::string>{"brochure.qdoc", "..\nbrochure.qdoc"}));
 }
 
 TEST_F(VeluPackageTest, ThePackageInTheDocumentsOwnFolderNeverOverwritesTheOriginal) {
@@ -254,8 +260,8 @@ TEST_F(VeluPackageTest, ACancelAtEachStageRemovesWhatTheRunMadeAndRestoresTheDoc
   // The user cancels while each stage runs; the run answers cancelled, the folders it made are gone,
   // the document's links are its own again and its file is untouched.
   const std::vector<std::string> before = LinkPaths(fDoc);
-  for (const char* stage : {"Copying fonts", "Copying links", "Saving the copy of the publication",
-                            "Restoring links"}) {
+  for (const char* stage :
+       {"Copying fonts", "Copying links", "Saving the copy of the publication", "Restoring links"}) {
     SCOPED_TRACE(stage);
     fEngine->SetIncludePDF(kTrue);
     fEngine->SetIncludeQLML(kTrue);
@@ -276,8 +282,9 @@ TEST_F(VeluPackageTest, ACancelInAnExistingFolderKeepsWhatWasThere) {
   fs::create_directories(pkg);
   std::ofstream(pkg / "old.txt") << "old";
   bool due = false;
-  ProgressRecorder::SetSink([&](const ProgressRecorder::State& s) { due = due || s.taskText == "Copying fonts"; },
-                            [&] { return due; });
+  ProgressRecorder::SetSink(
+      [&](const ProgressRecorder::State& s) { due = due || s.taskText == "Copying fonts"; },
+      [&] { return due; });
   EXPECT_EQ(PackageInto(pkg), package::kPackageCancelled);
   ProgressRecorder::SetSink({});
   EXPECT_EQ(TreeOf(pkg), std::set<std::string>{"old.txt"});
@@ -295,9 +302,12 @@ TEST_F(VeluPackageTest, AReadOnlySubfolderFailsTheRunAndRemovesOnlyWhatTheRunMad
 
 TEST_F(VeluPackageTest, PreferencesTheRunChangesArePutBack) {
   // The overridden document preference and the session's PDF preferences read as before the run.
-  InterfacePtr<IOverriddenDocPrefs> doc(static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, fDoc)));
-  InterfacePtr<ISessionPrefCmdData> flag(static_cast<ISessionPrefCmdData*>(QuerySessionPreferences(kSessionPrefCmdDataIID)));
-  InterfacePtr<ISessionPrefValue> range(static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
+  InterfacePtr<IOverriddenDocPrefs> doc(
+      static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, fDoc)));
+  InterfacePtr<ISessionPrefCmdData> flag(
+      static_cast<ISessionPrefCmdData*>(QuerySessionPreferences(kSessionPrefCmdDataIID)));
+  InterfacePtr<ISessionPrefValue> range(
+      static_cast<ISessionPrefValue*>(QuerySessionPreferences(kSessionPrefValueIID)));
   ASSERT_TRUE(doc && flag && range);
   doc->SetMode(0);
   doc->SetFlag(kTrue);
@@ -315,7 +325,8 @@ TEST_F(VeluPackageTest, PreferencesTheRunChangesArePutBack) {
   // The copy was saved with the preference forced (mode 1, flag off), which its file keeps.
   IDocument* copy = Open(fTemp / "pkg" / "brochure.qdoc");
   ASSERT_TRUE(copy);
-  InterfacePtr<IOverriddenDocPrefs> saved(static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, copy)));
+  InterfacePtr<IOverriddenDocPrefs> saved(
+      static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, copy)));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->GetMode(), 1);
   EXPECT_EQ(saved->GetFlag(), kFalse);
@@ -347,8 +358,8 @@ TEST_F(VeluPackageTest, ShowReportOpensOnlyTheInstructionsFileInThePackage) {
   struct Case {
     const char* name;
     bool opened;
-  } cases[] = {{"Instructions.txt", true}, {"../outside.txt", false}, {"run.sh", false}, {"linked.txt", false},
-               {"missing.txt", false}, {"", true}};
+  } cases[] = {{"Instructions.txt", true}, {"../outside.txt", false}, {"run.sh", false},
+               {"linked.txt", false},      {"missing.txt", false},    {"", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     form->SetFileName(QRString(std::string_view(c.name)));

@@ -1,13 +1,11 @@
 // The host's exporter: page ranges, the QLML mapping (names, escapes, exclusive files), and both
 // exports of a real document as background tasks; unusable targets start nothing.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
 #include <pugixml.hpp>
 
 #include "document/DocumentModel.h"
@@ -57,10 +55,12 @@ TEST(PageRangeTest, RangesNameThePagesOfTheDocument) {
     const char* spec;
     bool ok;
     std::vector<size_t> pages;
-  } cases[] = {{"1", true, {0}},          {"1-3, 5", true, {0, 1, 2, 4}}, {"3,1,3", true, {0, 2}},
-               {"5", true, {4}},          {"6", false, {}},               {"0", false, {}},
-               {"3-2", false, {}},        {"", false, {}},                {"1,", false, {}},
-               {"a", false, {}},          {"99999999999", false, {}}};
+  } cases[] = {{"1", true, {0}},          {"1-3, 5", true, {0, 1, 2, 4}},
+               {"3,1,3", true, {0, 2}},   {"5", true, {4}},
+               {"6", false, {}},          {"0", false, {}},
+               {"3-2", false, {}},        {"", false, {}},
+               {"1,", false, {}},         {"a", false, {}},
+               {"99999999999", false, {}}};
   for (const auto& c : cases) {
     std::vector<size_t> pages;
     EXPECT_EQ(hostexport::ParsePageRange(c.spec, 5, &pages), c.ok) << c.spec;
@@ -71,8 +71,8 @@ TEST(PageRangeTest, RangesNameThePagesOfTheDocument) {
 TEST_F(ExporterTest, QlmlMapsKeysAndEscapesWhatXmlCannotHold) {
   const fs::path file = fDir / "d.qlml";
   std::string why;
-  ASSERT_TRUE(hostexport::WriteQlml(R"({"name":"a\u0001b","2d":[1,true,null],"xmlns":"x","ok-key":{"k":"v"}})", file,
-                                    nullptr, &why))
+  ASSERT_TRUE(hostexport::WriteQlml(
+      R"({"name":"a\u0001b","2d":[1,true,null],"xmlns":"x","ok-key":{"k":"v"}})", file, nullptr, &why))
       << why;
   pugi::xml_document xml;
   ASSERT_TRUE(xml.load_file(file.c_str()));
@@ -99,7 +99,8 @@ TEST_F(ExporterTest, BothExportsOfADocumentRunAsTasksAndUnusableTargetsStartNoth
   InterfacePtr<IQLMLExportService> exporter = Exporter();
   ASSERT_TRUE(exporter);
   TaskInfo pdf, qlml;
-  ASSERT_EQ(exporter->ExportPDF(IQLMLExportService::kExportDocument, kInvalidUIDRef, 0, QLFile(fDir / "b.pdf"), &pdf, doc),
+  ASSERT_EQ(exporter->ExportPDF(IQLMLExportService::kExportDocument, kInvalidUIDRef, 0,
+                                QLFile(fDir / "b.pdf"), &pdf, doc),
             kSuccess);
   ASSERT_EQ(exporter->ExportQLML(::GetUIDRef(doc.get()), QLFile(fDir / "b.qlml"), kTrue, &qlml), kSuccess);
   hosttask::WaitFor(pdf);
@@ -118,7 +119,8 @@ TEST_F(ExporterTest, BothExportsOfADocumentRunAsTasksAndUnusableTargetsStartNoth
             kFileNotFoundError);
   EXPECT_EQ(none.GetID(), kInvalidTaskID);
   fs::create_symlink(fDir / "elsewhere.pdf", fDir / "link.pdf");
-  EXPECT_EQ(exporter->ExportPDF(1, kInvalidUIDRef, 0, QLFile(fDir / "link.pdf"), &none, doc), kInvalidParameterError);
+  EXPECT_EQ(exporter->ExportPDF(1, kInvalidUIDRef, 0, QLFile(fDir / "link.pdf"), &none, doc),
+            kInvalidParameterError);
   EXPECT_FALSE(fs::exists(fDir / "elsewhere.pdf"));
 }
 
