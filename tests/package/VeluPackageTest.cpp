@@ -144,6 +144,10 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   EXPECT_LT(at("Saving the copy of the publication"), at("Restoring links"));
   EXPECT_LT(at("Restoring links"), ptrdiff_t(stages.size()));
 
+  // The copy names the packaged files relative to itself, so the package can be moved whole.
+  const std::string copyText = ReadBytes(pkg / "brochure.qdoc");
+  for (const char* path : {"\"path\": \"Links/cover-rgb.png\"", "\"path\": \"Links/plate-cmyk.tif\"", "\"path\": \"Links/advert.pdf\""})
+    EXPECT_NE(copyText.find(path), std::string::npos) << path;
   // The copy's links are the packaged files (the one the source misses stays missing).
   IDocument* copy = Open(pkg / "brochure.qdoc");
   ASSERT_TRUE(copy);
