@@ -327,7 +327,8 @@ bool ProcessDatabase::PayloadIs(const NodeHeader* h, const PreflightObjectID& id
   const uint32 block = id.GetInstanceDataSize();
   return h->length == PreflightObjectID::kSerializedHeaderSize + block && word(0) == id.GetClassID().Get() &&
          word(4) == id.GetDocumentID() && word(8) == block &&
-         (block == 0 || std::memcmp(p + PreflightObjectID::kSerializedHeaderSize, id.GetInstanceData(), block) == 0);
+         (block == 0 ||
+          std::memcmp(p + PreflightObjectID::kSerializedHeaderSize, id.GetInstanceData(), block) == 0);
 }
 
 uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
