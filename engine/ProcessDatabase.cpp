@@ -318,18 +318,32 @@ uint32 ProcessDatabase::FindSerialized(uint32 hash, uint32 size) const {
   }
 }
 
+bool ProcessDatabase::PayloadIs(const NodeHeader* h, const PreflightObjectID& id) {
+  // The serialized form: class, document and block size as little-endian words, then the block.
+  const uint8* p = reinterpret_cast<const uint8*>(h) + kNodeHeaderSize;
+  const auto word = [p](uint32 at) {
+    return uint32(p[at]) | (uint32(p[at + 1]) << 8) | (uint32(p[at + 2]) << 16) | (uint32(p[at + 3]) << 24);
+  };
+  const uint32 block = id.GetInstanceDataSize();
+  return h->length == PreflightObjectID::kSerializedHeaderSize + block && word(0) == id.GetClassID().Get() &&
+         word(4) == id.GetDocumentID() && word(8) == block &&
+         (block == 0 ||
+          std::memcmp(p + PreflightObjectID::kSerializedHeaderSize, id.GetInstanceData(), block) == 0);
+}
+
 uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
   if (!fBuckets) return 0;
   const uint32 hash = id.GetHashWord();
-  const uint32 first = fBuckets[hash & (fBucketCount - 1)];
-  if (!first) return 0;
-  // In a large store the body is far away in memory: it is fetched while the identifier is
-  // serialized.
-  if ((first & fTagMask) == (hash & fTagMask) && first != kRemovedSlot)
-    __builtin_prefetch(fHeap + OffsetOfSlot(first));
-  uint32 size = 0;
-  if (!SerializeToScratch(id, &size)) return 0;
-  return FindSerialized(hash, size);
+  const uint32 mask = fBucketCount - 1;
+  const uint32 tag = hash & fTagMask;
+  // The identifier is compared with each candidate's payload where it stands, without serializing it.
+  for (uint32 i = hash & mask;; i = (i + 1) & mask) {
+    const uint32 slot = fBuckets[i];
+    if (!slot) return 0;
+    if ((slot & fTagMask) != tag || slot == kRemovedSlot) continue;
+    const NodeHeader* h = At(OffsetOfSlot(slot));
+    if (h->hash == hash && h->owner != 0 && PayloadIs(h, id)) return h->owner;
+  }
 }
 
 uint32 ProcessDatabase::FindOrAddObjectNode(const PreflightObjectID& id) {

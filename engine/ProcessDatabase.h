@@ -175,6 +175,8 @@ class ProcessDatabase {
   uint32 OffsetOfSlot(uint32 slot) const { return (slot & ~fTagMask) << 2; }
   // The object node whose payload is the `size` bytes of the scratch buffer; 0 when none.
   uint32 FindSerialized(uint32 hash, uint32 size) const;
+  // Whether the body's payload is the identifier's serialized form.
+  static bool PayloadIs(const NodeHeader* h, const PreflightObjectID& id);
   NodeHeader* At(uint32 offset) { return reinterpret_cast<NodeHeader*>(fHeap + offset); }
   const NodeHeader* At(uint32 offset) const { return reinterpret_cast<const NodeHeader*>(fHeap + offset); }
   bool SerializeToScratch(const PreflightObjectID& id, uint32* size);

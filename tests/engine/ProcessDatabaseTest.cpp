@@ -100,6 +100,33 @@ TEST_F(ProcessDatabaseTest, ObjectNodesAreFoundByTheirIdentifier) {
   EXPECT_TRUE(back.IsNil());
 }
 
+TEST_F(ProcessDatabaseTest, IdentifiersOfEveryShapeAreToldApart) {
+  // Class, document, block size and every byte of the block count: no block, blocks that share a
+  // prefix, one in the identifier's own storage and larger ones kept apart, differing in the last byte.
+  uint8 big[100];
+  for (uint32 i = 0; i < sizeof big; ++i) big[i] = uint8(i * 7);
+  uint8 bigLast[100];
+  std::memcpy(bigLast, big, sizeof big);
+  bigLast[99] ^= 1;
+  const uint32 words[2] = {42, 43};
+  const std::vector<PreflightObjectID> ids = {
+      PreflightObjectID(kPageItemType, 1, 0, nullptr), PreflightObjectID(ClassID(80391), 1, 0, nullptr),
+      PreflightObjectID(kPageItemType, 1, 4, words),   PreflightObjectID(kPageItemType, 1, 8, words),
+      PreflightObjectID(kPageItemType, 2, 4, words),   PreflightObjectID(ClassID(80391), 1, 4, words),
+      PreflightObjectID(kPageItemType, 1, 100, big),   PreflightObjectID(kPageItemType, 1, 100, bigLast),
+      PreflightObjectID(kPageItemType, 1, 99, big)};
+  std::vector<uint32> nodes;
+  for (const PreflightObjectID& id : ids) EXPECT_EQ(db.FindObjectNode(id), 0u);
+  for (const PreflightObjectID& id : ids) nodes.push_back(db.FindOrAddObjectNode(id));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_NE(nodes[i], 0u) << i;
+    EXPECT_EQ(db.FindObjectNode(ids[i]), nodes[i]) << i;
+    EXPECT_EQ(db.FindOrAddObjectNode(ids[i]), nodes[i]) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(nodes[i], nodes[j]) << i << " " << j;
+  }
+  EXPECT_EQ(db.FindObjectNode(PreflightObjectID(kPageItemType, 3, 4, words)), 0u);
+}
+
 TEST_F(ProcessDatabaseTest, CollidingHashWordsAreToldApartByBytes) {
   // Two identifiers with the same hash word share a bucket and a hash; their bytes tell them apart.
   // Artwork identifiers (two words) are searched for a pair whose hash words collide.
