@@ -699,8 +699,13 @@ int32 VeluPackage::Package() {
   InterfacePtr<IVeluPreflight> inventory(
       static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   if (inventory) inventory->Init(fDocument);
-  if (signals && signals->SendSignal(kBeforePackageDocumentSignal, ISignalMgr::kStopOnRefusal) != kSuccess)
-    return ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kPackageCancelled : kPackageSignalRefused;
+  // The host's signal manager answers the refusing responder's code (and keeps the sender's global
+  // code): a refusal by cancelling is the user's cancel.
+  const ErrorCode refusal =
+      signals ? signals->SendSignal(kBeforePackageDocumentSignal, ISignalMgr::kStopOnRefusal) : kSuccess;
+  if (refusal != kSuccess)
+    return refusal == kCancel || ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kPackageCancelled
+                                                                               : kPackageSignalRefused;
 
   const bool copyFonts = GetCopyFonts(), copyGraphics = GetCopyLinkedGraphics(),
              relinkGraphics = GetUpdateGraphicLinks();
