@@ -176,6 +176,37 @@ QRString BaseNameOf(IDocument* document) {
 
 // ---- fonts ------------------------------------------------------------------------------------------
 
+bool16 CopyFontFile(const QLFile& source, const QLFile& folder, CopiedFonts* copied, IPackageData* packaged) {
+  std::error_code ec;
+  fs::path key = fs::weakly_canonical(source.GetPath(), ec);
+  if (ec) key = source.GetPath();
+  if (copied && copied->contains(key)) return kTrue;
+  // A name "Document fonts" holds already: the same file is not copied again; a different font of
+  // the same file name (or a link in the way) takes the next free name, so both reach the package.
+  const QRString leaf = SanitizedFileName(QRString(source.GetFileNameT()), kUntitled);
+  QRString name = leaf;
+  for (int32 n = 1; NameTaken(folder, name); ++n) {
+    QLFile there = folder;
+    AppendPathToFile(&there, name);
+    if (FileReader::IsRegularFile(there.GetPath())) {
+      std::error_code same;
+      if (fs::equivalent(there.GetPath(), source.GetPath(), same)) return kTrue;
+      std::vector<uint8> a, b;
+      if (!FileReader::ReadWhole(there.GetPath(), a, FileReader::kMaxFontBytes) &&
+          !FileReader::ReadWhole(source.GetPath(), b, FileReader::kMaxFontBytes) && a == b)
+        return kTrue;
+    }
+    const fs::path p(leaf.GetUTF8String());
+    name = QRString(std::string_view(p.stem().string() + " " + std::to_string(n) + p.extension().string()));
+  }
+  if (!CopyFileTo(source, folder, name)) return kFalse;
+  QLFile target = folder;
+  AppendPathToFile(&target, name);
+  if (copied) copied->insert(key);
+  if (packaged) packaged->AddItem(target, IPackageData::kFonts);
+  return kTrue;
+}
+
 bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder, IPackageData* packaged) {
   std::unique_ptr<IVeluPreflight::FontList> list(inventory ? inventory->GetFontList() : nullptr);
   if (!list || list->empty()) return kTrue;
@@ -186,7 +217,7 @@ bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder,
   InterfacePtr<IFontUtils> fontUtils(UtilsBoss::QueryUtils<IFontUtils>());
   InterfacePtr<IFontMgr> fontMgr(UtilsBoss::QueryUtils<IFontMgr>());
   // The files this pass copied, by source, so that a file two records share is copied once.
-  std::map<fs::path, QLFile> copied;
+  CopiedFonts copied;
   bool16 result = kTrue;
   for (PackageFontRecord* record : *list) {
     if (bar.WasCancelled(kTrue)) break;
@@ -207,40 +238,7 @@ bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder,
     for (const QLFile& source : record->GetPackageFiles()) {
       if (!result) break;
       if (checkSource && !FileReader::IsRegularFile(source.GetPath())) continue;
-      std::error_code ec;
-      const fs::path key = fs::weakly_canonical(source.GetPath(), ec);
-      if (copied.contains(ec ? source.GetPath() : key)) continue;
-      // A name "Document fonts" holds already: the same file is not copied again; a different font
-      // of the same file name takes the next free name, so both reach the package.
-      const QRString leaf = SanitizedFileName(QRString(source.GetFileNameT()), kUntitled);
-      QRString name = leaf;
-      bool same = false;
-      for (int32 n = 1; NameTaken(folder, name); ++n) {
-        QLFile there = folder;
-        AppendPathToFile(&there, name);
-        if (FileReader::IsRegularFile(there.GetPath()) &&
-            fs::equivalent(there.GetPath(), source.GetPath(), ec)) {
-          same = true;
-          break;
-        }
-        std::vector<uint8> a, b;
-        if (FileReader::IsRegularFile(there.GetPath()) &&
-            !FileReader::ReadWhole(there.GetPath(), a, FileReader::kMaxFontBytes) &&
-            !FileReader::ReadWhole(source.GetPath(), b, FileReader::kMaxFontBytes) && a == b) {
-          same = true;
-          break;
-        }
-        const fs::path p(leaf.GetUTF8String());
-        name =
-            QRString(std::string_view(p.stem().string() + " " + std::to_string(n) + p.extension().string()));
-      }
-      if (same) continue;
-      result = CopyFileTo(source, folder, name);
-      if (!result) break;
-      QLFile target = folder;
-      AppendPathToFile(&target, name);
-      copied[ec ? source.GetPath() : key] = target;
-      if (packaged) packaged->AddItem(target, IPackageData::kFonts);
+      result = CopyFontFile(source, folder, &copied, packaged);
     }
   }
   return result;
@@ -699,8 +697,13 @@ int32 VeluPackage::Package() {
   InterfacePtr<IVeluPreflight> inventory(
       static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   if (inventory) inventory->Init(fDocument);
-  if (signals && signals->SendSignal(kBeforePackageDocumentSignal, ISignalMgr::kStopOnRefusal) != kSuccess)
-    return ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kPackageCancelled : kPackageSignalRefused;
+  // The host's signal manager answers the refusing responder's code (and keeps the sender's global
+  // code): a refusal by cancelling is the user's cancel.
+  const ErrorCode refusal =
+      signals ? signals->SendSignal(kBeforePackageDocumentSignal, ISignalMgr::kStopOnRefusal) : kSuccess;
+  if (refusal != kSuccess)
+    return refusal == kCancel || ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kPackageCancelled
+                                                                               : kPackageSignalRefused;
 
   const bool copyFonts = GetCopyFonts(), copyGraphics = GetCopyLinkedGraphics(),
              relinkGraphics = GetUpdateGraphicLinks();

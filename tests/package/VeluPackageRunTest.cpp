@@ -1,11 +1,15 @@
 // Judging the ended export tasks: their alerts give the run's code as the table of results says, and
 // an export that failed or was cancelled without a word still fails or cancels the run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "PackageTestSession.h"
 #include "host/ErrorCode.h"
+#include "package/IPackageData.h"
 #include "package/IVeluPackage.h"
 #include "package/VeluPackageRun.h"
 #include "task/Tasks.h"
@@ -69,6 +73,46 @@ TEST_F(VeluPackageRunTest, ExportsAreJudgedByTheirAlertsAndTheirEndings) {
     const TaskInfo qlml = c.qlml ? Ended(*c.qlml) : TaskInfo();
     EXPECT_EQ(JudgeExports(pdf, qlml), c.code);
   }
+}
+
+TEST_F(VeluPackageRunTest, FontFilesOfOneNameBothReachThePackageAndASharedFileIsCopiedOnce) {
+  // Two different fonts whose files are both "Sans.ttf": the second becomes "Sans 1.ttf"; the first
+  // again (a second record naming it) is not copied twice; a link of the next name is passed over;
+  // what is recorded is what was written.
+  char name[] = "/tmp/velu-fonts-XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const std::filesystem::path dir = name;
+  std::filesystem::create_directories(dir / "a");
+  std::filesystem::create_directories(dir / "b");
+  std::filesystem::create_directories(dir / "fonts");
+  std::ofstream(dir / "a" / "Sans.ttf") << "font a";
+  std::ofstream(dir / "b" / "Sans.ttf") << "font b";
+  std::ofstream(dir / "c.ttf") << "font c";
+  std::filesystem::create_symlink(dir / "c.ttf", dir / "fonts" / "Sans 1.ttf");
+  IDocument* doc = Open(FixturePath("plain.qdoc"));
+  InterfacePtr<IPackageData> packaged(doc, kPackageDataIID);
+  ASSERT_TRUE(packaged);
+  package::CopiedFonts copied;
+  const QLFile folder(dir / "fonts");
+  for (const char* source : {"a/Sans.ttf", "b/Sans.ttf", "a/Sans.ttf"})
+    EXPECT_TRUE(package::CopyFontFile(QLFile(dir / source), folder, &copied, packaged.get())) << source;
+  std::vector<std::string> recorded;
+  for (const QLFile& f : packaged->GetFonts()) recorded.push_back(f.GetPath().filename().string());
+  EXPECT_EQ(recorded, (std::vector<std::string>{"Sans.ttf", "Sans 2.ttf"}));
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(dir / "fonts" / "Sans.ttf"), "font a");
+  EXPECT_EQ(read(dir / "fonts" / "Sans 2.ttf"), "font b");
+  EXPECT_EQ(read(dir / "c.ttf"), "font c");
+  // A later pass finds the same bytes there already: nothing is copied or recorded.
+  packaged->ClearAll();
+  package::CopiedFonts fresh;
+  EXPECT_TRUE(package::CopyFontFile(QLFile(dir / "a" / "Sans.ttf"), folder, &fresh, packaged.get()));
+  EXPECT_TRUE(packaged->GetFonts().empty());
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

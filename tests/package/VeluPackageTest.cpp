@@ -183,6 +183,20 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   EXPECT_NE(ReadBytes(pkg / "brochure.qlml").find("<qlml version=\"1\">"), std::string::npos);
 }
 
+TEST_F(VeluPackageTest, WithoutExportsTheStagesMoveTheBarByFifths) {
+  // The rest weight is the whole bar: stages 1 to 4 set it to 20, 40, 60 and 80 percent.
+  std::vector<double> fractions;
+  ProgressRecorder::SetSink([&](const ProgressRecorder::State& s) {
+    if (s.depth == 1) fractions.push_back(s.fraction);
+  });
+  ASSERT_EQ(PackageInto(fTemp / "pkg"), package::kPackageSuccess);
+  ProgressRecorder::SetSink({});
+  for (double expected : {0.2, 0.4, 0.6, 0.8}) {
+    EXPECT_TRUE(std::any_of(fractions.begin(), fractions.end(), [&](double f) { return std::abs(f - expected) < 1e-9; }))
+        << expected << " in " << ::testing::PrintToString(fractions);
+  }
+}
+
 TEST_F(VeluPackageTest, ASecondRunStartsFromEmptyListsAndAnExistingNameIsNotCopiedAgain) {
   // Into the same folder again: the font is there already, so nothing is copied or listed.
   ASSERT_EQ(PackageInto(fTemp / "pkg"), package::kPackageSuccess);
