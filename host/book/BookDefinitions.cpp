@@ -12,6 +12,7 @@ namespace hostbook {
 
 void AddTargetFileDefinitions(hostkernel::DefinitionSet& set);
 void AddBookCommandDefinitions(hostkernel::DefinitionSet& set);
+void AddBookUtilsDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -81,6 +82,7 @@ void DefineBookClasses(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<BookList>(kBookListImpl, "kBookListImpl"));
   AddTargetFileDefinitions(set);
   AddBookCommandDefinitions(set);
+  AddBookUtilsDefinitions(set);
 
   set.classes.push_back({kBookBoss,
                          "kBookBoss",
