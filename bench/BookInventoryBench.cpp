@@ -23,6 +23,8 @@
 #include "host/ITextComposer.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
+#include "package/IInkDesc.h"
+#include "package/ILinkDesc.h"
 #include "package/IPreflightSrcData.h"
 #include "package/IVeluBookPreflight.h"
 #include "package/IVeluPreflight.h"
@@ -110,7 +112,8 @@ InterfacePtr<IDocument> OpenComposed(const fs::path& file) {
   return doc;
 }
 
-// Each document's own inventory through its facade, with the reads a report makes.
+// Each document's own inventory through its facade, with the reads a report makes (counts, lists
+// and the non-opaque objects summary, which the book run takes as it goes).
 void InventoryOfDocument(IDocument* doc) {
   InterfacePtr<IVeluPreflight> f(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   f->Init(doc);
@@ -127,6 +130,8 @@ void InventoryOfDocument(IDocument* doc) {
   IVeluPreflight::InkList* k = f->GetSortedInkList();
   for (IInkDesc* d : k ? *k : IVeluPreflight::InkList()) d->Release();
   delete k;
+  QRString summary;
+  f->GetTransparencySummary(&summary);
 }
 
 // The book's inventory through its facade, with the same reads of the merged lists.
@@ -147,6 +152,8 @@ size_t InventoryOfBook(IBookContent* book) {
   delete f->GetSortedFontList();
   std::unique_ptr<IVeluBookPreflight::LinkList> links(f->GetSortedLinkList());
   delete f->GetSortedInkList();
+  QRString summary;
+  f->GetTransparencySummary(&summary);
   source->Set(nullptr, 0);
   return links->size();
 }
