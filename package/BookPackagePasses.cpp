@@ -1,9 +1,13 @@
 // The fonts pass and the links copier of the book packaging run.
 #include "package/BookPackagePasses.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/ErrorCode.h"
+#include "host/FileReader.h"
 #include "host/IDataBase.h"
 #include "host/IDocFontUsage.h"
 #include "host/IDocLinkManager.h"
@@ -15,6 +19,7 @@
 #include "host/ProgressBar.h"
 #include "host/Session.h"
 #include "package/BookPackageFolders.h"
+#include "package/BookPackageNames.h"
 #include "package/ILinkDesc.h"
 #include "package/IVeluBookPreflight.h"
 #include "package/PackageFileUtils.h"
@@ -27,6 +32,7 @@ constexpr const char* kFontsTitle = "VuPackageFonts";
 constexpr const char* kLinksTitle = "VuPackageLinks";
 constexpr uint32 kLookupScriptFlags = 0x40000000;
 constexpr QRReal kLookupFuzz = 0.7;
+constexpr int kMaxFontNameCounter = 1000;
 
 QRString Key(const char* key) { return QRString(key, QRString::TranslateDuringCall::kNo); }
 QRString Empty() { return QRString(std::string_view("")); }
@@ -45,6 +51,33 @@ bool MayCopy(const IQRFont* font) {
   if (!utils || !utils->NeedsPermissionTest(int8(font->GetTechnology()))) return true;
   InterfacePtr<IFontMgr> fonts(UtilsBoss::QueryUtils<IFontMgr>());
   return fonts && fonts->MayCopyFont(font);
+}
+
+bool SameBytes(const QLFile& a, const QLFile& b) {
+  if (!FileReader::IsRegularFile(a.GetPath()) || !FileReader::IsRegularFile(b.GetPath())) return false;
+  std::vector<uint8> x, y;
+  return !FileReader::ReadWhole(a.GetPath(), x, FileReader::kMaxFontBytes) &&
+         !FileReader::ReadWhole(b.GetPath(), y, FileReader::kMaxFontBytes) && x == y;
+}
+
+// The name a font file takes in `folder`: its own (sanitised) name; when a file of that name holds the
+// same bytes, `*same` is set; when it holds another font, the next free "name 1.ext", "name 2.ext",
+// ..., so that two fonts of one file name both reach the package. Empty when none is free.
+QRString FreeFontName(const QLFile& folder, const QLFile& file, bool* same) {
+  *same = false;
+  const QRString own = SanitisedComponent(QRString(file.GetFileNameT()));
+  const std::filesystem::path p(own.GetUTF8String());
+  QRString name = own;
+  for (int n = 1; n <= kMaxFontNameCounter; ++n) {
+    const QLFile there = Below(folder, name.Units().c_str());
+    if (!FileExists(there)) return name;
+    if (SameBytes(there, file)) {
+      *same = true;
+      return name;
+    }
+    name = QRString(std::string_view(p.stem().string() + " " + std::to_string(n) + p.extension().string()));
+  }
+  return QRString();
 }
 
 }  // namespace
@@ -72,9 +105,11 @@ bool CopyBookFonts(IVeluBookPreflight* inventory, const QLFile& packageFolder,
     for (const QLFile& file : r->GetFiles()) {
       if (!ok) break;
       if (existingOnly && !FileExists(file)) continue;
-      const QRString name(file.GetFileNameT());
-      if (FileExists(Below(target, name.Units().c_str()))) continue;
-      if (!CopyFileTo(file, target, name)) {
+      bool same = false;
+      const QRString name = FreeFontName(target, file, &same);
+      // The same file copied before (by this run or an earlier one): neither copied nor recorded.
+      if (same) continue;
+      if (name.IsEmpty() || !CopyFileTo(file, target, name)) {
         ok = false;
         break;
       }

@@ -16,8 +16,9 @@ namespace package {
 // Copies the font files of the book inventory's merged font list into the package folder's
 // "Document fonts": an installed font (status 0) whole, an incomplete Type 1 font (status 3) only
 // with the files that exist; other fonts, and fonts whose maker does not allow copying, are passed
-// over. A file whose name "Document fonts" already holds is neither copied again nor recorded; each
-// copy made is handed to `record`. True when every copy tried succeeded (also when there is nothing
+// over. A file that "Document fonts" already holds (a file of its name with the same bytes) is
+// neither copied again nor recorded; another font's file of a name already taken is copied under the
+// next free name ("name 1.ext"). Each copy made is handed to `record`. True when every copy tried succeeded (also when there is nothing
 // to copy: then "Document fonts" is not looked at). False at once when the list is not empty and
 // "Document fonts" is missing or cannot be written; after a failed copy the remaining fonts are
 // only passed over. Runs under a nested progress bar, one step per font, and stops when the run is

@@ -55,6 +55,20 @@ TEST_F(BookPackagePassesTest, FontsAreCopiedOnceAndRecorded) {
   EXPECT_TRUE(recorded.empty());
 }
 
+TEST_F(BookPackagePassesTest, AnotherFontOfATakenFileNameIsNotLost) {
+  // "Document fonts" holds a different file named as the serif face's: the face is copied beside it
+  // under the next free name, and the file that was there is left as it was.
+  InterfacePtr<IVeluBookPreflight> inventory = Inventory(MakeBook({Chapter(1)}));
+  const fs::path pkg = Package(true, false);
+  std::ofstream(pkg / "Document fonts" / "DejaVuSerif.ttf") << "another font";
+  std::vector<std::string> recorded;
+  auto record = [&](const QLFile& f) { recorded.push_back(f.GetPath().filename().string()); };
+  EXPECT_TRUE(package::CopyBookFonts(inventory, QLFile(pkg), record));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"DejaVuSerif 1.ttf"}));
+  EXPECT_EQ(NamesIn(pkg / "Document fonts"), (std::vector<std::string>{"DejaVuSerif 1.ttf", "DejaVuSerif.ttf"}));
+  EXPECT_EQ(fs::file_size(pkg / "Document fonts" / "DejaVuSerif.ttf"), 12u);
+}
+
 TEST_F(BookPackagePassesTest, TheFontsFolderIsNeededOnlyWhenThereAreFonts) {
   // Table: the book's documents, whether "Document fonts" exists -> the pass's outcome.
   const fs::path empty = WriteFile("empty.qdoc", DocumentOfRects("Empty", {}));
