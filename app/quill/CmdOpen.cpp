@@ -89,15 +89,6 @@ int32 MissingFontCount(IDataBase* db) {
   return missing ? missing->GetMissingFontCount(0) : 0;
 }
 
-std::string Points(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  std::string s = text;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
 std::vector<UID> DocumentLinks(IDataBase* db) {
   InterfacePtr<IDocLinkQuery> query = Instantiate<IDocLinkQuery>(db, db->GetRootUID());
   std::vector<UID> links;
@@ -155,7 +146,7 @@ void PrintDocument(std::FILE* out, IDocument* doc, const std::filesystem::path& 
   doc->GetName(&name);
   std::fprintf(out, "document: %s (%s)\n", Shown(name.GetUTF8String()).c_str(), Shown(path.string()).c_str());
   const qdoc::Preferences& p = file.preferences;
-  std::fprintf(out, "page size: %s x %s pt%s\n", Points(p.pageWidth).c_str(), Points(p.pageHeight).c_str(),
+  std::fprintf(out, "page size: %s x %s pt%s\n", ShortNumber(p.pageWidth).c_str(), ShortNumber(p.pageHeight).c_str(),
                p.facingPages ? ", facing pages" : "");
 
   const size_t pages = PageCount(file);

@@ -25,6 +25,9 @@ std::string Shown(std::string_view text);
 // already escaped its names is printed as it was made.
 std::string ShownMessage(std::string_view message);
 
+// A number as quill prints lengths and resolutions: at most two decimals, no trailing zeros.
+std::string ShortNumber(double v);
+
 // What a document's load answered beside success (data of plug-ins that are not loaded, kept as it
 // is), one "quill: warning:" line each on standard error.
 template <class Status, class Call>

@@ -17,15 +17,6 @@
 namespace quill {
 namespace {
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  std::string s = text;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
 std::string Join(const std::vector<std::string>& parts, const char* sep = ", ") {
   std::string out;
   for (const std::string& p : parts) out += (out.empty() ? "" : sep) + p;
@@ -47,7 +38,7 @@ void PrintImage(std::FILE* out, const char* indent, const hostplaced::ImageFacts
   if (f.alpha) line += " with alpha";
   line += ", " + std::to_string(f.bitsPerComponent) + " bits per channel";
   if (f.spotChannels) line += ", " + Plural(f.spotChannels, "spot channel", "spot channels");
-  line += f.ppiX && f.ppiY ? ", " + Number(*f.ppiX) + " x " + Number(*f.ppiY) + " ppi" : ", no resolution";
+  line += f.ppiX && f.ppiY ? ", " + ShortNumber(*f.ppiX) + " x " + ShortNumber(*f.ppiY) + " ppi" : ", no resolution";
   if (f.icc)
     line += ", profile \"" + Shown(f.icc->description) + "\" (" + f.icc->ClassName() + ", " +
             f.icc->SpaceName() + ")";
@@ -62,8 +53,8 @@ void PrintPdf(std::FILE* out, const char* indent, const hostplaced::PdfFacts& f,
   const size_t page = size_t(placement.page - 1);
   if (page < f.pages.size()) {
     const auto& box = f.pages[page].cropBox;
-    line += ", page " + std::to_string(placement.page) + " placed (crop box " + Number(box.x1 - box.x0) +
-            " x " + Number(box.y1 - box.y0) + " pt)";
+    line += ", page " + std::to_string(placement.page) + " placed (crop box " + ShortNumber(box.x1 - box.x0) +
+            " x " + ShortNumber(box.y1 - box.y0) + " pt)";
   }
   if (f.encrypted) line += ", encrypted";
   Line(out, indent, line);
@@ -111,7 +102,7 @@ void PrintPdf(std::FILE* out, const char* indent, const hostplaced::PdfFacts& f,
 
 void PrintEps(std::FILE* out, const char* indent, const hostplaced::EpsFacts& f,
               const std::shared_ptr<const hostplaced::Raster>& preview) {
-  std::string line = "eps: " + Number(f.urx - f.llx) + " x " + Number(f.ury - f.lly) + " pt";
+  std::string line = "eps: " + ShortNumber(f.urx - f.llx) + " x " + ShortNumber(f.ury - f.lly) + " pt";
   line += preview ? ", preview " + std::to_string(preview->width) + " x " + std::to_string(preview->height) +
                         " pixels"
                   : ", no preview (drawn as a gray box)";
@@ -140,7 +131,7 @@ void PrintStated(std::FILE* out, const char* indent, const LinkResourceFacts& f)
   if (f.pixelWidth && f.pixelHeight)
     parts.push_back(std::to_string(*f.pixelWidth) + " x " + std::to_string(*f.pixelHeight) + " pixels");
   if (f.colorSpace) parts.push_back(Shown(*f.colorSpace));
-  if (f.ppiX && f.ppiY) parts.push_back(Number(*f.ppiX) + " x " + Number(*f.ppiY) + " ppi");
+  if (f.ppiX && f.ppiY) parts.push_back(ShortNumber(*f.ppiX) + " x " + ShortNumber(*f.ppiY) + " ppi");
   if (f.iccProfile) parts.push_back("profile \"" + Shown(*f.iccProfile) + "\"");
   if (f.pageCount) parts.push_back(Plural(uint64(*f.pageCount), "page", "pages"));
   if (!parts.empty()) Line(out, indent, "last known: " + Join(parts) + " (the document's facts)");

@@ -70,6 +70,11 @@ class DocumentListImpl : public CQRUnknown<IDocumentList> {
       if (d.get() == doc) fActive = doc;
     }
   }
+  IDocument* FindOpenDocument(const QLFile& file) const override {
+    IDocument* found = FindByFile(file);
+    if (found) found->AddRef();
+    return found;
+  }
   void Add(IDocument* doc) {
     fDocs.push_back(InterfacePtr<IDocument>::Share(doc));
     fActive = doc;

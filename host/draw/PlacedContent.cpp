@@ -60,19 +60,6 @@ void DescribeStated(const LinkResourceFacts& facts, PlacedContent& c) {
   }
 }
 
-int32 FamilyOf(hostplaced::ColorSpace cs) {
-  switch (cs) {
-    case hostplaced::ColorSpace::kGray:
-      return kQGMFamilyGray;
-    case hostplaced::ColorSpace::kCMYK:
-      return kQGMFamilyCMYK;
-    case hostplaced::ColorSpace::kLab:
-      return kQGMFamilyLab;
-    default:
-      return kQGMFamilyRGB;
-  }
-}
-
 // The gray proxy of an EPS without a preview: one mid-gray pixel over its bounding box.
 qgm::Ref<qgm::Image> GrayProxy() {
   const uint8 gray = 128;

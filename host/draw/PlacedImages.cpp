@@ -35,19 +35,6 @@ void Keep(const std::shared_ptr<const void>& source, qgm::Ref<qgm::Image> image)
   gImages[source.get()] = {source, std::move(image)};
 }
 
-int32 FamilyOf(hostplaced::ColorSpace cs) {
-  switch (cs) {
-    case hostplaced::ColorSpace::kGray:
-      return kQGMFamilyGray;
-    case hostplaced::ColorSpace::kCMYK:
-      return kQGMFamilyCMYK;
-    case hostplaced::ColorSpace::kLab:
-      return kQGMFamilyLab;
-    default:
-      return kQGMFamilyRGB;
-  }
-}
-
 }  // namespace
 
 qgm::Ref<qgm::Image> RasterImage(const std::shared_ptr<const hostplaced::Raster>& raster) {
@@ -83,6 +70,19 @@ qgm::Ref<qgm::Image> PdfImage(const hostplaced::pdf::ImageMark& m, qgm::Ref<qgm:
   }
   // Samples the library does not decode (or short of the image's size): declared only.
   return qgm::Image::MakeDeclared(b, space, bits);
+}
+
+int32 FamilyOf(hostplaced::ColorSpace cs) {
+  switch (cs) {
+    case hostplaced::ColorSpace::kGray:
+      return kQGMFamilyGray;
+    case hostplaced::ColorSpace::kCMYK:
+      return kQGMFamilyCMYK;
+    case hostplaced::ColorSpace::kLab:
+      return kQGMFamilyLab;
+    default:
+      return kQGMFamilyRGB;
+  }
 }
 
 }  // namespace hostdraw

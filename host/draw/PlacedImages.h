@@ -16,5 +16,7 @@ qgm::Ref<qgm::Image> RasterImage(const std::shared_ptr<const hostplaced::Raster>
 // With the mark's samples when it has them, else declared (size and format only); nil beyond the
 // recording's caps.
 qgm::Ref<qgm::Image> PdfImage(const hostplaced::pdf::ImageMark& mark, qgm::Ref<qgm::ColorSpace> space);
+// The recording's colour family of a placed file's colour space (RGB for what has no own family).
+int32 FamilyOf(hostplaced::ColorSpace cs);
 
 }  // namespace hostdraw

@@ -88,17 +88,26 @@ bool SameContent(const std::filesystem::path& a, const std::filesystem::path& b)
 // a different file holds the name. `reuse` tells that an identical file is already there.
 std::filesystem::path CopyTarget(const std::filesystem::path& source, const std::filesystem::path& folder,
                                  bool* reuse) {
-  std::filesystem::path name = source.filename();
+  // One plain name inside the folder: control characters and a leading point become "_", so a
+  // copy's name can neither hide nor break a listing.
+  std::string plain = source.filename().string();
+  for (char& c : plain) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  }
+  if (!plain.empty() && plain[0] == '.') plain[0] = '_';
+  std::filesystem::path name = plain;
   std::string stem = name.stem().string(), ext = name.extension().string();
   for (int n = 0;; ++n) {
     std::filesystem::path candidate =
         folder / (n == 0 ? name.string() : stem + " " + std::to_string(n) + ext);
     std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) {
+    // A link of that name counts as taken, whatever it points at; only a regular file is compared.
+    const std::filesystem::file_status st = std::filesystem::symlink_status(candidate, ec);
+    if (!std::filesystem::exists(st)) {
       *reuse = false;
       return candidate;
     }
-    if (SameContent(source, candidate)) {
+    if (std::filesystem::is_regular_file(st) && SameContent(source, candidate)) {
       *reuse = true;
       return candidate;
     }

@@ -1,0 +1,27 @@
+// The passes of a document package run that the book engine shares: copying a document's fonts into
+// "Document fonts", copying (and relinking) its links into "Links", putting the links back afterwards.
+#pragma once
+
+#include "host/QLFile.h"
+#include "host/UID.h"
+#include "package/IVeluPreflight.h"
+
+class IPackageData;
+
+namespace package {
+
+// Copies the files of the inventory's fonts that may be copied into "Document fonts" of the package
+// folder and records each file written in `packaged` (kind 0) under the name it was written as. A
+// file two fonts share is copied once; a different file of a name already taken gets the next free
+// name ("name 1.ext"). True when every copy attempted succeeded.
+bool16 CopyDocumentFonts(IVeluPreflight* inventory, const QLFile& packageFolder, IPackageData* packaged);
+// Copies the links into "Links": text links always (relinked), the others with `copyGraphics`
+// (relinked with `relinkGraphics`). `*relinked` tells whether any link may have been pointed at a
+// copy, so that the run puts it back. True when the links could be copied.
+bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& packageFolder, bool16 copyGraphics,
+                    bool16 relinkGraphics, bool16* relinked);
+// Points the graphic and text links of the list back at the files the inventory recorded. Always true.
+bool16 RestoreLinks(const IVeluPreflight::LinkList& links);
+void NoteLinkVersion(const UIDRef& link);
+
+}  // namespace package
