@@ -19,6 +19,7 @@ constexpr IID kPackageDataIID{80395};
 constexpr IID kVeluPreflightBookDataIID{80398};
 constexpr IID kVeluBookPreflightIID{80399};
 constexpr IID kPackageBookDataIID{80400};
+constexpr IID kVeluPackageBookIID{80401};
 constexpr IID kVeluUtilsIID{80402};
 constexpr IID kPreflightSrcDataIID{80403};
 // On each book, beside its inventory: whether the inventory lists the book's documents itself
@@ -33,6 +34,7 @@ constexpr ClassID kLinkDescBoss{80391};
 constexpr ClassID kVeluPreflightBoss{80392};
 constexpr ClassID kVeluPackageBoss{80393};
 constexpr ClassID kVeluBookPreflightBoss{80399};
+constexpr ClassID kVeluPackageBookBoss{80400};
 
 // The host's interface of a boss's controlling object. This host answers it with the boss's own
 // information interface (kBossInfoIID), which stands for the boss.

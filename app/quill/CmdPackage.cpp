@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CmdPackageBook.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
@@ -102,7 +103,7 @@ int RunPackage(Invocation& call) {
     std::fprintf(call.err, "quill: %s: the package folder's parent folder does not exist\n", Shown(folder.string()).c_str());
     return kExitInput;
   }
-  if (IsBookFile(file)) return UsageError(call, "package", "package takes a document, not a book");
+  if (IsBookFile(file)) return RunBookPackage(call, file, folder);
   IDocument* opened = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(fs::path(file)), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);

@@ -13,6 +13,7 @@ namespace hostbook {
 void AddTargetFileDefinitions(hostkernel::DefinitionSet& set);
 void AddBookCommandDefinitions(hostkernel::DefinitionSet& set);
 void AddBookUtilsDefinitions(hostkernel::DefinitionSet& set);
+void AddBookExportDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -83,6 +84,7 @@ void DefineBookClasses(hostkernel::DefinitionSet& set) {
   AddTargetFileDefinitions(set);
   AddBookCommandDefinitions(set);
   AddBookUtilsDefinitions(set);
+  AddBookExportDefinitions(set);
 
   set.classes.push_back({kBookBoss,
                          "kBookBoss",
