@@ -168,16 +168,16 @@ int RunPackage(Invocation& call) {
 }
 
 const CommandRegistration gPackage{{.name = "package",
-                                    .usage = "FILE FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
+                                    .usage = "FILE|BOOK.qbook FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
                                              "[--view-report] [--qlml] [--pdf] [--override-prefs]",
-                                    .summary = "package a document into a folder with its fonts, links, a saved copy and exports",
+                                    .summary = "package a document or a book into a folder with its fonts, links, saved copies and exports",
                                     .needsHost = NeedsHost::kYes,
                                     .run = &RunPackage,
                                     .options = kPackageOptions,
                                     .minOperands = 2,
                                     .maxOperands = 2,
-                                    .tooFew = "package needs a document file and a package folder",
-                                    .tooMany = "package takes one document file and one package folder"}};
+                                    .tooFew = "package needs a document or book file and a package folder",
+                                    .tooMany = "package takes one document or book file and one package folder"}};
 
 }  // namespace
 }  // namespace quill
