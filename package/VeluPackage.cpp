@@ -366,6 +366,34 @@ bool16 RestoreLinks(const IVeluPreflight::LinkList& links) {
   return kTrue;
 }
 
+// ---- the exports' outcome ---------------------------------------------------------------------------
+
+int32 JudgeExports(const TaskInfo& pdf, const TaskInfo& qlml) {
+  // An export that was cancelled makes the run cancelled; one that ended failed counts as an error
+  // whether or not it said so in an alert.
+  if ((Exists(pdf) && EndedCancelled(pdf)) || (Exists(qlml) && EndedCancelled(qlml))) return kPackageCancelled;
+  int32 pdfLevel = 0;
+  if (Exists(pdf)) {
+    for (const TaskAlertMessage& m : pdf.GetAlertMessages()) {
+      if (m.type == int32(TaskAlertType::kWarning)) pdfLevel = std::max(pdfLevel, 1);
+      if (m.type == int32(TaskAlertType::kError)) {
+        pdfLevel = 2;
+        break;
+      }
+    }
+    if (pdf.GetCurrentState() == int32(TaskState::kFailed)) pdfLevel = 2;
+  }
+  bool qlmlError = false;
+  if (Exists(qlml)) {
+    for (const TaskAlertMessage& m : qlml.GetAlertMessages()) qlmlError = qlmlError || m.type == int32(TaskAlertType::kError);
+    if (qlml.GetCurrentState() == int32(TaskState::kFailed)) qlmlError = true;
+  }
+  if (qlmlError) return pdfLevel == 0 ? kPackageQLMLError : pdfLevel == 2 ? kPackageBothExportErrors : kPackageQLMLErrorPDFWarnings;
+  if (pdfLevel == 1) return kPackagePDFWarnings;
+  if (pdfLevel == 2) return kPackagePDFError;
+  return kPackageSuccess;
+}
+
 // ---- the engine -------------------------------------------------------------------------------------
 
 namespace {
@@ -612,31 +640,7 @@ void VeluPackage::MonitorExports(TaskInfo pdf, TaskInfo qlml, TaskProgressBar* b
   }
 }
 
-int32 VeluPackage::EvaluateExportAlerts(const TaskInfo& pdf, const TaskInfo& qlml) {
-  // An export that was cancelled makes the run cancelled; one that ended failed counts as an error
-  // whether or not it said so in an alert.
-  if ((Exists(pdf) && EndedCancelled(pdf)) || (Exists(qlml) && EndedCancelled(qlml))) return kPackageCancelled;
-  int32 pdfLevel = 0;
-  if (Exists(pdf)) {
-    for (const TaskAlertMessage& m : pdf.GetAlertMessages()) {
-      if (m.type == int32(TaskAlertType::kWarning)) pdfLevel = std::max(pdfLevel, 1);
-      if (m.type == int32(TaskAlertType::kError)) {
-        pdfLevel = 2;
-        break;
-      }
-    }
-    if (pdf.GetCurrentState() == int32(TaskState::kFailed)) pdfLevel = 2;
-  }
-  bool qlmlError = false;
-  if (Exists(qlml)) {
-    for (const TaskAlertMessage& m : qlml.GetAlertMessages()) qlmlError = qlmlError || m.type == int32(TaskAlertType::kError);
-    if (qlml.GetCurrentState() == int32(TaskState::kFailed)) qlmlError = true;
-  }
-  if (qlmlError) return pdfLevel == 0 ? kPackageQLMLError : pdfLevel == 2 ? kPackageBothExportErrors : kPackageQLMLErrorPDFWarnings;
-  if (pdfLevel == 1) return kPackagePDFWarnings;
-  if (pdfLevel == 2) return kPackagePDFError;
-  return kPackageSuccess;
-}
+int32 VeluPackage::EvaluateExportAlerts(const TaskInfo& pdf, const TaskInfo& qlml) { return JudgeExports(pdf, qlml); }
 
 int32 VeluPackage::Package() {
   int32 result = kPackageSuccess;

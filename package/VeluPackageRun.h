@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/QLFile.h"
+#include "host/TaskMonitor.h"
 #include "host/UID.h"
 #include "package/IVeluPreflight.h"
 
@@ -23,5 +24,9 @@ bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& package
 // Points the graphic and text links of the list back at the files the inventory recorded. Always true.
 bool16 RestoreLinks(const IVeluPreflight::LinkList& links);
 void NoteLinkVersion(const UIDRef& link);
+// The run's result from the ended export tasks (either may be empty): their error and warning alerts,
+// and also their final states, so that an export that failed or was cancelled without an alert
+// still fails (or cancels) the run. A package::PackageResult code.
+int32 JudgeExports(const TaskInfo& pdf, const TaskInfo& qlml);
 
 }  // namespace package

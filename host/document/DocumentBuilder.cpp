@@ -15,9 +15,11 @@
 #include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
+#include "host/IDocument.h"
 #include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
+#include "host/IOverriddenDocPrefs.h"
 #include "host/ILink.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
@@ -95,7 +97,8 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 }
 
 bool IsDocumentDataImpl(ImplementationID id) {
-  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id);
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id) ||
+         id == kOverriddenDocPrefsImpl;
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -507,6 +510,10 @@ class Describer {
     p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
     p.bleed = {ws.bleed[0], ws.bleed[1], ws.bleed[2], ws.bleed[3]};
     p.slug = {ws.slug[0], ws.slug[1], ws.slug[2], ws.slug[3]};
+    if (InterfacePtr<IOverriddenDocPrefs> o{static_cast<IOverriddenDocPrefs*>(fDB->Instantiate(doc.workspace, kOverriddenDocPrefsIID))}) {
+      p.overriddenMode = o->GetMode();
+      p.overriddenFlag = o->GetFlag() != kFalse;
+    }
     out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV)};
     std::set<UID> swatchInks;
     for (UID s : ws.swatches) {
@@ -751,6 +758,15 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   hostdb::DataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kDocBoss, name, &st);
   if (!db) return {st.code, st.message};
   DocStatus built = Builder(file, db).Build();
+  if (built.ok() && (file.preferences.overriddenMode != 0 || file.preferences.overriddenFlag)) {
+    InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+    const UIDRef ws = document ? document->GetDocWorkSpace() : UIDRef();
+    InterfacePtr<IOverriddenDocPrefs> o(ws.IsNull() ? nullptr : static_cast<IOverriddenDocPrefs*>(ws.Instantiate(kOverriddenDocPrefsIID)));
+    if (o) {
+      o->SetMode(file.preferences.overriddenMode);
+      o->SetFlag(file.preferences.overriddenFlag ? kTrue : kFalse);
+    }
+  }
   if (!built.ok()) {
     hostfont::ForgetDocumentFonts(db);
     (void)hostdb::DataBaseManager::Get().CloseDataBase(db);

@@ -419,7 +419,8 @@ class Reader {
 
   void ReadPreferences(const Json& j, const std::string& path) {
     ObjectReader o(j, path,
-                   {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
+                   {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming",
+                    "overriddenMode", "overriddenFlag"});
     Preferences& p = fDoc.preferences;
     p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
     p.pageHeight = o.Real("pageHeight", 792, kMinPageSide, kMaxPageSide);
@@ -429,6 +430,8 @@ class Reader {
     if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.PathOf("bleed"));
     if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.PathOf("slug"));
     p.pageNaming = o.Enum("pageNaming", kPageNamings, PageNaming::kSection);
+    p.overriddenMode = int32_t(o.Integer("overriddenMode", 0, 0, kMaxOverriddenMode));
+    p.overriddenFlag = o.Bool("overriddenFlag", false);
   }
 
   void ReadUnits(const Json& j, const std::string& path) {

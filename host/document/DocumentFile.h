@@ -23,6 +23,8 @@ constexpr std::string_view kBookFormatName = "quill-book";
 // Limits of the values a file may give (points unless said otherwise).
 constexpr double kMinPageSide = 1.0;
 constexpr double kMaxPageSide = 15552.0;
+// The overridden document preference's mode is a small code.
+constexpr int64_t kMaxOverriddenMode = 1000;
 constexpr double kMaxBleedOrSlug = 432.0;
 constexpr double kMaxStrokeWeight = 800.0;
 constexpr double kMaxCoordinate = 1.0e6;
@@ -83,6 +85,9 @@ struct Preferences {
   bool facingPages = false;
   Sides bleed, slug;
   PageNaming pageNaming = PageNaming::kSection;
+  // The overridden document preference (IOverriddenDocPrefs), written only when not 0 and false.
+  int32_t overriddenMode = 0;
+  bool overriddenFlag = false;
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };
 

@@ -104,6 +104,8 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
                       {"bleed", WriteSides(p.bleed)},
                       {"slug", WriteSides(p.slug)},
                       {"pageNaming", kPageNamings.Name(p.pageNaming)}};
+  if (p.overriddenMode != 0) j["preferences"]["overriddenMode"] = p.overriddenMode;
+  if (p.overriddenFlag) j["preferences"]["overriddenFlag"] = true;
   j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)},
                 {"vertical", kUnits.Name(doc.units.vertical)}};
   if (!doc.inks.empty()) j["inks"] = doc.inks;

@@ -35,7 +35,6 @@ IQRUnknown* QueryPreferences(IID iid, IDocument* document) {
 namespace hostdoc {
 namespace {
 
-constexpr ImplementationID kOverriddenDocPrefsImpl{70575};
 constexpr ImplementationID kOpenDocumentSaveImpl{70576};
 constexpr ImplementationID kSaveUtilsImpl{70577};
 

@@ -16,6 +16,7 @@
 #include "document/DocumentModel.h"
 #include "export/ExportIDs.h"
 #include "export/ExportPreset.h"
+#include "export/PageRange.h"
 #include "export/PdfWriter.h"
 #include "export/QlmlWriter.h"
 #include "graphics/CapturePort.h"
@@ -44,8 +45,6 @@
 
 namespace hostexport {
 
-// The pages of `pageSpec` ("1-3, 5") among `count` pages, as 0-based indexes in ascending order
-// without repeats; false for a malformed spec or a page outside the document.
 bool ParsePageRange(const std::string& pageSpec, size_t count, std::vector<size_t>* out) {
   std::vector<bool> chosen(count, false);
   size_t at = 0;

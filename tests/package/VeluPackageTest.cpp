@@ -312,6 +312,13 @@ TEST_F(VeluPackageTest, PreferencesTheRunChangesArePutBack) {
   EXPECT_EQ(flag->GetFlag(), kTrue);
   EXPECT_EQ(range->GetValue(), ISessionPrefValue::kPageRange);
   EXPECT_EQ(range->GetString().GetUTF8String(), "2");
+  // The copy was saved with the preference forced (mode 1, flag off), which its file keeps.
+  IDocument* copy = Open(fTemp / "pkg" / "brochure.qdoc");
+  ASSERT_TRUE(copy);
+  InterfacePtr<IOverriddenDocPrefs> saved(static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, copy)));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->GetMode(), 1);
+  EXPECT_EQ(saved->GetFlag(), kFalse);
   // The export ran over every page, whatever the page range said.
   QPDF pdf;
   pdf.processFile((fTemp / "pkg" / "brochure.pdf").c_str());
