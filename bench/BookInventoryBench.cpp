@@ -56,9 +56,10 @@ fs::path WriteChapter(int index, std::string* problem) {
   for (auto& spread : doc["spreads"]) {
     const std::string id = "placed-" + std::to_string(page);
     links.push_back({{"id", id}, {"path", (examples / kImages[(page + index) % 3]).string()}});
-    spread["items"].push_back({{"kind", "graphicFrame"},
-                               {"bounds", {10, 10, 110, 110}},
-                               {"children", {{{"kind", "image"}, {"bounds", {10, 10, 110, 110}}, {"link", id}}}}});
+    spread["items"].push_back(
+        {{"kind", "graphicFrame"},
+         {"bounds", {10, 10, 110, 110}},
+         {"children", {{{"kind", "image"}, {"bounds", {10, 10, 110, 110}}, {"link", id}}}}});
     ++page;
   }
   const fs::path out = benchpf::WorkFolder() / ("chapter-" + std::to_string(index + 1) + ".qdoc");
@@ -74,7 +75,8 @@ struct Book {
   Book() {
     problem = benchpf::StartHost();
     if (!problem.empty()) return;
-    nlohmann::ordered_json spec = {{"format", "quill-book"}, {"version", 1}, {"documents", nlohmann::ordered_json::array()}};
+    nlohmann::ordered_json spec = {
+        {"format", "quill-book"}, {"version", 1}, {"documents", nlohmann::ordered_json::array()}};
     for (int i = 0; i < kDocuments && problem.empty(); ++i) {
       files.push_back(WriteChapter(i, &problem));
       spec["documents"].push_back({{"path", files.back().filename().string()}});
@@ -115,7 +117,8 @@ InterfacePtr<IDocument> OpenComposed(const fs::path& file) {
 // Each document's own inventory through its facade, with the reads a report makes (counts, lists
 // and the non-opaque objects summary, which the book run takes as it goes).
 void InventoryOfDocument(IDocument* doc) {
-  InterfacePtr<IVeluPreflight> f(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+  InterfacePtr<IVeluPreflight> f(
+      static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   f->Init(doc);
   f->Preflight();
   bool16 ok;
@@ -195,10 +198,16 @@ void Measure(benchmark::State& state, bool open) {
 }
 
 void BM_BookInventoryDocumentsOpen(benchmark::State& state) { Measure(state, true); }
-BENCHMARK(BM_BookInventoryDocumentsOpen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_BookInventoryDocumentsOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 void BM_BookInventoryDocumentsClosed(benchmark::State& state) { Measure(state, false); }
-BENCHMARK(BM_BookInventoryDocumentsClosed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_BookInventoryDocumentsClosed)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
 
 }  // namespace
 

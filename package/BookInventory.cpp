@@ -79,12 +79,15 @@ InterfacePtr<IVeluPrefs> Prefs() {
 }
 
 InterfacePtr<IVeluPreflight> NewFacade(IDocument* document) {
-  InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+  InterfacePtr<IVeluPreflight> facade(
+      static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   if (facade) facade->Init(document);
   return facade;
 }
 
-bool IsKnownUnavailable(int32 status) { return status == kUnavailableStatusA || status == kUnavailableStatusB; }
+bool IsKnownUnavailable(int32 status) {
+  return status == kUnavailableStatusA || status == kUnavailableStatusB;
+}
 
 }  // namespace
 
@@ -227,7 +230,8 @@ void BookInventory::SetPreflighted(bool16 value) {
   InterfacePtr<ITargetFileUtils> files = Utils<ITargetFileUtils>();
   bool anyOpen = false;
   for (int32 i = 0; files && i < entries.Length(); ++i) {
-    InterfacePtr<IDocument> document(files->QueryOpenDocument(entries.GetDataBase(), entries.At(i), nullptr, nullptr, 0));
+    InterfacePtr<IDocument> document(
+        files->QueryOpenDocument(entries.GetDataBase(), entries.At(i), nullptr, nullptr, 0));
     if (!document) continue;
     anyOpen = true;
     InterfacePtr<PreflightData> data = InventoryOf(document);
@@ -312,9 +316,9 @@ void BookInventory::ProcessDocument(IDocument* document, UID entry) {
   fLinksOk = fLinksOk && data->GetLinksOK() ? kTrue : kFalse;
   fColourOk = fColourOk && data->GetColourOK() ? kTrue : kFalse;
   MergeFonts(facade, entry);
-  const uint32 counts[kFontCounters] = {data->GetTotalFonts(),      data->GetMissingFonts(),
-                                        data->GetEmbeddedFonts(),   data->GetIncompleteFonts(),
-                                        data->GetProtectedFonts(),  data->GetFlaggedIncompleteFonts()};
+  const uint32 counts[kFontCounters] = {data->GetTotalFonts(),     data->GetMissingFonts(),
+                                        data->GetEmbeddedFonts(),  data->GetIncompleteFonts(),
+                                        data->GetProtectedFonts(), data->GetFlaggedIncompleteFonts()};
   for (int i = 0; i < kFontCounters; ++i) fFontCounts[i] += counts[i];
   fProcessInks += data->GetProcessInks();
   fSpotInks += data->GetSpotInks();
@@ -334,13 +338,14 @@ void BookInventory::MergeFonts(IVeluPreflight* facade, UID entry) {
     PackageFontRecord* source = facade->GetFontRecord(i);
     if (!source) continue;
     const uint32 status = source->GetStatus();
-    const bool wantFiles = status != kFontMissing && status != kFontSuppliedInGraphic && status != kFontEmbeddedInPDF;
+    const bool wantFiles =
+        status != kFontMissing && status != kFontSuppliedInGraphic && status != kFontEmbeddedInPDF;
     QRString name;
     InterfacePtr<IQRFont> font;
     UIDRef familyRef;
     facade->GetRecordFontRef(source, &familyRef);
-    InterfacePtr<IFontFamily> family(familyRef.GetDataBase() ? static_cast<IFontFamily*>(familyRef.Instantiate(kFontFamilyIID))
-                                                             : nullptr);
+    InterfacePtr<IFontFamily> family(
+        familyRef.GetDataBase() ? static_cast<IFontFamily*>(familyRef.Instantiate(kFontFamilyIID)) : nullptr);
     if (family) {
       name = family->GetFaceName(source->GetStyleName());
       font.reset(family->QueryFace(source->GetStyleName(), nullptr, &kLookupFuzz));
@@ -405,7 +410,8 @@ void BookInventory::CountNonOpaque(IDocument* document) {
   InterfacePtr<INonOpacityTest> test(document, kNonOpacityTestIID);
   for (UID uid : db ? db->GetAllUIDs() : std::vector<UID>()) {
     if (!db->GetClass(uid).IsValid()) continue;
-    InterfacePtr<IItemAttributes> source(static_cast<IItemAttributes*>(db->Instantiate(uid, kItemAttributesIID)));
+    InterfacePtr<IItemAttributes> source(
+        static_cast<IItemAttributes*>(db->Instantiate(uid, kItemAttributesIID)));
     if (!source) continue;
     // Each object starts opaque: one that gives no opacity of its own never takes the last one's.
     QRReal opacity = kFullOpacity;

@@ -73,7 +73,15 @@ class BookInventory : public PackageUnknown<IVeluPreflightBookData> {
   IQRUnknown* GetListedObject(uint32) const { return nullptr; }
 
  private:
-  enum FontCounter { kTotal, kMissing, kEmbedded, kIncomplete, kProtected, kFlaggedIncomplete, kFontCounters };
+  enum FontCounter {
+    kTotal,
+    kMissing,
+    kEmbedded,
+    kIncomplete,
+    kProtected,
+    kFlaggedIncomplete,
+    kFontCounters
+  };
 
   void Empty();
   bool16 QueryOwnContentList() const;

@@ -7,6 +7,7 @@
 #include "host/IDataBase.h"
 #include "host/IDocLinkQuery.h"
 #include "host/IDocument.h"
+#include "host/IIntData.h"
 #include "host/IPackageSessionState.h"
 #include "host/ITargetFileUtils.h"
 #include "host/InterfacePtr.h"
@@ -21,7 +22,6 @@
 #include "package/PackageFileUtils.h"
 #include "package/PackageStrings.h"
 #include "package/PreflightData.h"
-#include "host/IIntData.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 
@@ -107,9 +107,11 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     package::ListBookDocuments(fBook, fOwnContentList != kFalse, &entries);
     InterfacePtr<ITargetFileUtils> files(UtilsBoss::QueryUtils<ITargetFileUtils>());
     for (int32 i = 0; files && i < entries.Length(); ++i) {
-      InterfacePtr<IDocument> document(files->QueryOpenDocument(entries.GetDataBase(), entries.At(i), nullptr, nullptr, 0));
+      InterfacePtr<IDocument> document(
+          files->QueryOpenDocument(entries.GetDataBase(), entries.At(i), nullptr, nullptr, 0));
       if (!document) continue;
-      InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+      InterfacePtr<IVeluPreflight> facade(
+          static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
       if (facade) facade->Init(document);
     }
   }
@@ -159,17 +161,19 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     if (auto p = Prefs()) p->SetBookPreflightLinksProblemsOnly(on);
   }
 
-  bool16 GetLinkCounts(bool16* allOk, uint32* linked, uint32* missing, uint32* outOfDate, uint32* inaccessible,
-                       uint32* embedded, uint32* usingRgb, uint32* ospMissing, uint32* layerOverrides) override {
+  bool16 GetLinkCounts(bool16* allOk, uint32* linked, uint32* missing, uint32* outOfDate,
+                       uint32* inaccessible, uint32* embedded, uint32* usingRgb, uint32* ospMissing,
+                       uint32* layerOverrides) override {
     if (!IsPreflighted()) return kFalse;
     // Counted without the problems-only filter: the stored option is left as it is.
     std::unique_ptr<LinkList> list(MergedLinks(false));
     SetPreflighted(kTrue);
     const package::LinkCounts c = package::CountLinks(*list);
-    const std::pair<uint32*, uint32> out[8] = {{linked, c.linked},         {missing, c.missing},
-                                               {outOfDate, c.outOfDate},   {inaccessible, c.inaccessible},
-                                               {embedded, c.embedded},     {usingRgb, c.usingRgb},
-                                               {ospMissing, c.ospMissing}, {layerOverrides, c.layerOverrides}};
+    const std::pair<uint32*, uint32> out[8] = {
+        {linked, c.linked},         {missing, c.missing},
+        {outOfDate, c.outOfDate},   {inaccessible, c.inaccessible},
+        {embedded, c.embedded},     {usingRgb, c.usingRgb},
+        {ospMissing, c.ospMissing}, {layerOverrides, c.layerOverrides}};
     for (const auto& [to, value] : out)
       if (to) *to = value;
     if (allOk) *allOk = c.allOk;
@@ -217,8 +221,10 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     std::unique_ptr<FontList> list(MergedFonts(false));
     SetPreflighted(kTrue);
     const package::FontCounts c = package::CountFonts(*list);
-    const std::pair<uint32*, uint32> out[6] = {{total, c.total},           {missing, c.missing},
-                                               {embedded, c.embedded},     {incomplete, c.incomplete},
+    const std::pair<uint32*, uint32> out[6] = {{total, c.total},
+                                               {missing, c.missing},
+                                               {embedded, c.embedded},
+                                               {incomplete, c.incomplete},
                                                {protectedFonts, c.protectedFonts},
                                                {flaggedIncomplete, c.flaggedIncomplete}};
     for (const auto& [to, value] : out)
@@ -252,7 +258,8 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
       ink->GetName(&name);
       named.emplace_back(std::move(name), ink);
     }
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < named.size(); ++i) (*list)[i] = named[i].second;
     return list;
   }
@@ -309,7 +316,8 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
 
   LinkList* GetDocumentLinkList(IDocument* document) override {
     auto* list = new LinkList;
-    InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+    InterfacePtr<IVeluPreflight> facade(
+        static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
     if (!facade || !document || !facade->Init(document)) return list;
     InterfacePtr<package::PreflightData> data = package::InventoryOf(document);
     if (!data || !data->IsPreflighted()) return list;
@@ -333,8 +341,8 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
   LinkList* GetDocumentLinkDescs(IDocument* document) override {
     auto* list = new LinkList;
     IDataBase* db = document ? document->GetDocDataBase() : nullptr;
-    InterfacePtr<IDocLinkQuery> links(db ? static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID))
-                                         : nullptr);
+    InterfacePtr<IDocLinkQuery> links(
+        db ? static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)) : nullptr);
     if (!links) return list;
     std::vector<UID> uids;
     links->QueryLinks(LinkQuery(), &uids, kLinkQueryFlags);
@@ -370,12 +378,14 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     if (!d) return list;
     auto add = [&](const BookInventory::FontList& from) {
       for (PackageFontRecord* r : from) {
-        if (problemsOnly && r->GetStatus() != package::kFontMissing && r->GetStatus() != package::kFontIncomplete)
+        if (problemsOnly && r->GetStatus() != package::kFontMissing &&
+            r->GetStatus() != package::kFontIncomplete)
           continue;
-        const bool fromAnotherDocument = std::any_of(list->begin(), list->end(), [&](PackageFontRecord* other) {
-          return other->GetName().Compare(true, r->GetName()) == 0 &&
-                 other->GetFirstUseDocName().Compare(true, r->GetFirstUseDocName()) != 0;
-        });
+        const bool fromAnotherDocument =
+            std::any_of(list->begin(), list->end(), [&](PackageFontRecord* other) {
+              return other->GetName().Compare(true, r->GetName()) == 0 &&
+                     other->GetFirstUseDocName().Compare(true, r->GetFirstUseDocName()) != 0;
+            });
         if (!fromAnotherDocument) list->push_back(r);
       }
     };

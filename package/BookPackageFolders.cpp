@@ -12,7 +12,7 @@ namespace package {
 namespace {
 
 bool IsRealFolder(const QLFile& folder) {
-  struct stat st{};
+  struct stat st {};
   return !folder.IsEmpty() && ::lstat(folder.GetPath().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

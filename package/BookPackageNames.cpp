@@ -68,11 +68,13 @@ QRString BookCopyName(const QLFile& folder, const QLFile& bookFile, const QRStri
 QRString DocumentCopyName(const QLFile& folder, const QLFile& documentFile, const QRString& documentName,
                           const QRString& documentExtension) {
   const QRString extension = Concat(Text("."), documentExtension.Units());
-  const QRString first = documentFile.IsEmpty() ? Concat(documentName, extension.Units()) : FileNameOf(documentFile);
+  const QRString first =
+      documentFile.IsEmpty() ? Concat(documentName, extension.Units()) : FileNameOf(documentFile);
   return UniqueNameInFolder(folder, first, documentName, extension);
 }
 
-QRString QLMLCopyName(const QLFile& folder, const QRString& documentFileName, const std::vector<QRString>& chosen) {
+QRString QLMLCopyName(const QLFile& folder, const QRString& documentFileName,
+                      const std::vector<QRString>& chosen) {
   const QRString first = Concat(StemOf(documentFileName), u".qlml");
   return UniqueNameInFolder(folder, first, first, Text(".qlml"), chosen);
 }

@@ -35,7 +35,8 @@ QRString UniqueNameInFolder(const QLFile& folder, const QRString& first, const Q
 QRString BookCopyName(const QLFile& folder, const QLFile& bookFile, const QRString& bookExtension);
 QRString DocumentCopyName(const QLFile& folder, const QLFile& documentFile, const QRString& documentName,
                           const QRString& documentExtension);
-QRString QLMLCopyName(const QLFile& folder, const QRString& documentFileName, const std::vector<QRString>& chosen);
+QRString QLMLCopyName(const QLFile& folder, const QRString& documentFileName,
+                      const std::vector<QRString>& chosen);
 QRString BookPDFName(const QLFile& folder, const QLFile& bookFile);
 
 }  // namespace package

@@ -95,8 +95,8 @@ bool CopyBookFonts(IVeluBookPreflight* inventory, const QLFile& packageFolder,
     if (bar.WasCancelled(kTrue)) break;
     bar.DoTask(Empty());
     if (!ok) continue;
-    InterfacePtr<IQRFont> font(usage ? usage->QueryFont(r->GetName(), nullptr, kLookupScriptFlags, &kLookupFuzz, 0)
-                                     : nullptr);
+    InterfacePtr<IQRFont> font(
+        usage ? usage->QueryFont(r->GetName(), nullptr, kLookupScriptFlags, &kLookupFuzz, 0) : nullptr);
     if (!MayCopy(font)) continue;
     const uint32 status = r->GetStatus();
     const bool whole = status == kFontInstalled;
@@ -120,8 +120,8 @@ bool CopyBookFonts(IVeluBookPreflight* inventory, const QLFile& packageFolder,
   return ok;
 }
 
-bool CopyDocumentLinks(const ZorpVector<ILinkDesc*>& links, const QLFile& packageFolder, bool copyLinkedGraphics,
-                       bool updateGraphicLinks) {
+bool CopyDocumentLinks(const ZorpVector<ILinkDesc*>& links, const QLFile& packageFolder,
+                       bool copyLinkedGraphics, bool updateGraphicLinks) {
   if (links.empty()) return true;
   const QLFile target = Below(packageFolder, kLinksFolderName);
   const bool writable = IsWritableFolder(target);
@@ -149,7 +149,8 @@ bool CopyDocumentLinks(const ZorpVector<ILinkDesc*>& links, const QLFile& packag
   if (!db) return true;
   texts.SetDataBase(db);
   graphics.SetDataBase(db);
-  InterfacePtr<IDocLinkManager> manager(static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), kDocLinkMgrIID)));
+  InterfacePtr<IDocLinkManager> manager(
+      static_cast<IDocLinkManager*>(db->Instantiate(db->GetRootUID(), kDocLinkMgrIID)));
   if (!manager) return texts.IsEmpty() && graphics.IsEmpty();
   bool ok = true;
   if (!texts.IsEmpty() && manager->CopyLinksToFolder(texts, target, kTrue, 0) != kSuccess) ok = false;

@@ -18,10 +18,10 @@ namespace package {
 // with the files that exist; other fonts, and fonts whose maker does not allow copying, are passed
 // over. A file that "Document fonts" already holds (a file of its name with the same bytes) is
 // neither copied again nor recorded; another font's file of a name already taken is copied under the
-// next free name ("name 1.ext"). Each copy made is handed to `record`. True when every copy tried succeeded (also when there is nothing
-// to copy: then "Document fonts" is not looked at). False at once when the list is not empty and
-// "Document fonts" is missing or cannot be written; after a failed copy the remaining fonts are
-// only passed over. Runs under a nested progress bar, one step per font, and stops when the run is
+// next free name ("name 1.ext"). Each copy made is handed to `record`. True when every copy tried succeeded
+// (also when there is nothing to copy: then "Document fonts" is not looked at). False at once when the list
+// is not empty and "Document fonts" is missing or cannot be written; after a failed copy the remaining fonts
+// are only passed over. Runs under a nested progress bar, one step per font, and stops when the run is
 // cancelled.
 bool CopyBookFonts(IVeluBookPreflight* inventory, const QLFile& packageFolder,
                    const std::function<void(const QLFile&)>& record);
@@ -32,7 +32,7 @@ bool CopyBookFonts(IVeluBookPreflight* inventory, const QLFile& packageFolder,
 // now are passed over. True on success and for an empty list; false when "Links" is missing or
 // cannot be written (nothing is copied) or the link manager fails (the global error code it left is
 // cleared).
-bool CopyDocumentLinks(const ZorpVector<ILinkDesc*>& links, const QLFile& packageFolder, bool copyLinkedGraphics,
-                       bool updateGraphicLinks);
+bool CopyDocumentLinks(const ZorpVector<ILinkDesc*>& links, const QLFile& packageFolder,
+                       bool copyLinkedGraphics, bool updateGraphicLinks);
 
 }  // namespace package

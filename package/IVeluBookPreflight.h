@@ -81,8 +81,8 @@ class IVeluBookPreflight : public IQRUnknown {
   virtual bool16 GetFontsProblemsOnly() = 0;
   virtual void SetFontsProblemsOnly(bool16 on) = 0;
   // Counted over the merged list without the problems-only filter; marks the book preflighted.
-  virtual bool16 GetFontCounts(bool16* allOk, uint32* total, uint32* missing, uint32* embedded, uint32* incomplete,
-                               uint32* protectedFonts, uint32* flaggedIncomplete) = 0;
+  virtual bool16 GetFontCounts(bool16* allOk, uint32* total, uint32* missing, uint32* embedded,
+                               uint32* incomplete, uint32* protectedFonts, uint32* flaggedIncomplete) = 0;
   // A new list (the caller deletes the list only), one ink per name, sorted by name.
   virtual InkList* GetSortedInkList() = 0;
   virtual int32 ReservedQueryC() = 0;

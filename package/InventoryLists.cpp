@@ -30,8 +30,8 @@ void SortByFontOrder(FontRecordList* list) {
   std::vector<std::pair<bool, PackageFontRecord*>> keyed;
   keyed.reserve(list->size());
   for (PackageFontRecord* r : *list) {
-    InterfacePtr<IQRFont> font(fonts ? fonts->QueryFont(r->GetName(), nullptr, kLookupScriptFlags, &kLookupFuzz, 0)
-                                     : nullptr);
+    InterfacePtr<IQRFont> font(
+        fonts ? fonts->QueryFont(r->GetName(), nullptr, kLookupScriptFlags, &kLookupFuzz, 0) : nullptr);
     const int8 code = font ? int8(uint8(font->GetTechnology()) & 0xFF) : int8(IQRFont::kTechUnknown);
     keyed.emplace_back(font && utils && utils->NeedsPermissionTest(code), r);
   }
@@ -94,8 +94,8 @@ LinkCounts CountLinks(const LinkDescList& list) {
     if (status == ILinkDesc::kMissing) ++c.missing, c.allOk = kFalse;
     if (status == ILinkDesc::kOutOfDate) ++c.outOfDate, c.allOk = kFalse;
     if (status == ILinkDesc::kInaccessible) ++c.inaccessible, c.allOk = kFalse;
-    if (kind == ILinkDesc::kEmbeddedOther || kind == ILinkDesc::kEmbeddedEPS || kind == ILinkDesc::kEmbeddedPDF ||
-        kind == ILinkDesc::kEmbeddedEPSText)
+    if (kind == ILinkDesc::kEmbeddedOther || kind == ILinkDesc::kEmbeddedEPS ||
+        kind == ILinkDesc::kEmbeddedPDF || kind == ILinkDesc::kEmbeddedEPSText)
       ++c.embedded;
     if (d->GetColorSpace() == kRGBColorSpace) ++c.usingRgb, c.allOk = kFalse;
     if (d->GetProfileStatus() == ILinkDesc::kProfileFileMissing) ++c.ospMissing, c.allOk = kFalse;

@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <boost/bind/bind.hpp>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <boost/bind/bind.hpp>
 
 #include "host/BookIDs.h"
 #include "host/CmdUtils.h"
@@ -53,8 +52,8 @@
 #include "package/IPackageBookData.h"
 #include "package/IVeluBookPreflight.h"
 #include "package/IVeluPackageBook.h"
-#include "package/IVeluUtils.h"
 #include "package/IVeluPrefs.h"
+#include "package/IVeluUtils.h"
 #include "package/PackageFileUtils.h"
 #include "package/PackageStrings.h"
 #include "package/VeluPackageRun.h"
@@ -109,7 +108,8 @@ InterfacePtr<ITaskJobService> TaskService() {
 }
 
 QRString WrittenExtension(FileTypeID type) {
-  const std::vector<QRString> all = FileTypeRegistry::GetAllFileExtension(type, FileTypeRegistry::kWrittenExtension);
+  const std::vector<QRString> all =
+      FileTypeRegistry::GetAllFileExtension(type, FileTypeRegistry::kWrittenExtension);
   return all.empty() ? QRString(std::string_view("")) : all.front();
 }
 
@@ -229,7 +229,9 @@ class VeluPackageBook : public PackageUnknown<IVeluPackageBook> {
 
   const IPackageBookData::FileList* GetPackagedFonts() override { return ListOf(IPackageBookData::kFonts); }
   const IPackageBookData::FileList* GetPackagedLinks() override { return ListOf(IPackageBookData::kLinks); }
-  const IPackageBookData::FileList* GetPackagedProfiles() override { return ListOf(IPackageBookData::kProfiles); }
+  const IPackageBookData::FileList* GetPackagedProfiles() override {
+    return ListOf(IPackageBookData::kProfiles);
+  }
   const IPackageBookData::FileList* GetPackagedDocuments() override {
     return ListOf(IPackageBookData::kPublicationFiles);
   }
@@ -254,10 +256,14 @@ class VeluPackageBook : public PackageUnknown<IVeluPackageBook> {
     InterfacePtr<IPackageBookData> data(fBook, kPackageBookDataIID);
     if (!data) return nullptr;
     switch (kind) {
-      case IPackageBookData::kFonts: return &data->GetFonts();
-      case IPackageBookData::kLinks: return &data->GetLinks();
-      case IPackageBookData::kProfiles: return &data->GetProfiles();
-      default: return &data->GetPublicationFiles();
+      case IPackageBookData::kFonts:
+        return &data->GetFonts();
+      case IPackageBookData::kLinks:
+        return &data->GetLinks();
+      case IPackageBookData::kProfiles:
+        return &data->GetProfiles();
+      default:
+        return &data->GetPublicationFiles();
     }
   }
   void Record(const QLFile& file, int32 kind) {
@@ -323,7 +329,8 @@ bool VeluPackageBook::StartQLMLExports(IVeluBookPreflight* inventory) {
   for (int32 i = 0; files && i < entries.Length(); ++i) {
     QLFile file;
     bool16 skip = kFalse;
-    InterfacePtr<IDocument> document(files->QueryOpenDocument(entries.GetDataBase(), entries.At(i), &file, &skip, 0));
+    InterfacePtr<IDocument> document(
+        files->QueryOpenDocument(entries.GetDataBase(), entries.At(i), &file, &skip, 0));
     if (!document) {
       document = OpenEntryDocument(file);
       if (document) {
@@ -340,8 +347,8 @@ bool VeluPackageBook::StartQLMLExports(IVeluBookPreflight* inventory) {
     }());
     if (name.IsEmpty()) return false;
     if (relink) {
-      RelinkedForExport kept{document.get(),
-                             std::unique_ptr<IVeluBookPreflight::LinkList>(inventory->GetDocumentLinkDescs(document))};
+      RelinkedForExport kept{document.get(), std::unique_ptr<IVeluBookPreflight::LinkList>(
+                                                 inventory->GetDocumentLinkDescs(document))};
       (void)CopyDocumentLinks(*kept.links, fFolder, copyGraphics, true);
       fRelinkedForExport.push_back(std::move(kept));
     }
@@ -457,7 +464,8 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
       outcome = false;
       break;
     }
-    const bool linksCopied = !links->empty() && CopyDocumentLinks(*links, fFolder, copyGraphics, relinkGraphics);
+    const bool linksCopied =
+        !links->empty() && CopyDocumentLinks(*links, fFolder, copyGraphics, relinkGraphics);
     const SavedPreference preference = override ? OverridePreference(document) : SavedPreference();
     QRString documentName;
     document->GetName(&documentName);
@@ -470,7 +478,8 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
       // its own failure is left to none after it.
       ErrorUtils::QRSetGlobalErrorCode(kSuccess);
       if (IDocFileHandler* handler = HandlerOf(document))
-        (void)handler->SaveCopy(::GetUIDRef(document.get()), target, kSaveCopyInteraction, 0, kInvalidFileTypeInfoID);
+        (void)handler->SaveCopy(::GetUIDRef(document.get()), target, kSaveCopyInteraction, 0,
+                                kInvalidFileTypeInfoID);
       else
         ErrorUtils::QRSetGlobalErrorCode(kFailure);
       saved = ErrorUtils::QRGetGlobalErrorCode() == kSuccess;
@@ -574,8 +583,10 @@ int32 VeluPackageBook::CheckExportAlerts() const {
 
 ErrorCode VeluPackageBook::ExportBookPDF() {
   UIDRef preset = kInvalidUIDRef;
-  InterfacePtr<IPDFExportPrefs> prefs(static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
-  InterfacePtr<IPDFPresetList> presets(static_cast<IPDFPresetList*>(QuerySessionPreferences(kPDFPresetListIID)));
+  InterfacePtr<IPDFExportPrefs> prefs(
+      static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
+  InterfacePtr<IPDFPresetList> presets(
+      static_cast<IPDFPresetList*>(QuerySessionPreferences(kPDFPresetListIID)));
   if (prefs && presets) {
     const int32 index = presets->FindPreset(prefs->GetPresetName());
     if (index != -1) preset = presets->GetPresetRef(index);
@@ -791,7 +802,7 @@ void VeluPackageBook::ShowReport() {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (ext != kInstructionsExtension) return;
   const QLFile file = InFolder(name);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(file.GetPath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   (void)OpenFileWithDefaultApplication(file);
 }

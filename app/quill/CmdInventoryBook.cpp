@@ -48,7 +48,8 @@ const char* LinkStatusWord(uint32 status) {
 // The name of the book entry a UID names (its file name without extension).
 std::string EntryName(IDataBase* bookDB, uint32 entry) {
   InterfacePtr<IBookContentEntry> e(
-      bookDB ? static_cast<IBookContentEntry*>(bookDB->Instantiate(UID(entry), kBookContentEntryIID)) : nullptr);
+      bookDB ? static_cast<IBookContentEntry*>(bookDB->Instantiate(UID(entry), kBookContentEntryIID))
+             : nullptr);
   return e ? Text(e->GetEntryName()) : std::string("?");
 }
 
@@ -74,8 +75,8 @@ void PrintFonts(std::FILE* out, IVeluBookPreflight* inventory) {
   bool16 ok = kTrue;
   uint32 total = 0, missing = 0, embedded = 0, incomplete = 0, protectedFonts = 0, flagged = 0;
   inventory->GetFontCounts(&ok, &total, &missing, &embedded, &incomplete, &protectedFonts, &flagged);
-  std::fprintf(out, "fonts: %u (%u missing, %u embedded, %u incomplete, %u protected)\n", total, missing, embedded,
-               incomplete, protectedFonts);
+  std::fprintf(out, "fonts: %u (%u missing, %u embedded, %u incomplete, %u protected)\n", total, missing,
+               embedded, incomplete, protectedFonts);
   std::unique_ptr<IVeluBookPreflight::FontList> fonts(inventory->GetSortedFontList());
   for (PackageFontRecord* r : *fonts) {
     QRString name;
@@ -96,10 +97,11 @@ void PrintLinks(std::FILE* out, IVeluBookPreflight* inventory, IDataBase* bookDB
   bool16 ok = kTrue;
   uint32 c[8] = {};
   inventory->GetLinkCounts(&ok, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]);
-  std::fprintf(out,
-               "links: %u linked (%u missing, %u out of date, %u inaccessible, %u embedded, %u RGB, %u missing "
-               "profiles, %u with layer overrides)\n",
-               c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+  std::fprintf(
+      out,
+      "links: %u linked (%u missing, %u out of date, %u inaccessible, %u embedded, %u RGB, %u missing "
+      "profiles, %u with layer overrides)\n",
+      c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
   std::unique_ptr<IVeluBookPreflight::LinkList> links(inventory->GetSortedLinkList());
   for (ILinkDesc* d : *links) {
     QRString name, colour;
@@ -123,7 +125,9 @@ void PrintInks(std::FILE* out, IVeluBookPreflight* inventory) {
     QRString name;
     d->GetName(&name);
     std::fprintf(out, "  %s; %s\n", Text(name).c_str(),
-                 d->GetKind() == 1 ? "process" : d->GetKind() == 2 ? "spot" : "other");
+                 d->GetKind() == 1   ? "process"
+                 : d->GetKind() == 2 ? "spot"
+                                     : "other");
   }
 }
 
@@ -182,7 +186,8 @@ int RunBookInventory(Invocation& call, const std::filesystem::path& path) {
   std::fprintf(call.out, "%s\n", plugins.empty() ? "plug-ins not loaded: none" : line.c_str());
   const IVeluBookPreflight::EntryList* problems = inventory->GetProblemEntries();
   line = "documents with links out of date or missing:";
-  for (size_t i = 0; problems && i < problems->size(); ++i) line += (i ? ", " : " ") + EntryName(bookDB, (*problems)[i]);
+  for (size_t i = 0; problems && i < problems->size(); ++i)
+    line += (i ? ", " : " ") + EntryName(bookDB, (*problems)[i]);
   std::fprintf(call.out, "%s\n", problems && !problems->empty() ? line.c_str() : (line + " none").c_str());
   QRString summary;
   inventory->GetTransparencySummary(&summary);

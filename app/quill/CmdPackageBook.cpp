@@ -52,22 +52,31 @@ constexpr BookOptionRow kBookOptionRows[] = {
 
 const char* ResultText(int32 code) {
   switch (code) {
-    case package::kBookPackageSuccess: return "packaged";
-    case package::kBookPackageCancelled: return "the packaging was cancelled";
+    case package::kBookPackageSuccess:
+      return "packaged";
+    case package::kBookPackageCancelled:
+      return "the packaging was cancelled";
     case package::kBookPackageFolderFailed:
-      return "the package folder, \"Links\" or \"Document fonts\" cannot be made or written (a file or a link of that "
+      return "the package folder, \"Links\" or \"Document fonts\" cannot be made or written (a file or a "
+             "link of that "
              "name is never replaced)";
-    case package::kBookPackageFontsFailed: return "a font file could not be copied";
-    case package::kBookPackageDocumentsFailed: return "the book or a document's copy could not be saved";
-    case package::kBookPackageSignalRefused: return "a plug-in refused the packaging";
-    case package::kBookPackageQLMLFailed: return "a QLML export failed";
-    case package::kBookPackagePDFFailed: return "the PDF of the book could not be made";
-    default: return "the packaging failed";
+    case package::kBookPackageFontsFailed:
+      return "a font file could not be copied";
+    case package::kBookPackageDocumentsFailed:
+      return "the book or a document's copy could not be saved";
+    case package::kBookPackageSignalRefused:
+      return "a plug-in refused the packaging";
+    case package::kBookPackageQLMLFailed:
+      return "a QLML export failed";
+    case package::kBookPackagePDFFailed:
+      return "the PDF of the book could not be made";
+    default:
+      return "the packaging failed";
   }
 }
 
 bool IsRegular(const fs::path& p) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -161,7 +170,8 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
   }
   for (size_t i = 0; i < stored.size(); ++i) ((*prefs).*kBookOptionRows[i].set)(stored[i]);
   if (inventoryResult == kCancel) {
-    std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(), ResultText(package::kBookPackageCancelled));
+    std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(),
+                 ResultText(package::kBookPackageCancelled));
     return kExitProblems;
   }
   if (inventoryResult != kSuccess) {
@@ -175,7 +185,8 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
     std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(), ResultText(result));
     return kExitProblems;
   }
-  std::fprintf(call.out, "%s: %s\n", Shown(target.string()).c_str(), ResultText(package::kBookPackageSuccess));
+  std::fprintf(call.out, "%s: %s\n", Shown(target.string()).c_str(),
+               ResultText(package::kBookPackageSuccess));
   std::vector<fs::path> publication, exports, missing;
   if (const IPackageBookData::FileList* documents = engine->GetPackagedDocuments()) {
     for (const QLFile& f : *documents) {
@@ -196,7 +207,8 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
   PrintKind(call.out, "fonts", fonts);
   PrintKind(call.out, "links", FilesIn(target / "Links"));
   for (const fs::path& f : missing)
-    std::fprintf(call.err, "quill: %s: the copy of this document could not be saved\n", Shown(f.string()).c_str());
+    std::fprintf(call.err, "quill: %s: the copy of this document could not be saved\n",
+                 Shown(f.string()).c_str());
   engine->ShowReport();
   return missing.empty() && result == package::kBookPackageSuccess ? kExitOk : kExitProblems;
 }

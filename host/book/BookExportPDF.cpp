@@ -80,7 +80,8 @@ InterfacePtr<IDocument> DocumentOfEntry(IDataBase* bookDB, UID entry, bool* open
 void CloseOpened(IDocument* document) {
   const UIDRef ref = ::GetUIDRef(document);
   InterfacePtr<IPackageSessionState> state(GetExecutionContextSession(), kPackageSessionStateIID);
-  if (IDocFileHandler* handler = state ? state->GetFileHandler(ref) : nullptr) (void)handler->Close(ref, 0, kTrue, 0);
+  if (IDocFileHandler* handler = state ? state->GetFileHandler(ref) : nullptr)
+    (void)handler->Close(ref, 0, kTrue, 0);
 }
 
 class ExportBookPDFCmd final : public Command {
@@ -98,7 +99,8 @@ class ExportBookPDFCmd final : public Command {
       return Fail(kInvalidParameterError);
     std::error_code ec;
     const auto st = std::filesystem::symlink_status(target.GetPath(), ec);
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return Fail(kInvalidParameterError);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+      return Fail(kInvalidParameterError);
     if (!std::filesystem::is_directory(target.GetPath().parent_path(), ec)) return Fail(kFileNotFoundError);
 
     std::vector<hostexport::RecordedPage> pages;
@@ -142,10 +144,11 @@ void AddBookExportDefinitions(hostkernel::DefinitionSet& set) {
       hostkernel::MakeHostImplementation<ExportBookPDFCmd>(kExportBookPDFCmdImpl, "kExportBookPDFCmdImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<ExportBookPDFCmdData>(
       kExportBookPDFCmdDataImpl, "kExportBookPDFCmdDataImpl"));
-  set.classes.push_back({kExportBookPDFCmdBoss,
-                         "kExportBookPDFCmdBoss",
-                         {},
-                         {{kCommandIID, kExportBookPDFCmdImpl}, {kExportBookPDFCmdDataIID, kExportBookPDFCmdDataImpl}}});
+  set.classes.push_back(
+      {kExportBookPDFCmdBoss,
+       "kExportBookPDFCmdBoss",
+       {},
+       {{kCommandIID, kExportBookPDFCmdImpl}, {kExportBookPDFCmdDataIID, kExportBookPDFCmdDataImpl}}});
 }
 
 }  // namespace hostbook

@@ -52,7 +52,8 @@ class BookUtils final : public CQRUnknown<IBookUtils> {
 }  // namespace
 
 void AddBookUtilsDefinitions(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<BookUtils>(kBookUtilsImpl, "kBookUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<BookUtils>(kBookUtilsImpl, "kBookUtilsImpl"));
   set.addIns.push_back({kUtilsBoss, {{IBookUtils::kDefaultIID, kBookUtilsImpl}}});
 }
 

@@ -17,15 +17,19 @@ using quilltest::RunQuill;
 class CmdPackageBookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples", fFiles.path() / "examples", fs::copy_options::recursive);
+    fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples", fFiles.path() / "examples",
+             fs::copy_options::recursive);
     fs::create_directories(fFiles.path() / "out");
   }
   std::map<std::string, std::string> Env() const { return {{"QUILL_HOME", fHome.path().string()}}; }
-  std::string Example(const std::string& relative) const { return (fFiles.path() / "examples" / relative).string(); }
+  std::string Example(const std::string& relative) const {
+    return (fFiles.path() / "examples" / relative).string();
+  }
   fs::path Out(const std::string& name) const { return fFiles.path() / "out" / name; }
   static std::vector<std::string> Tree(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) names.push_back(e.path().lexically_relative(folder).string());
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      names.push_back(e.path().lexically_relative(folder).string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -43,9 +47,10 @@ TEST_F(CmdPackageBookTest, PackagesTheGuideWithItsPDF) {
   const fs::path pkg = Out("bookpkg");
   const auto r = RunQuill({"package", Example("book/guide.qbook"), pkg.string(), "--pdf"}, Env());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Tree(pkg), (std::vector<std::string>{"Document fonts", "Document fonts/DejaVuSerif.ttf", "Links",
-                                                 "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
-                                                 "chapter-1.qdoc", "chapter-2.qdoc", "guide.pdf", "guide.qbook"}));
+  EXPECT_EQ(Tree(pkg),
+            (std::vector<std::string>{"Document fonts", "Document fonts/DejaVuSerif.ttf", "Links",
+                                      "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
+                                      "chapter-1.qdoc", "chapter-2.qdoc", "guide.pdf", "guide.qbook"}));
   EXPECT_TRUE(Has(r.out, pkg.string() + ": packaged\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "exports:\n  " + (pkg / "guide.pdf").string() + "\n")) << r.out;
   std::ifstream in(pkg / "guide.qbook");

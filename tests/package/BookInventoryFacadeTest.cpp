@@ -1,10 +1,9 @@
 // The book inventory facade: empty answers before the run, the merged font, ink and link lists with
 // their options, the counts, the non-opaque documents summary, the check of a book's documents and
 // the per-document link lists.
-#include "BookTestSupport.h"
-
 #include <memory>
 
+#include "BookTestSupport.h"
 #include "host/ErrorCode.h"
 #include "package/IInkDesc.h"
 #include "package/ILinkDesc.h"
@@ -35,7 +34,8 @@ class BookInventoryFacadeTest : public BookTest {
   static std::vector<std::string> FontNames(IVeluBookPreflight* f) {
     std::unique_ptr<IVeluBookPreflight::FontList> list(f->GetSortedFontList());
     std::vector<std::string> names;
-    for (PackageFontRecord* r : *list) names.push_back(r->GetName().GetUTF8String() + " @" + r->GetFirstUseDocName().GetUTF8String());
+    for (PackageFontRecord* r : *list)
+      names.push_back(r->GetName().GetUTF8String() + " @" + r->GetFirstUseDocName().GetUTF8String());
     return names;
   }
   template <class List>
@@ -78,7 +78,8 @@ TEST_F(BookInventoryFacadeTest, AFontIsListedOnceForTheFirstDocumentThatBringsIt
   // over the merged list.
   IBookContent* book = MakeBook({Chapter(1), Chapter(2)});
   InterfacePtr<IVeluBookPreflight> f = Facade(book);
-  EXPECT_EQ(FontNames(f), (std::vector<std::string>{"DejaVu Serif @chapter-1.qdoc", "DejaVuSans @chapter-2.qdoc"}));
+  EXPECT_EQ(FontNames(f),
+            (std::vector<std::string>{"DejaVu Serif @chapter-1.qdoc", "DejaVuSans @chapter-2.qdoc"}));
   bool16 ok = kFalse;
   uint32 total = 0, missing = 9, embedded = 0, incomplete = 9, protectedFonts = 9, flagged = 9;
   ASSERT_TRUE(f->GetFontCounts(&ok, &total, &missing, &embedded, &incomplete, &protectedFonts, &flagged));
@@ -103,7 +104,8 @@ TEST_F(BookInventoryFacadeTest, AFontIsListedOnceForTheFirstDocumentThatBringsIt
 TEST_F(BookInventoryFacadeTest, FontOptionsChooseWhatIsMerged) {
   // A document whose only text lies on a hidden layer: its font is listed only with include-hidden
   // on; problems-only keeps the fixture's missing font. Counting leaves the stored option alone.
-  const std::filesystem::path hidden = WriteFile("hidden-text.qdoc", R"({"format":"quill-document","version":1,
+  const std::filesystem::path hidden =
+      WriteFile("hidden-text.qdoc", R"({"format":"quill-document","version":1,
     "name":"Hidden text","layers":[{"name":"Shown","uid":2},{"name":"Hidden","visible":false,"uid":3}],
     "spreads":[{"uid":10,"pages":[{"uid":11}],"items":[
       {"kind":"textFrame","layer":"Hidden","bounds":[36,36,300,200],"story":"s","uid":20}]}],
@@ -114,8 +116,9 @@ TEST_F(BookInventoryFacadeTest, FontOptionsChooseWhatIsMerged) {
   InterfacePtr<IVeluBookPreflight> f = Facade(book);
   f->SetIncludeHidden(kFalse);
   // The report order: fonts that need no permission test (the missing one) before the others.
-  EXPECT_EQ(FontNames(f), (std::vector<std::string>{"Helvetica @inventory.qdoc", "DejaVu Serif @chapter-1.qdoc",
-                                                    "DejaVuSans @inventory.qdoc"}));
+  EXPECT_EQ(FontNames(f),
+            (std::vector<std::string>{"Helvetica @inventory.qdoc", "DejaVu Serif @chapter-1.qdoc",
+                                      "DejaVuSans @inventory.qdoc"}));
   uint32 total = 0;
   bool16 ok = kTrue;
   ASSERT_TRUE(f->GetFontCounts(&ok, &total, nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -142,7 +145,8 @@ TEST_F(BookInventoryFacadeTest, InksOfOneNameAreListedOnce) {
     d->GetName(&n);
     names.push_back(n.GetUTF8String());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Process Black", "Process Cyan", "Process Magenta", "Process Yellow"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Process Black", "Process Cyan", "Process Magenta", "Process Yellow"}));
   bool16 ok = kFalse;
   uint32 process = 0, spot = 9, duplicates = 9, state = 9;
   ASSERT_TRUE(f->GetInkCounts(&ok, &process, &spot, &duplicates, &state));
@@ -191,7 +195,8 @@ TEST_F(BookInventoryFacadeTest, TheTransparencySummaryCountsDocuments) {
     std::vector<std::filesystem::path> files;
     for (const auto& rects : c.documents) {
       ++n;
-      files.push_back(WriteFile("t" + std::to_string(n) + ".qdoc", DocumentOfRects("T" + std::to_string(n), rects)));
+      files.push_back(
+          WriteFile("t" + std::to_string(n) + ".qdoc", DocumentOfRects("T" + std::to_string(n), rects)));
     }
     InterfacePtr<IVeluBookPreflight> f = Facade(MakeBook(files, "t" + std::to_string(n)));
     QRString text;

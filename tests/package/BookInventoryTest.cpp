@@ -2,7 +2,6 @@
 // was not open), entries that give no document, cancelling, the merged flags, counters and lists,
 // its own copies that outlive the documents, the non-opaque documents, and the reset.
 #include "BookTestSupport.h"
-
 #include "host/ErrorCode.h"
 #include "host/IDocument.h"
 #include "host/ProgressBar.h"
@@ -117,7 +116,8 @@ TEST_F(BookInventoryTest, EverythingItKeepsOutlivesTheDocumentsItClosed) {
   }
   // One copy per record, in walk order: DejaVu Serif from each chapter with its file, and (walked
   // before chapter 2's text) the font its placed PDF embeds, without files.
-  EXPECT_EQ(Names(inventory->GetVisibleFonts()), (std::vector<std::string>{"DejaVu Serif", "DejaVuSans", "DejaVu Serif"}));
+  EXPECT_EQ(Names(inventory->GetVisibleFonts()),
+            (std::vector<std::string>{"DejaVu Serif", "DejaVuSans", "DejaVu Serif"}));
   EXPECT_TRUE(inventory->GetHiddenFonts().empty());
   const BookInventory::FontList& fonts = inventory->GetVisibleFonts();
   ASSERT_EQ(fonts.size(), 3u);
@@ -198,7 +198,7 @@ TEST_F(BookInventoryTest, ADocumentCountsAsNonOpaqueByItsFirstNonOpaqueObject) {
   // Table of documents: their rectangles in walk order -> counted visible, hidden or not at all.
   // With the book include-hidden option off only the visible count is answered.
   const std::vector<std::vector<Rect>> documents = {
-      {{true, 50}, {false, 50}},   // first non-opaque object hidden: hidden, whatever follows
+      {{true, 50}, {false, 50}},    // first non-opaque object hidden: hidden, whatever follows
       {{false, 100}, {false, 40}},  // visible
       {{false, 100}, {true, 100}},  // opaque throughout: not counted
       {{false, 20}},                // visible

@@ -43,8 +43,12 @@ TEST(BookPackageNameSanitising, EveryNameBecomesOnePlainComponent) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"Chapter.qdoc", "Chapter.qdoc"}, {"../../etc/passwd", ".._.._etc_passwd"}, {"a\\b", "a_b"},
-      {"..", "_"},                      {".", "_"},                               {"", "_"},
+      {"Chapter.qdoc", "Chapter.qdoc"},
+      {"../../etc/passwd", ".._.._etc_passwd"},
+      {"a\\b", "a_b"},
+      {"..", "_"},
+      {".", "_"},
+      {"", "_"},
       {"new\nline\x7f", "new_line_"},
   };
   for (const auto& c : cases) EXPECT_EQ(S(SanitisedComponent(Q(c.in))), c.out) << c.in;
@@ -54,7 +58,8 @@ TEST_F(BookPackageNamesTest, TheCounterFollowsTheWholeFirstCandidate) {
   // Table: files already in the folder -> the names the four kinds of file get.
   EXPECT_EQ(S(BookCopyName(Folder(), QLFile("/books/guide.qbook"), Q("qbook"))), "guide.qbook");
   EXPECT_EQ(S(BookPDFName(Folder(), QLFile("/books/guide.qbook"))), "guide.pdf");
-  EXPECT_EQ(S(DocumentCopyName(Folder(), QLFile("/a/Chapter.qdoc"), Q("Chapter.qdoc"), Q("qdoc"))), "Chapter.qdoc");
+  EXPECT_EQ(S(DocumentCopyName(Folder(), QLFile("/a/Chapter.qdoc"), Q("Chapter.qdoc"), Q("qdoc"))),
+            "Chapter.qdoc");
   Touch("guide.qbook");
   Touch("guide.pdf");
   Touch("Chapter.qdoc");

@@ -1,9 +1,8 @@
 // The book package's fonts pass and links copier: what is copied, recorded and relinked, what is
 // passed over, and the folders they refuse.
-#include "BookTestSupport.h"
-
 #include <memory>
 
+#include "BookTestSupport.h"
 #include "host/ErrorCode.h"
 #include "package/BookPackagePasses.h"
 #include "package/ILinkDesc.h"
@@ -65,7 +64,8 @@ TEST_F(BookPackagePassesTest, AnotherFontOfATakenFileNameIsNotLost) {
   auto record = [&](const QLFile& f) { recorded.push_back(f.GetPath().filename().string()); };
   EXPECT_TRUE(package::CopyBookFonts(inventory, QLFile(pkg), record));
   EXPECT_EQ(recorded, (std::vector<std::string>{"DejaVuSerif 1.ttf"}));
-  EXPECT_EQ(NamesIn(pkg / "Document fonts"), (std::vector<std::string>{"DejaVuSerif 1.ttf", "DejaVuSerif.ttf"}));
+  EXPECT_EQ(NamesIn(pkg / "Document fonts"),
+            (std::vector<std::string>{"DejaVuSerif 1.ttf", "DejaVuSerif.ttf"}));
   EXPECT_EQ(fs::file_size(pkg / "Document fonts" / "DejaVuSerif.ttf"), 12u);
 }
 

@@ -20,7 +20,8 @@ TEST(BookPackageProgress, StepsAndTasksShareTheBarByTheirWeights) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(package::BookProgressPosition(c.weights, c.step, c.average), c.position)
-        << c.weights.exportWeight << "/" << c.weights.restWeight << " step " << c.step << " average " << c.average;
+        << c.weights.exportWeight << "/" << c.weights.restWeight << " step " << c.step << " average "
+        << c.average;
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class BookTest : public PackageTest {
     fBooks.clear();
     PackageTest::TearDown();
     ISession* s = GetExecutionContextSession();
-    InterfacePtr<IBookList> list(s ? static_cast<IBookList*>(s->QueryInterface(IBookList::kDefaultIID)) : nullptr);
+    InterfacePtr<IBookList> list(s ? static_cast<IBookList*>(s->QueryInterface(IBookList::kDefaultIID))
+                                   : nullptr);
     while (InterfacePtr<IBookContent> book{list ? list->QueryCurrentBook() : nullptr})
       if (!hostbook::CloseBook(book.get()).ok()) break;
     std::error_code ec;
@@ -47,7 +48,8 @@ class BookTest : public PackageTest {
   }
   // A book of these documents (absolute paths), opened and named by the source data; the book
   // belongs to its database, and the test's reference goes with the fixture.
-  IBookContent* MakeBook(const std::vector<std::filesystem::path>& documents, const std::string& name = "book") {
+  IBookContent* MakeBook(const std::vector<std::filesystem::path>& documents,
+                         const std::string& name = "book") {
     std::string text = R"({"format":"quill-book","version":1,"documents":[)";
     for (size_t i = 0; i < documents.size(); ++i)
       text += (i ? "," : "") + std::string(R"({"path":")") + documents[i].string() + R"("})";
@@ -69,7 +71,9 @@ class BookTest : public PackageTest {
     InterfacePtr<IDocumentList> docs(app.get(), kDocumentListIID);
     return docs ? docs->GetDocCount() : -1;
   }
-  static std::filesystem::path Chapter(int n) { return ExamplePath("book/chapter-" + std::to_string(n) + ".qdoc"); }
+  static std::filesystem::path Chapter(int n) {
+    return ExamplePath("book/chapter-" + std::to_string(n) + ".qdoc");
+  }
 
   std::filesystem::path fRoot;
   std::vector<InterfacePtr<IBookContent>> fBooks;

@@ -1,12 +1,11 @@
 // The book packaging run: the package tree with the book file naming the copies, relinked copies,
 // fonts, exports and their records; numbered names; a chapter that cannot be saved; folders and files
 // that were there before; cancelling; what the caller and the open documents find afterwards.
-#include "BookTestSupport.h"
-
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "BookTestSupport.h"
 #include "host/ErrorCode.h"
 #include "host/ProgressBar.h"
 #include "package/ILinkDesc.h"
@@ -32,7 +31,9 @@ class VeluPackageBookTest : public BookTest {
     prefs->SetIncludeQLML(kFalse);
     prefs->SetIncludePDF(kFalse);
   }
-  fs::path Copy(int chapter) const { return fRoot / "examples" / "book" / ("chapter-" + std::to_string(chapter) + ".qdoc"); }
+  fs::path Copy(int chapter) const {
+    return fRoot / "examples" / "book" / ("chapter-" + std::to_string(chapter) + ".qdoc");
+  }
 
   // The book inventory, then the engine over `folder`; the engine stays for the reads.
   int32 Package(IBookContent* book, const fs::path& folder) {
@@ -51,8 +52,8 @@ class VeluPackageBookTest : public BookTest {
   static std::vector<std::string> Tree(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
       names.push_back(it->path().lexically_relative(folder).string());
     std::sort(names.begin(), names.end());
     return names;
@@ -63,7 +64,8 @@ class VeluPackageBookTest : public BookTest {
   }
   static std::vector<std::string> Names(const IPackageBookData::FileList* list) {
     std::vector<std::string> names;
-    for (const QLFile& f : list ? *list : IPackageBookData::FileList()) names.push_back(f.GetPath().filename().string());
+    for (const QLFile& f : list ? *list : IPackageBookData::FileList())
+      names.push_back(f.GetPath().filename().string());
     return names;
   }
 
@@ -95,9 +97,10 @@ TEST_F(VeluPackageBookTest, PackagesTheBookFileWithACopyOfEveryDocument) {
   ErrorUtils::QRSetGlobalErrorCode(kSuccess);
   EXPECT_EQ(fEngine->GetCurrentDocument(), nullptr);
 
-  EXPECT_EQ(Tree(pkg), (std::vector<std::string>{"Document fonts", "Document fonts/DejaVuSerif.ttf", "Links",
-                                                 "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
-                                                 "chapter-1.qdoc", "chapter-2.qdoc", "guide.pdf", "guide.qbook"}));
+  EXPECT_EQ(Tree(pkg),
+            (std::vector<std::string>{"Document fonts", "Document fonts/DejaVuSerif.ttf", "Links",
+                                      "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
+                                      "chapter-1.qdoc", "chapter-2.qdoc", "guide.pdf", "guide.qbook"}));
   const nlohmann::json packaged = ReadJson(pkg / "guide.qbook");
   ASSERT_TRUE(packaged.is_object());
   EXPECT_EQ(packaged["documents"][0]["path"], "chapter-1.qdoc");
@@ -136,16 +139,17 @@ TEST_F(VeluPackageBookTest, DocumentsOfOneFileNameGetNumberedCopiesAndExports) {
     fs::create_directories(fRoot / "examples" / sub);
     fs::copy_file(Copy(1), fRoot / "examples" / sub / "Chapter.qdoc");
   }
-  IBookContent* book =
-      MakeBook({fRoot / "examples" / "a" / "Chapter.qdoc", fRoot / "examples" / "b" / "Chapter.qdoc"}, "same");
+  IBookContent* book = MakeBook(
+      {fRoot / "examples" / "a" / "Chapter.qdoc", fRoot / "examples" / "b" / "Chapter.qdoc"}, "same");
   const fs::path pkg = fRoot / "pkg";
   ASSERT_EQ(Package(book, pkg), package::kBookPackageSuccess);
   const nlohmann::json packaged = ReadJson(pkg / "same.qbook");
   ASSERT_TRUE(packaged.is_object());
   EXPECT_EQ(packaged["documents"][0]["path"], "Chapter.qdoc");
   EXPECT_EQ(packaged["documents"][1]["path"], "Chapter.qdoc1.qdoc");
-  EXPECT_EQ(Names(fEngine->GetPackagedDocuments()),
-            (std::vector<std::string>{"Chapter.qdoc", "Chapter.qdoc1.qdoc", "Chapter.qlml", "Chapter.qlml1.qlml"}));
+  EXPECT_EQ(
+      Names(fEngine->GetPackagedDocuments()),
+      (std::vector<std::string>{"Chapter.qdoc", "Chapter.qdoc1.qdoc", "Chapter.qlml", "Chapter.qlml1.qlml"}));
   for (const char* f : {"Chapter.qdoc", "Chapter.qdoc1.qdoc", "Chapter.qlml", "Chapter.qlml1.qlml"})
     EXPECT_TRUE(fs::is_regular_file(pkg / f)) << f;
   EXPECT_EQ(OpenDocumentCount(), 0);
@@ -178,8 +182,8 @@ TEST_F(VeluPackageBookTest, WhatWasThereBeforeSurvivesAFailedRun) {
   // is still there afterwards, the run's own folders gone.
   const struct {
     const char* what;
-    bool folder;        // the package folder existed (with a note in it)
-    const char* file;   // a file of this name inside it (or at the package path itself when no folder)
+    bool folder;       // the package folder existed (with a note in it)
+    const char* file;  // a file of this name inside it (or at the package path itself when no folder)
   } cases[] = {
       {"a file at the package path", false, nullptr},
       {"a file named Document fonts", true, "Document fonts"},
