@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CmdPackageBook.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
@@ -120,7 +121,7 @@ int RunPackage(Invocation& call) {
                  Shown(folder.string()).c_str());
     return kExitInput;
   }
-  if (IsBookFile(file)) return UsageError(call, "package", "package takes a document, not a book");
+  if (IsBookFile(file)) return RunBookPackage(call, file, folder);
   IDocument* opened = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(fs::path(file)), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
@@ -185,18 +186,17 @@ int RunPackage(Invocation& call) {
   return kExitOk;
 }
 
-const CommandRegistration gPackage{
-    {.name = "package",
-     .usage = "FILE FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
-              "[--view-report] [--qlml] [--pdf] [--override-prefs]",
-     .summary = "package a document into a folder with its fonts, links, a saved copy and exports",
-     .needsHost = NeedsHost::kYes,
-     .run = &RunPackage,
-     .options = kPackageOptions,
-     .minOperands = 2,
-     .maxOperands = 2,
-     .tooFew = "package needs a document file and a package folder",
-     .tooMany = "package takes one document file and one package folder"}};
+const CommandRegistration gPackage{{.name = "package",
+                                    .usage = "FILE|BOOK.qbook FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
+                                             "[--view-report] [--qlml] [--pdf] [--override-prefs]",
+                                    .summary = "package a document or a book into a folder with its fonts, links, saved copies and exports",
+                                    .needsHost = NeedsHost::kYes,
+                                    .run = &RunPackage,
+                                    .options = kPackageOptions,
+                                    .minOperands = 2,
+                                    .maxOperands = 2,
+                                    .tooFew = "package needs a document or book file and a package folder",
+                                    .tooMany = "package takes one document or book file and one package folder"}};
 
 }  // namespace
 }  // namespace quill

@@ -116,6 +116,7 @@ class PackageSessionState final : public CQRUnknown<IPackageSessionState> {
     InterfacePtr<IDocFileHandler> handler(this, kDocFileHandlerIID);
     return handler.get();
   }
+  void Reset(int32, int32, int32) override {}
 };
 
 void DefineSessionDocuments(hostkernel::DefinitionSet& set) {

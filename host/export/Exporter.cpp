@@ -113,6 +113,8 @@ ErrorCode CheckTarget(const QLFile& target) {
   return kSuccess;
 }
 
+}  // namespace
+
 bool RecordPage(IDataBase* db, UID pageUID, RecordedPage* out) {
   auto* page = hostdoc::PeekData<hostdoc::PageData>(db, pageUID, hostdoc::kPageDataIID);
   if (!page) return false;
@@ -141,6 +143,8 @@ bool RecordPage(IDataBase* db, UID pageUID, RecordedPage* out) {
   out->toPage = spreadToPage->Then(QRMatrix::MakeTranslate(-area.Left(), -area.Top()));
   return true;
 }
+
+namespace {
 
 InterfacePtr<IDocument> DocumentOf(const UIDRef& ref) {
   IDataBase* db = ref.GetDataBase();

@@ -10,6 +10,9 @@
 
 #include "graphics/Graphic.h"
 #include "host/Geometry.h"
+#include "host/UID.h"
+
+class IDataBase;
 
 namespace hostexport {
 
@@ -28,8 +31,11 @@ struct PdfSettings {
 
 // Writes the pages to `file`; false with the reason. `progress` is told the pages written and may
 // answer false to stop (the file is then incomplete and the answer false with an empty reason).
-bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& settings,
-              const std::filesystem::path& file, const std::function<bool(size_t done)>& progress,
-              std::string* why);
+// Records a page of the document in `db` drawn as for output; false for a page without an area or one
+// that cannot be drawn. On the caller's thread.
+bool RecordPage(IDataBase* db, UID pageUID, RecordedPage* out);
+
+bool WritePdf(const std::vector<RecordedPage>& pages, const PdfSettings& settings, const std::filesystem::path& file,
+              const std::function<bool(size_t done)>& progress, std::string* why);
 
 }  // namespace hostexport

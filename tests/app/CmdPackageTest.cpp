@@ -74,12 +74,8 @@ TEST_F(CmdPackageTest, ExitStatuses) {
     const char* message;
   } cases[] = {
       {{"package", Example("brochure/brochure.qdoc"), Out("taken").string()}, 1, "cannot be made or written"},
-      {{"package", Example("brochure/brochure.qdoc")},
-       2,
-       "package needs a document file and a package folder"},
-      {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--pdf=yes"},
-       2,
-       "--pdf takes no value"},
+      {{"package", Example("brochure/brochure.qdoc")}, 2, "package needs a document or book file and a package folder"},
+      {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--pdf=yes"}, 2, "--pdf takes no value"},
       {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--colour"}, 2, "unknown option"},
       {{"package", Example("nothing.qdoc"), Out("p").string()}, 3, "nothing.qdoc"},
       {{"package", Example("brochure/brochure.qdoc"), Out("no/such/pkg").string()},

@@ -33,6 +33,10 @@ class QUILL_HOST_API IPackageSessionState : public IQRUnknown {
   // The file handler of the open document `document` names; the session keeps it (no reference is
   // added). Nil when `document` names no open document.
   virtual IDocFileHandler* GetFileHandler(const UIDRef& document) = 0;
+  // Ends the session's package state after a package run or a book inventory. This host keeps no
+  // state between runs (its one handler holds none), so nothing changes; the three values are
+  // accepted as callers pass them (0).
+  virtual void Reset(int32 reserved1, int32 reserved2, int32 reserved3) = 0;
 };
 constexpr IID kPackageSessionStateIID = IPackageSessionState::kDefaultIID;
 // The file type of SaveCopy that keeps the document's own.
