@@ -1,6 +1,7 @@
 // The host's scripting services: the script utilities and request utilities on the utilities boss
 // (with the session's providers), the interchange flag, the folder locator on the session, the
 // rule-visit mark and the texts of the host's scripting errors.
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -52,6 +53,12 @@ std::string CodeName(ScriptID code) { return "'" + CodeText(code) + "'"; }
 class ScriptUtils final : public CQRUnknown<IScriptUtils> {
  public:
   using CQRUnknown::CQRUnknown;
+
+  bool16 HasScriptRunner(const QLFile& file) override {
+    std::string extension = file.GetPath().extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".qjs" ? kTrue : kFalse;
+  }
 
   ErrorCode RunScript(IScript* target, const ScriptData& file, const ScriptData& arguments,
                       ScriptData* result, QRString* errorText, int16, int16, ScriptID, const QRString&,
