@@ -22,13 +22,14 @@ namespace {
 using namespace preflightscript;
 namespace codes = PreflightScriptCodes;
 
-// The built-in rule service's ID.
+// The utilities are looked up on each use rather than held: the host keeps its providers until the
+// session ends, and a provider holding the utilities boss would keep both alive for ever.
+// The built-in rule service's class.
 constexpr ClassID kNativeRuleServiceClass = kPreflightNativeRuleServiceBoss;
 
 class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider {
  public:
-  explicit PreflightRuleScriptProvider(IQRBoss* boss)
-      : PreflightBaseRuleScriptProvider(boss), fUtils(preflight::rules::RuleScriptUtils()) {}
+  using PreflightBaseRuleScriptProvider::PreflightBaseRuleScriptProvider;
 
   int32 GetNumObjects(const IScriptRequestData* data, IScript*) override {
     return int32(IDsOf(data->GetDesiredType()).size());
@@ -82,8 +83,9 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
     if (value.GetQRString(&id) != kSuccess) return BadParameter(data, codes::kRuleID, kInvalidScriptValueError);
     // A script rule without an ID could never be named again, by a profile or a script.
     if (id.IsEmpty()) return BadParameter(data, codes::kRuleID, kInvalidScriptValueError);
-    if (!fUtils) return kFailure;
-    InterfacePtr<IPreflightRuleInfo> info(fUtils->QueryScriptRuleInfoOf(WideString(id.Units())));
+    InterfacePtr<IPreflightRuleScriptUtils> utils = preflight::rules::RuleScriptUtils();
+    if (!utils) return kFailure;
+    InterfacePtr<IPreflightRuleInfo> info(utils->QueryScriptRuleInfoOf(WideString(id.Units())));
     InterfacePtr<IScript> object = ScriptObjectOf(info);
     if (!object) return kFailure;
     data->AppendReturnData(target, method, ScriptData::Object(object.get()));
@@ -95,7 +97,8 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
     if (!rule) return kInvalidScriptObjectError;
     InterfacePtr<IPreflightScriptRuleInfo> scriptInfo(target, kPreflightScriptRuleInfoIID);
     if (!scriptInfo || !scriptInfo->IsScriptRule()) return kScriptActionRefusedError;
-    if (fUtils) fUtils->RemoveScriptRule(rule->GetRuleID());
+    if (InterfacePtr<IPreflightRuleScriptUtils> utils = preflight::rules::RuleScriptUtils())
+      utils->RemoveScriptRule(rule->GetRuleID());
     return kSuccess;
   }
 
@@ -111,8 +114,9 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
                          kPreflightRuleService, kNativeRuleServiceClass, kPreflightRuleServiceIID))
                    : nullptr);
       if (service) ids = service->GetRuleIDs();
-    } else if (type == codes::kScriptRuleType && fUtils) {
-      InterfacePtr<IPreflightScriptRuleManager> manager(fUtils->QueryScriptRuleManager());
+    } else if (type == codes::kScriptRuleType) {
+      InterfacePtr<IPreflightRuleScriptUtils> utils = preflight::rules::RuleScriptUtils();
+      InterfacePtr<IPreflightScriptRuleManager> manager(utils ? utils->QueryScriptRuleManager() : nullptr);
       if (!manager) return ids;
       manager->LoadScriptRules();
       for (int32 i = 0; i < manager->GetScriptRuleCount(); ++i) ids.push_back(manager->GetNthScriptRuleID(i));
@@ -121,7 +125,8 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
   }
 
   InterfacePtr<IScript> ObjectOf(const WideString& id) const {
-    return InterfacePtr<IScript>(fUtils ? fUtils->QueryScriptRuleScriptObject(id) : nullptr);
+    InterfacePtr<IPreflightRuleScriptUtils> utils = preflight::rules::RuleScriptUtils();
+    return InterfacePtr<IScript>(utils ? utils->QueryScriptRuleScriptObject(id) : nullptr);
   }
 
   static InterfacePtr<IPreflightObjectModel> ObjectModel() {
@@ -182,7 +187,6 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
     return BadParameter(data, code, kInvalidScriptValueError);
   }
 
-  InterfacePtr<IPreflightRuleScriptUtils> fUtils;
 };
 
 const preflight::FactoryRecord<PreflightRuleScriptProvider> gPreflightRuleScriptProviderRecord{
