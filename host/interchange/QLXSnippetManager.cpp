@@ -508,7 +508,11 @@ class QLXSnippetManager final : public CQRUnknown<IQLXSnippetManager> {
     std::string bytes;
     if (auto f = ReadAll(stream, &bytes)) return Refuse(*f);
     ParsedSnippet snippet;
-    if (auto f = Parse(bytes, false, &snippet)) return Refuse(*f);
+    if (auto f = Parse(bytes, false, &snippet)) {
+      // A file that is no snippet at all names no type: the validation says what it makes of that.
+      const ErrorCode e = validation ? validation->ValidateQLXType(WideString()) : kSuccess;
+      return Refuse({e != kSuccess ? e : f->code, f->message});
+    }
     if (!validation) return kSuccess;
     if (ErrorCode e = validation->ValidateQLXType(WideString(snippet.qlxType)); e != kSuccess)
       return Refuse({e, "the file is not a snippet of the kind wanted (its type is \"" + snippet.qlxType + "\")"});

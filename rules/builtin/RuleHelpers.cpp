@@ -122,14 +122,12 @@ void RemoveObsoleteRuleData(IPreflightRuleData* data, std::string_view key) {
   if (data && data->HasData(Key(key))) data->RemoveData(Key(key));
 }
 
-ErrorCode DefaultValidateRuleData(const IQRUnknown* rule, const QRString& key, const ScriptData& value) {
+ErrorCode DefaultValidateRuleData(const IQRUnknown* rule, const QRString& key, const ScriptData&) {
   InterfacePtr<IPreflightRuleData> data(rule, kPreflightRuleDataIID);
   if (!data) return kRuleDataValueError;
   // Keys are ASCII; the round trip through the narrow form keeps exactly what a stored key can be.
   const QRString narrowed = Key(key.GetUTF8String());
-  // A value of another type than the stored one would be read as the stored type's neutral answer.
-  return data->HasData(narrowed) && data->GetDataType(narrowed) == value.GetType() ? kSuccess
-                                                                                   : kRuleDataValueError;
+  return data->HasData(narrowed) ? kSuccess : kRuleDataValueError;
 }
 
 InterfacePtr<IPreflightAggregatedResultsUtils> QueryResultsUtils() {
