@@ -40,13 +40,19 @@ constexpr DataVersion kRulesRetired{8, 14};
 constexpr DataVersion kPageRangesConverted{8, 15};
 
 // The rule IDs the retired rules had, in the order they are removed.
-constexpr std::string_view kObsoleteRuleIDs[] = {
-    "TRVO_CompositionViolations", "TRVO_DPOE", "TRVO_ImageCompression", "TRVO_PlacedContentSpot",
-    "TRVO_PlacedEPS", "TRVO_PlacedPDF", "TRVO_RichBlack", "TestingHelper", "TRVO_TextAndTransparency",
-    "TRVO_UnusedColors"};
+constexpr std::string_view kObsoleteRuleIDs[] = {"TRVO_CompositionViolations",
+                                                 "TRVO_DPOE",
+                                                 "TRVO_ImageCompression",
+                                                 "TRVO_PlacedContentSpot",
+                                                 "TRVO_PlacedEPS",
+                                                 "TRVO_PlacedPDF",
+                                                 "TRVO_RichBlack",
+                                                 "TestingHelper",
+                                                 "TRVO_TextAndTransparency",
+                                                 "TRVO_UnusedColors"};
 // The rules a converted workspace's default profile has on.
 constexpr std::string_view kDefaultRulesOn[] = {"TRVO_MissingModifiedGraphics", "TRVO_InaccessibleUrlLinks",
-                                               "TRVO_OversetText", "TRVO_MissingFonts"};
+                                                "TRVO_OversetText", "TRVO_MissingFonts"};
 constexpr std::string_view kBasicCopyKey = "kBasicCopy";
 constexpr std::string_view kAllPagesKey = "kAllPagesString";
 
@@ -60,7 +66,9 @@ QRString TranslatedOnce(std::string_view key) {
   return text;
 }
 
-InterfacePtr<IPreflightUtils> Hub() { return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>()); }
+InterfacePtr<IPreflightUtils> Hub() {
+  return InterfacePtr<IPreflightUtils>(UtilsBoss::QueryUtils<IPreflightUtils>());
+}
 
 InterfacePtr<IDocument> DocumentOf(IDataBase* db) {
   if (!db || db->GetRootClass() != kDocBoss) return nullptr;
@@ -123,11 +131,11 @@ void ConvertPageRangeText(IDataBase* db) {
   InterfacePtr<IPreflightUtils> hub = Hub();
   InterfacePtr<IPreflightOptions> options(hub && pages ? hub->QueryPreflightOptions(db) : nullptr);
   if (!options) return;
-  InterfacePtr<IQRUnknown> workspace(GetExecutionContextSession() ? GetExecutionContextSession()->QueryWorkspace()
-                                                                   : nullptr);
+  InterfacePtr<IQRUnknown> workspace(
+      GetExecutionContextSession() ? GetExecutionContextSession()->QueryWorkspace() : nullptr);
   InterfacePtr<IPageNamePrefs> naming(workspace.get(), kPageNamePrefsIID);
-  const int32 style = naming && naming->IsAbsoluteNumbering() ? IDocItemList::kAbsoluteNaming
-                                                               : IDocItemList::kSectionNaming;
+  const int32 style =
+      naming && naming->IsAbsoluteNumbering() ? IDocItemList::kAbsoluteNaming : IDocItemList::kSectionNaming;
   auto nameOf = [&](const UIDList& list) {
     QRString name;
     pages->GetPageListName(list, &name, style == IDocItemList::kSectionNaming ? kTrue : kFalse,

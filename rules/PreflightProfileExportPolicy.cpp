@@ -49,7 +49,8 @@ class PreflightProfileExportPolicy final : public CQLXExportPolicy {
     fTracer->Trace("GetConfigurationPIs");
     if (!out) return;
     WideString instruction = preflight::rules::SnippetTypeKey();
-    instruction.Append(WideString(std::string("=\"") + std::string(preflight::rules::kProfileSnippetType) + "\""));
+    instruction.Append(
+        WideString(std::string("=\"") + std::string(preflight::rules::kProfileSnippetType) + "\""));
     out->push_back(instruction);
   }
   bool16 ShouldWriteElement(IScript*) override {

@@ -48,7 +48,8 @@ class PreflightProfileImportPolicy final : public CQLXImportPolicy {
       // The default profile travels under its key, which no other profile may take: its import is
       // named as imported copies of it are.
       if (fFileName == preflight::DefaultProfileNameKey())
-        fFileName = preflight::rules::TranslatedText(QRString(kImportedDefaultNameKey, QRString::TranslateDuringCall::kNo));
+        fFileName = preflight::rules::TranslatedText(
+            QRString(kImportedDefaultNameKey, QRString::TranslateDuringCall::kNo));
     }
     CQLXImportPolicy::OnElementCreate(parent, helper);
   }
@@ -65,8 +66,8 @@ class PreflightProfileImportPolicy final : public CQLXImportPolicy {
   // The file's name may be taken in the session: the import goes on, and the profile is named
   // afresh once it exists.
   bool16 ShouldContinueAfterRefusal(IScript* element, ScriptID property, ErrorCode error) override {
-    return element && element->GetObjectType(ScriptInfo()) == codes::kProfileType && property == codes::kName &&
-                   error == kPreflightProfileNameInUseError
+    return element && element->GetObjectType(ScriptInfo()) == codes::kProfileType &&
+                   property == codes::kName && error == kPreflightProfileNameInUseError
                ? kTrue
                : kFalse;
   }

@@ -29,8 +29,8 @@ class PreflightProfileImportValidation final : public CQLXImportValidation {
     for (const auto& [k, v] : pairs)
       if (k == key) value = &v;
     if (!value) return kSuccess;
-    InterfacePtr<IQLXImportPolicy> policy(
-        static_cast<IQLXImportPolicy*>(CreateObject(preflight::rules::kPreflightProfileSnippetBoss, kQLXImportPolicyIID)));
+    InterfacePtr<IQLXImportPolicy> policy(static_cast<IQLXImportPolicy*>(
+        CreateObject(preflight::rules::kPreflightProfileSnippetBoss, kQLXImportPolicyIID)));
     return policy && policy->IsSupportedSnippetType(QRString(*value)) ? kSuccess : kNotProfileSnippetError;
   }
 };

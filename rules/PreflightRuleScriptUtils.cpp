@@ -30,9 +30,9 @@ constexpr std::pair<int32, ScriptID> kStateCodes[] = {
     {0, codes::kStateOff}, {1, codes::kStateInfo}, {2, codes::kStateWarning}, {3, codes::kStateError}};
 // Rule-data value types (ScriptData types) and their scripting codes.
 constexpr std::pair<int32, ScriptID> kTypeCodes[] = {
-    {ScriptData::kBoolean, codes::kTypeBoolean}, {ScriptData::kString, codes::kTypeString},
+    {ScriptData::kBoolean, codes::kTypeBoolean},   {ScriptData::kString, codes::kTypeString},
     {ScriptData::kShortInt, codes::kTypeShortInt}, {ScriptData::kInt32, codes::kTypeInteger},
-    {ScriptData::kReal, codes::kTypeReal},       {ScriptData::kObject, codes::kTypeObject},
+    {ScriptData::kReal, codes::kTypeReal},         {ScriptData::kObject, codes::kTypeObject},
     {ScriptData::kList, codes::kTypeList}};
 
 template <size_t N>
@@ -70,7 +70,8 @@ class PreflightRuleScriptUtils final : public CQRUnknown<IPreflightRuleScriptUti
   }
 
   void RemoveScriptRule(const WideString& ruleID) override {
-    if (InterfacePtr<IPreflightScriptRuleManager> manager{QueryScriptRuleManager()}) manager->RemoveScriptRule(ruleID);
+    if (InterfacePtr<IPreflightScriptRuleManager> manager{QueryScriptRuleManager()})
+      manager->RemoveScriptRule(ruleID);
   }
 
   bool IsScriptRuleReady(const WideString& ruleID) override {
@@ -154,7 +155,8 @@ class PreflightRuleScriptUtils final : public CQRUnknown<IPreflightRuleScriptUti
       std::vector<QRString> keys;
       data->GetDataKeys(keys);
       for (const QRString& key : keys)
-        if (InterfacePtr<IScript> item{QueryRuleDataScriptObject(data, key)}) objects.push_back(std::move(item));
+        if (InterfacePtr<IScript> item{QueryRuleDataScriptObject(data, key)})
+          objects.push_back(std::move(item));
     }
     std::vector<IQRUnknown*> raw;
     for (const InterfacePtr<IScript>& o : objects) raw.push_back(o.get());

@@ -13,8 +13,8 @@
 #include "rules/IPreflightProfileRules.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
-#include "rules/IPreflightRuleService.h"
 #include "rules/IPreflightRuleScriptUtils.h"
+#include "rules/IPreflightRuleService.h"
 #include "rules/IPreflightScriptRuleInfo.h"
 #include "rules/PreflightRuleIDs.h"
 #include "rules/RuleScriptAccess.h"
@@ -73,7 +73,8 @@ ErrorCode PreflightBaseRuleScriptProvider::AccessProperty(ScriptID code, IScript
   return RepresentScriptProvider::AccessProperty(code, data, target);
 }
 
-ErrorCode PreflightBaseRuleScriptProvider::AccessID(ScriptID code, IScriptRequestData* data, IScript* target) {
+ErrorCode PreflightBaseRuleScriptProvider::AccessID(ScriptID code, IScriptRequestData* data,
+                                                    IScript* target) {
   return AccessRuleIDProperty(code, data, target);
 }
 
@@ -97,7 +98,8 @@ ErrorCode PreflightBaseRuleScriptProvider::AccessRuleIDProperty(ScriptID code, I
   if (!data->IsPropertySet()) return kSuccess;
   if (code == codes::kName) return ReadOnly(data, code);
   QRString text;
-  if (ErrorCode e = ReadNew(data, code, &text, [](const ScriptData& v, QRString* o) { return v.GetQRString(o); });
+  if (ErrorCode e =
+          ReadNew(data, code, &text, [](const ScriptData& v, QRString* o) { return v.GetQRString(o); });
       e != kSuccess)
     return e;
   const WideString id(text.Units());
@@ -130,7 +132,8 @@ ErrorCode PreflightBaseRuleScriptProvider::AccessDescriptionProperty(ScriptID co
   }
   if (!data->IsPropertySet()) return kSuccess;
   QRString text;
-  if (ErrorCode e = ReadNew(data, code, &text, [](const ScriptData& v, QRString* o) { return v.GetQRString(o); });
+  if (ErrorCode e =
+          ReadNew(data, code, &text, [](const ScriptData& v, QRString* o) { return v.GetQRString(o); });
       e != kSuccess)
     return e;
   InterfacePtr<IPreflightProfile> profile(rule->QueryProfile());
@@ -152,13 +155,15 @@ ErrorCode PreflightBaseRuleScriptProvider::AccessEnabledProperty(ScriptID code, 
   }
   if (!data->IsPropertySet()) return kSuccess;
   bool16 flag = kFalse;
-  if (ErrorCode e = ReadNew(data, code, &flag, [](const ScriptData& v, bool16* o) { return v.GetBoolean(o); });
+  if (ErrorCode e =
+          ReadNew(data, code, &flag, [](const ScriptData& v, bool16* o) { return v.GetBoolean(o); });
       e != kSuccess)
     return e;
   InterfacePtr<IPreflightProfile> profile(rule->QueryProfile());
   if (!profile) return kSuccess;
   if (IsDefaultProfile(profile)) return kPreflightDefaultProfileLockedError;
-  return ChangeRuleInfo(profile, rule, [flag](IPreflightRuleInfo* info) { info->SetEnabled(flag != kFalse); });
+  return ChangeRuleInfo(profile, rule,
+                        [flag](IPreflightRuleInfo* info) { info->SetEnabled(flag != kFalse); });
 }
 
 ErrorCode PreflightBaseRuleScriptProvider::AccessStateProperty(ScriptID code, IScriptRequestData* data,

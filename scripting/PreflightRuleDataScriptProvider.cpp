@@ -72,7 +72,8 @@ ErrorCode ConvertParameter(IScriptRequestData* data, const ScriptData& value, in
 
 // Runs the change-rule-data command on the rule's profile, its data a copy of the rule's that
 // `fill` changes; the command's result is the caller's.
-ErrorCode ChangeRuleData(IPreflightRuleInfo* rule, const std::function<ErrorCode(IPreflightRuleData*)>& fill) {
+ErrorCode ChangeRuleData(IPreflightRuleInfo* rule,
+                         const std::function<ErrorCode(IPreflightRuleData*)>& fill) {
   InterfacePtr<IPreflightProfile> profile(rule->QueryProfile());
   if (!profile) return kPreflightRuleNotInProfileError;
   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeProfileRuleDataCmdBoss));
@@ -129,8 +130,8 @@ class PreflightRuleDataScriptProvider final : public RepresentScriptProvider {
 
   int32 GetObjectIndex(const IScriptRequestData* request, IScript* object) override {
     InterfacePtr<IPreflightRuleData> own(object, kPreflightRuleDataIID);
-    InterfacePtr<IPreflightRuleData> rule(
-        static_cast<IPreflightRuleData*>(object->QueryParent(kPreflightRuleDataIID, request->GetRequestContext())));
+    InterfacePtr<IPreflightRuleData> rule(static_cast<IPreflightRuleData*>(
+        object->QueryParent(kPreflightRuleDataIID, request->GetRequestContext())));
     if (!own || !rule) return -1;
     QRString key;
     own->GetFirstDataKey(&key);
@@ -145,7 +146,8 @@ class PreflightRuleDataScriptProvider final : public RepresentScriptProvider {
   }
 
   ErrorCode AccessProperty(ScriptID code, IScriptRequestData* data, IScript* target) override {
-    if (code != codes::kRuleID && code != codes::kName && code != codes::kDataType && code != codes::kDataValue)
+    if (code != codes::kRuleID && code != codes::kName && code != codes::kDataType &&
+        code != codes::kDataValue)
       return RepresentScriptProvider::AccessProperty(code, data, target);
     InterfacePtr<IPreflightRuleData> own(target, kPreflightRuleDataIID);
     if (!own) return kInvalidScriptObjectError;
@@ -174,7 +176,8 @@ class PreflightRuleDataScriptProvider final : public RepresentScriptProvider {
   }
 
   ErrorCode HandleMethod(ScriptID code, IScriptRequestData* data, IScript* target) override {
-    if (code == codes::kAddRuleData || code == ScriptCodes::kCreateMethod) return AddRuleData(code, data, target);
+    if (code == codes::kAddRuleData || code == ScriptCodes::kCreateMethod)
+      return AddRuleData(code, data, target);
     if (code == ScriptCodes::kDeleteMethod) return kSuccess;
     return RepresentScriptProvider::HandleMethod(code, data, target);
   }
@@ -186,10 +189,11 @@ class PreflightRuleDataScriptProvider final : public RepresentScriptProvider {
     if (data->ExtractRequestData(codes::kDataValue, &given) != kSuccess)
       return MissingParameter(data, codes::kDataValue);
     ScriptData converted;
-    if (ErrorCode e = ConvertParameter(data, given, own->GetDataType(key), &converted); e != kSuccess) return e;
+    if (ErrorCode e = ConvertParameter(data, given, own->GetDataType(key), &converted); e != kSuccess)
+      return e;
     own->SetData(key, converted);
-    InterfacePtr<IPreflightRuleInfo> rule(
-        static_cast<IPreflightRuleInfo*>(target->QueryParent(kPreflightRuleInfoIID, data->GetRequestContext())));
+    InterfacePtr<IPreflightRuleInfo> rule(static_cast<IPreflightRuleInfo*>(
+        target->QueryParent(kPreflightRuleInfoIID, data->GetRequestContext())));
     InterfacePtr<IPreflightRuleVisitor> visitor(rule, kPreflightRuleVisitorIID);
     if (!rule) return kInvalidScriptObjectError;
     if (visitor)
@@ -211,7 +215,8 @@ class PreflightRuleDataScriptProvider final : public RepresentScriptProvider {
     InterfacePtr<IPreflightProfile> profile(rule->QueryProfile());
     if (IsDefaultProfile(profile)) return kPreflightDefaultProfileLockedError;
     ScriptData name, type, given;
-    if (data->ExtractRequestData(codes::kName, &name) != kSuccess) return MissingParameter(data, codes::kName);
+    if (data->ExtractRequestData(codes::kName, &name) != kSuccess)
+      return MissingParameter(data, codes::kName);
     QRString key;
     if (name.GetQRString(&key) != kSuccess) return BadParameter(data, codes::kName, kInvalidScriptValueError);
     if (data->ExtractRequestData(codes::kDataType, &type) != kSuccess)
@@ -232,9 +237,10 @@ class PreflightRuleDataScriptProvider final : public RepresentScriptProvider {
     own->SetData(key, converted);
     // The command's data is filled from the one item: its own entry, so the command sets exactly it.
     const ScriptData itemValue = ScriptData::Object(item.get());
-    if (ErrorCode e = ChangeRuleData(rule, [&utils, &itemValue](IPreflightRuleData* values) {
-          return utils->ScriptListToRuleData(values, itemValue);
-        });
+    if (ErrorCode e = ChangeRuleData(rule,
+                                     [&utils, &itemValue](IPreflightRuleData* values) {
+                                       return utils->ScriptListToRuleData(values, itemValue);
+                                     });
         e != kSuccess)
       return e;
     data->AppendReturnData(target, method, ScriptData::Object(item.get()));

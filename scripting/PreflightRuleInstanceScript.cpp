@@ -23,7 +23,7 @@ class PreflightRuleInstanceScript final : public CScript {
     InterfacePtr<IPreflightRuleInfo> rule(this, kPreflightRuleInfoIID);
     InterfacePtr<IPreflightRuleScriptUtils> utils = preflight::rules::RuleScriptUtils();
     return rule && utils && utils->IsScriptRuleReady(rule->GetRuleID()) ? codes::kScriptRuleInstanceType
-                                                                         : codes::kNativeRuleInstanceType;
+                                                                        : codes::kNativeRuleInstanceType;
   }
 
   void SetObjectType(ScriptID type, const ScriptInfo&) override {

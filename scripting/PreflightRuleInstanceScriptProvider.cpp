@@ -32,9 +32,10 @@ std::vector<InterfacePtr<IPreflightRuleInfo>> MatchingRules(IScript* parent, Scr
   for (int32 i = 0; i < rules->GetRuleCount(); ++i) {
     InterfacePtr<IPreflightRuleInfo> rule(rules->QueryRule(i));
     if (!rule) continue;
-    const bool matches = type == codes::kRuleInstanceType ||
-                         (type == codes::kScriptRuleInstanceType && utils->IsScriptRuleReady(rule->GetRuleID())) ||
-                         (type == codes::kNativeRuleInstanceType && !utils->IsScriptRuleReady(rule->GetRuleID()));
+    const bool matches =
+        type == codes::kRuleInstanceType ||
+        (type == codes::kScriptRuleInstanceType && utils->IsScriptRuleReady(rule->GetRuleID())) ||
+        (type == codes::kNativeRuleInstanceType && !utils->IsScriptRuleReady(rule->GetRuleID()));
     if (matches) out.push_back(std::move(rule));
   }
   return out;
@@ -65,7 +66,8 @@ class PreflightRuleInstanceScriptProvider final : public PreflightBaseRuleScript
                             ScriptObjectList* objects) override {
     const auto rules = MatchingRules(parent, data->GetDesiredType());
     if (n >= 0 && size_t(n) < rules.size())
-      if (InterfacePtr<IScript> object = ScriptObjectOf(rules[size_t(n)])) objects->push_back(std::move(object));
+      if (InterfacePtr<IScript> object = ScriptObjectOf(rules[size_t(n)]))
+        objects->push_back(std::move(object));
     return kSuccess;
   }
 
@@ -92,8 +94,8 @@ class PreflightRuleInstanceScriptProvider final : public PreflightBaseRuleScript
 
   int32 GetObjectIndex(const IScriptRequestData* data, IScript* object) override {
     InterfacePtr<IPreflightRuleInfo> rule(object, kPreflightRuleInfoIID);
-    InterfacePtr<IScript> parent(rule ? static_cast<IScript*>(object->QueryParent(kScriptIID, data->GetRequestContext()))
-                                      : nullptr);
+    InterfacePtr<IScript> parent(
+        rule ? static_cast<IScript*>(object->QueryParent(kScriptIID, data->GetRequestContext())) : nullptr);
     if (!rule || !parent) return -1;
     const auto rules = MatchingRules(parent, data->GetDesiredType());
     for (size_t i = 0; i < rules.size(); ++i)
@@ -130,7 +132,7 @@ class PreflightRuleInstanceScriptProvider final : public PreflightBaseRuleScript
   }
 };
 
-const preflight::FactoryRecord<PreflightRuleInstanceScriptProvider> gPreflightRuleInstanceScriptProviderRecord{
-    kPreflightRuleInstanceScriptProviderImpl};
+const preflight::FactoryRecord<PreflightRuleInstanceScriptProvider>
+    gPreflightRuleInstanceScriptProviderRecord{kPreflightRuleInstanceScriptProviderImpl};
 
 }  // namespace

@@ -20,7 +20,8 @@ class PreflightRuleResultScript final : public CProxyScript {
 
   void GetScriptObject(ScriptObjectSpecifier* out, const ScriptInfo& context) const override {
     if (!out) return;
-    InterfacePtr<IPreflightRuleInfo> rule(static_cast<IPreflightRuleInfo*>(QueryParent(kPreflightRuleInfoIID, context)));
+    InterfacePtr<IPreflightRuleInfo> rule(
+        static_cast<IPreflightRuleInfo*>(QueryParent(kPreflightRuleInfoIID, context)));
     QRString id(rule ? rule->GetRuleID() : WideString());
     id.SetTranslatable(false);
     *out = ScriptObjectSpecifier{ScriptData::String(id), codes::kRuleResultType, ScriptCodes::kFormByName};

@@ -1,12 +1,12 @@
 // The rules the application makes available as its elements: the built-in rules ('PFNR') and the
 // rules that scripts registered ('PFSR'), with the object types a rule visits and the functions a
 // script rule stores; "crel" registers a script rule, "delo" removes one.
+#include "engine/IPreflightObjectModel.h"
 #include "host/IServiceRegistry.h"
 #include "host/Session.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightErrors.h"
 #include "plugin/PreflightImplIDs.h"
-#include "engine/IPreflightObjectModel.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleService.h"
 #include "rules/IPreflightScriptRuleInfo.h"
@@ -35,7 +35,8 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
     return int32(IDsOf(data->GetDesiredType()).size());
   }
 
-  ErrorCode AppendNthObject(const IScriptRequestData* data, IScript*, int32 n, ScriptObjectList* objects) override {
+  ErrorCode AppendNthObject(const IScriptRequestData* data, IScript*, int32 n,
+                            ScriptObjectList* objects) override {
     const std::vector<WideString> ids = IDsOf(data->GetDesiredType());
     if (n >= 0 && size_t(n) < ids.size())
       if (InterfacePtr<IScript> object = ObjectOf(ids[size_t(n)])) objects->push_back(std::move(object));
@@ -80,7 +81,8 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
     QRString id("");
     if (data->ExtractRequestData(codes::kRuleID, &value) != kSuccess)
       return MissingParameter(data, codes::kRuleID);
-    if (value.GetQRString(&id) != kSuccess) return BadParameter(data, codes::kRuleID, kInvalidScriptValueError);
+    if (value.GetQRString(&id) != kSuccess)
+      return BadParameter(data, codes::kRuleID, kInvalidScriptValueError);
     // A script rule without an ID could never be named again, by a profile or a script.
     if (id.IsEmpty()) return BadParameter(data, codes::kRuleID, kInvalidScriptValueError);
     InterfacePtr<IPreflightRuleScriptUtils> utils = preflight::rules::RuleScriptUtils();
@@ -186,7 +188,6 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
     if (data->ExtractRequestData(code, &value) != kSuccess) return MissingParameter(data, code);
     return BadParameter(data, code, kInvalidScriptValueError);
   }
-
 };
 
 const preflight::FactoryRecord<PreflightRuleScriptProvider> gPreflightRuleScriptProviderRecord{

@@ -49,7 +49,8 @@ bool PlugInParts(const Invocation& call, Plugin* out) {
 }
 
 // The session profile the user named, by its stored name or as it is shown.
-InterfacePtr<IPreflightProfile> FindSessionProfile(IPreflightProfileManager* profiles, const std::string& name) {
+InterfacePtr<IPreflightProfile> FindSessionProfile(IPreflightProfileManager* profiles,
+                                                   const std::string& name) {
   for (int32 i = 0; i < profiles->GetProfileCount(); ++i) {
     InterfacePtr<IPreflightProfile> p(profiles->QueryNthProfile(i));
     if (p && (p->GetName().GetUTF8String() == name || Translated(p->GetName()) == name)) return p;
@@ -78,8 +79,8 @@ int List(Invocation& call, const Plugin& p) {
     if (!profile) continue;
     int32 total = 0, on = 0;
     CountRules(profile, &total, &on);
-    std::fprintf(call.out, "%s: %d rule%s, %d on\n", Shown(Translated(profile->GetName())).c_str(), int(total),
-                 total == 1 ? "" : "s", int(on));
+    std::fprintf(call.out, "%s: %d rule%s, %d on\n", Shown(Translated(profile->GetName())).c_str(),
+                 int(total), total == 1 ? "" : "s", int(on));
     const std::string description = Translated(profile->GetDescription());
     if (!description.empty()) std::fprintf(call.out, "  %s\n", Shown(description).c_str());
   }
@@ -89,7 +90,8 @@ int List(Invocation& call, const Plugin& p) {
 // Every rule a profile can hold: the built-in rules and the rules the rule scripts register (the
 // scripts run here, at this first need of them).
 int Rules(Invocation& call, const Plugin& p) {
-  InterfacePtr<IPreflightScriptRuleManager> scriptRules(GetExecutionContextSession(), kPreflightScriptRuleManagerIID);
+  InterfacePtr<IPreflightScriptRuleManager> scriptRules(GetExecutionContextSession(),
+                                                        kPreflightScriptRuleManagerIID);
   if (scriptRules) scriptRules->LoadScriptRules();
   InterfacePtr<IPreflightRuleManager> manager(p.hub->QueryRuleManager());
   if (!manager) {
@@ -100,8 +102,8 @@ int Rules(Invocation& call, const Plugin& p) {
     const bool isScript = scriptRules && scriptRules->IsScriptRuleID(id);
     InterfacePtr<IPreflightRuleInfo> rule(manager->CreateRule(id, nullptr));
     const std::string name = rule ? Translated(rule->GetName()) : std::string();
-    std::fprintf(call.out, "%s\t%s\t%s\n", Shown(id.GetUTF8String()).c_str(), isScript ? "script" : "built-in",
-                 Shown(name).c_str());
+    std::fprintf(call.out, "%s\t%s\t%s\n", Shown(id.GetUTF8String()).c_str(),
+                 isScript ? "script" : "built-in", Shown(name).c_str());
   }
   return kExitOk;
 }
@@ -117,7 +119,8 @@ int Export(Invocation& call, const Plugin& p) {
                  ShownMessage(ProfileFileFailure(e)).c_str());
     return kExitInput;
   }
-  std::fprintf(call.out, "wrote \"%s\" to %s\n", Shown(Translated(profile->GetName())).c_str(), Shown(ops[2]).c_str());
+  std::fprintf(call.out, "wrote \"%s\" to %s\n", Shown(Translated(profile->GetName())).c_str(),
+               Shown(ops[2]).c_str());
   return kExitOk;
 }
 
@@ -140,7 +143,8 @@ template <class Change>
 int ChangeDocument(Invocation& call, const std::string& file, Change change) {
   if (!CheckInputFile(call, file)) return kExitInput;
   IDocument* opened = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::filesystem::path(file)), hostdoc::OpenMode::kNormal, &opened);
+  hostdoc::DocStatus st =
+      hostdoc::OpenDocument(QLFile(std::filesystem::path(file)), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
   if (!st.ok() || !document) {
     std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
@@ -154,7 +158,8 @@ int ChangeDocument(Invocation& call, const std::string& file, Change change) {
   if (const int status = change(::GetDataBase(document.get())); status != kExitOk) return status;
   st = hostdoc::SaveDocument(document);
   if (!st.ok()) {
-    std::fprintf(call.err, "quill: %s: not saved: %s\n", Shown(file).c_str(), ShownMessage(st.message).c_str());
+    std::fprintf(call.err, "quill: %s: not saved: %s\n", Shown(file).c_str(),
+                 ShownMessage(st.message).c_str());
     return kExitInput;
   }
   return kExitOk;
@@ -220,7 +225,8 @@ int RunProfile(Invocation& call) {
 
 const CommandRegistration gProfile{
     {.name = "profile",
-     .usage = "list | rules | export NAME FILE.qpf | import FILE.qpf | embed NAME DOCUMENT | unembed DOCUMENT",
+     .usage =
+         "list | rules | export NAME FILE.qpf | import FILE.qpf | embed NAME DOCUMENT | unembed DOCUMENT",
      .summary = "list the session's profiles and the available rules, write and read profile files, embed a "
                 "profile in a document or remove it",
      .needsHost = NeedsHost::kYes,

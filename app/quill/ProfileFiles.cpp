@@ -39,7 +39,8 @@ InterfacePtr<IPreflightProfile> ImportProfileFile(const std::filesystem::path& f
     *problem = "the profile was not imported: " + ProfileFileFailure(e == kSuccess ? kFailure : e);
     return nullptr;
   }
-  return InterfacePtr<IPreflightProfile>(static_cast<IPreflightProfile*>(db->Instantiate(made, kPreflightProfileIID)));
+  return InterfacePtr<IPreflightProfile>(
+      static_cast<IPreflightProfile*>(db->Instantiate(made, kPreflightProfileIID)));
 }
 
 }  // namespace quill

@@ -44,7 +44,8 @@ class PlugInDataVersionsImpl final : public CQRUnknown<IPlugInDataVersions> {
 
   void SetVersion(PluginID plugin, int32 major, int32 minor) override {
     const PlugInDataVersion wanted{plugin, major, minor};
-    auto it = std::find_if(fVersions.begin(), fVersions.end(), [&](const PlugInDataVersion& v) { return v.plugin == plugin; });
+    auto it = std::find_if(fVersions.begin(), fVersions.end(),
+                           [&](const PlugInDataVersion& v) { return v.plugin == plugin; });
     if (it != fVersions.end() && *it == wanted) return;
     if (::GetDataBase(this)) PreDirty();
     if (it != fVersions.end()) {
@@ -52,7 +53,9 @@ class PlugInDataVersionsImpl final : public CQRUnknown<IPlugInDataVersions> {
     } else {
       fVersions.push_back(wanted);
       std::sort(fVersions.begin(), fVersions.end(),
-                [](const PlugInDataVersion& a, const PlugInDataVersion& b) { return a.plugin.Get() < b.plugin.Get(); });
+                [](const PlugInDataVersion& a, const PlugInDataVersion& b) {
+                  return a.plugin.Get() < b.plugin.Get();
+                });
     }
   }
 
@@ -63,10 +66,12 @@ class PlugInDataVersionsImpl final : public CQRUnknown<IPlugInDataVersions> {
     int32 count = int32(fVersions.size());
     if (!s->XferCount(count, 12, "plug-in data versions")) return;
     if (s->IsReading() && count > kMaxVersions) {
-      s->SetFailure(StreamState::kCorrupt, "more than " + std::to_string(kMaxVersions) + " plug-in data versions");
+      s->SetFailure(StreamState::kCorrupt,
+                    "more than " + std::to_string(kMaxVersions) + " plug-in data versions");
       return;
     }
-    std::vector<PlugInDataVersion> versions = s->IsReading() ? std::vector<PlugInDataVersion>(size_t(count)) : fVersions;
+    std::vector<PlugInDataVersion> versions =
+        s->IsReading() ? std::vector<PlugInDataVersion>(size_t(count)) : fVersions;
     for (PlugInDataVersion& v : versions) {
       uint32 id = v.plugin.Get();
       s->XferInt32(id);
@@ -120,16 +125,17 @@ class ConversionResponderService final : public CServiceProvider {
 };
 
 void DefineConversionClasses(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<PlugInDataVersionsImpl>(kPlugInDataVersionsImpl, "kPlugInDataVersionsImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<PlugInDataVersionsImpl>(
+      kPlugInDataVersionsImpl, "kPlugInDataVersionsImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<ConversionSignalDataImpl>(
       kConversionSignalDataImpl, "kConversionSignalDataImpl"));
   set.implementations.push_back(hostkernel::MakeHostImplementation<ConversionResponderService>(
       kConversionResponderServiceImpl, "kConversionResponderServiceImpl"));
-  set.classes.push_back({kConversionSignalMgrBoss,
-                         "kConversionSignalMgrBoss",
-                         {},
-                         {{kSignalMgrIID, kSignalMgrImpl}, {kConversionSignalDataIID, kConversionSignalDataImpl}}});
+  set.classes.push_back(
+      {kConversionSignalMgrBoss,
+       "kConversionSignalMgrBoss",
+       {},
+       {{kSignalMgrIID, kSignalMgrImpl}, {kConversionSignalDataIID, kConversionSignalDataImpl}}});
   for (ClassID cls : {kSessionBoss, kWorkspaceBoss, kDocBoss})
     set.addIns.push_back({hostkernel::ClassRef(cls), {{kPlugInDataVersionsIID, kPlugInDataVersionsImpl}}});
 }
@@ -153,7 +159,8 @@ void ConvertPlugInData(IDataBase* db, bool holdsPlugInData) {
     int32 major = 0, minor = 0;
     const bool known = stored->GetVersion(now.plugin, &major, &minor);
     if (holdsPlugInData && (!known || IsOlder(major, minor, now.major, now.minor))) {
-      InterfacePtr<ISignalMgr> mgr(static_cast<ISignalMgr*>(CreateObject(kConversionSignalMgrBoss, kSignalMgrIID)));
+      InterfacePtr<ISignalMgr> mgr(
+          static_cast<ISignalMgr*>(CreateObject(kConversionSignalMgrBoss, kSignalMgrIID)));
       InterfacePtr<IConversionSignalData> data(mgr, kConversionSignalDataIID);
       if (mgr && data) {
         static_cast<ConversionSignalDataImpl*>(data.get())->Set(db, before);

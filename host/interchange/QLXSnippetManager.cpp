@@ -48,11 +48,10 @@ struct KindName {
   ScriptData::Type type;
   const char* name;
 };
-constexpr KindName kKinds[] = {
-    {ScriptData::kBoolean, "boolean"}, {ScriptData::kString, "string"},
-    {ScriptData::kShortInt, "shortInteger"}, {ScriptData::kInt32, "integer"},
-    {ScriptData::kInt64, "integer64"}, {ScriptData::kReal, "real"},
-    {ScriptData::kEnumeration, "enumeration"}, {ScriptData::kList, "list"}};
+constexpr KindName kKinds[] = {{ScriptData::kBoolean, "boolean"},         {ScriptData::kString, "string"},
+                               {ScriptData::kShortInt, "shortInteger"},   {ScriptData::kInt32, "integer"},
+                               {ScriptData::kInt64, "integer64"},         {ScriptData::kReal, "real"},
+                               {ScriptData::kEnumeration, "enumeration"}, {ScriptData::kList, "list"}};
 
 const char* KindNameOf(ScriptData::Type type) {
   for (const KindName& k : kKinds)
@@ -92,7 +91,8 @@ struct Failure {
 
 class Writer {
  public:
-  Writer(const hostscript::ScriptDefinitions& defs, IQLXExportPolicy* policy) : fDefs(defs), fPolicy(policy) {}
+  Writer(const hostscript::ScriptDefinitions& defs, IQLXExportPolicy* policy)
+      : fDefs(defs), fPolicy(policy) {}
 
   std::optional<Failure> WriteObject(pugi::xml_node parent, IScript* object, ScriptID elementType, int depth,
                                      const hostscript::ElementDef* collection) {
@@ -109,7 +109,8 @@ class Writer {
       if (p->readOnly && !creates) continue;
       const ScriptResult r = fClient.Get(object, p->code);
       if (!r.ok())
-        return Failure{r.code, "the " + TypeName(type) + "'s property '" + p->name + "' cannot be read: " + r.message};
+        return Failure{
+            r.code, "the " + TypeName(type) + "'s property '" + p->name + "' cannot be read: " + r.message};
       if (r.value.IsEmpty()) continue;
       pugi::xml_node prop = node.append_child(kPropertyName);
       prop.append_attribute("code") = CodeText(p->code).c_str();
@@ -129,7 +130,8 @@ class Writer {
       if (covered) continue;
       const ScriptResult all = fClient.All(object, e->type);
       if (!all.ok())
-        return Failure{all.code, "the " + TypeName(type) + "'s " + e->name + " cannot be listed: " + all.message};
+        return Failure{all.code,
+                       "the " + TypeName(type) + "'s " + e->name + " cannot be listed: " + all.message};
       for (const ScriptData& item : all.value.GetList()) {
         InterfacePtr<IScript> child = ScriptObjectOf(item);
         if (!child) continue;
@@ -232,10 +234,12 @@ std::string At(ptrdiff_t offset) { return "at byte " + std::to_string(offset) + 
 
 std::optional<Failure> ReadValue(pugi::xml_node node, ScriptData* out, int depth) {
   const ptrdiff_t offset = node.offset_debug();
-  if (depth > kMaxDepth) return Failure{kQLXMalformedSnippetError, At(offset) + "the value is nested too deeply"};
+  if (depth > kMaxDepth)
+    return Failure{kQLXMalformedSnippetError, At(offset) + "the value is nested too deeply"};
   const std::string kindName = node.attribute("type").as_string();
   const std::optional<ScriptData::Type> kind = KindOfName(kindName);
-  if (!kind) return Failure{kQLXMalformedSnippetError, At(offset) + "unknown value kind \"" + kindName + "\""};
+  if (!kind)
+    return Failure{kQLXMalformedSnippetError, At(offset) + "unknown value kind \"" + kindName + "\""};
   const std::string text = node.text().as_string();
   auto bad = [&](const char* what) {
     return Failure{kQLXMalformedSnippetError, At(offset) + "\"" + text.substr(0, 40) + "\" is not " + what};
@@ -288,7 +292,8 @@ std::optional<Failure> ReadValue(pugi::xml_node node, ScriptData* out, int depth
       errno = 0;
       char* end = nullptr;
       const double v = std::strtod(text.c_str(), &end);
-      if (text.empty() || !end || *end != '\0' || (errno == ERANGE && std::isinf(v))) return bad("a real number");
+      if (text.empty() || !end || *end != '\0' || (errno == ERANGE && std::isinf(v)))
+        return bad("a real number");
       *out = ScriptData::Real(v);
       return std::nullopt;
     }
@@ -303,7 +308,8 @@ std::optional<Failure> ReadValue(pugi::xml_node node, ScriptData* out, int depth
       for (pugi::xml_node item : node.children()) {
         if (item.type() != pugi::node_element) continue;
         if (std::string_view(item.name()) != kItemName)
-          return Failure{kQLXMalformedSnippetError, At(item.offset_debug()) + "a list holds only <Item> elements"};
+          return Failure{kQLXMalformedSnippetError,
+                         At(item.offset_debug()) + "a list holds only <Item> elements"};
         ScriptData v;
         if (auto f = ReadValue(item, &v, depth + 1)) return f;
         items.push_back(std::move(v));
@@ -318,10 +324,12 @@ std::optional<Failure> ReadValue(pugi::xml_node node, ScriptData* out, int depth
 
 std::optional<Failure> ReadObjectNode(pugi::xml_node node, int depth, size_t* count, ReadObject* out) {
   const ptrdiff_t offset = node.offset_debug();
-  if (depth > kMaxDepth) return Failure{kQLXMalformedSnippetError, At(offset) + "the elements are nested too deeply"};
+  if (depth > kMaxDepth)
+    return Failure{kQLXMalformedSnippetError, At(offset) + "the elements are nested too deeply"};
   if (++*count > kMaxObjects) return Failure{kQLXMalformedSnippetError, At(offset) + "too many elements"};
   const std::optional<ScriptID> type = CodeFromText(node.attribute("type").as_string());
-  if (!type) return Failure{kQLXMalformedSnippetError, At(offset) + "an <Object> needs a type of four characters"};
+  if (!type)
+    return Failure{kQLXMalformedSnippetError, At(offset) + "an <Object> needs a type of four characters"};
   out->type = *type;
   out->offset = offset;
   for (pugi::xml_node child : node.children()) {
@@ -330,7 +338,8 @@ std::optional<Failure> ReadObjectNode(pugi::xml_node node, int depth, size_t* co
     if (name == kPropertyName) {
       const std::optional<ScriptID> code = CodeFromText(child.attribute("code").as_string());
       if (!code)
-        return Failure{kQLXMalformedSnippetError, At(child.offset_debug()) + "a <Property> needs a code of four characters"};
+        return Failure{kQLXMalformedSnippetError,
+                       At(child.offset_debug()) + "a <Property> needs a code of four characters"};
       ScriptData value;
       if (auto f = ReadValue(child, &value, 0)) return f;
       out->properties.emplace_back(*code, std::move(value));
@@ -339,7 +348,8 @@ std::optional<Failure> ReadObjectNode(pugi::xml_node node, int depth, size_t* co
       if (auto f = ReadObjectNode(child, depth + 1, count, &sub)) return f;
       out->children.push_back(std::move(sub));
     } else {
-      return Failure{kQLXMalformedSnippetError, At(child.offset_debug()) + "unexpected <" + std::string(name) + ">"};
+      return Failure{kQLXMalformedSnippetError,
+                     At(child.offset_debug()) + "unexpected <" + std::string(name) + ">"};
     }
   }
   return std::nullopt;
@@ -349,16 +359,18 @@ std::optional<Failure> ReadObjectNode(pugi::xml_node node, int depth, size_t* co
 std::optional<Failure> ReadAll(IQRStream* stream, std::string* out) {
   if (!stream || !stream->IsReading()) return Failure{kInvalidParameterError, "no stream to read"};
   const size_t remaining = stream->GetRemaining();
-  if (remaining > kMaxSnippetBytes) return Failure{kQLXMalformedSnippetError, "the file is too large for a snippet"};
+  if (remaining > kMaxSnippetBytes)
+    return Failure{kQLXMalformedSnippetError, "the file is too large for a snippet"};
   out->resize(remaining);
   if (remaining) stream->XferBytes(out->data(), remaining);
-  if (!stream->IsOk()) return Failure{kFileReadError, "the file could not be read: " + stream->GetFailureMessage()};
+  if (!stream->IsOk())
+    return Failure{kFileReadError, "the file could not be read: " + stream->GetFailureMessage()};
   return std::nullopt;
 }
 
 std::optional<Failure> Parse(const std::string& bytes, bool withTree, ParsedSnippet* out) {
-  const pugi::xml_parse_result parsed =
-      out->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_pi | pugi::parse_declaration);
+  const pugi::xml_parse_result parsed = out->doc.load_buffer(
+      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_pi | pugi::parse_declaration);
   if (!parsed)
     return Failure{kQLXMalformedSnippetError,
                    At(parsed.offset) + "not a well-formed XML snippet (" + parsed.description() + ")"};
@@ -372,14 +384,16 @@ std::optional<Failure> Parse(const std::string& bytes, bool withTree, ParsedSnip
   }
   pugi::xml_node root = out->doc.document_element();
   if (std::string_view(root.name()) != kRootName)
-    return Failure{kQLXMalformedSnippetError, At(root.offset_debug()) + "the root element is not <QLXSnippet>"};
+    return Failure{kQLXMalformedSnippetError,
+                   At(root.offset_debug()) + "the root element is not <QLXSnippet>"};
   out->domVersion = root.attribute("DOMVersion").as_string();
   if (!withTree) return std::nullopt;
   size_t count = 0;
   for (pugi::xml_node child : root.children()) {
     if (child.type() != pugi::node_element) continue;
     if (std::string_view(child.name()) != kObjectName)
-      return Failure{kQLXMalformedSnippetError, At(child.offset_debug()) + "unexpected <" + std::string(child.name()) + ">"};
+      return Failure{kQLXMalformedSnippetError,
+                     At(child.offset_debug()) + "unexpected <" + std::string(child.name()) + ">"};
     ReadObject object;
     if (auto f = ReadObjectNode(child, 0, &count, &object)) return f;
     out->roots.push_back(std::move(object));
@@ -389,7 +403,8 @@ std::optional<Failure> Parse(const std::string& bytes, bool withTree, ParsedSnip
 
 class Importer {
  public:
-  Importer(const hostscript::ScriptDefinitions& defs, IQLXImportPolicy* policy) : fDefs(defs), fPolicy(policy) {}
+  Importer(const hostscript::ScriptDefinitions& defs, IQLXImportPolicy* policy)
+      : fDefs(defs), fPolicy(policy) {}
 
   // Creates `object` under `parent`; `created` receives it (also when a later step fails).
   std::optional<Failure> Create(IScript* parent, const ReadObject& object, InterfacePtr<IScript>* created) {
@@ -397,7 +412,8 @@ class Importer {
     const hostscript::ElementDef* element = fDefs.FindElement(parentType, object.type);
     if (!element || !element->canCreate)
       return Failure{kQLXMalformedSnippetError, At(object.offset) + "a " + TypeName(parentType) +
-                                                    " cannot hold elements of type '" + CodeText(object.type) + "'"};
+                                                    " cannot hold elements of type '" +
+                                                    CodeText(object.type) + "'"};
     if (fPolicy) fPolicy->OnElementCreate(parent, QLXImportHelper{object.type, object.properties});
     hostscript::ScriptParameters parameters;
     std::vector<bool> used(object.properties.size(), false);
@@ -409,7 +425,9 @@ class Importer {
       }
     }
     const ScriptResult made = fClient.Create(parent, object.type, parameters);
-    if (!made.ok()) return Failure{made.code, At(object.offset) + "the " + element->name + " cannot be made: " + made.message};
+    if (!made.ok())
+      return Failure{made.code,
+                     At(object.offset) + "the " + element->name + " cannot be made: " + made.message};
     *created = ScriptObjectOf(made.value);
     if (!*created) return Failure{kFailure, At(object.offset) + "the " + element->name + " was not made"};
     IScript* item = created->get();
@@ -419,12 +437,12 @@ class Importer {
       const auto& [code, value] = object.properties[i];
       const hostscript::PropertyRoute route = fDefs.FindProperty(itemType, code);
       if (!route.property || route.property->readOnly)
-        return Failure{kQLXMalformedSnippetError,
-                       At(object.offset) + "a " + TypeName(itemType) + " has no property '" + CodeText(code) + "' to set"};
+        return Failure{kQLXMalformedSnippetError, At(object.offset) + "a " + TypeName(itemType) +
+                                                      " has no property '" + CodeText(code) + "' to set"};
       const ScriptResult set = fClient.Set(item, code, value);
       if (set.ok() || (fPolicy && fPolicy->ShouldContinueAfterRefusal(item, code, set.code))) continue;
-      return Failure{set.code, At(object.offset) + "the " + TypeName(itemType) + "'s " + route.property->name +
-                                   " cannot be set: " + set.message};
+      return Failure{set.code, At(object.offset) + "the " + TypeName(itemType) + "'s " +
+                                   route.property->name + " cannot be set: " + set.message};
     }
     if (fPolicy) fPolicy->OnElementCreated(parent, item, 0);
     for (const ReadObject& child : object.children) {
@@ -490,7 +508,9 @@ class QLXSnippetManager final : public CQRUnknown<IQLXSnippetManager> {
     std::string text;
     struct StringWriter final : pugi::xml_writer {
       std::string* out;
-      void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
+      void write(const void* data, size_t size) override {
+        out->append(static_cast<const char*>(data), size);
+      }
     } sink;
     sink.out = &text;
     doc.save(sink, "  ", pugi::format_default, pugi::encoding_utf8);
@@ -515,9 +535,11 @@ class QLXSnippetManager final : public CQRUnknown<IQLXSnippetManager> {
     }
     if (!validation) return kSuccess;
     if (ErrorCode e = validation->ValidateQLXType(WideString(snippet.qlxType)); e != kSuccess)
-      return Refuse({e, "the file is not a snippet of the kind wanted (its type is \"" + snippet.qlxType + "\")"});
+      return Refuse(
+          {e, "the file is not a snippet of the kind wanted (its type is \"" + snippet.qlxType + "\")"});
     for (const auto& [target, data] : snippet.instructions) {
-      if (ErrorCode e = validation->ValidateProcessingInstruction(WideString(target), WideString(data)); e != kSuccess)
+      if (ErrorCode e = validation->ValidateProcessingInstruction(WideString(target), WideString(data));
+          e != kSuccess)
         return Refuse({e, "the file's instruction <?" + target + " " + data.substr(0, 80) + "?> is refused"});
     }
     if (ErrorCode e = validation->ValidateDOMVersion(WideString(snippet.domVersion)); e != kSuccess)
@@ -548,7 +570,8 @@ class QLXSnippetManager final : public CQRUnknown<IQLXSnippetManager> {
     if (!failure) return kSuccess;
     // Nothing half-read stays: the roots made so far go again, last first.
     ScriptClient client;
-    for (auto it = made.rbegin(); it != made.rend(); ++it) (void)client.Call(it->get(), ScriptCodes::kDeleteMethod);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+      (void)client.Call(it->get(), ScriptCodes::kDeleteMethod);
     return Fail(*failure);
   }
 
@@ -581,8 +604,8 @@ class QLXSnippetManager final : public CQRUnknown<IQLXSnippetManager> {
 };
 
 void DefineInterchangeClasses(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(
-      hostkernel::MakeHostImplementation<QLXSnippetManager>(kQLXSnippetManagerImpl, "kQLXSnippetManagerImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<QLXSnippetManager>(
+      kQLXSnippetManagerImpl, "kQLXSnippetManagerImpl"));
   set.addIns.push_back({kSessionBoss, {{kQLXSnippetManagerIID, kQLXSnippetManagerImpl}}});
 }
 

@@ -18,10 +18,13 @@ class CmdProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* item : {"brochure-pages.qdoc", "brochure-pages-clean.qdoc", "text-rules", "profiles"})
-      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / item, fFiles.path() / item, fs::copy_options::recursive);
+      fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / item, fFiles.path() / item,
+               fs::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const {
-    return {{"QUILL_HOME", fHome.path().string()}, {"QUILL_PLUGIN", ""}, {"QUILL_APP_SCRIPTS", ""},
+    return {{"QUILL_HOME", fHome.path().string()},
+            {"QUILL_PLUGIN", ""},
+            {"QUILL_APP_SCRIPTS", ""},
             {"QUILL_USER_SCRIPTS", ""}};
   }
   quilltest::QuillResult Quill(const std::vector<std::string>& args) const { return RunQuill(args, Env()); }
@@ -32,9 +35,11 @@ class CmdProfileTest : public ::testing::Test {
   }
   // The snippet without the profile's name, which an import may change.
   static std::string WithoutName(const std::string& snippet) {
-    return std::regex_replace(snippet, std::regex("<Property code=\"pnam\" name=\"name\" type=\"string\">[^<]*</Property>\n"
-                                                  "    <Object"),
-                              "<Object", std::regex_constants::format_first_only);
+    return std::regex_replace(
+        snippet,
+        std::regex("<Property code=\"pnam\" name=\"name\" type=\"string\">[^<]*</Property>\n"
+                   "    <Object"),
+        "<Object", std::regex_constants::format_first_only);
   }
 
   static std::string ImportedName(const std::string& out) {
@@ -50,8 +55,8 @@ TEST_F(CmdProfileTest, EveryExampleProfileRoundTripsThroughAProfileFile) {
   // Each embedded profile of the examples comes into the session (from its document), is written to
   // a file, read back under a free name and written again: the two files hold the same rules, states
   // and typed rule data.
-  for (const char* document : {"brochure-pages.qdoc", "brochure-pages-clean.qdoc", "text-rules/text-rules.qdoc",
-                               "text-rules/text-rules-clean.qdoc"}) {
+  for (const char* document : {"brochure-pages.qdoc", "brochure-pages-clean.qdoc",
+                               "text-rules/text-rules.qdoc", "text-rules/text-rules-clean.qdoc"}) {
     SCOPED_TRACE(document);
     const auto from = Quill({"profile", "import", File(document).string()});
     ASSERT_EQ(from.status, 0) << from.err;
@@ -76,7 +81,8 @@ TEST_F(CmdProfileTest, EveryExampleProfileRoundTripsThroughAProfileFile) {
 TEST_F(CmdProfileTest, TheExampleRuleScriptsRuleIsAvailableAndRunsInAProfile) {
   const auto rules = Quill({"profile", "rules"});
   ASSERT_EQ(rules.status, 0) << rules.err;
-  EXPECT_NE(rules.out.find("EXAMPLE_PageCheck\tscript\tExample script rule: looks at every page"), std::string::npos)
+  EXPECT_NE(rules.out.find("EXAMPLE_PageCheck\tscript\tExample script rule: looks at every page"),
+            std::string::npos)
       << rules.out;
   EXPECT_NE(rules.out.find("TRVO_MissingFonts\tbuilt-in\tMissing fonts\n"), std::string::npos) << rules.out;
   // The example profile holds the page rules and the script rule, all on: every other rule reports as
@@ -91,7 +97,8 @@ TEST_F(CmdProfileTest, TheExampleRuleScriptsRuleIsAvailableAndRunsInAProfile) {
   const auto list = Quill({"profile", "list"});
   EXPECT_EQ(list.out.find("Pages and a script rule"), std::string::npos) << list.out;
   // A profile file that cannot be read stops the run before anything is opened.
-  const auto bad = Quill({"preflight", File("brochure-pages.qdoc").string(), "--profile", File("none.qpf").string()});
+  const auto bad =
+      Quill({"preflight", File("brochure-pages.qdoc").string(), "--profile", File("none.qpf").string()});
   EXPECT_EQ(bad.status, 3);
   EXPECT_NE(bad.err.find("none.qpf: cannot be read"), std::string::npos) << bad.err;
 }
@@ -124,7 +131,9 @@ TEST_F(CmdProfileTest, RefusalsAndTheirStatuses) {
       {{"profile", "export", "Nobody", File("x.qpf").string()}, 2, "no session profile named \"Nobody\""},
       {{"profile", "export", "[Basic] (working)"}, 2, "export needs a profile name and a file"},
       {{"profile", "import", File("none.qpf").string()}, 3, "cannot be read"},
-      {{"profile", "import", File("plain.qpf").string()}, 3, "error 103681: The file is not a preflight profile file."},
+      {{"profile", "import", File("plain.qpf").string()},
+       3,
+       "error 103681: The file is not a preflight profile file."},
       {{"profile", "embed", "Nobody", File("brochure-pages.qdoc").string()}, 2, "no session profile named"},
   };
   for (const Case& c : cases) {
@@ -136,10 +145,11 @@ TEST_F(CmdProfileTest, RefusalsAndTheirStatuses) {
 
 TEST_F(CmdProfileTest, AScriptListsTheSessionsProfiles) {
   const fs::path script = File("list.qjs");
-  std::ofstream(script) << "var names = [];\n"
-                           "for (var i = 0; i < app.preflightProfiles.length; i++)\n"
-                           "  names.push(app.preflightProfiles[i].name + ' (' + app.preflightProfiles[i].rules.length + ')');\n"
-                           "names.join('\\n');\n";
+  std::ofstream(script)
+      << "var names = [];\n"
+         "for (var i = 0; i < app.preflightProfiles.length; i++)\n"
+         "  names.push(app.preflightProfiles[i].name + ' (' + app.preflightProfiles[i].rules.length + ')');\n"
+         "names.join('\\n');\n";
   ASSERT_EQ(Quill({"profile", "import", File("profiles/pages-and-script-rule.qpf").string()}).status, 0);
   const auto r = Quill({"script", script.string()});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using moduletest::ModuleTest;
 
-const fs::path kOlderFixture = fs::path(QUILL_SOURCE_DIR) / "tests" / "engine" / "fixtures" / "older-profiles.qdoc";
+const fs::path kOlderFixture =
+    fs::path(QUILL_SOURCE_DIR) / "tests" / "engine" / "fixtures" / "older-profiles.qdoc";
 constexpr PluginID kPreflight{80385};
 
 class PreflightPhase2ConversionTest : public ModuleTest {

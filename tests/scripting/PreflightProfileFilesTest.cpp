@@ -25,7 +25,8 @@ class PreflightProfileFilesTest : public ProfileScriptingTest {
   // A profile with every rule on, states 1 to 3 in turn, and a few rule-data values changed.
   UIDRef EveryRuleOn(const std::string& name) {
     UID made;
-    EXPECT_EQ(TheFacade()->NewSessionProfile(QRString(name), QRString("all on: <&> \"quoted\"\ttab\x01"), kTrue, &made),
+    EXPECT_EQ(TheFacade()->NewSessionProfile(QRString(name), QRString("all on: <&> \"quoted\"\ttab\x01"),
+                                             kTrue, &made),
               kSuccess);
     const UIDRef ref(SessionDataBase(), made);
     InterfacePtr<IPreflightProfileRules> rules(ProfileAt(ref).get(), kPreflightProfileRulesIID);
@@ -34,19 +35,26 @@ class PreflightProfileFilesTest : public ProfileScriptingTest {
       EXPECT_EQ(TheFacade()->SetProfileRuleEnabled(::GetUIDRef(rule), kTrue), kSuccess);
     }
     InterfacePtr<IScript> profile = InstantiateScript(ref);
-    EXPECT_TRUE(fClient.Set(ObjectOf(fClient.ByName(RuleOf(profile, "TRVO_PageSizeOrientation"), codes::kRuleDataType,
-                                                    ScriptData::String(QRString("tolerance")))),
-                            codes::kDataValue, ScriptData::Real(0.1))
+    EXPECT_TRUE(
+        fClient
+            .Set(ObjectOf(fClient.ByName(RuleOf(profile, "TRVO_PageSizeOrientation"), codes::kRuleDataType,
+                                         ScriptData::String(QRString("tolerance")))),
+                 codes::kDataValue, ScriptData::Real(0.1))
+            .ok());
+    EXPECT_TRUE(fClient
+                    .Set(ObjectOf(fClient.ByName(RuleOf(profile, "TRVO_PageCount"), codes::kRuleDataType,
+                                                 ScriptData::String(QRString("comparison_value")))),
+                         codes::kDataValue, ScriptData::Int32(12))
                     .ok());
-    EXPECT_TRUE(fClient.Set(ObjectOf(fClient.ByName(RuleOf(profile, "TRVO_PageCount"), codes::kRuleDataType,
-                                                    ScriptData::String(QRString("comparison_value")))),
-                            codes::kDataValue, ScriptData::Int32(12))
+    EXPECT_TRUE(fClient
+                    .Set(RuleOf(profile, "TRVO_SpellCheck"), codes::kRuleState,
+                         ScriptData::Enumeration(codes::kStateInfo))
                     .ok());
-    EXPECT_TRUE(fClient.Set(RuleOf(profile, "TRVO_SpellCheck"), codes::kRuleState, ScriptData::Enumeration(codes::kStateInfo)).ok());
     return ref;
   }
   static InterfacePtr<IScript> InstantiateScript(const UIDRef& ref) {
-    return InterfacePtr<IScript>(static_cast<IScript*>(ref.GetDataBase()->Instantiate(ref.GetUID(), kScriptIID)));
+    return InterfacePtr<IScript>(
+        static_cast<IScript*>(ref.GetDataBase()->Instantiate(ref.GetUID(), kScriptIID)));
   }
   // Every rule's ID, state, flag and name, and every rule-data value with its type, in order.
   static std::vector<std::string> Content(const IPreflightProfile* profile) {
@@ -54,8 +62,8 @@ class PreflightProfileFilesTest : public ProfileScriptingTest {
     InterfacePtr<IPreflightProfileRules> rules(profile, kPreflightProfileRulesIID);
     for (int32 i = 0; i < rules->GetRuleCount(); ++i) {
       InterfacePtr<IPreflightRuleInfo> rule(rules->QueryRule(i));
-      out.push_back(rule->GetRuleID().GetUTF8String() + " state " + std::to_string(rule->GetRuleState()) + " flag " +
-                    std::to_string(rule->IsEnabled()) + " " + rule->GetName().GetUTF8String());
+      out.push_back(rule->GetRuleID().GetUTF8String() + " state " + std::to_string(rule->GetRuleState()) +
+                    " flag " + std::to_string(rule->IsEnabled()) + " " + rule->GetName().GetUTF8String());
       InterfacePtr<IPreflightRuleData> data(rule, kPreflightRuleDataIID);
       std::vector<QRString> keys;
       data->GetDataKeys(keys);
@@ -74,7 +82,8 @@ class PreflightProfileFilesTest : public ProfileScriptingTest {
     std::vector<std::string> names;
     InterfacePtr<IPreflightProfileManager> profiles = SessionProfiles();
     for (int32 i = 0; i < profiles->GetProfileCount(); ++i)
-      names.push_back(InterfacePtr<IPreflightProfile>(profiles->QueryNthProfile(i))->GetName().GetUTF8String());
+      names.push_back(
+          InterfacePtr<IPreflightProfile>(profiles->QueryNthProfile(i))->GetName().GetUTF8String());
     return names;
   }
 };
@@ -92,10 +101,12 @@ TEST_F(PreflightProfileFilesTest, AProfileWithEveryRuleOnRoundTrips) {
   EXPECT_EQ(copy->GetDescription().GetUTF8String(), original->GetDescription().GetUTF8String());
   EXPECT_EQ(Content(copy), Content(original));
   InterfacePtr<IPreflightProfileRules> rules(copy.get(), kPreflightProfileRulesIID);
-  EXPECT_TRUE(rules->IsEqual(InterfacePtr<IPreflightProfileRules>(original.get(), kPreflightProfileRulesIID)));
+  EXPECT_TRUE(
+      rules->IsEqual(InterfacePtr<IPreflightProfileRules>(original.get(), kPreflightProfileRulesIID)));
   // Under its own name when the name is free.
   ASSERT_TRUE(fClient.Call(InstantiateScript(source), ScriptCodes::kDeleteMethod).ok());
-  ASSERT_TRUE(fClient.Call(InstantiateScript(UIDRef(SessionDataBase(), imported)), ScriptCodes::kDeleteMethod).ok());
+  ASSERT_TRUE(
+      fClient.Call(InstantiateScript(UIDRef(SessionDataBase(), imported)), ScriptCodes::kDeleteMethod).ok());
   ASSERT_EQ(TheFacade()->ImportProfile(QLFile(file), &imported, kFalse), kSuccess);
   EXPECT_EQ(ProfileAt(UIDRef(SessionDataBase(), imported))->GetName().GetUTF8String(), "All on");
 }
@@ -123,7 +134,8 @@ TEST_F(PreflightProfileFilesTest, RefusedFilesLeaveTheSessionAsItWas) {
       {fDir / "missing.qpf", kPreflightProfileImportError},
       {fDir / "plain.qpf", kNotProfileSnippetError},
       {fDir / "cut.qpf", kNotProfileSnippetError},
-      {variant("swatches.qpf", "SnippetType=\"PreflightProfile\"", "SnippetType=\"Swatches\""), kNotProfileSnippetError},
+      {variant("swatches.qpf", "SnippetType=\"PreflightProfile\"", "SnippetType=\"Swatches\""),
+       kNotProfileSnippetError},
       {variant("type.qpf", "<?qlx-type snippet?>", "<?qlx-type document?>"), kNotProfileSnippetError},
       {variant("unknown.qpf", ">TRVO_PageCount<", ">TRVO_Nobody<"), kPreflightUnknownRuleError},
       {variant("string.qpf", "type=\"integer\">12<", "type=\"string\">twelve<"), kInvalidScriptValueError},

@@ -30,7 +30,8 @@ TEST_F(PreflightProfileScriptingTest, RenamingChecksTheNameInOrder) {
       {ScriptData::Int32(7), kInvalidScriptValueError},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(fClient.Set(profile, codes::kName, c.value).code, c.expected) << c.value.GetQRString().GetUTF8String();
+    EXPECT_EQ(fClient.Set(profile, codes::kName, c.value).code, c.expected)
+        << c.value.GetQRString().GetUTF8String();
     EXPECT_EQ(Text(fClient.Get(profile, codes::kName)), "Print");
   }
   // Two closing brackets, the last at the end: the first is not the last character.
@@ -46,7 +47,8 @@ TEST_F(PreflightProfileScriptingTest, ADescriptionThatIsNoStringChangesNothing) 
   // Reading a value that is not a string as an empty text would wipe the description: it is refused.
   InterfacePtr<IScript> profile = NewProfile("Print");
   EXPECT_EQ(fClient.Set(profile, codes::kDescription, ScriptData::Int32(3)).code, kInvalidScriptValueError);
-  EXPECT_EQ(fClient.Set(profile, codes::kDescription, ScriptData::Boolean(true)).code, kInvalidScriptValueError);
+  EXPECT_EQ(fClient.Set(profile, codes::kDescription, ScriptData::Boolean(true)).code,
+            kInvalidScriptValueError);
   EXPECT_EQ(Text(fClient.Get(profile, codes::kDescription)), "about Print");
   EXPECT_TRUE(fClient.Set(profile, codes::kDescription, ScriptData::String(QRString("new"))).ok());
   EXPECT_EQ(Text(fClient.Get(profile, codes::kDescription)), "new");
@@ -67,7 +69,8 @@ TEST_F(PreflightProfileScriptingTest, CreateDeleteAndDuplicate) {
   EXPECT_EQ(ObjectOf(copy)->GetDataBase(ScriptInfo()), SessionDataBase());
   EXPECT_TRUE(fClient.Call(ObjectOf(copy), ScriptCodes::kDeleteMethod).ok());
   EXPECT_EQ(SessionProfiles()->GetProfileCount(), before + 2);
-  EXPECT_EQ(fClient.Call(DefaultProfile(), ScriptCodes::kDeleteMethod).code, kPreflightDefaultProfileDeleteError);
+  EXPECT_EQ(fClient.Call(DefaultProfile(), ScriptCodes::kDeleteMethod).code,
+            kPreflightDefaultProfileDeleteError);
   // A document takes profiles only while an interchange read runs.
   InterfacePtr<IDocument> document = OpenDocument(Chapter(1));
   EXPECT_EQ(fClient.Create(ScriptOf(document), codes::kProfileType).code, kInvalidScriptObjectError);
@@ -78,14 +81,19 @@ TEST_F(PreflightProfileScriptingTest, EmbedAndUnembedOnADocument) {
   InterfacePtr<IDocument> document = OpenDocument(Chapter(1));
   InterfacePtr<IScript> doc = ScriptOf(document);
   IDataBase* db = ::GetDataBase(document.get());
-  EXPECT_EQ(fClient.Call(doc, codes::kEmbedProfile, {{codes::kUsing, ScriptData::Object(DefaultProfile().get())}}).code,
-            kPreflightDefaultProfileEmbedError);
+  EXPECT_EQ(
+      fClient.Call(doc, codes::kEmbedProfile, {{codes::kUsing, ScriptData::Object(DefaultProfile().get())}})
+          .code,
+      kPreflightDefaultProfileEmbedError);
   // The default profile's text is no stored name: no profile.
-  EXPECT_EQ(fClient.Call(doc, codes::kEmbedProfile, {{codes::kUsing, ScriptData::String(QRString("[Basic] (working)"))}})
+  EXPECT_EQ(fClient
+                .Call(doc, codes::kEmbedProfile,
+                      {{codes::kUsing, ScriptData::String(QRString("[Basic] (working)"))}})
                 .code,
             kInvalidScriptValueError);
   EXPECT_EQ(fClient.Call(doc, codes::kEmbedProfile).code, kInvalidScriptValueError);
-  const ScriptResult embedded = fClient.Call(doc, codes::kEmbedProfile, {{codes::kUsing, ScriptData::String(QRString("Print"))}});
+  const ScriptResult embedded =
+      fClient.Call(doc, codes::kEmbedProfile, {{codes::kUsing, ScriptData::String(QRString("Print"))}});
   ASSERT_TRUE(embedded.ok()) << embedded.message;
   EXPECT_EQ(ObjectOf(embedded)->GetDataBase(ScriptInfo()), db);
   EXPECT_EQ(fClient.Count(doc, codes::kProfileType).value, ScriptData::Int32(1));
@@ -98,9 +106,12 @@ TEST_F(PreflightProfileScriptingTest, SaveLoadAndUpdate) {
   InterfacePtr<IScript> profile = NewProfile("Print");
   const fs::path file = fDir / "print.qpf";
   EXPECT_EQ(fClient.Call(profile, codes::kSaveProfile).code, kMissingScriptParameterError);
-  EXPECT_EQ(fClient.Call(DefaultProfile(), codes::kSaveProfile, {{codes::kFile, ScriptData::File(QLFile(file))}}).code,
-            kInvalidScriptObjectError);
-  ASSERT_TRUE(fClient.Call(profile, codes::kSaveProfile, {{codes::kFile, ScriptData::File(QLFile(file))}}).ok());
+  EXPECT_EQ(
+      fClient.Call(DefaultProfile(), codes::kSaveProfile, {{codes::kFile, ScriptData::File(QLFile(file))}})
+          .code,
+      kInvalidScriptObjectError);
+  ASSERT_TRUE(
+      fClient.Call(profile, codes::kSaveProfile, {{codes::kFile, ScriptData::File(QLFile(file))}}).ok());
   ASSERT_TRUE(fs::exists(file));
   // Loaded into the application's list under a free name, from a document target too.
   InterfacePtr<IDocument> document = OpenDocument(Chapter(1));
@@ -110,15 +121,23 @@ TEST_F(PreflightProfileScriptingTest, SaveLoadAndUpdate) {
   ASSERT_TRUE(ObjectOf(loaded));
   EXPECT_EQ(ObjectOf(loaded)->GetDataBase(ScriptInfo()), SessionDataBase());
   EXPECT_EQ(Text(fClient.Get(ObjectOf(loaded), codes::kName)), "Print 1");
-  EXPECT_EQ(fClient.Call(App(), codes::kLoadProfile, {{codes::kFile, ScriptData::File(QLFile(fDir / "none.qpf"))}}).code,
-            kPreflightProfileImportError);
+  EXPECT_EQ(
+      fClient.Call(App(), codes::kLoadProfile, {{codes::kFile, ScriptData::File(QLFile(fDir / "none.qpf"))}})
+          .code,
+      kPreflightProfileImportError);
   // Update from another profile: the target takes its content; the default profile is locked.
   InterfacePtr<IScript> other = NewProfile("Other");
-  EXPECT_EQ(fClient.Call(DefaultProfile(), codes::kUpdateProfile, {{codes::kUsing, ScriptData::Object(other.get())}}).code,
-            kPreflightDefaultProfileLockedError);
-  EXPECT_EQ(fClient.Call(profile, codes::kUpdateProfile, {{codes::kUsing, ScriptData::String(QRString("nobody"))}}).code,
-            kInvalidScriptValueError);
-  EXPECT_TRUE(fClient.Call(profile, codes::kUpdateProfile, {{codes::kUsing, ScriptData::Object(other.get())}}).ok());
+  EXPECT_EQ(
+      fClient
+          .Call(DefaultProfile(), codes::kUpdateProfile, {{codes::kUsing, ScriptData::Object(other.get())}})
+          .code,
+      kPreflightDefaultProfileLockedError);
+  EXPECT_EQ(
+      fClient.Call(profile, codes::kUpdateProfile, {{codes::kUsing, ScriptData::String(QRString("nobody"))}})
+          .code,
+      kInvalidScriptValueError);
+  EXPECT_TRUE(
+      fClient.Call(profile, codes::kUpdateProfile, {{codes::kUsing, ScriptData::Object(other.get())}}).ok());
   EXPECT_EQ(Text(fClient.Get(profile, codes::kDescription)), "about Other");
 }
 

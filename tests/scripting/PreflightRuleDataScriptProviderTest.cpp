@@ -47,7 +47,8 @@ TEST_F(PreflightRuleDataScriptProviderTest, ItemsListInKeyOrderWithKeyTypeAndVal
   EXPECT_EQ(Text(fClient.Get(width, codes::kRuleID)), "width");
   EXPECT_EQ(fClient.Get(width, codes::kDataType).value, ScriptData::Enumeration(codes::kTypeReal));
   EXPECT_EQ(fClient.Get(width, codes::kDataValue).value, ScriptData::Real(612));
-  EXPECT_EQ(fClient.Set(width, codes::kName, ScriptData::String(QRString("w"))).code, kReadOnlyScriptPropertyError);
+  EXPECT_EQ(fClient.Set(width, codes::kName, ScriptData::String(QRString("w"))).code,
+            kReadOnlyScriptPropertyError);
   EXPECT_EQ(fClient.Set(width, codes::kDataType, ScriptData::Enumeration(codes::kTypeString)).code, kFailure);
   EXPECT_TRUE(fClient.Call(width, ScriptCodes::kDeleteMethod).ok());
   EXPECT_TRUE(Item(fSize, "width"));
@@ -65,11 +66,15 @@ TEST_F(PreflightRuleDataScriptProviderTest, ValuesAreConvertedToTheEntrysType) {
   };
   const Case cases[] = {
       {"count", "comparison_value", ScriptData::Real(3.9), kSuccess, ScriptData::Int32(3)},
-      {"count", "comparison_value", ScriptData::Real(2147483648.0), kScriptValueOutOfRangeError, ScriptData::Int32(3)},
-      {"count", "comparison_value", ScriptData::Real(-2147483649.0), kScriptValueOutOfRangeError, ScriptData::Int32(3)},
-      {"count", "comparison_value", ScriptData::Real(std::nan("")), kScriptValueOutOfRangeError, ScriptData::Int32(3)},
+      {"count", "comparison_value", ScriptData::Real(2147483648.0), kScriptValueOutOfRangeError,
+       ScriptData::Int32(3)},
+      {"count", "comparison_value", ScriptData::Real(-2147483649.0), kScriptValueOutOfRangeError,
+       ScriptData::Int32(3)},
+      {"count", "comparison_value", ScriptData::Real(std::nan("")), kScriptValueOutOfRangeError,
+       ScriptData::Int32(3)},
       {"count", "comparison_value", ScriptData::Real(inf), kScriptValueOutOfRangeError, ScriptData::Int32(3)},
-      {"count", "comparison_value", ScriptData::String(QRString("4")), kInvalidScriptValueError, ScriptData::Int32(3)},
+      {"count", "comparison_value", ScriptData::String(QRString("4")), kInvalidScriptValueError,
+       ScriptData::Int32(3)},
       {"size", "width", ScriptData::Int32(500), kSuccess, ScriptData::Real(500)},
       {"size", "width", ScriptData::Boolean(true), kInvalidScriptValueError, ScriptData::Real(500)},
       // Converted, then refused by the rule's own range.
@@ -86,7 +91,8 @@ TEST_F(PreflightRuleDataScriptProviderTest, SettingAValueAnswersTheChangeCommand
   // An item whose rule has left its profile: the command's refusal is the answer, not success.
   InterfacePtr<IScript> width = Item(fSize, "width");
   ASSERT_TRUE(fClient.Call(fSize, ScriptCodes::kDeleteMethod).ok());
-  EXPECT_EQ(fClient.Set(width, codes::kDataValue, ScriptData::Real(500)).code, kPreflightRuleNotInProfileError);
+  EXPECT_EQ(fClient.Set(width, codes::kDataValue, ScriptData::Real(500)).code,
+            kPreflightRuleNotInProfileError);
   // The default profile is checked after the rule's validation.
   InterfacePtr<IScript> basicSize = RuleOf(DefaultProfile(), "TRVO_PageSizeOrientation");
   EXPECT_EQ(fClient.Set(Item(basicSize, "width"), codes::kDataValue, ScriptData::Real(-5)).code, 30481);
@@ -103,14 +109,16 @@ TEST_F(PreflightRuleDataScriptProviderTest, AddRuleDataSetsAnExistingKey) {
   EXPECT_EQ(add(fCount, {{codes::kName, name}, {codes::kDataValue, ScriptData::Int32(8)}}).code,
             kMissingScriptParameterError);
   EXPECT_EQ(add(fCount, {{codes::kName, name}, {codes::kDataType, type}}).code, kMissingScriptParameterError);
-  EXPECT_EQ(add(fCount, {{codes::kName, ScriptData::String(QRString("nothing"))}, {codes::kDataType, type},
+  EXPECT_EQ(add(fCount, {{codes::kName, ScriptData::String(QRString("nothing"))},
+                         {codes::kDataType, type},
                          {codes::kDataValue, ScriptData::Int32(8)}})
                 .code,
             kScriptObjectNotFoundError);
   EXPECT_EQ(add(RuleOf(DefaultProfile(), "TRVO_PageCount"), {}).code, kPreflightDefaultProfileLockedError);
   // The command's data comes from the one item: its value reaches the rule, the other keys stay.
   const ScriptData typeBefore = Stored(fCount, "comparison_type");
-  const ScriptResult added = add(fCount, {{codes::kName, name}, {codes::kDataType, type}, {codes::kDataValue, ScriptData::Real(8.7)}});
+  const ScriptResult added = add(
+      fCount, {{codes::kName, name}, {codes::kDataType, type}, {codes::kDataValue, ScriptData::Real(8.7)}});
   ASSERT_TRUE(added.ok()) << added.message;
   EXPECT_EQ(Stored(fCount, "comparison_value"), ScriptData::Int32(8));
   EXPECT_EQ(Stored(fCount, "comparison_type"), typeBefore);
