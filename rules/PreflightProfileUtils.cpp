@@ -6,18 +6,18 @@
 #include "host/IScript.h"
 #include "host/IScriptUtils.h"
 #include "host/IUIDData.h"
-#include "host/StreamUtil.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
+#include "host/StreamUtil.h"
 #include "plugin/ImplementationFactory.h"
+#include "plugin/PreflightErrors.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightProfile.h"
-#include "rules/IPreflightProfileRules.h"
 #include "rules/IPreflightProfileManager.h"
+#include "rules/IPreflightProfileRules.h"
 #include "rules/IPreflightProfileUtils.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
-#include "plugin/PreflightErrors.h"
 #include "rules/PreflightRuleIDs.h"
 #include "rules/ProfileSnippetMarks.h"
 #include "rules/RulesAccess.h"
@@ -101,8 +101,8 @@ class PreflightProfileUtils final : public CQRUnknown<IPreflightProfileUtils> {
   }
 
   ErrorCode ExportProfileToFile(IQRUnknown* profile, const QLFile& file) override {
-    InterfacePtr<IQRStream> stream(StreamUtil::CreateFileStreamWriteLazy(file, kExportStreamMode, kAnyFileCode,
-                                                                        kAnyFileCode));
+    InterfacePtr<IQRStream> stream(
+        StreamUtil::CreateFileStreamWriteLazy(file, kExportStreamMode, kAnyFileCode, kAnyFileCode));
     InterfacePtr<IScript> element(profile, kScriptIID);
     std::vector<IScript*> elements;
     if (element) elements.push_back(element.get());
@@ -151,7 +151,8 @@ class PreflightProfileUtils final : public CQRUnknown<IPreflightProfileUtils> {
     InterfacePtr<IPreflightProfile> imported;
     const UIDRef made = received->GetRef();
     if (result == kSuccess && made.GetDataBase() && made.GetDataBase()->IsValidUID(made.GetUID()))
-      imported.reset(static_cast<IPreflightProfile*>(made.GetDataBase()->Instantiate(made.GetUID(), kPreflightProfileIID)));
+      imported.reset(static_cast<IPreflightProfile*>(
+          made.GetDataBase()->Instantiate(made.GetUID(), kPreflightProfileIID)));
     if (ErrorUtils::QRGetGlobalErrorCode() == kSuccess) ErrorUtils::QRSetGlobalErrorCode(result);
     return imported.forget();
   }

@@ -75,7 +75,8 @@ InterfacePtr<IPreflightProfile> ProfileFromValue(const ScriptData& value) {
     return InterfacePtr<IPreflightProfile>(index >= 0 ? session->QueryNthProfile(index) : nullptr);
   }
   if (value.GetType() == ScriptData::kObject)
-    return InterfacePtr<IPreflightProfile>(static_cast<IPreflightProfile*>(value.QueryObject(kPreflightProfileIID)));
+    return InterfacePtr<IPreflightProfile>(
+        static_cast<IPreflightProfile*>(value.QueryObject(kPreflightProfileIID)));
   return nullptr;
 }
 
@@ -196,7 +197,8 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     if (code == ScriptCodes::kCreateMethod) return Create(data, target);
     if (code == ScriptCodes::kDeleteMethod) return Delete(target);
     if (code == codes::kDuplicate) return Duplicate(data, target);
-    if (code == codes::kEmbedProfile || code == codes::kUnembedProfile) return EmbedOrUnembed(code, data, target);
+    if (code == codes::kEmbedProfile || code == codes::kUnembedProfile)
+      return EmbedOrUnembed(code, data, target);
     if (code == codes::kLoadProfile) return Load(data, target);
     if (code == codes::kSaveProfile) return Save(data, target);
     if (code == codes::kUpdateProfile) return Update(data, target);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "CmdPreflightBook.h"
-#include "ProfileFiles.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "ProfileFiles.h"
 #include "Scripting.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightAggregatedResults.h"
@@ -21,12 +21,12 @@
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultNodeInfo.h"
 #include "host/FileReader.h"
+#include "host/FileTypeRegistry.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
 #include "host/ProgressBar.h"
 #include "host/Session.h"
-#include "host/FileTypeRegistry.h"
 #include "host/WFileUtility.h"
 #include "plugin/IPreflightFacade.h"
 #include "plugin/IPreflightUtils.h"
@@ -286,17 +286,17 @@ int RunPreflight(Invocation& call) {
   return problems > 0 ? kExitProblems : kExitOk;
 }
 
-const CommandRegistration gPreflight{
-    {.name = "preflight",
-     .usage = "FILE [--profile NAME|FILE.qpf] [--report OUT.html|OUT.txt]",
-     .summary = "check a document or every document of a book (.qbook) against its preflight profile and list the problems",
-     .needsHost = NeedsHost::kYes,
-     .run = &RunPreflight,
-     .options = kPreflightOptions,
-     .minOperands = 1,
-     .maxOperands = 1,
-     .tooFew = "preflight needs a document file",
-     .tooMany = "preflight takes one document file"}};
+const CommandRegistration gPreflight{{.name = "preflight",
+                                      .usage = "FILE [--profile NAME|FILE.qpf] [--report OUT.html|OUT.txt]",
+                                      .summary = "check a document or every document of a book (.qbook) "
+                                                 "against its preflight profile and list the problems",
+                                      .needsHost = NeedsHost::kYes,
+                                      .run = &RunPreflight,
+                                      .options = kPreflightOptions,
+                                      .minOperands = 1,
+                                      .maxOperands = 1,
+                                      .tooFew = "preflight needs a document file",
+                                      .tooMany = "preflight takes one document file"}};
 
 }  // namespace
 }  // namespace quill

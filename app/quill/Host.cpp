@@ -1,16 +1,15 @@
 // Starting and stopping the session that quill runs the plug-in in.
 #include "Host.h"
 
-#include "document/PlugInDataConversion.h"
-#include "host/Session.h"
-
 #include <cstdlib>
 #include <system_error>
 
 #include "database/DataBaseManager.h"
+#include "document/PlugInDataConversion.h"
 #include "host/FileReader.h"
 #include "host/IClock.h"
 #include "host/IdleDriver.h"
+#include "host/Session.h"
 #include "kernel/Kernel.h"
 
 namespace quill {
@@ -122,7 +121,8 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   if (!host->HasPlugIn()) return host;
   // A workspace read from its file holds the plug-in's data as the version that saved it wrote it.
   if (ISession* session = GetExecutionContextSession())
-    hostdoc::ConvertPlugInData(session->GetWorkspaceDataBase(), workspaceOnDisk && host->fStartupProblem.empty());
+    hostdoc::ConvertPlugInData(session->GetWorkspaceDataBase(),
+                               workspaceOnDisk && host->fStartupProblem.empty());
   if (host->fWorkspaceFile.empty())
     host->fStartupWarning = "no folder for the session workspace (set QUILL_HOME): nothing of it is kept";
   else if (!host->fStartupProblem.empty())

@@ -12,18 +12,18 @@
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "document/PlugInDataConversion.h"
 #include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
 #include "host/ILink.h"
+#include "host/IPlugInDataVersions.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
 #include "text/TextBuilder.h"
-#include "document/PlugInDataConversion.h"
-#include "host/IPlugInDataVersions.h"
 
 namespace hostdoc {
 namespace {
@@ -95,8 +95,8 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 }
 
 bool IsDocumentDataImpl(ImplementationID id) {
-  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id) ||
-         id == kPlugInDataVersionsImpl;
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) ||
+         IsPrintSettingsDataImpl(id) || id == kPlugInDataVersionsImpl;
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -584,7 +584,8 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || hosttext::IsTextClass(cls);
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss ||
+           hosttext::IsTextClass(cls);
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {

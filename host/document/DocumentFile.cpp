@@ -320,11 +320,17 @@ class Reader {
       isBook = isBook || (key == "format" && value == kBookFormatName);
     });
     if (isBook) Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
-    ObjectReader top(
-        root, "",
-        {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
-         "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "text", "printSettings", "plugInDataVersions"});
+    ObjectReader top(root, "", {"format",        "version",
+                                "name",          "uid",
+                                "workspaceUid",  "preferences",
+                                "units",         "inks",
+                                "swatches",      "layers",
+                                "masters",       "spreads",
+                                "links",         "fonts",
+                                "stories",       "styles",
+                                "pluginObjects", "addIns",
+                                "inkUids",       "text",
+                                "printSettings", "plugInDataVersions"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -1001,7 +1007,8 @@ class Reader {
       o.Require("minor");
       v.minor = int32_t(o.Integer("minor", 0, 0, 65535));
       for (const PlugInVersion& other : fDoc.plugInVersions)
-        if (other.plugin == v.plugin) Refuse(o.PathOf("plugin"), "plug-in " + std::to_string(v.plugin) + " is named twice");
+        if (other.plugin == v.plugin)
+          Refuse(o.PathOf("plugin"), "plug-in " + std::to_string(v.plugin) + " is named twice");
       fDoc.plugInVersions.push_back(v);
     }
     std::sort(fDoc.plugInVersions.begin(), fDoc.plugInVersions.end(),

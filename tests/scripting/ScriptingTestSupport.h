@@ -94,13 +94,15 @@ class ProfileScriptingTest : public ScriptingTest {
   // A new session profile with every rule (all off) and its script object.
   InterfacePtr<IScript> NewProfile(const std::string& name) {
     UID made;
-    EXPECT_EQ(TheFacade()->NewSessionProfile(QRString(name), QRString("about " + name), kTrue, &made), kSuccess);
+    EXPECT_EQ(TheFacade()->NewSessionProfile(QRString(name), QRString("about " + name), kTrue, &made),
+              kSuccess);
     InterfacePtr<IScript> profile =
         ScriptOf(InterfacePtr<IQRUnknown>(SessionDataBase()->Instantiate(made, kScriptIID)).get());
     return profile;
   }
   InterfacePtr<IScript> DefaultProfile() {
-    return ObjectOf(fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("kDefaultProfileName"))));
+    return ObjectOf(
+        fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("kDefaultProfileName"))));
   }
   // The rule of that ID of a profile object.
   InterfacePtr<IScript> RuleOf(IScript* profile, const char* id) {

@@ -13,7 +13,8 @@
 // that no longer exists ("TRVO_RichBlack"), the page range is the text "2,3" and the data version
 // is 8.12:
 //
-//   make-example-profile --older tools/make-example-profile/brochure-pages.qdoc tests/engine/fixtures/older-profiles.qdoc
+//   make-example-profile --older tools/make-example-profile/brochure-pages.qdoc
+//   tests/engine/fixtures/older-profiles.qdoc
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,12 +23,12 @@
 #include "Host.h"
 #include "document/DocumentModel.h"
 #include "document/PlugInDataConversion.h"
-#include "host/IPlugInDataVersions.h"
 #include "engine/IPreflightOptions.h"
 #include "host/CmdUtils.h"
 #include "host/ICommand.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
+#include "host/IPlugInDataVersions.h"
 #include "host/IStringData.h"
 #include "host/IUIDData.h"
 #include "host/InterfacePtr.h"

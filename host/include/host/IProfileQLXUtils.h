@@ -2,12 +2,12 @@
 // reading or writing of an interchange (QLX) file, during which keys travel as they are stored.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "host/IDs.h"
 #include "host/IQRUnknown.h"
 #include "host/WideString.h"
-
-#include <utility>
-#include <vector>
 
 class QUILL_HOST_API IProfileQLXUtils : public IQRUnknown {
  public:
