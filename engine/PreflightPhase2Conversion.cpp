@@ -136,10 +136,11 @@ void ConvertPageRangeText(IDataBase* db) {
   InterfacePtr<IPageNamePrefs> naming(workspace.get(), kPageNamePrefsIID);
   const int32 style =
       naming && naming->IsAbsoluteNumbering() ? IDocItemList::kAbsoluteNaming : IDocItemList::kSectionNaming;
+  // In this host's naming: runs joined ("2-3"), in the style chosen, with the section prefixes.
   auto nameOf = [&](const UIDList& list) {
     QRString name;
-    pages->GetPageListName(list, &name, style == IDocItemList::kSectionNaming ? kTrue : kFalse,
-                           style == IDocItemList::kAbsoluteNaming ? kTrue : kFalse, style, kFalse, kTrue);
+    pages->GetPageListName(list, &name, kFalse, kTrue, style,
+                           style == IDocItemList::kAbsoluteNaming ? kTrue : kFalse, kTrue);
     return name;
   };
   UIDList all(db);

@@ -74,24 +74,45 @@ TEST_F(PreflightPhase2ConversionTest, TheStepsFollowTheStoredVersion) {
     std::string version;  // the replacement of the stored version; empty: none stored
     const char* name;
     bool retiredRule;
-    const char* pageRange;
   };
   const Case cases[] = {
-      {"", "[Basic] (copy)", false, "2-3"},
-      {"\"major\": 8,\n      \"minor\": 12", "[Basic] (copy)", false, "2-3"},
-      {"\"major\": 7,\n      \"minor\": 99", "[Basic] (copy)", false, "2-3"},
-      {"\"major\": 8,\n      \"minor\": 13", "kDefaultProfileName", false, "2-3"},
-      {"\"major\": 8,\n      \"minor\": 14", "kDefaultProfileName", true, "2-3"},
-      {"\"major\": 8,\n      \"minor\": 15", "kDefaultProfileName", true, "2,3"},
-      {"\"major\": 9,\n      \"minor\": 0", "kDefaultProfileName", true, "2,3"},
+      {"", "[Basic] (copy)", false},
+      {"\"major\": 8,\n      \"minor\": 12", "[Basic] (copy)", false},
+      {"\"major\": 7,\n      \"minor\": 99", "[Basic] (copy)", false},
+      {"\"major\": 8,\n      \"minor\": 13", "kDefaultProfileName", false},
+      {"\"major\": 8,\n      \"minor\": 14", "kDefaultProfileName", true},
+      {"\"major\": 8,\n      \"minor\": 15", "kDefaultProfileName", true},
+      {"\"major\": 9,\n      \"minor\": 0", "kDefaultProfileName", true},
   };
   for (const Case& c : cases) {
     const Seen seen = Open(Fixture(c.version));
     EXPECT_EQ(seen.name, c.name) << c.version;
     EXPECT_EQ(seen.retiredRule, c.retiredRule) << c.version;
-    EXPECT_EQ(seen.pageRange, c.pageRange) << c.version;
     hostdoc::CloseAllDocuments();
   }
+}
+
+TEST_F(PreflightPhase2ConversionTest, PageRangeTextIsWrittenInTheCurrentNaming) {
+  // Opening sets the range to every page's name afterwards, so the step is asked of an open document.
+  InterfacePtr<IDocument> document = OpenDocument(Fixture("\"major\": 8,\n      \"minor\": 15"));
+  ASSERT_TRUE(document);
+  IDataBase* db = ::GetDataBase(document.get());
+  InterfacePtr<IPreflightOptions> options(Hub()->QueryPreflightOptions(db));
+  InterfacePtr<IPlugInDataVersions> versions(hostdoc::QueryStoredVersions(db));
+  const struct {
+    const char* stored;
+    const char* converted;
+  } cases[] = {{"2,3", "2-3"}, {"3, 1", "3, 1"}, {"", "1-5"}, {"7-9", "1-5"}, {"nonsense", "1-5"}};
+  for (const auto& c : cases) {
+    options->SetTransientText(QRString(c.stored));
+    versions->SetVersion(kPreflight, 8, 14);
+    hostdoc::ConvertPlugInData(db, true);
+    EXPECT_EQ(options->GetTransientText().GetUTF8String(), c.converted) << c.stored;
+  }
+  // Current data is left as it is.
+  options->SetTransientText(QRString("2,3"));
+  hostdoc::ConvertPlugInData(db, true);
+  EXPECT_EQ(options->GetTransientText().GetUTF8String(), "2,3");
 }
 
 TEST_F(PreflightPhase2ConversionTest, ConvertedDocumentsSaveTheCurrentVersion) {
@@ -105,10 +126,10 @@ TEST_F(PreflightPhase2ConversionTest, ConvertedDocumentsSaveTheCurrentVersion) {
   std::ifstream in(file);
   const std::string saved((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(saved.find("\"minor\": 15"), std::string::npos);
-  // Opened again, nothing more changes: the copy keeps its name, the range its text.
+  // Opened again, nothing more changes: the copy keeps its name.
   const Seen again = Open(file);
   EXPECT_EQ(again.name, "[Basic] (copy)");
-  EXPECT_EQ(again.pageRange, "2-3");
+  EXPECT_FALSE(again.retiredRule);
 }
 
 TEST_F(PreflightPhase2ConversionTest, AnOlderWorkspacesFirstProfileBecomesTheDefaultProfile) {
