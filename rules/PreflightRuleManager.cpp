@@ -19,6 +19,7 @@
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
 #include "rules/IPreflightRuleService.h"
+#include "rules/IPreflightScriptRuleManager.h"
 #include "rules/IUpdatePreflightProfileCmdData.h"
 #include "rules/PreflightRuleIDs.h"
 #include "rules/RulesAccess.h"
@@ -81,6 +82,14 @@ class PreflightRuleManager final : public CQRUnknown<IPreflightRuleManager> {
 
   IPreflightRuleInfo* CreateRule(const WideString& ruleID, IDataBase* db) const override {
     auto it = fServices.find(ruleID);
+    if (it == fServices.end()) {
+      // An ID nobody supplies yet may be a script rule whose scripts have not run: a profile read
+      // from a file or a script can name one before anything else asked for script rules.
+      InterfacePtr<IPreflightScriptRuleManager> scriptRules(GetExecutionContextSession(),
+                                                            kPreflightScriptRuleManagerIID);
+      if (scriptRules) scriptRules->LoadScriptRules();
+      it = fServices.find(ruleID);
+    }
     return it == fServices.end() ? nullptr : it->second->CreateRule(ruleID, db);
   }
 

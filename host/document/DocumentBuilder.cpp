@@ -12,6 +12,7 @@
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "document/PlugInDataConversion.h"
 #include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
@@ -21,6 +22,7 @@
 #include "host/IInk.h"
 #include "host/IOverriddenDocPrefs.h"
 #include "host/ILink.h"
+#include "host/IPlugInDataVersions.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
@@ -98,7 +100,7 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 
 bool IsDocumentDataImpl(ImplementationID id) {
   return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id) ||
-         id == kOverriddenDocPrefsImpl;
+         id == kOverriddenDocPrefsImpl || id == kPlugInDataVersionsImpl;
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -263,6 +265,9 @@ class Builder {
     }
 
     const UID root = fDB->GetRootUID();
+    if (InterfacePtr<IPlugInDataVersions> versions{QueryStoredVersions(fDB)})
+      for (const qdoc::PlugInVersion& v : fFile.plugInVersions)
+        versions->SetVersion(PluginID(v.plugin), v.major, v.minor);
     auto& doc = Fields<DocData>(root, kDocDataIID);
     doc.name = fFile.name;
     doc.workspace = Make(fFile.workspaceUid, kDocWorkspaceBoss);
@@ -577,6 +582,9 @@ class Describer {
       DescribeSpread(s, &sp.pages, &sp.items, &sp.layerUids);
       out.spreads.push_back(std::move(sp));
     }
+    if (InterfacePtr<IPlugInDataVersions> versions{QueryStoredVersions(fDB)})
+      for (const PlugInDataVersion& v : versions->GetVersions())
+        out.plugInVersions.push_back({v.plugin.Get(), v.major, v.minor});
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
     DescribePrintSettings(fDB, doc.workspace, &out.printSettings);

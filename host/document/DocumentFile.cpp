@@ -325,11 +325,11 @@ class Reader {
       isBook = isBook || (key == "format" && value == kBookFormatName);
     });
     if (isBook) Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
-    ObjectReader top(
-        root, "",
-        {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
-         "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "text", "printSettings", "colorSettings"});
+    ObjectReader top(root, "",
+                     {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks",
+                      "swatches", "layers", "masters", "spreads", "links", "fonts", "stories", "styles",
+                      "pluginObjects", "addIns", "inkUids", "text", "printSettings", "colorSettings",
+                      "plugInDataVersions"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -361,6 +361,7 @@ class Reader {
     ReadForeign(top);
     CheckClaims();
     ReadAddIns(top);
+    ReadPlugInVersions(top);
     if (const Json* j = top.Find("printSettings"))
       if (auto f = ReadPrintSettings(j->Minified(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
   }
@@ -1119,6 +1120,27 @@ class Reader {
       b.images = ReadImages(o);
       fDoc.foreign.push_back(std::move(b));
     }
+  }
+
+  void ReadPlugInVersions(const ObjectReader& top) {
+    const auto arr = top.Array("plugInDataVersions");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("plugInDataVersions"), i), {"plugin", "major", "minor"});
+      PlugInVersion v;
+      o.Require("plugin");
+      v.plugin = uint32_t(o.Integer("plugin", 0, 1, 0xFFFFFFFFll));
+      o.Require("major");
+      v.major = int32_t(o.Integer("major", 0, 0, 65535));
+      o.Require("minor");
+      v.minor = int32_t(o.Integer("minor", 0, 0, 65535));
+      for (const PlugInVersion& other : fDoc.plugInVersions)
+        if (other.plugin == v.plugin)
+          Refuse(o.PathOf("plugin"), "plug-in " + std::to_string(v.plugin) + " is named twice");
+      fDoc.plugInVersions.push_back(v);
+    }
+    std::sort(fDoc.plugInVersions.begin(), fDoc.plugInVersions.end(),
+              [](const PlugInVersion& a, const PlugInVersion& b) { return a.plugin < b.plugin; });
   }
 
   void ReadAddIns(const ObjectReader& top) {

@@ -252,6 +252,14 @@ struct ForeignBoss {
   friend bool operator==(const ForeignBoss&, const ForeignBoss&) = default;
 };
 
+// The version of one plug-in's data the file was written with.
+struct PlugInVersion {
+  uint32_t plugin = 0;
+  int32_t major = 0;
+  int32_t minor = 0;
+  friend bool operator==(const PlugInVersion&, const PlugInVersion&) = default;
+};
+
 // Implementations added onto a host object (the document, its workspace or any object by UID).
 struct AddInData {
   enum class Target { kDocument, kWorkspace, kUID };
@@ -278,6 +286,8 @@ struct DocumentFile {
   TextContent text;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
+  // By increasing plug-in ID, one per plug-in.
+  std::vector<PlugInVersion> plugInVersions;
   PrintSettings printSettings;
   hostplaced::WorkingProfileFiles colorSettings;  // the working profiles' files (PlacementFile.h)
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;

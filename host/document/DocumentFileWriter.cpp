@@ -234,6 +234,12 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     addIns.push_back(std::move(aj));
   }
   j["addIns"] = std::move(addIns);
+  if (!doc.plugInVersions.empty()) {
+    OrderedJson versions = OrderedJson::array();
+    for (const auto& v : doc.plugInVersions)
+      versions.push_back({{"plugin", v.plugin}, {"major", v.major}, {"minor", v.minor}});
+    j["plugInDataVersions"] = std::move(versions);
+  }
   if (auto text = WritePrintSettings(doc.printSettings)) j["printSettings"] = OrderedJson::parse(*text);
   return j.dump(2) + "\n";
 }

@@ -7,6 +7,14 @@
 //
 //   make-example-profile tools/make-example-profile/brochure-pages.qdoc examples/brochure-pages.qdoc
 //   make-example-profile --text tools/make-example-profile/text-rules.qdoc examples/text/text-rules.qdoc
+//
+// With --older the document is saved as an older version of the plug-in stored it, for the tests of
+// stored-profile conversion: the profile carries the default profile's name, it still lists a rule
+// that no longer exists ("TRVO_RichBlack"), the page range is the text "2,3" and the data version
+// is 8.12:
+//
+//   make-example-profile --older tools/make-example-profile/brochure-pages.qdoc
+//   tests/engine/fixtures/older-profiles.qdoc
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,11 +22,13 @@
 
 #include "Host.h"
 #include "document/DocumentModel.h"
+#include "document/PlugInDataConversion.h"
 #include "engine/IPreflightOptions.h"
 #include "host/CmdUtils.h"
 #include "host/ICommand.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
+#include "host/IPlugInDataVersions.h"
 #include "host/IStringData.h"
 #include "host/IUIDData.h"
 #include "host/InterfacePtr.h"
@@ -42,8 +52,15 @@ constexpr ProfileChoice kPagesProfile{"Document pages",
 constexpr ProfileChoice kTextProfile{"Text checks",
                                      "Text that fits, fonts that are installed, styles without overrides, "
                                      "correct spelling, current cross-references and no tracked changes."};
+constexpr ProfileChoice kOlderProfile{"kDefaultProfileName", "kDefaultProfileDescription"};
 // The profile this run embeds.
 const ProfileChoice* gProfile = &kPagesProfile;
+// What --older writes besides.
+bool gOlder = false;
+constexpr const char* kRetiredRuleID = "TRVO_RichBlack";
+constexpr const char* kOlderPageRange = "2,3";
+constexpr int32 kOlderDataVersion[2] = {8, 12};
+constexpr PluginID kPreflightPlugIn{80385};
 // The options' profile policy that chooses the document's embedded profile.
 constexpr int32 kUseEmbeddedProfile = 0;
 
@@ -133,6 +150,13 @@ bool EmbedProfile(IPreflightUtils* hub, IDataBase* db) {
     return Fail("the document already holds a profile named \"" + std::string(gProfile->name) + "\"");
   for (const RuleChoice& choice : Rules())
     if (!AddRule(profile.get(), choice)) return false;
+  if (!gOlder) return true;
+  // A rule of a retired kind, as an older version left it: no command of this version makes one.
+  InterfacePtr<IPreflightRuleInfo> retired(
+      static_cast<IPreflightRuleInfo*>(CreateObject(db, kPreflightScriptRuleBoss, kPreflightRuleInfoIID)));
+  if (!retired) return Fail("a rule boss cannot be made for the retired rule");
+  retired->SetRuleID(WideString(kRetiredRuleID));
+  InterfacePtr<IPreflightProfileRules>(profile.get(), kPreflightProfileRulesIID)->AddRule(retired.get());
   return true;
 }
 
@@ -144,6 +168,10 @@ bool ChooseEmbeddedProfile(IPreflightUtils* hub, IDataBase* db) {
   options->SetOptionInt(kUseEmbeddedProfile);
   options->SetProfileName(QRString(gProfile->name));
   options->SetTransientFlag(kTrue);
+  if (gOlder) {
+    options->SetTransientID(1);
+    options->SetTransientText(QRString(kOlderPageRange));
+  }
   if (ErrorCode e = hub->SetDocumentOptions(db, options.get()); e != kSuccess)
     return Fail("the document's options cannot be set (error " + std::to_string(e) + ")");
   return true;
@@ -163,6 +191,11 @@ bool Run(const std::filesystem::path& source, const std::filesystem::path& outpu
     return Fail("the plug-in's utilities are not there: is " + host->PlugInLibrary().string() + " built?");
   IDataBase* db = document->GetDocDataBase();
   if (!EmbedProfile(hub.get(), db) || !ChooseEmbeddedProfile(hub.get(), db)) return false;
+  if (gOlder) {
+    InterfacePtr<IPlugInDataVersions> versions(hostdoc::QueryStoredVersions(db));
+    if (!versions) return Fail("the document keeps no plug-in data versions");
+    versions->SetVersion(kPreflightPlugIn, kOlderDataVersion[0], kOlderDataVersion[1]);
+  }
   hostdoc::DocStatus saved = hostdoc::SaveDocumentAs(document.get(), QLFile(output.string()));
   if (!saved.ok()) return Fail(saved.message);
   // Nothing of the plug-in may be held when the session shuts down.
@@ -181,9 +214,13 @@ int main(int argc, char** argv) {
   if (!args.empty() && args.front() == "--text") {
     gProfile = &kTextProfile;
     args.erase(args.begin());
+  } else if (!args.empty() && args.front() == "--older") {
+    gProfile = &kOlderProfile;
+    gOlder = true;
+    args.erase(args.begin());
   }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: make-example-profile [--text] SOURCE OUTPUT\n");
+    std::fprintf(stderr, "usage: make-example-profile [--text | --older] SOURCE OUTPUT\n");
     return 2;
   }
   return Run(args[0], args[1]) ? 0 : 1;
