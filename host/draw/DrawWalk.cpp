@@ -365,7 +365,10 @@ class Drawing {
       case qdoc::ItemKind::kImage:
       case qdoc::ItemKind::kPDF:
       case qdoc::ItemKind::kEPS:
-        fPainter->Placed(item, f, m);
+        fPainter->Placed(item, f, m, [&](bool begin) {
+          InterfacePtr<IQRUnknown> pi(fDB->Instantiate(item, kPageItemIID));
+          Send(begin ? kGraphicProxyBeginEvent : kGraphicProxyEndEvent, pi.get(), m);
+        });
         Poll();
         return;
       case qdoc::ItemKind::kTextFrame: {

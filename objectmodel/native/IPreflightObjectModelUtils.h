@@ -71,11 +71,23 @@ class GraphicsRefCountedObject {
   uint32 fUseCount = 1;
 };
 
-// One more use; nil is ignored.
-void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object);
+// One more use; nil is ignored. Inline, so that whoever stores a group info (the utilities hub as well
+// as the artwork model) needs no object model linked in.
+inline void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
+  if (object) ++object->fUseCount;
+}
 // One use less for the object the holder points to; at the last use the object is destroyed and the
 // holder cleared. A nil holder or object is ignored.
-void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder);
+inline void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
+  if (!holder || !*holder) return;
+  GraphicsRefCountedObject* object = *holder;
+  if (object->fUseCount > 1) {
+    --object->fUseCount;
+    return;
+  }
+  *holder = nullptr;
+  delete object;
+}
 
 namespace preflight::objectmodel {
 
@@ -95,6 +107,10 @@ struct WaxRunLookup {
 // The composed run (IWaxRun) that holds the lookup's index, with a reference for the caller; nil
 // when no composed line holds it (overset or hidden text) or the story has no composed text.
 IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup);
+
+// The wax-run block of a composed run (any interface of its boss): its own text block, its value of
+// host interface 590 and `adornment`. Fresh fields where the run cannot give them.
+objectinstance::WaxRunBlock MakeWaxRunBlock(const IQRUnknown* run, ClassID adornment);
 
 // The text block of `length` indexes from `start` of the story: the thread and parcel that hold the
 // start and the start's offset from the parcel (from the thread's start when no parcel holds it). A

@@ -122,6 +122,7 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
     return out;
   }
 
+public:
   // The block of the run's own text: its thread and parcel as the run reports them.
   static objectinstance::TextRangeBlock RunBlock(const IWaxRun* run, IDataBase* db) {
     objectinstance::TextRangeBlock block;
@@ -147,22 +148,22 @@ const preflight::FactoryRecord<PreflightObjectModelUtils> gPreflightObjectModelU
 
 }  // namespace
 
-void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
-  if (object) ++object->fUseCount;
-}
-
-void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
-  if (!holder || !*holder) return;
-  GraphicsRefCountedObject* object = *holder;
-  if (object->fUseCount > 1) {
-    --object->fUseCount;
-    return;
-  }
-  *holder = nullptr;
-  delete object;
-}
-
 namespace preflight::objectmodel {
+
+objectinstance::WaxRunBlock MakeWaxRunBlock(const IQRUnknown* run, ClassID adornment) {
+  objectinstance::WaxRunBlock block;
+  block.adornment = adornment;
+  InterfacePtr<IWaxRun> wax(run, kWaxRunIID);
+  if (!wax) return block;
+  // Run bosses live in no database: the story's database serves the parcel-list look-up.
+  IDataBase* db = ::GetDataBase(run);
+  if (!db)
+    if (InterfacePtr<IStoryThread> thread(wax->QueryStoryThread()); thread) db = thread->GetStoryRef().GetDataBase();
+  block.range = PreflightObjectModelUtils::RunBlock(wax.get(), db);
+  InterfacePtr<IWaxRunValue> value(run, kWaxRunValueIID);
+  block.runValue = value ? value->GetValue() : 0;
+  return block;
+}
 
 IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup) {
   if (!lookup.database || lookup.story == kInvalidUID) return nullptr;

@@ -35,6 +35,8 @@ constexpr DrawEventID kFillBeginEvent{10571};
 constexpr DrawEventID kFillEndEvent{10572};
 constexpr DrawEventID kStrokeBeginEvent{10573};
 constexpr DrawEventID kStrokeEndEvent{10574};
+constexpr DrawEventID kGraphicProxyBeginEvent{10575};
+constexpr DrawEventID kGraphicProxyEndEvent{10576};
 
 class IQRUnknown;
 class ShellGraphicsContext;
