@@ -1,0 +1,119 @@
+// Text of drawn glyph runs in real fonts: type, technology, protection, availability and name of
+// the font (an embedded font's subset prefix stripped), glyphs with their positions and whether the
+// font has them, indexes past the glyphs; marks that are not text answer neutral values.
+#include <gtest/gtest.h>
+
+#include "ArtworkTestSession.h"
+#include "objectmodel/artwork/ArtworkFactories.h"
+#include "objectmodel/artwork/IPreflightArtworkMarkInfo.h"
+#include "objectmodel/artwork/IPreflightArtworkTextInfo.h"
+#include "objectmodel/native/ObjectTypes.h"
+
+namespace artworktest {
+namespace {
+
+class PreflightArtworkTextInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(fSession.problem(), "");
+    fOptions = fSession.NewOptions();
+  }
+
+  // The text infos of every text mark of the document's first spread, in drawing order.
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> TextMarks(const std::string& path) {
+    std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts;
+    IDocument* doc = fSession.Open(path);
+    EXPECT_TRUE(doc) << fSession.problem();
+    if (!doc) return texts;
+    RecordingHelper helper(fSession.Service(), fOptions.get());
+    const PreflightObjectID root = ExpandSpread(fSession.Service(), helper, fSession.SpreadID(doc, 0));
+    const artwork::ArtworkTreeNode node = NodeOfObject(fSession.Service(), root);
+    if (!node.tree) return texts;
+    for (uint32 i = 4; i < node.tree->GetUsed(); i += 4) {
+      if (node.tree->GetKind(i) != artwork::RecordKind::kMark) continue;
+      InterfacePtr<IPreflightObject> object(artwork::CreateArtworkObject({node.tree, i}));
+      InterfacePtr<IPreflightArtworkMarkInfo> mark(object.get(), kPreflightArtworkMarkInfoIID);
+      if (InterfacePtr<IPreflightArtworkTextInfo> text(mark ? mark->QueryTextDetail() : nullptr); text)
+        texts.push_back(text);
+      else
+        fOthers.push_back(InterfacePtr<IPreflightArtworkTextInfo>(object.get(), kPreflightArtworkTextInfoIID));
+    }
+    return texts;
+  }
+
+  ArtworkTestSession fSession;
+  InterfacePtr<IPreflightOptions> fOptions;
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> fOthers;
+};
+
+TEST_F(PreflightArtworkTextInfoTest, GlyphRunsInAnInstalledTrueTypeFont) {
+  // "Hi 一 " in black and "there" in red, DejaVu Sans 12 pt; the font lacks the ideograph.
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/tests/host/draw/fixtures/glyphs.qdoc");
+  ASSERT_EQ(texts.size(), 2u);
+  IPreflightArtworkTextInfo* first = texts[0].get();
+  EXPECT_EQ(first->GetNumGlyphs(), 4u);
+  EXPECT_EQ(texts[1]->GetNumGlyphs(), 6u);
+  EXPECT_EQ(first->GetFontType(), 2) << "TrueType";
+  EXPECT_EQ(first->GetFontTechnology(), 2) << "TrueType outlines";
+  EXPECT_FALSE(first->IsProtected());
+  EXPECT_TRUE(first->IsFontAvailable());
+  EXPECT_TRUE(first->HasOutlines());
+  EXPECT_FALSE(first->WasEmbedded());
+  EXPECT_FALSE(first->IsCFF());
+  EXPECT_FALSE(first->HasDesignAxes());
+  QRString name;
+  first->GetFontName(&name);
+  EXPECT_EQ(name.GetUTF8String(), "DejaVu Sans");
+  EXPECT_FALSE(name.IsTranslatable());
+  double at[2] = {-1, -1};
+  bool present = false;
+  EXPECT_NE(first->GetGlyph(0, at, &present), 0u);
+  EXPECT_TRUE(present);
+  double next[2] = {-1, -1};
+  first->GetGlyph(1, next, nullptr);
+  EXPECT_GT(next[0], at[0]) << "glyph origins advance along the run";
+  first->GetGlyph(3, at, &present);
+  EXPECT_FALSE(present) << "the notdef glyph the font draws for the ideograph";
+  EXPECT_EQ(first->GetGlyph(4, at, &present), 0u);
+  EXPECT_EQ(at[0], 0);
+  EXPECT_EQ(at[1], 0);
+  EXPECT_FALSE(present);
+  QRMatrix chars;
+  first->GetCharMatrix(&chars);
+  EXPECT_DOUBLE_EQ(chars.A(), 12);
+  texts[1]->GetCharMatrix(&chars);
+  EXPECT_NEAR(chars.A(), 9.6, 1e-5) << "80% wide";
+}
+
+TEST_F(PreflightArtworkTextInfoTest, EmbeddedFontsOfAPlacedPDFLoseTheirSubsetPrefix) {
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/examples/placed/placed.qdoc");
+  ASSERT_FALSE(texts.empty());
+  int embedded = 0;
+  for (auto& text : texts) {
+    QRString name;
+    text->GetFontName(&name);
+    EXPECT_FALSE(name.IsEmpty());
+    EXPECT_EQ(name.GetUTF8String().find('+'), std::string::npos) << name.GetUTF8String();
+    embedded += text->WasEmbedded();
+  }
+  EXPECT_GT(embedded, 0);
+  // Marks that are not text answer neutral values.
+  ASSERT_FALSE(fOthers.empty());
+  for (auto& other : fOthers) {
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->GetNumGlyphs(), 0u);
+    EXPECT_EQ(other->GetFontType(), 0);
+    EXPECT_FALSE(other->IsFontAvailable());
+    QRString name;
+    other->GetFontName(&name);
+    EXPECT_TRUE(name.IsEmpty());
+    QRMatrix m(2, 0, 0, 2, 0, 0);
+    other->GetTextMatrix(&m);
+    EXPECT_EQ(m, QRMatrix());
+  }
+}
+
+}  // namespace
+}  // namespace artworktest
