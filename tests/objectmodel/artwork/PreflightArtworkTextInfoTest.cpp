@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ArtworkTestSession.h"
+#include "graphics/Image.h"
+#include "host/Binder.h"
+#include "host/ZTProcs.h"
 #include "objectmodel/artwork/ArtworkFactories.h"
 #include "objectmodel/artwork/IPreflightArtworkMarkInfo.h"
 #include "objectmodel/artwork/IPreflightArtworkTextInfo.h"
@@ -113,6 +116,64 @@ TEST_F(PreflightArtworkTextInfoTest, EmbeddedFontsOfAPlacedPDFLoseTheirSubsetPre
     other->GetTextMatrix(&m);
     EXPECT_EQ(m, QRMatrix());
   }
+}
+
+// Font-engine tables that misreport: a full name longer than the buffer it was given, and glyph
+// records fewer than the glyphs the text counts.
+const ZTFontDictProcs* gRealDict = nullptr;
+const ZTTextProcs* gRealText = nullptr;
+ZIBErr LongName(ZIBRef font, char16_t* buffer, int32* count) {
+  const ZIBErr e = gRealDict->GetFullName(font, buffer, count);
+  if (count) *count = 100000;
+  return e;
+}
+ZIBErr OneRecord(ZIBRef text, ZIBRef* records, ZIBRef* advances, ZIBRef* flags) {
+  const ZIBErr e = gRealText->GetGlyphs(text, records, advances, flags);
+  if (e != kZIBNoError) return e;
+  qgmclient::GraphicsRef whole(*records);
+  uint8* data = nullptr;
+  uint64 size = 0;
+  qgmclient::Call(&ZIBSharedBuffProcs::GetData, whole.get(), &data, &size);
+  *records = qgm::Hand(qgm::SharedBuffer::Make(std::vector<uint8>(data, data + 12)));
+  return e;
+}
+
+template <class T>
+void Swap(const T* table) {
+  ZIBUnregisterInterface(T::kName, T::kVersion);
+  ZIBRegisterInterface(T::kName, T::kVersion, table);
+}
+
+TEST_F(PreflightArtworkTextInfoTest, LengthsFromTheFontEngineAreCheckedAgainstTheBuffers) {
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/tests/host/draw/fixtures/glyphs.qdoc");
+  ASSERT_EQ(texts.size(), 2u);
+  gRealDict = static_cast<const ZTFontDictProcs*>(ZIBClientGetInterface(ZTFontDictProcs::kName, ZTFontDictProcs::kVersion));
+  gRealText = static_cast<const ZTTextProcs*>(ZIBClientGetInterface(ZTTextProcs::kName, ZTTextProcs::kVersion));
+  ASSERT_TRUE(gRealDict && gRealText);
+  static ZTFontDictProcs dict;
+  static ZTTextProcs text;
+  dict = *gRealDict;
+  dict.GetFullName = &LongName;
+  text = *gRealText;
+  text.GetGlyphs = &OneRecord;
+  Swap(&dict);
+  Swap(&text);
+  QRString name;
+  texts[0]->GetFontName(&name);
+  bool present = true;
+  double at[2] = {-1, -1};
+  const uint32 first = texts[0]->GetGlyph(0, at, &present);
+  const uint32 second = texts[0]->GetGlyph(1, at, &present);
+  Swap(gRealDict);
+  Swap(gRealText);
+  // The name is cut at the buffer, never read past it.
+  EXPECT_EQ(name.GetUTF8String().size(), 1024u);
+  EXPECT_EQ(name.GetUTF8String().substr(0, 11), "DejaVu Sans");
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(second, 0u) << "glyph 1 has no record in the buffer";
+  EXPECT_FALSE(present);
+  EXPECT_EQ(at[0], 0);
 }
 
 }  // namespace
