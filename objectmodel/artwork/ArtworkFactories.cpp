@@ -12,13 +12,15 @@
 namespace artwork {
 
 IPreflightArtworkCSInfo* CreateCSInfo(const qgmclient::GraphicsRef& space) {
-  auto* info = static_cast<IPreflightArtworkCSInfo*>(CreateObject(kPreflightArtworkCSInfoBoss, kPreflightArtworkCSInfoIID));
+  auto* info = static_cast<IPreflightArtworkCSInfo*>(
+      CreateObject(kPreflightArtworkCSInfoBoss, kPreflightArtworkCSInfoIID));
   if (info) info->ReadColorSpace(space);
   return info;
 }
 
 IPreflightArtworkImage* CreateImageInfo() {
-  return static_cast<IPreflightArtworkImage*>(CreateObject(kPreflightArtworkImageBoss, kPreflightArtworkImageIID));
+  return static_cast<IPreflightArtworkImage*>(
+      CreateObject(kPreflightArtworkImageBoss, kPreflightArtworkImageIID));
 }
 
 IPreflightArtworkPaintInfo* CreatePaintInfo(const qgmclient::GraphicsRef& paint, const QRMatrix& matrix,

@@ -53,8 +53,8 @@ inline void ReleaseGroupInfo(void* info) {
 inline qgmclient::GraphicsRef MakeInfoDictionary(const char* key, GraphicsRefCountedObject* info) {
   qgmclient::GraphicsRef dict = qgmclient::New(&QGMNewDictionaryProcs::NewDictionary);
   qgmclient::GraphicsRef atom = qgmclient::New(&QIMAtomProcs::NewStringAtom, key);
-  qgmclient::Call(&QIMDictionaryProcs::Set, dict.get(), atom.get(), static_cast<void*>(info), &RetainGroupInfo,
-                  &ReleaseGroupInfo);
+  qgmclient::Call(&QIMDictionaryProcs::Set, dict.get(), atom.get(), static_cast<void*>(info),
+                  &RetainGroupInfo, &ReleaseGroupInfo);
   return dict;
 }
 

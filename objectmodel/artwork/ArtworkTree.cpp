@@ -203,7 +203,9 @@ QGMMatrix ArtworkTree::ReadQGMMatrix(uint32 index, uint32 offset) const {
 RecordKind ArtworkTree::GetKind(uint32 index) const {
   return Holds(index, RecordKind::kNone) ? RecordKind(ReadWord0(index)) : RecordKind::kNone;
 }
-uint32 ArtworkTree::GetParent(uint32 index) const { return ReadWord(index, RecordKind::kNone, header::kParent); }
+uint32 ArtworkTree::GetParent(uint32 index) const {
+  return ReadWord(index, RecordKind::kNone, header::kParent);
+}
 uint32 ArtworkTree::GetNextSibling(uint32 index) const {
   return ReadWord(index, RecordKind::kNone, header::kNextSibling);
 }
@@ -255,12 +257,16 @@ uint32 ArtworkTree::GetRenderIntent(uint32 index) const {
 }
 
 qgmclient::GraphicsRef ArtworkTree::GetColorPaint(uint32 index, QRMatrix* matrix) const {
-  if (matrix) *matrix = Holds(index, RecordKind::kMark) ? ToQRMatrix(ReadQGMMatrix(index, mark::kColorMatrix)) : QRMatrix();
+  if (matrix)
+    *matrix =
+        Holds(index, RecordKind::kMark) ? ToQRMatrix(ReadQGMMatrix(index, mark::kColorMatrix)) : QRMatrix();
   return qgmclient::GraphicsRef::Share(PeekRef(index, RecordKind::kMark, mark::kColorPaint));
 }
 
 qgmclient::GraphicsRef ArtworkTree::GetAlphaPaint(uint32 index, QRMatrix* matrix) const {
-  if (matrix) *matrix = Holds(index, RecordKind::kMark) ? ToQRMatrix(ReadQGMMatrix(index, mark::kAlphaMatrix)) : QRMatrix();
+  if (matrix)
+    *matrix =
+        Holds(index, RecordKind::kMark) ? ToQRMatrix(ReadQGMMatrix(index, mark::kAlphaMatrix)) : QRMatrix();
   return qgmclient::GraphicsRef::Share(PeekRef(index, RecordKind::kMark, mark::kAlphaPaint));
 }
 
@@ -289,7 +295,8 @@ ClassID ArtworkTree::GetShapeSubpart(uint32 index) const {
   return ClassID(ReadWord(index, RecordKind::kShapeContext, shape::kSubpart));
 }
 
-bool ArtworkTree::GetTextRun(uint32 index, uint32 words[textrun::kWordCount], uint32* runIndex, ClassID* cls) const {
+bool ArtworkTree::GetTextRun(uint32 index, uint32 words[textrun::kWordCount], uint32* runIndex,
+                             ClassID* cls) const {
   if (!Holds(index, RecordKind::kTextRunContext)) return false;
   if (words) std::memcpy(words, &fBuffer[index + textrun::kWords], textrun::kWordCount * 4);
   if (runIndex) *runIndex = ReadWord(index, RecordKind::kTextRunContext, textrun::kIndex);
@@ -310,7 +317,8 @@ ArtworkTreeRef MakeArtworkTree(const UIDRef& spread) { return ArtworkTreeRef(new
 namespace {
 
 bool IsOPIName(std::string_view name) {
-  return name == kOPIMetaMarker || name == kMarkedContentMarker || name == kOPI13Marker || name == kOPI20Marker;
+  return name == kOPIMetaMarker || name == kMarkedContentMarker || name == kOPI13Marker ||
+         name == kOPI20Marker;
 }
 
 // One walk of a recorded group (the spread's, or a pattern's) into the tree.
@@ -473,8 +481,10 @@ class TreeBuilder {
 
   static qgmclient::GraphicsRef PlayPatternIntoGroup(ZIBRef list) {
     qgmclient::GraphicsRef group = qgmclient::New(&QGMNewGraphicGroupProcs::NewGroup);
-    qgmclient::GraphicsRef capture = qgmclient::New(&QGMNewGraphixCapturePortProcs::NewCapturePort, group.get());
-    qgmclient::GraphicsRef port = qgmclient::New(&QGMNewGStateToGraphixPortProcs::NewGStatePort, capture.get());
+    qgmclient::GraphicsRef capture =
+        qgmclient::New(&QGMNewGraphixCapturePortProcs::NewCapturePort, group.get());
+    qgmclient::GraphicsRef port =
+        qgmclient::New(&QGMNewGStateToGraphixPortProcs::NewGStatePort, capture.get());
     qgmclient::GraphicsRef progress = qgmclient::New(&ZIBProgressProcs::NewNullProgress);
     qgmclient::Call(&QGMDisplayListProcs::PlayDisplayList, list, port.get(), progress.get());
     return group;
@@ -488,7 +498,8 @@ class TreeBuilder {
     ZIBRef dict = nullptr;
     qgmclient::Call(&QGMGraphicProcs::GetMetadataDict, graphic, &rawName, &dict);
     const std::string_view name = rawName ? rawName : "";
-    const bool known = name == kShapeMarker || name == kTextRunMarker || name == kTableMarker || IsOPIName(name);
+    const bool known =
+        name == kShapeMarker || name == kTextRunMarker || name == kTableMarker || IsOPIName(name);
     if (!known) return;
     if (!dict) {
       // An end marker closes the innermost open context, never the root or a group: a surplus one
@@ -521,7 +532,8 @@ class TreeBuilder {
       kind = RecordKind::kTableContext;
       bytes = &tableBytes;
       if (info)
-        for (uint32 w = 0; w < table::kWordCount; ++w) tableBytes.Put32(table::kWords + 4 * w, info->payload[w]);
+        for (uint32 w = 0; w < table::kWordCount; ++w)
+          tableBytes.Put32(table::kWords + 4 * w, info->payload[w]);
     } else {
       bytes = &opiBytes;
     }

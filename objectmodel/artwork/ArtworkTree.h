@@ -31,7 +31,9 @@ enum class RecordKind : uint32 {
   kTableContext = 7,
 };
 
-constexpr bool IsContextKind(RecordKind k) { return k >= RecordKind::kShapeContext && k <= RecordKind::kTableContext; }
+constexpr bool IsContextKind(RecordKind k) {
+  return k >= RecordKind::kShapeContext && k <= RecordKind::kTableContext;
+}
 
 // Header of every record; all numbers unsigned 32-bit in machine order.
 namespace header {

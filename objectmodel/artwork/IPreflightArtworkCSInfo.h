@@ -26,12 +26,12 @@ enum class CSFamily : uint32 {
 };
 // Component entry types.
 enum class ComponentType : uint32 {
-  kProcess = 0,        // value: its index in the process colour space
-  kSpot = 1,           // a named spot colorant
-  kAll = 2,            // the colorant "All"
+  kProcess = 0,          // value: its index in the process colour space
+  kSpot = 1,             // a named spot colorant
+  kAll = 2,              // the colorant "All"
   kColorantProcess = 3,  // a process component of a family-7 space; value: its process plate
   kAlpha = 4,
-  kNone = 5,           // the colorant "None", no colorant, or an index out of range
+  kNone = 5,  // the colorant "None", no colorant, or an index out of range
 };
 // The four entries of the CMYK plate map.
 constexpr int32 kCyanPlate = 0, kMagentaPlate = 1, kYellowPlate = 2, kBlackPlate = 3;

@@ -26,7 +26,8 @@ class IPreflightArtworkContext : public IQRUnknown {
   virtual uint32 CountTableContexts(bool stopAtFirst) const = 0;
   virtual uint32 CountOPIContexts(bool stopAtFirst) const = 0;
   virtual IPreflightArtworkContext* QueryNthContext(uint32 n) const = 0;
-  virtual IPreflightArtworkShapeContext* QueryNthShapeContextOfSubpart(const ClassID& subpart, uint32 n) const = 0;
+  virtual IPreflightArtworkShapeContext* QueryNthShapeContextOfSubpart(const ClassID& subpart,
+                                                                       uint32 n) const = 0;
   virtual IPreflightArtworkShapeContext* QueryNthShapeContext(uint32 n) const = 0;
   virtual IPreflightArtworkTextContext* QueryNthTextRunContext(uint32 n) const = 0;
   virtual IPreflightArtworkTableContext* QueryNthTableContext(uint32 n) const = 0;

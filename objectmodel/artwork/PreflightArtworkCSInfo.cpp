@@ -52,7 +52,8 @@ class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
     if (!space) return;
     const int32 qgmFamily = FamilyOfSpace(space.get());
     fFamily = FamilyFromQGM(qgmFamily);
-    const int32 n = std::min(CountOf(space.get(), &QGMColorSpaceProcs::NumColorComponents), kQGMMaxComponents);
+    const int32 n =
+        std::min(CountOf(space.get(), &QGMColorSpaceProcs::NumColorComponents), kQGMMaxComponents);
     bool processMapMade = false;
     for (int32 c = 0; c < n; ++c) {
       fAll.push_back(c);
@@ -126,7 +127,8 @@ class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
   IPreflightArtworkCSInfo* QueryWithAlpha(bool withAlpha) const override {
     if (!fSpace) return nullptr;
     if ((fAlphaIndex >= 0) == withAlpha) return Self();
-    return artwork::CreateCSInfo(qgmclient::New(&QGMColorSpaceProcs::CloneAlpha, fSpace.get(), withAlpha ? 1 : 0));
+    return artwork::CreateCSInfo(
+        qgmclient::New(&QGMColorSpaceProcs::CloneAlpha, fSpace.get(), withAlpha ? 1 : 0));
   }
 
   IPreflightArtworkCSInfo* QueryRenderColorSpace(bool withAlpha) const override {
@@ -176,13 +178,17 @@ class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
     int32 hasAlpha = 0;
     Call(&QGMColorSpaceProcs::HasAlpha, space.get(), &hasAlpha);
     if ((hasAlpha != 0) == withAlpha && !made) return Self();
-    if ((hasAlpha != 0) != withAlpha) space = qgmclient::New(&QGMColorSpaceProcs::CloneAlpha, space.get(), withAlpha ? 1 : 0);
+    if ((hasAlpha != 0) != withAlpha)
+      space = qgmclient::New(&QGMColorSpaceProcs::CloneAlpha, space.get(), withAlpha ? 1 : 0);
     return artwork::CreateCSInfo(space);
   }
 
-  uint32 GetComponentCount() const override { return uint32(CountOf(fSpace.get(), &QGMColorSpaceProcs::NumComponents)); }
+  uint32 GetComponentCount() const override {
+    return uint32(CountOf(fSpace.get(), &QGMColorSpaceProcs::NumComponents));
+  }
   uint32 GetColorComponentCount() const override {
-    return uint32(std::min(CountOf(fSpace.get(), &QGMColorSpaceProcs::NumColorComponents), kQGMMaxComponents));
+    return uint32(
+        std::min(CountOf(fSpace.get(), &QGMColorSpaceProcs::NumColorComponents), kQGMMaxComponents));
   }
   const std::vector<int32>& GetComponentIndexes() const override { return fAll; }
   const std::vector<int32>& GetProcessMap() const override { return fProcessMap; }

@@ -63,7 +63,8 @@ class PreflightArtworkContext : public CQRUnknown<IPreflightArtworkContext> {
   IPreflightArtworkContext* QueryNthContext(uint32 n) const override {
     return Query<IPreflightArtworkContext>(artwork::IsAnyContext, n);
   }
-  IPreflightArtworkShapeContext* QueryNthShapeContextOfSubpart(const ClassID& subpart, uint32 n) const override {
+  IPreflightArtworkShapeContext* QueryNthShapeContextOfSubpart(const ClassID& subpart,
+                                                               uint32 n) const override {
     return Query<IPreflightArtworkShapeContext>(ShapeMatch(subpart), n);
   }
   IPreflightArtworkShapeContext* QueryNthShapeContext(uint32 n) const override {
@@ -90,8 +91,8 @@ class PreflightArtworkContext : public CQRUnknown<IPreflightArtworkContext> {
   I* Query(const NodeMatch& match, uint32 n) const {
     const ArtworkTreeNode node = artwork::NodeOf(this);
     if (!node.tree) return nullptr;
-    return QueryContextObject<I>(node,
-                                 artwork::FindNthMatch(*node.tree, node.tree->GetParent(node.index), match, n));
+    return QueryContextObject<I>(
+        node, artwork::FindNthMatch(*node.tree, node.tree->GetParent(node.index), match, n));
   }
 };
 
@@ -120,7 +121,15 @@ class PreflightArtworkShapeContext : public CQRUnknown<IPreflightArtworkShapeCon
 };
 
 // Words of the wax-run block in a text-run record.
-enum RunWord : uint32 { kStory = 0, kThreadOwner, kThreadKey, kParcelListHolder, kParcelKey, kOffset, kLength };
+enum RunWord : uint32 {
+  kStory = 0,
+  kThreadOwner,
+  kThreadKey,
+  kParcelListHolder,
+  kParcelKey,
+  kOffset,
+  kLength
+};
 
 class PreflightArtworkTextContext : public CQRUnknown<IPreflightArtworkTextContext> {
  public:
@@ -145,10 +154,11 @@ class PreflightArtworkTextContext : public CQRUnknown<IPreflightArtworkTextConte
     Words w;
     if (!Read(&w)) return 0;
     InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
-        UID(w.words[kStory]), UID(w.words[kThreadOwner]), w.words[kThreadKey], UID(w.words[kParcelListHolder]),
-        w.tree->GetDataBase());
+        UID(w.words[kStory]), UID(w.words[kThreadOwner]), w.words[kThreadKey],
+        UID(w.words[kParcelListHolder]), w.tree->GetDataBase());
     if (!list) return 0;
-    const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list.get(), ParcelKey(w.words[kParcelKey]));
+    const std::optional<int32> base =
+        nativeobjectmodel::ParcelBaseIndex(list.get(), ParcelKey(w.words[kParcelKey]));
     if (!base) return 0;
     return uint32(*base) + w.words[kOffset];
   }
@@ -200,8 +210,8 @@ class PreflightArtworkTableContext : public CQRUnknown<IPreflightArtworkTableCon
   IPreflightArtworkTableContext* QueryEnclosingTableContext() const override {
     const ArtworkTreeNode node = artwork::NodeOf(this);
     if (!node.tree) return nullptr;
-    const uint32 above =
-        artwork::FindNthMatch(*node.tree, node.tree->GetParent(node.index), KindMatch(RecordKind::kTableContext), 0);
+    const uint32 above = artwork::FindNthMatch(*node.tree, node.tree->GetParent(node.index),
+                                               KindMatch(RecordKind::kTableContext), 0);
     return QueryContextObject<IPreflightArtworkTableContext>(node, above);
   }
   void GetTableModelRef(UIDRef* out) const override { RefOfWord(out, 1); }

@@ -23,8 +23,10 @@ class PreflightArtworkImage : public CQRUnknown<IPreflightArtworkImage> {
   }
   // Addresses outside the raster are not handed out: a rule sampling past an edge gets nil.
   uint8* GetSampleAddress(uint32 component, int32 x, int32 y) const override {
-    if (!fBase || x < fLeft || x >= fRight || y < fTop || y >= fBottom || component >= fBytesPerPixel) return nullptr;
-    const uint64 offset = uint64(int64(x) - fLeft) * fBytesPerPixel + uint64(int64(y) - fTop) * fRowBytes + component;
+    if (!fBase || x < fLeft || x >= fRight || y < fTop || y >= fBottom || component >= fBytesPerPixel)
+      return nullptr;
+    const uint64 offset =
+        uint64(int64(x) - fLeft) * fBytesPerPixel + uint64(int64(y) - fTop) * fRowBytes + component;
     return offset < fSize ? fBase + offset : nullptr;
   }
   uint32 GetBytesPerPixel() const override { return fBytesPerPixel; }

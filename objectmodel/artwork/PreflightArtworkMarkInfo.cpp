@@ -37,7 +37,8 @@ std::optional<std::array<int32, 4>> PixelBounds(const QRRect& r) {
   const double l = r.Left() - 0.5, t = r.Top() - 0.5, rr = r.Right() + 0.5, b = r.Bottom() + 0.5;
   for (double v : {l, t, rr, b})
     if (!std::isfinite(v) || std::abs(v) > kMaxPixelCoordinate) return std::nullopt;
-  std::array<int32, 4> p{int32(std::floor(l)), int32(std::floor(t)), int32(std::floor(rr)), int32(std::floor(b))};
+  std::array<int32, 4> p{int32(std::floor(l)), int32(std::floor(t)), int32(std::floor(rr)),
+                         int32(std::floor(b))};
   if (p[0] >= p[2]) p[2] = p[0] + 1;
   if (p[1] >= p[3]) p[3] = p[1] + 1;
   return p;

@@ -107,7 +107,8 @@ class PreflightArtworkPaintInfo : public CQRUnknown<IPreflightArtworkPaintInfo> 
       if (pf == CSFamily::kRGB || pf == CSFamily::kLab) return false;
     }
     const CSFamily family = CSFamily(fCS->GetFamily());
-    if (fKind != PaintKind::kConstant || !fHasValues || family < CSFamily::kGray || family > CSFamily::kColorants)
+    if (fKind != PaintKind::kConstant || !fHasValues || family < CSFamily::kGray ||
+        family > CSFamily::kColorants)
       return false;
     const float t = float(tolerance);
     uint32 below = 0, above = 0, counted = 0;

@@ -113,9 +113,12 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
     if (!IsText() || !fFont) return false;
     uint32 permissions = 0;
     Call(&ZTFontDictProcs::GetPermissions, fFont.get(), &permissions);
-    return (permissions & kAllPermissions) != kAllPermissions || FontInt(&ZTFontDictProcs::IsGlyphraDesktopFont, 0) != 0;
+    return (permissions & kAllPermissions) != kAllPermissions ||
+           FontInt(&ZTFontDictProcs::IsGlyphraDesktopFont, 0) != 0;
   }
-  bool IsFontAvailable() override { return IsText() && fFont && FontInt(&ZTFontDictProcs::GetFontStatus, -1) == 0; }
+  bool IsFontAvailable() override {
+    return IsText() && fFont && FontInt(&ZTFontDictProcs::GetFontStatus, -1) == 0;
+  }
 
   void GetFontName(QRString* out) override {
     if (!out) return;

@@ -67,8 +67,8 @@ class PreflightDynamicDocsContext : public CQRUnknown<IDynamicDocumentsContext> 
   int32 BeginTableCell(const GridAddress& cell) override {
     if (fTables.empty()) return 0;
     const TableBlock& table = fTables.back();
-    BeginTableArea({table[0], table[1], uint32(cell.row), uint32(cell.col), uint32(cell.row + 1),
-                    uint32(cell.col + 1)});
+    BeginTableArea(
+        {table[0], table[1], uint32(cell.row), uint32(cell.col), uint32(cell.row + 1), uint32(cell.col + 1)});
     return 0;
   }
   int32 EndTableCell() override {
@@ -113,9 +113,17 @@ class PreflightDynamicDocsContext : public CQRUnknown<IDynamicDocumentsContext> 
     const objectinstance::WaxRunBlock block = preflight::objectmodel::MakeWaxRunBlock(run, cls);
     auto* info = new artwork::PreflightTextRunGroupInfo;
     const objectinstance::TextRangeBlock& r = block.range;
-    const uint32 words[11] = {r.story.Get(),      r.threadOwner.Get(), r.threadKey,     r.parcelListHolder.Get(),
-                              r.parcelKey,        r.offsetInParcel,    r.length,        block.runValue,
-                              block.adornment.Get(), index,            cls.Get()};
+    const uint32 words[11] = {r.story.Get(),
+                              r.threadOwner.Get(),
+                              r.threadKey,
+                              r.parcelListHolder.Get(),
+                              r.parcelKey,
+                              r.offsetInParcel,
+                              r.length,
+                              block.runValue,
+                              block.adornment.Get(),
+                              index,
+                              cls.Get()};
     std::copy(std::begin(words), std::end(words), info->payload);
     OpenMarker(artwork::kTextRunMarker, artwork::kTextRunInfoKey, info);
     return 0;

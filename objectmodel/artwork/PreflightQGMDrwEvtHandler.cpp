@@ -21,9 +21,10 @@ namespace {
 
 constexpr int32 kContextPriority = 2;
 
-constexpr DrawEventID kItemEvents[] = {kPrintDrawBeginEvent, kDrawEndEvent, kDrawItemsBeginEvent, kDrawItemsEndEvent};
-constexpr DrawEventID kContextEvents[] = {kItemBeginEvent,   kItemEndEvent,           kFillBeginEvent,
-                                          kFillEndEvent,     kStrokeBeginEvent,       kStrokeEndEvent,
+constexpr DrawEventID kItemEvents[] = {kPrintDrawBeginEvent, kDrawEndEvent, kDrawItemsBeginEvent,
+                                       kDrawItemsEndEvent};
+constexpr DrawEventID kContextEvents[] = {kItemBeginEvent,         kItemEndEvent,        kFillBeginEvent,
+                                          kFillEndEvent,           kStrokeBeginEvent,    kStrokeEndEvent,
                                           kGraphicProxyBeginEvent, kGraphicProxyEndEvent};
 
 bool Suppressed(IDrawMgr* options) {
@@ -41,7 +42,8 @@ class PreflightQGMDrwEvtHandler : public CQRUnknown<IDrwEvtHandler> {
     ShellGraphicsContext* context = data ? data->GetGraphicsContext() : nullptr;
     InterfacePtr<IDrawMgr> options(context ? context->QueryDrawManager() : nullptr);
     if (event == kPrintDrawBeginEvent || event == kDrawItemsBeginEvent) {
-      if (!Suppressed(options.get()) && options && options->GetDrawOption(kArtworkContextEventsDrawOption, 0) != 0)
+      if (!Suppressed(options.get()) && options &&
+          options->GetDrawOption(kArtworkContextEventsDrawOption, 0) != 0)
         RegisterContextEvents(context->GetDispatcher(), true);
       return kFalse;
     }

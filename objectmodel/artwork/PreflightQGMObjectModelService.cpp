@@ -71,7 +71,8 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
     const std::optional<objectinstance::ArtworkBlock> block = objectinstance::ReadArtwork(object);
     ArtworkTreeRef tree = TreeRefOf(object);
     if (!block || !tree) return nullptr;
-    IPreflightObject* created = artwork::CreateArtworkObjectOfClass(BossOfType(object.GetClassID()), {tree, block->node});
+    IPreflightObject* created =
+        artwork::CreateArtworkObjectOfClass(BossOfType(object.GetClassID()), {tree, block->node});
     if (created) created->SetObjectID(object);
     return created;
   }
@@ -91,13 +92,16 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
     if (!out) return;
     out->clear();
     if (type == kOTSpread) *out = {kOTArtworkGroup};
-    if (type == kOTArtworkGroup || type == kOTArtworkContext) *out = {kOTArtworkGroup, kOTArtworkMark, kOTArtworkContext};
+    if (type == kOTArtworkGroup || type == kOTArtworkContext)
+      *out = {kOTArtworkGroup, kOTArtworkMark, kOTArtworkContext};
   }
   void GetParentTypes(std::vector<ClassID>* out, ClassID) const override {
     if (out) out->clear();
   }
   void GetVisitTypes(std::vector<ClassID>* out) const override { GetHierarchyTypes(out); }
-  void GetVisitChildTypes(std::vector<ClassID>* out, ClassID type) const override { GetChildTypes(out, type); }
+  void GetVisitChildTypes(std::vector<ClassID>* out, ClassID type) const override {
+    GetChildTypes(out, type);
+  }
 
   void IterateChildren(IPreflightExpansionHelper* helper) override {
     const PreflightObjectID* current = helper ? helper->GetCurrentObjectID() : nullptr;
@@ -114,8 +118,9 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
     for (uint32 child = tree->GetFirstChild(block->node); child != 0; child = tree->GetNextSibling(child)) {
       const ClassID childType = TypeOfKind(tree->GetKind(child));
       if (childType == kInvalidClass) continue;
-      helper->AddChild(objectinstance::MakeArtworkObjectID(childType, current->GetDocumentID(), {block->tree, child}),
-                       false);
+      helper->AddChild(
+          objectinstance::MakeArtworkObjectID(childType, current->GetDocumentID(), {block->tree, child}),
+          false);
     }
   }
 
@@ -177,8 +182,8 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
       const uint32 root = drawing.tree->GetRootIndex();
       fSpreads[spread] = index;
       fTrees[index] = std::move(drawing.tree);
-      helper->AddChild(objectinstance::MakeArtworkObjectID(kOTArtworkGroup, spread.GetDocumentID(), {index, root}),
-                       false);
+      helper->AddChild(
+          objectinstance::MakeArtworkObjectID(kOTArtworkGroup, spread.GetDocumentID(), {index, root}), false);
       return;
     }
     // An interruption is the user at work: retried without limit. A drawing that fails fails again
@@ -207,7 +212,9 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
     auto it = fTrees.find(block->tree);
     return it == fTrees.end() ? ArtworkTreeRef() : it->second;
   }
-  const artwork::ArtworkTree* TreeOf(const PreflightObjectID& object) const { return TreeRefOf(object).get(); }
+  const artwork::ArtworkTree* TreeOf(const PreflightObjectID& object) const {
+    return TreeRefOf(object).get();
+  }
 
   uint32 fNextTree = 1;
   std::map<PreflightObjectID, uint32> fSpreads;
@@ -215,6 +222,7 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
   std::map<PreflightObjectID, uint32> fFailures;
 };
 
-const preflight::FactoryRecord<PreflightQGMObjectModelService> gServiceRecord{kPreflightQGMObjectModelServiceImpl};
+const preflight::FactoryRecord<PreflightQGMObjectModelService> gServiceRecord{
+    kPreflightQGMObjectModelServiceImpl};
 
 }  // namespace

@@ -67,11 +67,11 @@ struct DrawPortSession {
 
 std::vector<DrawOptionValue> ArtworkDrawOptions(const IPreflightOptions* options) {
   std::vector<DrawOptionValue> v = {
-      {kDrawResolutionOption, 72},      {kDrawPlacedContentOption, 1},    {kDrawGuidesOption, 0},
-      {kDrawTextAsTextOption, 1},       {kDrawTransparencyOption, 1},     {kDrawFrameEdgesOption, 0},
-      {kDrawHiddenCharactersOption, 0}, {kDrawPasteboardPreviewOption, 0}, {kDrawHighQualityOption, 1},
-      {kDrawSimulateOverprintOption, 0}, {kDrawProofColorsOption, 0},     {kDrawGrayscaleOption, 0},
-      {kArtworkDrawOption, 1},          {kArtworkContextEventsDrawOption, 1},
+      {kDrawResolutionOption, 72},       {kDrawPlacedContentOption, 1},        {kDrawGuidesOption, 0},
+      {kDrawTextAsTextOption, 1},        {kDrawTransparencyOption, 1},         {kDrawFrameEdgesOption, 0},
+      {kDrawHiddenCharactersOption, 0},  {kDrawPasteboardPreviewOption, 0},    {kDrawHighQualityOption, 1},
+      {kDrawSimulateOverprintOption, 0}, {kDrawProofColorsOption, 0},          {kDrawGrayscaleOption, 0},
+      {kArtworkDrawOption, 1},           {kArtworkContextEventsDrawOption, 1},
   };
   const int32 scope = options ? options->GetScope() : 0;
   if (scope >= 0 && scope <= 2) v.push_back({kDrawScopeDrawOption, scope + 1});
@@ -92,8 +92,10 @@ SpreadDrawing DrawSpreadArtwork(const PreflightObjectID& spreadID, const IPrefli
       return result;
     }
     qgmclient::GraphicsRef group = qgmclient::New(&QGMNewGraphicGroupProcs::NewGroup);
-    qgmclient::GraphicsRef capture = qgmclient::New(&QGMNewGraphixCapturePortProcs::NewCapturePort, group.get());
-    qgmclient::GraphicsRef gstate = qgmclient::New(&QGMNewGStateToGraphixPortProcs::NewGStatePort, capture.get());
+    qgmclient::GraphicsRef capture =
+        qgmclient::New(&QGMNewGraphixCapturePortProcs::NewCapturePort, group.get());
+    qgmclient::GraphicsRef gstate =
+        qgmclient::New(&QGMNewGStateToGraphixPortProcs::NewGStatePort, capture.get());
 
     InterfacePtr<IOffscreenPort> helper(
         static_cast<IOffscreenPort*>(CreateObject(kPreflightDrawHelperBoss, kOffscreenPortIID)));
@@ -108,9 +110,11 @@ SpreadDrawing DrawSpreadArtwork(const PreflightObjectID& spreadID, const IPrefli
     for (const DrawOptionValue& o : ArtworkDrawOptions(options)) drawMgr->SetDrawOption(o.option, o.value);
 
     IDataBase* db = spreadRef.GetDataBase();
-    InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+    InterfacePtr<IDocument> document(
+        static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
     if (InterfacePtr<IDrawSetup> setup(helper.get(), kDrawSetupIID); setup) {
-      InterfacePtr<IQRUnknown> prefs(document ? db->Instantiate(db->GetRootUID(), kDocumentDrawPrefsIID) : nullptr);
+      InterfacePtr<IQRUnknown> prefs(document ? db->Instantiate(db->GetRootUID(), kDocumentDrawPrefsIID)
+                                              : nullptr);
       setup->SetDocument(document.get());
       setup->SetDrawPrefs(prefs.get());
       setup->SetSettings(0, 1, 1);

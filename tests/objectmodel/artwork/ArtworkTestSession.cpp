@@ -44,8 +44,8 @@ ArtworkTestSession::ArtworkTestSession() {
     }
   }
   std::string error;
-  if (StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en") !=
-      kSuccess) {
+  if (StringTable::LoadFolder(std::filesystem::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error,
+                              "en") != kSuccess) {
     fProblem = error;
     return;
   }
@@ -61,7 +61,8 @@ ArtworkTestSession::ArtworkTestSession() {
     return;
   }
   ZIBClientStartup(GRUser::Instance()->GetZIBProcLookup());
-  fModel.reset(static_cast<IPreflightObjectModel*>(GetExecutionContextSession()->QueryInterface(kPreflightObjectModelIID)));
+  fModel.reset(static_cast<IPreflightObjectModel*>(
+      GetExecutionContextSession()->QueryInterface(kPreflightObjectModelIID)));
   if (!fModel) {
     fProblem = "the session has no object-model registry";
     return;
@@ -109,9 +110,11 @@ uint32 ArtworkTestSession::DocumentNumber(IDocument* document) const {
 
 PreflightObjectID ArtworkTestSession::SpreadID(IDocument* document, int32 index) const {
   IDataBase* db = document->GetDocDataBase();
-  InterfacePtr<ISpreadList> spreads(static_cast<ISpreadList*>(db->Instantiate(db->GetRootUID(), kSpreadListIID)));
+  InterfacePtr<ISpreadList> spreads(
+      static_cast<ISpreadList*>(db->Instantiate(db->GetRootUID(), kSpreadListIID)));
   if (!spreads || index >= spreads->GetSpreadCount()) return PreflightObjectID();
-  return objectinstance::MakeUIDObjectID(kOTSpread, DocumentNumber(document), spreads->GetNthSpreadUID(index));
+  return objectinstance::MakeUIDObjectID(kOTSpread, DocumentNumber(document),
+                                         spreads->GetNthSpreadUID(index));
 }
 
 InterfacePtr<IPreflightOptions> ArtworkTestSession::NewOptions() const {

@@ -30,15 +30,16 @@ namespace mark = artwork::mark;
 
 // The record layout is the contract between the writer and every reader.
 static_assert(artwork::header::kSize == 20);
-static_assert(artwork::group::kPath == 24 && artwork::group::kPathMatrix == 32 && artwork::group::kColorSpace == 56 &&
-              artwork::group::kMatrix == 64 && artwork::group::kSize == 88);
-static_assert(mark::kPath == 24 && mark::kPathMatrix == 32 && mark::kColorPaint == 56 && mark::kColorMatrix == 64 &&
-              mark::kAlphaPaint == 88 && mark::kAlphaMatrix == 96 && mark::kAlpha == 120 && mark::kOverprint == 124 &&
-              mark::kOverprintMode == 125 && mark::kBlendingMode == 128 && mark::kRenderIntent == 132 &&
-              mark::kSize == 136);
+static_assert(artwork::group::kPath == 24 && artwork::group::kPathMatrix == 32 &&
+              artwork::group::kColorSpace == 56 && artwork::group::kMatrix == 64 &&
+              artwork::group::kSize == 88);
+static_assert(mark::kPath == 24 && mark::kPathMatrix == 32 && mark::kColorPaint == 56 &&
+              mark::kColorMatrix == 64 && mark::kAlphaPaint == 88 && mark::kAlphaMatrix == 96 &&
+              mark::kAlpha == 120 && mark::kOverprint == 124 && mark::kOverprintMode == 125 &&
+              mark::kBlendingMode == 128 && mark::kRenderIntent == 132 && mark::kSize == 136);
 static_assert(artwork::shape::kItem == 20 && artwork::shape::kSubpart == 24 && artwork::shape::kSize == 28);
-static_assert(artwork::textrun::kWords == 20 && artwork::textrun::kIndex == 56 && artwork::textrun::kClass == 60 &&
-              artwork::textrun::kSize == 64);
+static_assert(artwork::textrun::kWords == 20 && artwork::textrun::kIndex == 56 &&
+              artwork::textrun::kClass == 60 && artwork::textrun::kSize == 64);
 static_assert(artwork::table::kWords == 20 && artwork::table::kSize == 44);
 static_assert(artwork::kRootSize == 20 && artwork::kOPISize == 20);
 static_assert(sizeof(QGMMatrix) == 24 && sizeof(ZIBRef) == 8);
@@ -57,7 +58,8 @@ class ArtworkTreeTest : public ::testing::Test {
   static qgm::Ref<qgm::Graphic> Leaf(qgm::Ref<qgm::Paint> paint = {}) {
     qgm::Graphic::LeafParts parts;
     parts.path = qgm::Path::MakeRect(QRRect(0, 0, 10, 10), 0, {});
-    parts.colorPaint = paint ? paint : qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false), {0.5f});
+    parts.colorPaint =
+        paint ? paint : qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false), {0.5f});
     return qgm::Graphic::MakeLeaf(std::move(parts));
   }
 
@@ -222,7 +224,8 @@ TEST_F(ArtworkTreeTest, MarkFieldsAreReadWhereRecordsLieOnlyFourByteAligned) {
   qgm::Graphic::LeafParts parts;
   parts.path = qgm::Path::MakeRect(QRRect(0, 0, 10, 10), 0, {});
   parts.pathMatrix = QGMMatrix{2, 0, 0, 2, 5, 6};
-  parts.colorPaint = qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false), {0, 0, 0, 1});
+  parts.colorPaint =
+      qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false), {0, 0, 0, 1});
   parts.alphaPaint = qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyGray, false), {0.25f});
   parts.hasAlpha = true;
   parts.alpha = 0.5f;

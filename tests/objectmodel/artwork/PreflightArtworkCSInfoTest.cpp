@@ -52,21 +52,73 @@ TEST_F(PreflightArtworkCSInfoTest, SpacesAreSortedIntoFamiliesAndComponents) {
     std::vector<uint32> types;
     std::vector<int32> plates, process, spots, all;
   } cases[] = {
-      {"gray", ColorSpace::MakeDevice(kQGMFamilyGray, false), CSFamily::kGray, {0}, {-1, -1, -1, -1}, {0}, {}, {}},
-      {"rgb", ColorSpace::MakeDevice(kQGMFamilyRGB, false), CSFamily::kRGB, {0, 0, 0}, {-1, -1, -1, -1}, {0, 1, 2}, {}, {}},
+      {"gray",
+       ColorSpace::MakeDevice(kQGMFamilyGray, false),
+       CSFamily::kGray,
+       {0},
+       {-1, -1, -1, -1},
+       {0},
+       {},
+       {}},
+      {"rgb",
+       ColorSpace::MakeDevice(kQGMFamilyRGB, false),
+       CSFamily::kRGB,
+       {0, 0, 0},
+       {-1, -1, -1, -1},
+       {0, 1, 2},
+       {},
+       {}},
       {"cmyk", cmyk, CSFamily::kCMYK, {0, 0, 0, 0}, {0, 1, 2, 3}, {0, 1, 2, 3}, {}, {}},
-      {"cmyk+alpha", ColorSpace::MakeDevice(kQGMFamilyCMYK, true), CSFamily::kCMYK, {0, 0, 0, 0, 4}, {0, 1, 2, 3},
-       {0, 1, 2, 3}, {}, {}},
-      {"separation", ColorSpace::MakeSeparation("Orange", cmyk), CSFamily::kColorants, {1}, {-1, -1, -1, -1}, {}, {0}, {}},
-      {"registration", ColorSpace::MakeSeparation("All", cmyk), CSFamily::kColorants, {2}, {-1, -1, -1, -1}, {}, {}, {0}},
-      {"named DeviceN", ColorSpace::MakeDeviceN({"Gold", "All", "None"}, cmyk), CSFamily::kColorants, {1, 2, 5},
-       {-1, -1, -1, -1}, {}, {0}, {1}},
+      {"cmyk+alpha",
+       ColorSpace::MakeDevice(kQGMFamilyCMYK, true),
+       CSFamily::kCMYK,
+       {0, 0, 0, 0, 4},
+       {0, 1, 2, 3},
+       {0, 1, 2, 3},
+       {},
+       {}},
+      {"separation",
+       ColorSpace::MakeSeparation("Orange", cmyk),
+       CSFamily::kColorants,
+       {1},
+       {-1, -1, -1, -1},
+       {},
+       {0},
+       {}},
+      {"registration",
+       ColorSpace::MakeSeparation("All", cmyk),
+       CSFamily::kColorants,
+       {2},
+       {-1, -1, -1, -1},
+       {},
+       {},
+       {0}},
+      {"named DeviceN",
+       ColorSpace::MakeDeviceN({"Gold", "All", "None"}, cmyk),
+       CSFamily::kColorants,
+       {1, 2, 5},
+       {-1, -1, -1, -1},
+       {},
+       {0},
+       {1}},
       // Process cyan to black, "All" and a spot: every process component mapped, so N-channel.
-      {"N-channel", NChannel({cmyk, ColorSpace::MakeSeparation("All", cmyk), ColorSpace::MakeSeparation("Gold", cmyk)}),
-       CSFamily::kNChannel, {0, 0, 0, 0, 2, 1}, {0, 1, 2, 3}, {0, 1, 2, 3}, {5}, {4}},
+      {"N-channel",
+       NChannel({cmyk, ColorSpace::MakeSeparation("All", cmyk), ColorSpace::MakeSeparation("Gold", cmyk)}),
+       CSFamily::kNChannel,
+       {0, 0, 0, 0, 2, 1},
+       {0, 1, 2, 3},
+       {0, 1, 2, 3},
+       {5},
+       {4}},
       // Spots only: no process space, so a colorant space.
-      {"spot N-channel", NChannel({ColorSpace::MakeSeparation("Gold", cmyk), ColorSpace::MakeSeparation("Teal", cmyk)}),
-       CSFamily::kColorants, {1, 1}, {-1, -1, -1, -1}, {}, {0, 1}, {}},
+      {"spot N-channel",
+       NChannel({ColorSpace::MakeSeparation("Gold", cmyk), ColorSpace::MakeSeparation("Teal", cmyk)}),
+       CSFamily::kColorants,
+       {1, 1},
+       {-1, -1, -1, -1},
+       {},
+       {0, 1},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +152,8 @@ TEST_F(PreflightArtworkCSInfoTest, AlphaIsAnEntryOfItsOwnAndCountsOnlyAmongAllCo
 
 TEST_F(PreflightArtworkCSInfoTest, DerivedSpaces) {
   qgm::Ref<ColorSpace> rgb = ColorSpace::MakeDevice(kQGMFamilyRGB, false);
-  InterfacePtr<IPreflightArtworkCSInfo> indexed = Info(ColorSpace::MakeIndexed(rgb, 3, {0, 0, 0, 9, 9, 9, 255, 0, 128}));
+  InterfacePtr<IPreflightArtworkCSInfo> indexed =
+      Info(ColorSpace::MakeIndexed(rgb, 3, {0, 0, 0, 9, 9, 9, 255, 0, 128}));
   InterfacePtr<IPreflightArtworkCSInfo> base(indexed->QueryBaseColorSpace());
   ASSERT_TRUE(base);
   EXPECT_EQ(base->GetFamily(), uint32(CSFamily::kRGB));
@@ -130,7 +183,8 @@ TEST_F(PreflightArtworkCSInfoTest, DerivedSpaces) {
 TEST_F(PreflightArtworkCSInfoTest, IndexedColoursStayInsideTheTable) {
   qgm::Ref<ColorSpace> rgb = ColorSpace::MakeDevice(kQGMFamilyRGB, false);
   // Three whole entries and a partial fourth: the table holds what it holds whole.
-  InterfacePtr<IPreflightArtworkCSInfo> info = Info(ColorSpace::MakeIndexed(rgb, 4, {0, 0, 0, 9, 9, 9, 255, 0, 128, 1}));
+  InterfacePtr<IPreflightArtworkCSInfo> info =
+      Info(ColorSpace::MakeIndexed(rgb, 4, {0, 0, 0, 9, 9, 9, 255, 0, 128, 1}));
   EXPECT_EQ(info->GetIndexedEntryCount(), 3u);
   std::vector<double> v;
   info->GetIndexedColorValues(2, &v);
@@ -167,9 +221,9 @@ TEST_F(PreflightArtworkCSInfoTest, APlateIndexOutsideTheProcessSpaceIsSkipped) {
   ZIBUnregisterInterface(QGMColorSpaceProcs::kName, QGMColorSpaceProcs::kVersion);
   ZIBRegisterInterface(QGMColorSpaceProcs::kName, QGMColorSpaceProcs::kVersion, &patched);
   InterfacePtr<IPreflightArtworkCSInfo> cmyk = Info(ColorSpace::MakeDevice(kQGMFamilyCMYK, false));
-  InterfacePtr<IPreflightArtworkCSInfo> spots = Info(
-      NChannel({ColorSpace::MakeSeparation("Gold", ColorSpace::MakeDevice(kQGMFamilyCMYK, false)),
-                ColorSpace::MakeDevice(kQGMFamilyCMYK, false)}));
+  InterfacePtr<IPreflightArtworkCSInfo> spots =
+      Info(NChannel({ColorSpace::MakeSeparation("Gold", ColorSpace::MakeDevice(kQGMFamilyCMYK, false)),
+                     ColorSpace::MakeDevice(kQGMFamilyCMYK, false)}));
   ZIBUnregisterInterface(QGMColorSpaceProcs::kName, QGMColorSpaceProcs::kVersion);
   ZIBRegisterInterface(QGMColorSpaceProcs::kName, QGMColorSpaceProcs::kVersion, real);
   // Magenta's definition is out of range: it carries no ink, the maps keep -1 for its plate, and

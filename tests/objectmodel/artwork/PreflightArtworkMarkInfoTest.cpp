@@ -13,8 +13,8 @@
 #include "graphics/Paint.h"
 #include "graphics/Path.h"
 #include "objectmodel/artwork/ArtworkFactories.h"
-#include "objectmodel/artwork/IPreflightArtworkContext.h"
 #include "objectmodel/artwork/IPreflightArtworkCSInfo.h"
+#include "objectmodel/artwork/IPreflightArtworkContext.h"
 #include "objectmodel/artwork/IPreflightArtworkImage.h"
 #include "objectmodel/artwork/IPreflightArtworkMarkInfo.h"
 #include "objectmodel/artwork/IPreflightArtworkPaintInfo.h"
@@ -30,7 +30,8 @@ qgm::Ref<qgm::Graphic> Rect(const QRRect& r, uint32 flags = 0, float width = 0) 
   qgm::Path::Style style;
   style.lineWidth = width;
   parts.path = qgm::Path::MakeRect(r, flags, style);
-  parts.colorPaint = qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false), {0, 0, 0, 1});
+  parts.colorPaint =
+      qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false), {0, 0, 0, 1});
   return qgm::Graphic::MakeLeaf(std::move(parts));
 }
 

@@ -48,7 +48,8 @@ TEST_F(PreflightArtworkPaintInfoTest, WhiteAndSingleInkOfConstantColours) {
       {"CMYK paper", Constant(kQGMFamilyCMYK, {0, 0, 0, 0}), 0, true, false},
       {"CMYK black", Constant(kQGMFamilyCMYK, {0, 0, 0, 1}), 0, false, true},
       {"CMYK black with a trace of cyan", Constant(kQGMFamilyCMYK, {0.00005f, 0, 0, 1}), 0.001, false, true},
-      {"the trace counts as an ink at tolerance 0", Constant(kQGMFamilyCMYK, {0.00005f, 0, 0, 1}), 0, false, false},
+      {"the trace counts as an ink at tolerance 0", Constant(kQGMFamilyCMYK, {0.00005f, 0, 0, 1}), 0, false,
+       false},
       {"CMYK two inks", Constant(kQGMFamilyCMYK, {0.2f, 0, 0, 1}), 0, false, false},
       {"CMYK light cyan within tolerance", Constant(kQGMFamilyCMYK, {0.05f, 0, 0, 0}), 0.1, true, false},
       {"CMYK+alpha black", Constant(kQGMFamilyCMYK, {0, 0, 0, 1}, true), 0, false, true},
@@ -56,7 +57,10 @@ TEST_F(PreflightArtworkPaintInfoTest, WhiteAndSingleInkOfConstantColours) {
       {"RGB white", Constant(kQGMFamilyRGB, {1, 1, 1}), 0, true, false},
       {"RGB red is never one ink", Constant(kQGMFamilyRGB, {1, 0, 0}), 0, false, false},
       {"gray white", Constant(kQGMFamilyGray, {1}), 0, true, true},
-      {"spot at 50%", Paint::MakeConstant(ColorSpace::MakeSeparation("Orange", ColorSpace::MakeDevice(kQGMFamilyCMYK, false)), {0.5f}), 0, false, true},
+      {"spot at 50%",
+       Paint::MakeConstant(
+           ColorSpace::MakeSeparation("Orange", ColorSpace::MakeDevice(kQGMFamilyCMYK, false)), {0.5f}),
+       0, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +73,8 @@ TEST_F(PreflightArtworkPaintInfoTest, WhiteAndSingleInkOfConstantColours) {
 }
 
 TEST_F(PreflightArtworkPaintInfoTest, AConstantWithAlphaAnswersItsColourComponentsOnly) {
-  InterfacePtr<IPreflightArtworkPaintInfo> info = Info(Constant(kQGMFamilyCMYK, {0.1f, 0.2f, 0.3f, 0.4f}, true), QRMatrix(), true);
+  InterfacePtr<IPreflightArtworkPaintInfo> info =
+      Info(Constant(kQGMFamilyCMYK, {0.1f, 0.2f, 0.3f, 0.4f}, true), QRMatrix(), true);
   std::vector<double> values;
   ASSERT_EQ(info->GetColorValues(&values), 4u);
   ASSERT_EQ(values.size(), 4u);
@@ -80,7 +85,8 @@ TEST_F(PreflightArtworkPaintInfoTest, AConstantWithAlphaAnswersItsColourComponen
   EXPECT_EQ(info->GetColorValues(nullptr), 4u);
   EXPECT_TRUE(info->GetOverprintFlag());
   EXPECT_FALSE(info->IsOverprintedSingleInk(0));
-  InterfacePtr<IPreflightArtworkPaintInfo> black = Info(Constant(kQGMFamilyCMYK, {0, 0, 0, 1}, true), QRMatrix(), true);
+  InterfacePtr<IPreflightArtworkPaintInfo> black =
+      Info(Constant(kQGMFamilyCMYK, {0, 0, 0, 1}, true), QRMatrix(), true);
   EXPECT_TRUE(black->IsOverprintedSingleInk(0));
 }
 
@@ -94,9 +100,11 @@ TEST_F(PreflightArtworkPaintInfoTest, PaintKinds) {
     bool hasSpace;
   } cases[] = {
       {"constant", Constant(kQGMFamilyGray, {0.5f}), PaintKind::kConstant, true},
-      {"image", Paint::MakeImage(qgm::Image::MakeDeclared({0, 0, 4, 4}, cmyk, 8), QGMMatrix{}), PaintKind::kImage, true},
+      {"image", Paint::MakeImage(qgm::Image::MakeDeclared({0, 0, 4, 4}, cmyk, 8), QGMMatrix{}),
+       PaintKind::kImage, true},
       {"pattern", Paint::MakePattern(qgm::Graphic::MakeGroup(), QGMMatrix{}), PaintKind::kPattern, false},
-      {"axial", Paint::MakeAxial(cmyk, coords, {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 1}}}, false, false), PaintKind::kShading, true},
+      {"axial", Paint::MakeAxial(cmyk, coords, {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 1}}}, false, false),
+       PaintKind::kShading, true},
       {"type 10", Paint::MakeOther(kQGMPaintOther, cmyk), PaintKind::kType10, true},
       {"image mask", Paint::MakeOther(kQGMPaintImageMask, cmyk), PaintKind::kImage, true},
   };
@@ -168,7 +176,8 @@ TEST_F(PreflightArtworkPaintInfoTest, OPIDataOfAProxyImageOrEPS) {
       {"image proxy", Paint::MakeImage(proxy, QGMMatrix{}), true},
       {"image that is not a proxy", Paint::MakeImage(notProxy, QGMMatrix{}), false},
       {"plain image", Paint::MakeImage(qgm::Image::MakeDeclared({0, 0, 2, 2}, gray, 8), QGMMatrix{}), false},
-      {"EPS with OPI", Paint::MakeEPS(qgm::EPSContainer::Make(box, nullptr, qgm::OPI::Make(13, "high.tif", true))), true},
+      {"EPS with OPI",
+       Paint::MakeEPS(qgm::EPSContainer::Make(box, nullptr, qgm::OPI::Make(13, "high.tif", true))), true},
       {"EPS without", Paint::MakeEPS(qgm::EPSContainer::Make(box, nullptr, nullptr)), false},
       {"constant", Constant(kQGMFamilyGray, {0}), false},
   };

@@ -39,7 +39,8 @@ class PreflightArtworkTextInfoTest : public ::testing::Test {
       if (InterfacePtr<IPreflightArtworkTextInfo> text(mark ? mark->QueryTextDetail() : nullptr); text)
         texts.push_back(text);
       else
-        fOthers.push_back(InterfacePtr<IPreflightArtworkTextInfo>(object.get(), kPreflightArtworkTextInfoIID));
+        fOthers.push_back(
+            InterfacePtr<IPreflightArtworkTextInfo>(object.get(), kPreflightArtworkTextInfoIID));
     }
     return texts;
   }
@@ -148,8 +149,10 @@ TEST_F(PreflightArtworkTextInfoTest, LengthsFromTheFontEngineAreCheckedAgainstTh
   std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
       TextMarks(std::string(QUILL_SOURCE_DIR) + "/tests/host/draw/fixtures/glyphs.qdoc");
   ASSERT_EQ(texts.size(), 2u);
-  gRealDict = static_cast<const ZTFontDictProcs*>(ZIBClientGetInterface(ZTFontDictProcs::kName, ZTFontDictProcs::kVersion));
-  gRealText = static_cast<const ZTTextProcs*>(ZIBClientGetInterface(ZTTextProcs::kName, ZTTextProcs::kVersion));
+  gRealDict = static_cast<const ZTFontDictProcs*>(
+      ZIBClientGetInterface(ZTFontDictProcs::kName, ZTFontDictProcs::kVersion));
+  gRealText =
+      static_cast<const ZTTextProcs*>(ZIBClientGetInterface(ZTTextProcs::kName, ZTTextProcs::kVersion));
   ASSERT_TRUE(gRealDict && gRealText);
   static ZTFontDictProcs dict;
   static ZTTextProcs text;

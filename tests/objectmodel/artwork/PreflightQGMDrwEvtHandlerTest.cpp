@@ -8,8 +8,6 @@
 #include <optional>
 
 #include "ArtworkTestSession.h"
-#include "objectmodel/native/ObjectInstanceData.h"
-#include "objectmodel/native/ObjectTypes.h"
 #include "graphics/CapturePort.h"
 #include "host/DrawEvents.h"
 #include "host/IDrawMgr.h"
@@ -23,6 +21,8 @@
 #include "objectmodel/artwork/ArtworkDrawing.h"
 #include "objectmodel/artwork/ArtworkGroupInfos.h"
 #include "objectmodel/artwork/SpreadArtworkDrawing.h"
+#include "objectmodel/native/ObjectInstanceData.h"
+#include "objectmodel/native/ObjectTypes.h"
 #include "plugin/IPreflightUtils.h"
 
 namespace artworktest {
@@ -54,7 +54,8 @@ struct Recorder {
       todo.pop_back();
       std::vector<const qgm::Graphic*> kids;
       for (const auto& c : g->Children()) {
-        if (c->Type() == kQGMGraphicMetadata) out.push_back((c->MetadataDict() ? "+" : "-") + c->MetadataName());
+        if (c->Type() == kQGMGraphicMetadata)
+          out.push_back((c->MetadataDict() ? "+" : "-") + c->MetadataName());
         if (c->Type() == kQGMGraphicGroup) kids.push_back(c.get());
       }
       todo.insert(todo.end(), kids.rbegin(), kids.rend());
@@ -185,18 +186,21 @@ TEST_F(PreflightQGMDrwEvtHandlerTest, TheDynamicDocumentsContextMarksRunsAndTabl
   ddc->PopDrawnItem();
   std::vector<std::string> markers = r.Markers();
   EXPECT_EQ(std::vector<std::string>(markers.begin() + 6, markers.end()),
-            (std::vector<std::string>{"+PreflightTable", "+PreflightTable", "-PreflightTable", "+PreflightTable",
-                                      "-PreflightTable", "-PreflightTable"}));
+            (std::vector<std::string>{"+PreflightTable", "+PreflightTable", "-PreflightTable",
+                                      "+PreflightTable", "-PreflightTable", "-PreflightTable"}));
   // The cell's info carries the table's frame and model and a one-cell area.
   const qgm::Graphic* cell = nullptr;
   int seen = 0;
   for (const auto& c : r.group->Children())
-    if (c->Type() == kQGMGraphicMetadata && c->MetadataName() == artwork::kTableMarker && c->MetadataDict() && ++seen == 3) cell = c.get();
+    if (c->Type() == kQGMGraphicMetadata && c->MetadataName() == artwork::kTableMarker && c->MetadataDict() &&
+        ++seen == 3)
+      cell = c.get();
   ASSERT_TRUE(cell);
   auto* info = dynamic_cast<artwork::PreflightTableGroupInfo*>(
       artwork::FindGroupInfo(qgm::ToHandle(cell->MetadataDict()), artwork::kTableInfoKey));
   ASSERT_TRUE(info);
-  EXPECT_EQ(std::vector<uint32>(info->payload, info->payload + 6), (std::vector<uint32>{301, 300, 0, 1, 1, 2}));
+  EXPECT_EQ(std::vector<uint32>(info->payload, info->payload + 6),
+            (std::vector<uint32>{301, 300, 0, 1, 1, 2}));
   // Suppressed, nothing at all.
   r.options->SetDrawOption(kSuppressPreflightTagsDrawOption, 1);
   ddc->PushDrawnItem(r.helper.get());

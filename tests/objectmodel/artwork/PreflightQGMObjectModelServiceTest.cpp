@@ -83,9 +83,10 @@ TEST_F(PreflightQGMObjectModelServiceTest, EveryItemFillAndStrokeIsAShapeContext
   // Drawn page by page (the pasteboard is not checked): each page's marks in its clip group. The
   // PDF and the EPS, whose files are not beside the fixture, are drawn as proxies inside their
   // frames' clips.
-  EXPECT_EQ(TreeOf(fSession.SpreadID(doc, 0)),
-            "R[G[S[S:f[M]] S[S:f[M] S:s[M]] S[S:f[M]] S[S:f[M]] S[S:s[M]] S[G[S[S:f[M]] S[S:f[M]]]] S[S:f[M]] "
-            "S[G[S[M]] S:s[M]] S[S:f[M]]] G[S[G[S[S:p[M]]]] S[G[S[S:p[M]]]] S[S:f[M]]]]");
+  EXPECT_EQ(
+      TreeOf(fSession.SpreadID(doc, 0)),
+      "R[G[S[S:f[M]] S[S:f[M] S:s[M]] S[S:f[M]] S[S:f[M]] S[S:s[M]] S[G[S[S:f[M]] S[S:f[M]]]] S[S:f[M]] "
+      "S[G[S[M]] S:s[M]] S[S:f[M]]] G[S[G[S[S:p[M]]]] S[G[S[S:p[M]]]] S[S:f[M]]]]");
 }
 
 TEST_F(PreflightQGMObjectModelServiceTest, TheSpreadExpandsIntoGroupsMarksAndContextsInDrawingOrder) {
@@ -118,13 +119,13 @@ TEST_F(PreflightQGMObjectModelServiceTest, TheSpreadExpandsIntoGroupsMarksAndCon
   EXPECT_TRUE(name.IsEmpty());
 }
 
-
 TEST_F(PreflightQGMObjectModelServiceTest, PlacedFilesShowTheirOPIAndProxyContexts) {
   // The TIFF, the JPEG, the PDF page's own marks, and the EPS drawn as its preview: a proxy whose
   // mark lies inside the host's OPI markers.
   IDocument* doc = fSession.Open(SourcePath("examples/placed/placed.qdoc"));
   ASSERT_TRUE(doc) << fSession.problem();
-  EXPECT_EQ(TreeOf(fSession.SpreadID(doc, 0)), "R[G[S[G[S[M]]] S[G[S[M]]] S[G[S[G[M G[G[M]] M M]]]] S[G[S[S:p[O[M]]]]]]]");
+  EXPECT_EQ(TreeOf(fSession.SpreadID(doc, 0)),
+            "R[G[S[G[S[M]]] S[G[S[M]]] S[G[S[G[M G[G[M]] M M]]]] S[G[S[S:p[O[M]]]]]]]");
 }
 
 TEST_F(PreflightQGMObjectModelServiceTest, TextRunsAndTableCellsAreContextsOfTheirOwn) {
@@ -132,17 +133,19 @@ TEST_F(PreflightQGMObjectModelServiceTest, TextRunsAndTableCellsAreContextsOfThe
   // cell's run inside it), the rest of the story's runs; empty runs mark nothing.
   IDocument* doc = fSession.Open(SourcePath("tests/host/draw/fixtures/story.qdoc"));
   ASSERT_TRUE(doc) << fSession.problem();
-  EXPECT_EQ(TreeOf(fSession.SpreadID(doc, 0)),
-            "R[G[S[T[M] T[M] T[M] T[M] T[M] T[M] B[B[T[M]] B[T[M]] B[T[M]] B[T[M]] B[T[M]] B[T[M]]] T T[M] T[M] "
-            "T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] "
-            "T[M] T[M] T[M]] S S[T[M] T[M]] S]]");
+  EXPECT_EQ(
+      TreeOf(fSession.SpreadID(doc, 0)),
+      "R[G[S[T[M] T[M] T[M] T[M] T[M] T[M] B[B[T[M]] B[T[M]] B[T[M]] B[T[M]] B[T[M]] B[T[M]]] T T[M] T[M] "
+      "T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] "
+      "T[M] T[M] T[M]] S S[T[M] T[M]] S]]");
 }
 
 TEST_F(PreflightQGMObjectModelServiceTest, ContextsAnswerWhereAMarkWasDrawn) {
   IDocument* doc = fSession.Open(SourcePath("tests/host/draw/fixtures/story.qdoc"));
   ASSERT_TRUE(doc) << fSession.problem();
   RecordingHelper helper(fSession.Service(), fOptions.get());
-  const std::vector<PreflightObjectID> all = ExpandAll(ExpandSpread(fSession.Service(), helper, fSession.SpreadID(doc, 0)));
+  const std::vector<PreflightObjectID> all =
+      ExpandAll(ExpandSpread(fSession.Service(), helper, fSession.SpreadID(doc, 0)));
   // The mark of the first cell: inside its run, the cell, the table and the text frame's shape.
   PreflightObjectID cellMark;
   for (const PreflightObjectID& id : all) {
@@ -216,11 +219,13 @@ TEST_F(PreflightQGMObjectModelServiceTest, TheEPSMarkIsAProxyWithOPIData) {
   IDocument* doc = fSession.Open(SourcePath("examples/placed/placed.qdoc"));
   ASSERT_TRUE(doc) << fSession.problem();
   RecordingHelper helper(fSession.Service(), fOptions.get());
-  const std::vector<PreflightObjectID> all = ExpandAll(ExpandSpread(fSession.Service(), helper, fSession.SpreadID(doc, 0)));
+  const std::vector<PreflightObjectID> all =
+      ExpandAll(ExpandSpread(fSession.Service(), helper, fSession.SpreadID(doc, 0)));
   int proxies = 0, opiMarks = 0, opiContexts = 0;
   for (const PreflightObjectID& id : all) {
     InterfacePtr<IPreflightObject> object(fSession.Service()->CreatePreflightObject(id));
-    if (InterfacePtr<IPreflightArtworkOPIContext> opi(object.get(), kPreflightArtworkOPIContextIID); opi && opi->IsOPIContext()) {
+    if (InterfacePtr<IPreflightArtworkOPIContext> opi(object.get(), kPreflightArtworkOPIContextIID);
+        opi && opi->IsOPIContext()) {
       ++opiContexts;
       EXPECT_EQ(opi->CountOPIContexts(), 1u);
     }
@@ -340,7 +345,8 @@ TEST_F(PreflightQGMObjectModelServiceTest, DrawOptionsFollowTheProcessOptions) {
   using V = std::vector<std::pair<uint32, int32>>;
   auto options = [](IPreflightOptions* o) {
     V v;
-    for (const artwork::DrawOptionValue& d : artwork::ArtworkDrawOptions(o)) v.emplace_back(d.option.Get(), d.value);
+    for (const artwork::DrawOptionValue& d : artwork::ArtworkDrawOptions(o))
+      v.emplace_back(d.option.Get(), d.value);
     return v;
   };
   const V common = {{71937, 72}, {71938, 1}, {71939, 0}, {71940, 1}, {71941, 1}, {71942, 0}, {71950, 0},

@@ -59,17 +59,19 @@ TEST_F(OPIRuleTest, TheExamplesOPIImageIsReported) {
   IDocument* doc = OpenFile(std::string(QUILL_SOURCE_DIR) + "/examples/placed/placed.qdoc");
   ASSERT_TRUE(doc);
   InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
-  InterfacePtr<IPreflightObjectModelService> service(static_cast<IPreflightObjectModelService*>(
-      registry->QueryServiceProviderByClassID(kPreflightObjectModelService, kArtworkServiceBoss,
-                                              kPreflightObjectModelServiceIID)));
+  InterfacePtr<IPreflightObjectModelService> service(
+      static_cast<IPreflightObjectModelService*>(registry->QueryServiceProviderByClassID(
+          kPreflightObjectModelService, kArtworkServiceBoss, kPreflightObjectModelServiceIID)));
   ASSERT_TRUE(service);
   IDataBase* db = doc->GetDocDataBase();
-  InterfacePtr<ISpreadList> spreads(static_cast<ISpreadList*>(db->Instantiate(db->GetRootUID(), kSpreadListIID)));
+  InterfacePtr<ISpreadList> spreads(
+      static_cast<ISpreadList*>(db->Instantiate(db->GetRootUID(), kSpreadListIID)));
   ASSERT_TRUE(spreads);
   InterfacePtr<IPreflightOptions> options = Options();
   CollectingHelper helper(options.get());
   std::vector<PreflightObjectID> all;
-  for (int32 s = 0; s < spreads->GetSpreadCount(); ++s) all.push_back(ID(doc, kOTSpread, spreads->GetNthSpreadUID(s).Get()));
+  for (int32 s = 0; s < spreads->GetSpreadCount(); ++s)
+    all.push_back(ID(doc, kOTSpread, spreads->GetNthSpreadUID(s).Get()));
   for (size_t i = 0; i < all.size(); ++i) {
     helper.children.clear();
     helper.SetCurrent(all[i]);
@@ -82,7 +84,8 @@ TEST_F(OPIRuleTest, TheExamplesOPIImageIsReported) {
   ASSERT_GT(visited.size(), 10u);
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule("TRVO_OPI");
   ASSERT_TRUE(rule);
-  EXPECT_EQ(Visitor(rule.get())->GetObjectTypesToVisit(), (ZorpVector<ClassID>{kOTArtworkContext, kOTArtworkMark}));
+  EXPECT_EQ(Visitor(rule.get())->GetObjectTypesToVisit(),
+            (ZorpVector<ClassID>{kOTArtworkContext, kOTArtworkMark}));
   const std::vector<RecordFacts> records = VisitAll(rule.get(), visited);
   EXPECT_EQ(records, (std::vector<RecordFacts>{{kSubpartNone.Get(), {}, ""}, {kSubpartNone.Get(), {}, ""}}));
   const std::string tree = Aggregate(rule.get(), doc, visited);
