@@ -1,6 +1,8 @@
 // The artwork model over a generated document: every spread drawn into artwork and expanded into
 // groups, contexts and marks, because the only rule on (OPI) visits every drawn mark; against the
-// same document checked with the document page rules, which draw nothing. Reports the CPU time of
+// same document checked with the document page rules (their blank-pages rule draws each page for
+// inspection, recording nothing). The text is composed before timing, as the host composes a shown
+// document. Reports the CPU time of
 // the whole process, the process database's size, bytes per node and the nodes (nearly all artwork
 // objects) made per second.
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 
 #include "PreflightBenchSession.h"
 #include "engine/IPreflightProcess.h"
+#include "host/ITextComposer.h"
 
 namespace {
 
@@ -34,6 +37,10 @@ void Preflight(benchmark::State& state, benchpf::Profile profile) {
       state.SkipWithError(problem.c_str());
       break;
     }
+    // The text as the host composes it when it shows the document: composing is the text model's
+    // cost, not the preflight's.
+    if (InterfacePtr<ITextComposer> composer(doc.document.get(), kTextComposerIID); composer)
+      composer->ComposeDocument();
     state.ResumeTiming();
     const bool settled = benchpf::RunUntilSettled(doc.process.get(), kTimeoutMs);
     state.PauseTiming();

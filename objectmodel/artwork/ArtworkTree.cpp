@@ -79,15 +79,21 @@ ArtworkTree::~ArtworkTree() {
     records.push_back(at);
     at += size;
   }
+  const auto* container = static_cast<const ZIBContainerProcs*>(
+      ZIBClientGetInterface(ZIBContainerProcs::kName, ZIBContainerProcs::kVersion));
+  if (!container) return;
+  auto release = [&](ZIBRef ref) {
+    if (ref) container->Release(ref);
+  };
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
     const RecordKind kind = GetKind(*it);
     if (kind == RecordKind::kGroup) {
-      ReleaseHandle(PeekRef(*it, kind, group::kPath));
-      ReleaseHandle(PeekRef(*it, kind, group::kColorSpace));
+      release(PeekRef(*it, kind, group::kPath));
+      release(PeekRef(*it, kind, group::kColorSpace));
     } else if (kind == RecordKind::kMark) {
-      ReleaseHandle(PeekRef(*it, kind, mark::kPath));
-      ReleaseHandle(PeekRef(*it, kind, mark::kColorPaint));
-      ReleaseHandle(PeekRef(*it, kind, mark::kAlphaPaint));
+      release(PeekRef(*it, kind, mark::kPath));
+      release(PeekRef(*it, kind, mark::kColorPaint));
+      release(PeekRef(*it, kind, mark::kAlphaPaint));
     }
   }
 }
@@ -321,17 +327,32 @@ bool IsOPIName(std::string_view name) {
          name == kOPI20Marker;
 }
 
+// Calls procedure `proc` of a table fetched once for the walk (the binder's look-up by name costs a
+// lock and a string per call; nothing is unregistered while a tree is built); raises its error.
+template <class T, class... P, class... A>
+void CallOn(const T& table, ZIBErr (*T::*proc)(P...), A&&... args) {
+  const ZIBErr e = (table.*proc)(std::forward<A>(args)...);
+  if (e != kZIBNoError) ZIBHandleErrorPublic(e, T::kName);
+}
+
 // One walk of a recorded group (the spread's, or a pattern's) into the tree.
 class TreeBuilder {
  public:
   TreeBuilder(ArtworkTree& tree, std::vector<uint32>& stack, int32 depth)
-      : fTree(tree), fStack(stack), fBaseDepth(depth), fFloor(stack.size()) {}
+      : fTree(tree),
+        fStack(stack),
+        fBaseDepth(depth),
+        fFloor(stack.size()),
+        fGraphic(qgmclient::Procs<QGMGraphicProcs>()),
+        fGroup(qgmclient::Procs<QGMGraphicGroupProcs>()),
+        fIter(qgmclient::Procs<QGMGraphicIteratorProcs>()),
+        fPaint(qgmclient::Procs<QGMPaintProcs>()),
+        fContainer(qgmclient::Procs<ZIBContainerProcs>()) {}
 
   void Walk(ZIBRef group) {
     qgmclient::GraphicsRef iterator = qgmclient::New(&QGMNewGraphicIteratorProcs::NewIterator);
     fIterator = iterator.get();
-    qgmclient::Call(&QGMGraphicGroupProcs::IterateGraphics, group, iterator.get(), &Callback,
-                    static_cast<void*>(this));
+    CallOn(fGroup, &QGMGraphicGroupProcs::IterateGraphics, group, iterator.get(), &Callback, static_cast<void*>(this));
     // Groups still open at the end close with the walk.
     while (!fFrames.empty()) CloseFrame();
     if (fStack.size() > fFloor) fStack.resize(fFloor);
@@ -351,7 +372,7 @@ class TreeBuilder {
     // The first call names the walked group itself.
     if (++fCalls == 1) return kQGMIterDescend;
     int32 depth = 0;
-    qgmclient::Call(&QGMGraphicIteratorProcs::GetDepth, fIterator, &depth);
+    CallOn(fIter, &QGMGraphicIteratorProcs::GetDepth, fIterator, &depth);
     while (!fFrames.empty() && fFrames.back().depth >= depth) CloseFrame();
     switch (kind) {
       case kQGMGraphicGroup:
@@ -365,6 +386,12 @@ class TreeBuilder {
       default:
         return kQGMIterSkip;
     }
+  }
+
+  // A reference of the tree's own to a borrowed handle.
+  ZIBRef Retain(ZIBRef ref) const {
+    if (ref) CallOn(fContainer, &ZIBContainerProcs::AddRef, ref);
+    return ref;
   }
 
   uint32 Parent() const { return fStack.empty() ? fTree.GetRootIndex() : fStack.back(); }
@@ -390,14 +417,14 @@ class TreeBuilder {
   uint32 AppendGroup(ZIBRef group, const std::pair<QGMMatrix, QGMMatrix>* mark) {
     RecordBytes r(RecordKind::kGroup);
     ZIBRef clip = nullptr;
-    qgmclient::Call(&QGMGraphicGroupProcs::GetGroupGraphic, group, &clip);
+    CallOn(fGroup, &QGMGraphicGroupProcs::GetGroupGraphic, group, &clip);
     QGMMatrix pathMatrix;
     ZIBRef path = nullptr;
-    if (clip) qgmclient::Call(&QGMGraphicProcs::GetPath, clip, &path, &pathMatrix);
+    if (clip) CallOn(fGraphic, &QGMGraphicProcs::GetPath, clip, &path, &pathMatrix);
     QGMMatrix matrix;
-    qgmclient::Call(&QGMGraphicGroupProcs::GetGroupMatrix, group, &matrix);
+    CallOn(fGroup, &QGMGraphicGroupProcs::GetGroupMatrix, group, &matrix);
     ZIBRef space = nullptr;
-    qgmclient::Call(&QGMGraphicGroupProcs::GetGroupColorSpace, group, &space);
+    CallOn(fGroup, &QGMGraphicGroupProcs::GetGroupColorSpace, group, &space);
     if (mark) {
       matrix = Concat(matrix, mark->first);
       pathMatrix = Concat(pathMatrix, mark->second);
@@ -406,8 +433,8 @@ class TreeBuilder {
     r.PutMatrix(group::kMatrix, matrix);
     const uint32 index = fTree.AppendTreeRecord(Parent(), r.size(), r.data());
     if (index == 0) return 0;
-    fTree.WriteRef(index, group::kPath, qgmclient::GraphicsRef::Share(path).forget());
-    fTree.WriteRef(index, group::kColorSpace, qgmclient::GraphicsRef::Share(space).forget());
+    fTree.WriteRef(index, group::kPath, Retain(path));
+    fTree.WriteRef(index, group::kColorSpace, Retain(space));
     return index;
   }
 
@@ -421,17 +448,17 @@ class TreeBuilder {
     RecordBytes r(RecordKind::kMark);
     ZIBRef path = nullptr, color = nullptr, alphaPaint = nullptr;
     QGMMatrix pathMatrix, colorMatrix, alphaMatrix;
-    qgmclient::Call(&QGMGraphicProcs::GetPath, leaf, &path, &pathMatrix);
-    qgmclient::Call(&QGMGraphicProcs::GetColorServer, leaf, &color, &colorMatrix);
-    qgmclient::Call(&QGMGraphicProcs::GetAlphaServer, leaf, &alphaPaint, &alphaMatrix);
+    CallOn(fGraphic, &QGMGraphicProcs::GetPath, leaf, &path, &pathMatrix);
+    CallOn(fGraphic, &QGMGraphicProcs::GetColorServer, leaf, &color, &colorMatrix);
+    CallOn(fGraphic, &QGMGraphicProcs::GetAlphaServer, leaf, &alphaPaint, &alphaMatrix);
     float alpha = 1.0f;
     int32 overprint = 0, overprintMode = 0, blend = kQGMBlendLeft;
     uint32 intent = kQGMIntentLeft;
-    qgmclient::Call(&QGMGraphicProcs::GetAlpha, leaf, &alpha);
-    qgmclient::Call(&QGMGraphicProcs::GetOverPrint, leaf, &overprint);
-    qgmclient::Call(&QGMGraphicProcs::GetOverPrintMode, leaf, &overprintMode);
-    qgmclient::Call(&QGMGraphicProcs::GetBlendingMode, leaf, &blend);
-    qgmclient::Call(&QGMGraphicProcs::GetRenderIntent, leaf, &intent);
+    CallOn(fGraphic, &QGMGraphicProcs::GetAlpha, leaf, &alpha);
+    CallOn(fGraphic, &QGMGraphicProcs::GetOverPrint, leaf, &overprint);
+    CallOn(fGraphic, &QGMGraphicProcs::GetOverPrintMode, leaf, &overprintMode);
+    CallOn(fGraphic, &QGMGraphicProcs::GetBlendingMode, leaf, &blend);
+    CallOn(fGraphic, &QGMGraphicProcs::GetRenderIntent, leaf, &intent);
     r.PutMatrix(mark::kPathMatrix, pathMatrix);
     r.PutMatrix(mark::kColorMatrix, colorMatrix);
     r.PutMatrix(mark::kAlphaMatrix, alphaMatrix);
@@ -442,12 +469,12 @@ class TreeBuilder {
     r.Put32(mark::kRenderIntent, intent);
     const uint32 index = fTree.AppendTreeRecord(Parent(), r.size(), r.data());
     if (index == 0) return;
-    fTree.WriteRef(index, mark::kPath, qgmclient::GraphicsRef::Share(path).forget());
-    fTree.WriteRef(index, mark::kColorPaint, qgmclient::GraphicsRef::Share(color).forget());
-    fTree.WriteRef(index, mark::kAlphaPaint, qgmclient::GraphicsRef::Share(alphaPaint).forget());
+    fTree.WriteRef(index, mark::kPath, Retain(path));
+    fTree.WriteRef(index, mark::kColorPaint, Retain(color));
+    fTree.WriteRef(index, mark::kAlphaPaint, Retain(alphaPaint));
     if (!color) return;
     int32 type = -1;
-    qgmclient::Call(&QGMPaintProcs::GetType, color, &type);
+    CallOn(fPaint, &QGMPaintProcs::GetType, color, &type);
     if (type == kQGMPaintPattern) ExpandPattern(color, colorMatrix, pathMatrix);
   }
 
@@ -455,16 +482,16 @@ class TreeBuilder {
   void ExpandPattern(ZIBRef paint, const QGMMatrix& colorMatrix, const QGMMatrix& pathMatrix) {
     if (fBaseDepth + CurrentDepth() + 1 > kMaxDepth) return;
     int32 hasGraphics = 0;
-    qgmclient::Call(&QGMPaintProcs::PatternHasGraphics, paint, &hasGraphics);
+    CallOn(fPaint, &QGMPaintProcs::PatternHasGraphics, paint, &hasGraphics);
     qgmclient::GraphicsRef group;
     QGMMatrix patternMatrix;
     if (hasGraphics) {
       ZIBRef g = nullptr;
-      qgmclient::Call(&QGMPaintProcs::GetPatternParameters, paint, &g, &patternMatrix);
+      CallOn(fPaint, &QGMPaintProcs::GetPatternParameters, paint, &g, &patternMatrix);
       group = qgmclient::GraphicsRef::Share(g);
     } else {
       ZIBRef list = nullptr;
-      qgmclient::Call(&QGMPaintProcs::GetPatternParameters2, paint, &list, &patternMatrix);
+      CallOn(fPaint, &QGMPaintProcs::GetPatternParameters2, paint, &list, &patternMatrix);
       if (list) group = PlayPatternIntoGroup(list);
     }
     if (!group) return;
@@ -492,11 +519,11 @@ class TreeBuilder {
 
   void AddMarker(ZIBRef graphic) {
     int32 type = 0;
-    qgmclient::Call(&QGMGraphicProcs::GetMetadataType, graphic, &type);
+    CallOn(fGraphic, &QGMGraphicProcs::GetMetadataType, graphic, &type);
     if (type != kQGMMetadataMarker) return;
     const char* rawName = nullptr;
     ZIBRef dict = nullptr;
-    qgmclient::Call(&QGMGraphicProcs::GetMetadataDict, graphic, &rawName, &dict);
+    CallOn(fGraphic, &QGMGraphicProcs::GetMetadataDict, graphic, &rawName, &dict);
     const std::string_view name = rawName ? rawName : "";
     const bool known =
         name == kShapeMarker || name == kTextRunMarker || name == kTableMarker || IsOPIName(name);
@@ -548,6 +575,11 @@ class TreeBuilder {
   std::vector<uint32>& fStack;
   const int32 fBaseDepth;
   const size_t fFloor;
+  const QGMGraphicProcs& fGraphic;
+  const QGMGraphicGroupProcs& fGroup;
+  const QGMGraphicIteratorProcs& fIter;
+  const QGMPaintProcs& fPaint;
+  const ZIBContainerProcs& fContainer;
   ZIBRef fIterator = nullptr;
   uint32 fCalls = 0;
   std::vector<Frame> fFrames;

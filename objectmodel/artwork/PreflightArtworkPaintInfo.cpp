@@ -66,20 +66,24 @@ class PreflightArtworkPaintInfo : public CQRUnknown<IPreflightArtworkPaintInfo> 
     fHasValues = false;
     fImage = GraphicsRef();
     fCS.reset();
+    fSpace = GraphicsRef();
+    fCSMade = false;
     if (!paint) return;
     ZIBRef space = nullptr;
     Call(&QGMPaintProcs::GetColorSpace, paint.get(), &space);
     int32 type = -1;
     Call(&QGMPaintProcs::GetType, paint.get(), &type);
     fKind = KindOfType(type);
-    if (type != kQGMPaintPattern) fCS.reset(artwork::CreateCSInfo(GraphicsRef::Share(space)));
+    // The colour-space info is made when first asked: most visits (OPI data, paint kinds) never do.
+    if (type != kQGMPaintPattern) fSpace = GraphicsRef::Share(space);
     if (type == kQGMPaintConstant) {
       const float* values = nullptr;
       int32 count = 0;
       Call(&QGMPaintProcs::GetConstantValues, paint.get(), &values, &count);
       // The values are the colour components only; a space with alpha adds no value here.
-      const int32 components = fCS ? int32(fCS->GetColorComponentCount()) : 0;
-      const int32 n = values ? std::min(std::max(count, 0), components) : 0;
+      int32 components = 0;
+      if (space) Call(&QGMColorSpaceProcs::NumColorComponents, space, &components);
+      const int32 n = values ? std::clamp(std::min(count, components), 0, kQGMMaxComponents) : 0;
       fValues.assign(values, values + n);
       fHasValues = values != nullptr;
     } else if (type == kQGMPaintImage) {
@@ -95,24 +99,26 @@ class PreflightArtworkPaintInfo : public CQRUnknown<IPreflightArtworkPaintInfo> 
     if (out) *out = fMatrix;
   }
   IPreflightArtworkCSInfo* QueryColorSpaceInfo() const override {
-    return fCS ? InterfacePtr<IPreflightArtworkCSInfo>::Share(fCS.get()).forget() : nullptr;
+    IPreflightArtworkCSInfo* cs = CS();
+    return cs ? InterfacePtr<IPreflightArtworkCSInfo>::Share(cs).forget() : nullptr;
   }
   uint32 GetPaintKind() const override { return uint32(fKind); }
 
   bool IsSingleInk(const double& tolerance) const override {
-    if (!fCS) return false;
-    InterfacePtr<IPreflightArtworkCSInfo> process(fCS->QueryProcessColorSpace());
+    IPreflightArtworkCSInfo* cs = CS();
+    if (!cs) return false;
+    InterfacePtr<IPreflightArtworkCSInfo> process(cs->QueryProcessColorSpace());
     if (process) {
       const CSFamily pf = CSFamily(process->GetFamily());
       if (pf == CSFamily::kRGB || pf == CSFamily::kLab) return false;
     }
-    const CSFamily family = CSFamily(fCS->GetFamily());
+    const CSFamily family = CSFamily(cs->GetFamily());
     if (fKind != PaintKind::kConstant || !fHasValues || family < CSFamily::kGray ||
         family > CSFamily::kColorants)
       return false;
     const float t = float(tolerance);
     uint32 below = 0, above = 0, counted = 0;
-    for (int32 c : fCS->GetComponentIndexes()) {
+    for (int32 c : cs->GetComponentIndexes()) {
       if (c < 0 || size_t(c) >= fValues.size()) continue;
       ++counted;
       if (fValues[size_t(c)] < kInkFloor) ++below;
@@ -126,14 +132,15 @@ class PreflightArtworkPaintInfo : public CQRUnknown<IPreflightArtworkPaintInfo> 
   }
 
   bool IsWhite(const double& tolerance) const override {
-    if (fKind != PaintKind::kConstant || !fHasValues || !fCS || fValues.empty()) return false;
+    IPreflightArtworkCSInfo* cs = CS();
+    if (fKind != PaintKind::kConstant || !fHasValues || !cs || fValues.empty()) return false;
     const double light = 1.0 - tolerance - kComparisonSlack, dark = tolerance + kComparisonSlack;
     auto all = [&](auto test) {
       for (float v : fValues)
         if (!test(double(v))) return false;
       return true;
     };
-    switch (CSFamily(fCS->GetFamily())) {
+    switch (CSFamily(cs->GetFamily())) {
       case CSFamily::kGray:
       case CSFamily::kRGB:
         return all([&](double v) { return v >= light; });
@@ -199,11 +206,21 @@ class PreflightArtworkPaintInfo : public CQRUnknown<IPreflightArtworkPaintInfo> 
   }
 
  private:
+  IPreflightArtworkCSInfo* CS() const {
+    if (!fCSMade) {
+      fCSMade = true;
+      if (fSpace) fCS.reset(artwork::CreateCSInfo(fSpace));
+    }
+    return fCS.get();
+  }
+
   GraphicsRef fPaint;
   QRMatrix fMatrix;
   bool fOverprint = false;
   PaintKind fKind = PaintKind::kNone;
-  InterfacePtr<IPreflightArtworkCSInfo> fCS;
+  GraphicsRef fSpace;
+  mutable bool fCSMade = false;
+  mutable InterfacePtr<IPreflightArtworkCSInfo> fCS;
   std::vector<float> fValues;
   bool fHasValues = false;
   GraphicsRef fImage;
