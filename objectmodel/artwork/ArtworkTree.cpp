@@ -352,7 +352,8 @@ class TreeBuilder {
   void Walk(ZIBRef group) {
     qgmclient::GraphicsRef iterator = qgmclient::New(&QGMNewGraphicIteratorProcs::NewIterator);
     fIterator = iterator.get();
-    CallOn(fGroup, &QGMGraphicGroupProcs::IterateGraphics, group, iterator.get(), &Callback, static_cast<void*>(this));
+    CallOn(fGroup, &QGMGraphicGroupProcs::IterateGraphics, group, iterator.get(), &Callback,
+           static_cast<void*>(this));
     // Groups still open at the end close with the walk.
     while (!fFrames.empty()) CloseFrame();
     if (fStack.size() > fFloor) fStack.resize(fFloor);

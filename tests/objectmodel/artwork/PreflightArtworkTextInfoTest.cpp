@@ -15,6 +15,38 @@
 namespace artworktest {
 namespace {
 
+// Font-engine tables that misreport: a full name longer than the buffer it was given, no full name
+// at all, and glyph records fewer than the glyphs the text counts.
+const ZTFontDictProcs* gRealDict = nullptr;
+const ZTTextProcs* gRealText = nullptr;
+ZIBErr LongName(ZIBRef font, char16_t* buffer, int32* count) {
+  const ZIBErr e = gRealDict->GetFullName(font, buffer, count);
+  if (count) *count = 100000;
+  return e;
+}
+ZIBErr NoFullName(ZIBRef, char16_t*, int32*) { return kZIBErrRange; }
+qgmclient::GraphicsRef gPrefixed;
+ZIBErr PrefixedName(ZIBRef, ZIBRef* atom) {
+  *atom = gPrefixed.get();
+  return kZIBNoError;
+}
+ZIBErr OneRecord(ZIBRef text, ZIBRef* records, ZIBRef* advances, ZIBRef* flags) {
+  const ZIBErr e = gRealText->GetGlyphs(text, records, advances, flags);
+  if (e != kZIBNoError) return e;
+  qgmclient::GraphicsRef whole(*records);
+  uint8* data = nullptr;
+  uint64 size = 0;
+  qgmclient::Call(&ZIBSharedBuffProcs::GetData, whole.get(), &data, &size);
+  *records = qgm::Hand(qgm::SharedBuffer::Make(std::vector<uint8>(data, data + 12)));
+  return e;
+}
+
+template <class T>
+void Swap(const T* table) {
+  ZIBUnregisterInterface(T::kName, T::kVersion);
+  ZIBRegisterInterface(T::kName, T::kVersion, table);
+}
+
 class PreflightArtworkTextInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,15 +126,18 @@ TEST_F(PreflightArtworkTextInfoTest, EmbeddedFontsOfAPlacedPDFLoseTheirSubsetPre
   std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
       TextMarks(std::string(QUILL_SOURCE_DIR) + "/examples/placed/placed.qdoc");
   ASSERT_FALSE(texts.empty());
+  // The PDF sets a run in its embedded subset of DejaVu Sans ("QLKAAA+DejaVuSans") and one in
+  // Helvetica, which it does not embed and the engine substitutes: the name asked is answered.
+  std::vector<std::string> names;
   int embedded = 0;
   for (auto& text : texts) {
     QRString name;
     text->GetFontName(&name);
-    EXPECT_FALSE(name.IsEmpty());
-    EXPECT_EQ(name.GetUTF8String().find('+'), std::string::npos) << name.GetUTF8String();
+    names.push_back(name.GetUTF8String());
     embedded += text->WasEmbedded();
   }
-  EXPECT_GT(embedded, 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"DejaVuSans", "Helvetica"}));
+  EXPECT_EQ(embedded, 1);
   // Marks that are not text answer neutral values.
   ASSERT_FALSE(fOthers.empty());
   for (auto& other : fOthers) {
@@ -119,30 +154,32 @@ TEST_F(PreflightArtworkTextInfoTest, EmbeddedFontsOfAPlacedPDFLoseTheirSubsetPre
   }
 }
 
-// Font-engine tables that misreport: a full name longer than the buffer it was given, and glyph
-// records fewer than the glyphs the text counts.
-const ZTFontDictProcs* gRealDict = nullptr;
-const ZTTextProcs* gRealText = nullptr;
-ZIBErr LongName(ZIBRef font, char16_t* buffer, int32* count) {
-  const ZIBErr e = gRealDict->GetFullName(font, buffer, count);
-  if (count) *count = 100000;
-  return e;
-}
-ZIBErr OneRecord(ZIBRef text, ZIBRef* records, ZIBRef* advances, ZIBRef* flags) {
-  const ZIBErr e = gRealText->GetGlyphs(text, records, advances, flags);
-  if (e != kZIBNoError) return e;
-  qgmclient::GraphicsRef whole(*records);
-  uint8* data = nullptr;
-  uint64 size = 0;
-  qgmclient::Call(&ZIBSharedBuffProcs::GetData, whole.get(), &data, &size);
-  *records = qgm::Hand(qgm::SharedBuffer::Make(std::vector<uint8>(data, data + 12)));
-  return e;
-}
-
-template <class T>
-void Swap(const T* table) {
-  ZIBUnregisterInterface(T::kName, T::kVersion);
-  ZIBRegisterInterface(T::kName, T::kVersion, table);
+TEST_F(PreflightArtworkTextInfoTest, ASubsetPrefixIsRemovedOnlyFromAnEmbeddedFontsName) {
+  // Fonts without a full name whose PostScript name is "ABCDEF+SerifBook": the PDF's embedded font
+  // answers "SerifBook", the installed font of the text frame the name whole.
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> placed =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/examples/placed/placed.qdoc");
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> installed =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/tests/host/draw/fixtures/glyphs.qdoc");
+  ASSERT_FALSE(placed.empty());
+  ASSERT_FALSE(installed.empty());
+  ASSERT_TRUE(placed[0]->WasEmbedded());
+  ASSERT_FALSE(installed[0]->WasEmbedded());
+  gPrefixed = qgmclient::New(&QIMAtomProcs::NewStringAtom, "ABCDEF+SerifBook");
+  gRealDict = static_cast<const ZTFontDictProcs*>(
+      ZIBClientGetInterface(ZTFontDictProcs::kName, ZTFontDictProcs::kVersion));
+  static ZTFontDictProcs dict;
+  dict = *gRealDict;
+  dict.GetFullName = &NoFullName;
+  dict.GetFontName = &PrefixedName;
+  Swap(&dict);
+  QRString embeddedName, installedName;
+  placed[0]->GetFontName(&embeddedName);
+  installed[0]->GetFontName(&installedName);
+  Swap(gRealDict);
+  gPrefixed = qgmclient::GraphicsRef();
+  EXPECT_EQ(embeddedName.GetUTF8String(), "SerifBook");
+  EXPECT_EQ(installedName.GetUTF8String(), "ABCDEF+SerifBook");
 }
 
 TEST_F(PreflightArtworkTextInfoTest, LengthsFromTheFontEngineAreCheckedAgainstTheBuffers) {
