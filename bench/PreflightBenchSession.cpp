@@ -60,9 +60,9 @@ fs::path PlugInLibrary() {
 }
 
 std::string Name(const benchdoc::GeneratorOptions& o) {
-  return std::to_string(o.pages) + "p-" + std::to_string(o.itemsPerPage) + "i-" +
-         std::to_string(o.pagesPerSpread) + "s-" + std::to_string(o.layers) + "l-" +
-         std::to_string(o.blankPageEvery) + "b-" + std::to_string(o.otherSizeEvery) + "o";
+  return std::to_string(o.pages) + "p-" + std::to_string(o.itemsPerPage) + "i-" + std::to_string(o.pagesPerSpread) +
+         "s-" + std::to_string(o.layers) + "l-" + std::to_string(o.blankPageEvery) + "b-" +
+         std::to_string(o.otherSizeEvery) + "o";
 }
 
 // Makes the profile in the open document, switches the page rules on through the rule command and
@@ -74,8 +74,7 @@ std::string EmbedProfile(IDataBase* db, const char* profileName, const char* con
   UID uid;
   if (hub->CreateNewProfile(db, QRString(profileName), QRString(""), kTrue, &uid) != kSuccess)
     return "the profile could not be made";
-  InterfacePtr<IPreflightProfile> profile(
-      static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
+  InterfacePtr<IPreflightProfile> profile(static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
   InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
   if (!rules) return "the new profile has no rules";
   // The page rules on and every other rule off, so that the run checks what the benchmark names.
@@ -116,13 +115,11 @@ std::string StartHost() {
   if (gSessionStarted) return {};
   HostClock::Install(&SessionClock());
   hostdb::SetSessionDataBaseFile(std::nullopt);
-  if (hostkernel::Status s = hostkernel::StartSession(); !s.ok())
-    return "cannot start the session: " + s.message;
+  if (hostkernel::Status s = hostkernel::StartSession(); !s.ok()) return "cannot start the session: " + s.message;
   gSessionStarted = true;
   hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(PlugInLibrary());
   if (!loaded.status.ok()) return loaded.status.message;
-  if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok())
-    return "cannot finish start-up: " + s.message;
+  if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) return "cannot finish start-up: " + s.message;
   return {};
 }
 
@@ -151,7 +148,7 @@ const fs::path& WorkFolder() {
 
 fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem, Profile profile) {
   static std::map<std::string, fs::path> made;
-  const std::string name = Name(options) + (profile == Profile::kWorking   ? "-working"
+  const std::string name = Name(options) + (profile == Profile::kWorking    ? "-working"
                                             : profile == Profile::kArtwork ? "-artwork"
                                                                            : "");
   if (auto it = made.find(name); it != made.end()) return it->second;
@@ -163,8 +160,7 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
   }
   if (profile == Profile::kWorking) return made[name] = generated;
   IDocument* raw = nullptr;
-  if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(generated), hostdoc::OpenMode::kNormal, &raw);
-      !st.ok()) {
+  if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(generated), hostdoc::OpenMode::kNormal, &raw); !st.ok()) {
     *problem = generated.string() + ": " + st.message;
     return {};
   }
@@ -173,8 +169,7 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
                       ? EmbedProfile(::GetDataBase(doc.get()), kArtworkProfileName, kArtworkRules)
                       : EmbedProfile(::GetDataBase(doc.get()), kProfileName, kPageRules);
   if (p.empty())
-    if (hostdoc::DocStatus st = hostdoc::SaveDocumentAs(doc.get(), QLFile(profiled)); !st.ok())
-      p = st.message;
+    if (hostdoc::DocStatus st = hostdoc::SaveDocumentAs(doc.get(), QLFile(profiled)); !st.ok()) p = st.message;
   (void)hostdoc::CloseDocument(doc.get());
   if (!p.empty()) {
     *problem = p;
@@ -232,8 +227,8 @@ DatabaseFigures ReadDatabaseFigures(const IPreflightProcess* process) {
   const std::string s = text.GetUTF8String();
   const size_t at = s.find("Database: ");
   unsigned long long nodes = 0, links = 0, bytes = 0;
-  if (at != std::string::npos && std::sscanf(s.c_str() + at, "Database: %llu nodes; %llu links; %llu bytes",
-                                             &nodes, &links, &bytes) == 3) {
+  if (at != std::string::npos &&
+      std::sscanf(s.c_str() + at, "Database: %llu nodes; %llu links; %llu bytes", &nodes, &links, &bytes) == 3) {
     f.nodes = nodes, f.links = links, f.bytes = bytes, f.known = true;
   }
   return f;

@@ -12,6 +12,7 @@
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
 
+
 namespace benchpf {
 
 // Starts the session (in-memory workspace) on a batch clock, as quill runs, and loads the plug-in:
@@ -40,8 +41,7 @@ struct OpenedDocument {
 };
 // Opens the file as a user would; the document's live process is started as the plug-in starts it for
 // an opened document, and checked to use `profile`. Answers what went wrong; empty on success.
-std::string Open(const std::filesystem::path& file, OpenedDocument* out,
-                 Profile profile = Profile::kPageRules);
+std::string Open(const std::filesystem::path& file, OpenedDocument* out, Profile profile = Profile::kPageRules);
 void Close(OpenedDocument* doc);
 
 // Results complete, or nothing to do.
