@@ -41,7 +41,7 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 // The definition files whose implementations this binary links.
 constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
                                       "rules.json", "rules-builtin-pages.json", "link-rules.json",
-                                      "text-rules.json", "artwork-drawing.json"};
+                                      "text-rules.json", "artwork-drawing.json", "rules-builtin-objects.json"};
 
 std::string Text(QRString s) {
   s.Translate();
