@@ -224,6 +224,8 @@ class UnitPrefsImpl : public View<IUnitPrefs, WorkspaceData, kWorkspaceDataIID.G
   using View::View;
   Unit GetHorizontalUnit() const override { return Unit(Data()->Read().unitH); }
   Unit GetVerticalUnit() const override { return Unit(Data()->Read().unitV); }
+  Unit GetTextSizeUnit() const override { return Unit(Data()->Read().unitText); }
+  Unit GetStrokeUnit() const override { return Unit(Data()->Read().unitStroke); }
 };
 
 class SwatchListImpl : public View<ISwatchList, WorkspaceData, kWorkspaceDataIID.Get()> {

@@ -279,6 +279,7 @@ class Builder {
     const double sl[4] = {p.slug.top, p.slug.bottom, p.slug.inside, p.slug.outside};
     for (int i = 0; i < 4; ++i) ws.bleed[i] = b[i], ws.slug[i] = sl[i];
     ws.unitH = int32(fFile.units.horizontal), ws.unitV = int32(fFile.units.vertical);
+    ws.unitText = int32(fFile.units.textSize), ws.unitStroke = int32(fFile.units.stroke);
 
     for (const auto& name : qdoc::ProcessInkNames()) ws.inks.push_back(MakeInk(name, IInk::kProcess));
     for (const auto& s : fFile.swatches) {
@@ -483,6 +484,10 @@ class Builder {
     f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
     f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting,
     f.hidden = it.hidden, f.knockout = it.knockout;
+    f.interactive = (it.button ? kButtonFlag : 0) | (it.multiState ? kMultiStateFlag : 0) |
+                    (it.formField ? kFormFieldFlag : 0) | (it.animated ? kAnimatedFlag : 0) |
+                    (it.media && it.media->legacyFormat ? kLegacyMediaFlag : 0);
+    f.mediaKind = it.media ? int32(it.media->kind) : -1;
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
     if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
@@ -534,7 +539,7 @@ class Describer {
       p.overriddenMode = o->GetMode();
       p.overriddenFlag = o->GetFlag() != kFalse;
     }
-    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV)};
+    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV), qdoc::Unit(ws.unitText), qdoc::Unit(ws.unitStroke)};
     std::set<UID> swatchInks;
     for (UID s : ws.swatches) {
       const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
@@ -705,6 +710,9 @@ class Describer {
     it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke;
     it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting,
     it.hidden = f.hidden, it.knockout = f.knockout;
+    it.button = f.interactive & kButtonFlag, it.multiState = f.interactive & kMultiStateFlag;
+    it.formField = f.interactive & kFormFieldFlag, it.animated = f.interactive & kAnimatedFlag;
+    if (f.mediaKind >= 0) it.media = qdoc::Media{qdoc::MediaKind(f.mediaKind), bool(f.interactive & kLegacyMediaFlag)};
     if (f.story.IsValid()) it.story = fStoryIds[f.story];
     if (it.kind == qdoc::ItemKind::kTextFrame) it.textFrame = hosttext::DescribeTextFrame(fDB, uid);
     for (UID ink : f.inks) it.inks.push_back(fNames[ink]);

@@ -82,7 +82,7 @@ struct WorkspaceFields {
   bool facingPages = false;
   double bleed[4] = {0, 0, 0, 0}, slug[4] = {0, 0, 0, 0};  // top, bottom, inside, outside
   int32 pageNaming = 0;
-  int32 unitH = 0, unitV = 0;
+  int32 unitH = 0, unitV = 0, unitText = 0, unitStroke = 0;
   std::vector<UID> swatches, inks;
   void ReadWrite(IQRStream* s);
 };
@@ -135,11 +135,17 @@ struct ItemFields {
   UID fill, stroke;  // swatches
   UID story;
   int32 blendMode = 0;
+  int32 interactive = 0;   // kButtonFlag ...
+  int32 mediaKind = -1;    // IMediaContent::Kind
   bool overprintFill = false, overprintStroke = false;
   bool nonPrinting = false, hidden = false;
   bool knockout = false;  // groups: a knockout transparency group
   void ReadWrite(IQRStream* s);
 };
+
+// The interactive elements an item is (ItemFields::interactive).
+constexpr int32 kButtonFlag = 1, kMultiStateFlag = 2, kFormFieldFlag = 4, kAnimatedFlag = 8,
+                kLegacyMediaFlag = 16;
 
 struct SwatchFields {
   std::string name;

@@ -441,9 +441,11 @@ class Reader {
   }
 
   void ReadUnits(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"horizontal", "vertical"});
+    ObjectReader o(j, path, {"horizontal", "vertical", "textSize", "stroke"});
     fDoc.units.horizontal = o.Enum("horizontal", kUnits, Unit::kPoints);
     fDoc.units.vertical = o.Enum("vertical", kUnits, Unit::kPoints);
+    fDoc.units.textSize = o.Enum("textSize", kUnits, Unit::kPoints);
+    fDoc.units.stroke = o.Enum("stroke", kUnits, Unit::kPoints);
   }
 
   void ReadSwatches(const ObjectReader& top) {
@@ -891,6 +893,11 @@ class Reader {
                              "nonPrinting",
                              "hidden",
                              "knockout",
+                             "button",
+                             "multiState",
+                             "formField",
+                             "animated",
+                             "media",
                              "children",
                              "link",
                              "story",
@@ -941,6 +948,17 @@ class Reader {
     it.hidden = o.Bool("hidden", false);
     if (o.Has("knockout") && it.kind != ItemKind::kGroup) Refuse(o.PathOf("knockout"), "only groups knock out");
     it.knockout = o.Bool("knockout", false);
+    it.button = o.Bool("button", false);
+    it.multiState = o.Bool("multiState", false);
+    it.formField = o.Bool("formField", false);
+    it.animated = o.Bool("animated", false);
+    if (const Json* m = o.Find("media")) {
+      if (IsPlaced(it.kind) || it.kind == ItemKind::kGroup)
+        Refuse(o.PathOf("media"), "groups and placed graphics play no media");
+      ObjectReader mo(*m, o.PathOf("media"), {"kind", "legacyFormat"});
+      mo.Require("kind");
+      it.media = Media{mo.Enum("kind", kMediaKinds, MediaKind::kVideo), mo.Bool("legacyFormat", false)};
+    }
 
     if (o.Has("link") && !IsPlaced(it.kind)) Refuse(o.PathOf("link"), "only placed graphics have a link");
     if (IsPlaced(it.kind)) {

@@ -80,6 +80,16 @@ enum class BlendMode {
   kColor,
   kLuminosity
 };
+// What a media item plays (IMediaContent's kinds, in this order).
+enum class MediaKind { kVideo, kStreamingVideo, kAudio, kMovie, kAnimationMovie, kStreamingAudio };
+
+struct Media {
+  MediaKind kind = MediaKind::kVideo;
+  // The file is in a format current interactive exports no longer play.
+  bool legacyFormat = false;
+  friend bool operator==(const Media&, const Media&) = default;
+};
+
 enum class UrlState { kUnknown, kNormal, kModified, kMissing, kInaccessible };
 
 struct Preferences {
@@ -97,6 +107,7 @@ struct Preferences {
 
 struct Units {
   Unit horizontal = Unit::kPoints, vertical = Unit::kPoints;
+  Unit textSize = Unit::kPoints, stroke = Unit::kPoints;
   friend bool operator==(const Units&, const Units&) = default;
 };
 
@@ -160,6 +171,9 @@ struct Item {
   bool nonPrinting = false, hidden = false;
   // Groups: the children knock one another out instead of compositing.
   bool knockout = false;
+  // Interactive elements: a button, a multi-state object, a form field, an animation, media.
+  bool button = false, multiState = false, formField = false, animated = false;
+  std::optional<Media> media;
   std::vector<Item> children;
   std::string link;   // placed graphics: the link's id
   std::string story;  // text frames: the story's id, empty for an empty frame

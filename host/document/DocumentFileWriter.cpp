@@ -42,6 +42,16 @@ OrderedJson WriteItem(const Item& it) {
   if (it.nonPrinting) j["nonPrinting"] = true;
   if (it.hidden) j["hidden"] = true;
   if (it.knockout) j["knockout"] = true;
+  if (it.button) j["button"] = true;
+  if (it.multiState) j["multiState"] = true;
+  if (it.formField) j["formField"] = true;
+  if (it.animated) j["animated"] = true;
+  if (it.media) {
+    OrderedJson m;
+    m["kind"] = kMediaKinds.Name(it.media->kind);
+    if (it.media->legacyFormat) m["legacyFormat"] = true;
+    j["media"] = std::move(m);
+  }
   if (!it.link.empty()) j["link"] = it.link;
   if (!it.story.empty()) j["story"] = it.story;
   WriteTextFrame(it.textFrame, j);
@@ -109,6 +119,9 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   if (p.overriddenFlag) j["preferences"]["overriddenFlag"] = true;
   j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)},
                 {"vertical", kUnits.Name(doc.units.vertical)}};
+  // Written only when set, so that files of the two-unit form read and write back as they were.
+  if (doc.units.textSize != Unit::kPoints) j["units"]["textSize"] = kUnits.Name(doc.units.textSize);
+  if (doc.units.stroke != Unit::kPoints) j["units"]["stroke"] = kUnits.Name(doc.units.stroke);
   if (!doc.inks.empty()) j["inks"] = doc.inks;
   if (!doc.inkUids.empty()) {
     OrderedJson u = OrderedJson::object();

@@ -2,6 +2,7 @@
 #include "draw/ItemPainter.h"
 
 #include "document/DocumentFile.h"
+#include "draw/Finally.h"
 #include "draw/PlacedContent.h"
 #include "graphics/Graphic.h"
 
@@ -96,8 +97,16 @@ void ItemPainter::BeginAreaClip(const QRRect& area, const QRMatrix& m, const QRM
   fPort.BeginGroup(std::move(parts));
 }
 
-void ItemPainter::Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m) {
-  DrawPlacedContent(fPort, DescribePlacedContent(fDB, item, f), m);
+void ItemPainter::Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m,
+                         const std::function<void(bool begin)>& proxyEvent) {
+  const PlacedContent content = DescribePlacedContent(fDB, item, f);
+  if (!IsProxy(content) || !proxyEvent) {
+    DrawPlacedContent(fPort, content, m);
+    return;
+  }
+  proxyEvent(true);
+  Finally end([&] { proxyEvent(false); });
+  DrawPlacedContent(fPort, content, m);
 }
 
 }  // namespace hostdraw

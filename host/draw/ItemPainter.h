@@ -2,6 +2,8 @@
 // swatches, its transparency as a group, its content's clip, and placed graphics. Host-internal.
 #pragma once
 
+#include <functional>
+
 #include "document/DocumentData.h"
 #include "draw/InkPaints.h"
 #include "graphics/CapturePort.h"
@@ -27,7 +29,9 @@ class ItemPainter {
   // Opens a group clipped to `area` under `m`, with `groupMatrix` as its matrix.
   void BeginAreaClip(const QRRect& area, const QRMatrix& m, const QRMatrix& groupMatrix);
   void EndGroup() { fPort.EndGroup(); }
-  void Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m);
+  // A proxy's marks go between proxyEvent(true) and proxyEvent(false) (also when recording fails).
+  void Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m,
+              const std::function<void(bool begin)>& proxyEvent = {});
 
   qgm::CapturePort& Port() { return fPort; }
   PaintCache& Paints() { return fPaints; }

@@ -71,11 +71,23 @@ class GraphicsRefCountedObject {
   uint32 fUseCount = 1;
 };
 
-// One more use; nil is ignored.
-void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object);
+// One more use; nil is ignored. Inline, so that whoever stores a group info (the utilities hub as well
+// as the artwork model) needs no object model linked in.
+inline void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
+  if (object) ++object->fUseCount;
+}
 // One use less for the object the holder points to; at the last use the object is destroyed and the
 // holder cleared. A nil holder or object is ignored.
-void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder);
+inline void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
+  if (!holder || !*holder) return;
+  GraphicsRefCountedObject* object = *holder;
+  if (object->fUseCount > 1) {
+    --object->fUseCount;
+    return;
+  }
+  *holder = nullptr;
+  delete object;
+}
 
 namespace preflight::objectmodel {
 

@@ -124,21 +124,6 @@ const preflight::FactoryRecord<PreflightObjectModelUtils> gPreflightObjectModelU
 
 }  // namespace
 
-void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
-  if (object) ++object->fUseCount;
-}
-
-void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
-  if (!holder || !*holder) return;
-  GraphicsRefCountedObject* object = *holder;
-  if (object->fUseCount > 1) {
-    --object->fUseCount;
-    return;
-  }
-  *holder = nullptr;
-  delete object;
-}
-
 namespace preflight::objectmodel {
 
 objectinstance::WaxRunBlock MakeWaxRunBlock(const IQRUnknown* runObject, ClassID adornment) {

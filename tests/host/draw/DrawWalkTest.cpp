@@ -179,7 +179,8 @@ TEST_F(DrawWalkTest, ADrawingForInspectionUsesTheCallbacksDrawHelper) {
   ASSERT_TRUE(spread);
   Reported plain;
   spread->Draw(QRMatrix(), &plain, DrawFlags::kInspection);
-  EXPECT_EQ(plain.uids.size(), 18u);
+  // Every item, the hidden one included (an inspection reports it; a painting leaves it out).
+  EXPECT_EQ(plain.uids.size(), 19u);
   // Through a helper with the second page's area: only what touches it, and its events carry the
   // helper as their drawing's object.
   InterfacePtr<IOffscreenPort> helper(static_cast<IOffscreenPort*>(CreateObject(kOffscreenPortBoss, kOffscreenPortIID)));
