@@ -41,7 +41,8 @@ class CmdPackageBookTest : public ::testing::Test {
 bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
 
 TEST_F(CmdPackageBookTest, PackagesTheGuideWithItsPDF) {
-  // The tree, the packaged book naming the copies, each copy's links in "Links"; preflighting the
+  // The tree, the packaged book naming the copies, each copy's links in "Links" beside it (written
+  // relative to the copy, so the package can be moved); preflighting the
   // packaged book finds no missing link (the one problem is chapter 2's cover, out of date in the
   // book as in the package).
   const fs::path pkg = Out("bookpkg");
@@ -62,7 +63,7 @@ TEST_F(CmdPackageBookTest, PackagesTheGuideWithItsPDF) {
     std::ifstream doc(pkg / copy);
     const nlohmann::json d = nlohmann::json::parse(doc, nullptr, false);
     for (const auto& link : d["links"])
-      EXPECT_EQ(fs::path(link["path"].get<std::string>()).parent_path(), pkg / "Links") << copy;
+      EXPECT_EQ(fs::path(link["path"].get<std::string>()).parent_path(), "Links") << copy;
   }
   const auto again = RunQuill({"inventory", (pkg / "guide.qbook").string()}, Env());
   EXPECT_TRUE(Has(again.out, "links: 4 linked (0 missing, 1 out of date")) << again.out;

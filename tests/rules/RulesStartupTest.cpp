@@ -80,7 +80,10 @@ TEST(RulesStartupTest, AWorkspacesSixRuleDefaultProfileGainsTheNewerRules) {
         GetExecutionContextSession()->QueryInterface(kPreflightRuleManagerIID)));
     ASSERT_TRUE(rules);
     rules->Startup();
-    EXPECT_EQ(list->GetRuleCount(), int32(rules->GetRuleIDs().size()));
+    // Only the built-in table's rules are added: rules of scripts stay for the user to choose.
+    int32 builtIn = 0;
+    for (const WideString& id : rules->GetRuleIDs()) builtIn += id.GetUTF8String().starts_with("TRVO_");
+    EXPECT_EQ(list->GetRuleCount(), builtIn);
     EXPECT_EQ(pageCount->GetRuleState(), 3);
     InterfacePtr<IPreflightRuleInfo> fonts(list->QueryRuleByID(WideString("TRVO_MissingFonts")));
     ASSERT_TRUE(fonts);

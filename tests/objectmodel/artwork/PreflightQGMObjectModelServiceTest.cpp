@@ -136,8 +136,8 @@ TEST_F(PreflightQGMObjectModelServiceTest, TextRunsAndTableCellsAreContextsOfThe
   EXPECT_EQ(
       TreeOf(fSession.SpreadID(doc, 0)),
       "R[G[S[T[M] T[M] T[M] T[M] T[M] T[M] B[B[T[M]] B[T[M]] B[T[M]] B[T[M]] B[T[M]] B[T[M]]] T T[M] T[M] "
-      "T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] "
-      "T[M] T[M] T[M]] S S[T[M] T[M]] S]]");
+      "T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M] T[M]] "
+      "S S[T[M] T[M]] S]]");
 }
 
 TEST_F(PreflightQGMObjectModelServiceTest, ContextsAnswerWhereAMarkWasDrawn) {

@@ -112,8 +112,10 @@ class ArtworkLiveTest : public ::testing::Test {
 TEST_F(ArtworkLiveTest, TheOPIRuleReportsTheExamplesOPIImage) {
   SetRule("TRVO_OPI", kRuleStateOn);
   // The OPI context and the EPS mark drawn for the placed EPS, merged onto the page item that drew
-  // them; the working profile's other rules find nothing in the example.
-  EXPECT_EQ(PreflightExample(), "Links\nOPI\nlogo-opi.eps\n");
+  // them; of the working profile's other rules only the missing-fonts rule reports, the Helvetica
+  // that the placed PDF and EPS need and this machine lacks.
+  EXPECT_EQ(PreflightExample(),
+            "Links\nOPI\nlogo-opi.eps\nText\nMissing fonts\nHelvetica\nspot-layers.pdf\nlogo-opi.eps\n");
 }
 
 TEST_F(ArtworkLiveTest, WithoutARuleOnArtworkNoSpreadIsDrawn) {
