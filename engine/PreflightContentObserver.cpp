@@ -10,6 +10,7 @@
 #include "engine/IPreflightProcessManager.h"
 #include "host/CObserver.h"
 #include "host/DBUtils.h"
+#include "host/IColorSettingsState.h"
 #include "host/ICommand.h"
 #include "host/IDataBase.h"
 #include "host/IDocFontUsage.h"
@@ -127,6 +128,15 @@ constexpr ProtocolRow kProtocolTable[] = {
     {kWorkspaceConditionProtocol, kDocWorkspace, Reaction::kWholeDocument},
 };
 
+// Changes of colour settings that alter what the document's colours are (its source profiles, colour
+// management on or off); others, as the session's state tells them, leave the results as they are.
+constexpr uint32 kColorSettingsRecheckFlags = 0x60000;
+
+bool ColorSettingsChangeAsksForRecheck() {
+  InterfacePtr<IColorSettingsState> state(GetExecutionContextSession(), kColorSettingsStateIID);
+  return state && (state->GetChangeState() & kColorSettingsRecheckFlags) != 0;
+}
+
 const ProtocolRow* FindRow(PMIID protocol) {
   const auto row = std::find_if(std::begin(kProtocolTable), std::end(kProtocolTable),
                                 [protocol](const ProtocolRow& r) { return r.protocol == protocol; });
@@ -238,8 +248,7 @@ class PreflightContentObserver : public CObserver {
         if (theChange == kDocFontsChangedMessage) InvalidateDocument(now, true);
         return;
       case Reaction::kColorSettings:
-        // The session of this host keeps no colour-management state whose policy bits could ask
-        // for a full re-check, so a colour-settings change never invalidates anything.
+        if (ColorSettingsChangeAsksForRecheck()) InvalidateDocument(now, true);
         return;
       case Reaction::kTrackedChange:
         InvalidateTrackedChanges(now);

@@ -7,12 +7,14 @@
 
 #include "database/StreamVersion.h"
 #include "host/IColorProfile.h"
+#include "host/IColorSettingsState.h"
 #include "host/IDataBase.h"
 #include "host/IQRStream.h"
 #include "host/InterfacePtr.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
 #include "link/LinkStream.h"
+#include "placed/ColorSettingsChanges.h"
 #include "placed/PlacedIDs.h"
 #include "placed/WorkingProfiles.h"
 
@@ -125,6 +127,17 @@ UID WorkingProfileUID(IDataBase* db, WorkingSpace space) {
   return kInvalidUID;
 }
 
+bool SetWorkingProfileFile(IDataBase* db, WorkingSpace space, const std::string& path) {
+  if (!db) return false;
+  UID uid = WorkingProfileUID(db, space);
+  if (!uid.IsValid()) uid = db->NewUID(kColorProfileBoss);
+  InterfacePtr<IColorProfile> holder;
+  WorkingProfile* p = QueryWorking(db, uid, &holder);
+  if (!p) return false;
+  if (p->Space() != space || p->PathAsWritten() != path) p->Set(space, path);
+  return true;
+}
+
 WorkingProfileFiles DescribeWorkingProfiles(IDataBase* db) {
   WorkingProfileFiles out;
   for (WorkingSpace space : {WorkingSpace::kRGB, WorkingSpace::kCMYK}) {
@@ -153,7 +166,10 @@ WorkingProfileFacts ReadWorkingProfile(IDataBase* db, WorkingSpace space) {
   return out;
 }
 
-void SetColorManagementOff(bool off) { gColorManagementOff = off; }
+void SetColorManagementOff(bool off) {
+  if (gColorManagementOff.exchange(off) == off) return;
+  NotifyColorSettingsChange(IColorSettingsState::kColorManagementChanged, nullptr);
+}
 bool IsColorManagementOff() { return gColorManagementOff; }
 
 std::optional<IccFacts> ReadProfileFile(const std::filesystem::path& file, std::string* reason) {

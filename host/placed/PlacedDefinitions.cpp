@@ -5,6 +5,7 @@
 namespace hostplaced {
 
 void AddColorProfileDefinitions(hostkernel::DefinitionSet& set);
+void AddColorSettingsChangeDefinitions(hostkernel::DefinitionSet& set);
 void AddPlacedItemDefinitions(hostkernel::DefinitionSet& set);
 void AddPlacedUtilsDefinitions(hostkernel::DefinitionSet& set);
 
@@ -12,6 +13,7 @@ namespace {
 
 void DefinePlacedClasses(hostkernel::DefinitionSet& set) {
   AddColorProfileDefinitions(set);
+  AddColorSettingsChangeDefinitions(set);
   AddPlacedItemDefinitions(set);
   AddPlacedUtilsDefinitions(set);
 }

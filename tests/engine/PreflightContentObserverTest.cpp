@@ -26,6 +26,7 @@
 #include "host/ISpreadList.h"
 #include "host/ISubject.h"
 #include "link/LinkModel.h"
+#include "placed/ColorSettingsChanges.h"
 
 namespace {
 
@@ -285,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                          ChangeID{1},
                          NotificationCase::kDocumentSubject,
                          {"tracked changes"}},
-        NotificationCase{"colour settings", IID{31753}, ChangeID{1}, NotificationCase::kDocumentSubject, {}},
+        NotificationCase{"colour settings, no change recorded",
+                         IID{31753},
+                         ChangeID{1},
+                         NotificationCase::kDocumentSubject,
+                         {}},
         NotificationCase{"geometry of the document itself",
                          IID{4108},
                          ChangeID{1},
@@ -317,6 +322,27 @@ TEST_F(PreflightContentObserverTest, GeometryChangesIgnoreTheCommandsItems) {
   EXPECT_EQ(Invalidated(), std::vector<std::string>{});
   subject->Change(ChangeID{11295}, IID{11295}, cmd.get());
   EXPECT_EQ(Invalidated(), kSpread1);
+}
+
+TEST_F(PreflightContentObserverTest, ColourSettingsChangesInvalidateTheWholeDocument) {
+  // A working profile set on the document (an undoable step, protocol 31753 on the document) and
+  // colour management turned off and on for the session (31753 on the session workspace) each
+  // invalidate the whole document; undo and redo of the profile replay it.
+  ASSERT_EQ(hostplaced::SetWorkingProfile(fDB, hostplaced::WorkingSpace::kCMYK, "press.icc"), kSuccess);
+  EXPECT_EQ(Invalidated(), std::vector<std::string>{"document"});
+  EXPECT_EQ(hostplaced::DescribeWorkingProfiles(fDB).cmyk, "press.icc");
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  EXPECT_EQ(Invalidated(), std::vector<std::string>{"document"});
+  EXPECT_EQ(hostplaced::DescribeWorkingProfiles(fDB).cmyk, "");
+  ASSERT_EQ(CmdUtils::Redo(fDB), kSuccess);
+  EXPECT_EQ(Invalidated(), std::vector<std::string>{"document"});
+
+  hostplaced::SetColorManagementOff(true);
+  EXPECT_EQ(Invalidated(), std::vector<std::string>{"document"});
+  hostplaced::SetColorManagementOff(true);
+  EXPECT_EQ(Invalidated(), std::vector<std::string>{}) << "nothing changed";
+  hostplaced::SetColorManagementOff(false);
+  EXPECT_EQ(Invalidated(), std::vector<std::string>{"document"});
 }
 
 TEST_F(PreflightContentObserverTest, DetachedObserverHearsNothingAndKeepsReplaying) {
