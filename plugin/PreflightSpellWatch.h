@@ -15,11 +15,14 @@ namespace preflight::spellwatch {
 
 // Walks the strand's runs from index 0 to `total` and answers whether a run of a misspelled state
 // (2 to 6) starts at an index `excused` does not excuse (no `excused`: none is). Each step moves at
-// least one index on, whatever extent the strand answers, so the walk always ends.
+// least one index on, whatever extent the strand answers, so the walk always ends. `sawMisspelled`,
+// when given, is set when the walk met a run of a misspelled state, excused or not (it is never
+// cleared): an answer that no excuse decided.
 bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
-                          const std::function<bool(int32)>& excused);
+                          const std::function<bool(int32)>& excused, bool* sawMisspelled = nullptr);
 // The same for a story's spelling strand, excused by the spelling utilities' text-position check.
-bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses);
-bool DocumentHasMisspelling(const IDocument* document);
+bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses,
+                         bool* sawMisspelled = nullptr);
+bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled = nullptr);
 
 }  // namespace preflight::spellwatch

@@ -2,8 +2,10 @@
 // document has misspelled words, and re-queues a document's spelling object in every process when
 // either answer changed since its last look.
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/IPreflightProcessManager.h"
+#include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IDocumentList.h"
 #include "host/IIdleTask.h"
@@ -43,11 +45,12 @@ bool IsDynamicSpellingOn() {
 namespace preflight::spellwatch {
 
 bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
-                          const std::function<bool(int32)>& excused) {
+                          const std::function<bool(int32)>& excused, bool* sawMisspelled) {
   if (!strand) return false;
   for (int32 position = 0; position <= total;) {
     int32 start = position, length = 0;
     const int32 state = strand->GetRunState(position, &start, &length);
+    if (IsMisspelledState(state) && sawMisspelled) *sawMisspelled = true;
     if (IsMisspelledState(state) && !(excused && excused(start))) return true;
     if (state == ISpellingStrand::kEnd || length <= 0) return false;
     // A run that does not reach past the position (a strand answering a backward extent) would hold
@@ -58,17 +61,17 @@ bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
   return false;
 }
 
-bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses) {
+bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses, bool* sawMisspelled) {
   if (!model) return false;
   InterfacePtr<ISpellingStrand> strand(
       static_cast<ISpellingStrand*>(model->QueryStrand(kSpellingStrand, kSpellingStrandIID)));
-  return StrandHasMisspelling(strand, model->TotalLength(), [&](int32 at) {
-    return excuses && excuses->TestTextPosition(model, at, 0, 1) != 0;
-  });
+  return StrandHasMisspelling(
+      strand, model->TotalLength(),
+      [&](int32 at) { return excuses && excuses->TestTextPosition(model, at, 0, 1) != 0; }, sawMisspelled);
 }
 
 // Whether some story of the document has a misspelling.
-bool DocumentHasMisspelling(const IDocument* document) {
+bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled) {
   InterfacePtr<IStoryList> stories(document, kStoryListIID);
   if (!stories) return false;
   InterfacePtr<ISpellingUtils> excuses(UtilsBoss::QueryUtils<ISpellingUtils>());
@@ -76,7 +79,7 @@ bool DocumentHasMisspelling(const IDocument* document) {
   for (int32 i = 0; i < count; ++i) {
     InterfacePtr<ITextModel> model(
         static_cast<ITextModel*>(stories->GetNthStoryRef(i).Instantiate(kTextModelIID)));
-    if (StoryHasMisspelling(model, excuses)) return true;
+    if (StoryHasMisspelling(model, excuses, sawMisspelled)) return true;
   }
   return false;
 }
@@ -95,11 +98,13 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
     const bool spellingOn = IsDynamicSpellingOn();
     InterfacePtr<IQRUnknown> application(session->QueryApplication());
     InterfacePtr<IDocumentList> documents(application, kDocumentListIID);
+    // The stamps kept are those of the documents still open.
+    std::unordered_map<const IDataBase*, uint64> clean;
     for (int32 i = 0; documents && i < documents->GetDocCount(); ++i) {
       InterfacePtr<IDocument> document(documents->QueryNthDoc(i));
       InterfacePtr<IPreflightSpellState> state(document, kPreflightSpellStateIID);
       if (!state) continue;
-      const bool hasErrors = IsDynamicSpellingOn() && preflight::spellwatch::DocumentHasMisspelling(document);
+      const bool hasErrors = IsDynamicSpellingOn() && HasMisspelling(document, &clean);
       const bool changed = !state->IsInitialized() || bool(state->GetSpellingOn()) != spellingOn ||
                            bool(state->GetHasSpellingErrors()) != hasErrors || state->GetForceRecheck();
       if (!changed) continue;
@@ -109,6 +114,7 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
       state->SetForceRecheck(kFalse);
       InvalidateSpelling(document);
     }
+    fCleanAt = std::move(clean);
     return kSpellWatchIntervalMs;
   }
 
@@ -135,6 +141,24 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
     return InterfacePtr<IIdleTaskMgr>(GetExecutionContextSession(), kIdleTaskMgrIID);
   }
 
+  // Whether the document has a misspelling. A document whose last walk met no misspelled run at all
+  // (so no excuse decided its answer), and whose spelling stamp has not moved since, answers the same
+  // without a walk: the walk over every story would otherwise come once a second whatever changed.
+  // The stamp of such a walk goes into `clean`.
+  bool HasMisspelling(const IDocument* document, std::unordered_map<const IDataBase*, uint64>* clean) const {
+    InterfacePtr<IStoryList> stories(document, kStoryListIID);
+    const IDataBase* db = ::GetDataBase(document);
+    const uint64 stamp = stories ? stories->GetSpellingStamp() : 0;
+    if (const auto last = fCleanAt.find(db); stories && last != fCleanAt.end() && last->second == stamp) {
+      (*clean)[db] = stamp;
+      return false;
+    }
+    bool sawMisspelled = false;
+    const bool found = preflight::spellwatch::DocumentHasMisspelling(document, &sawMisspelled);
+    if (stories && !sawMisspelled) (*clean)[db] = stamp;
+    return found;
+  }
+
   static void InvalidateSpelling(IDocument* document) {
     InterfacePtr<IPreflightObjectModelUtils> utils(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>());
     InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
@@ -146,6 +170,8 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
   }
 
   bool fInstalled = false;
+  // By document database: the spelling stamp of its last walk that met no misspelled run.
+  std::unordered_map<const IDataBase*, uint64> fCleanAt;
 };
 
 const preflight::FactoryRecord<PreflightSpellWatchIdleTask> gPreflightSpellWatchIdleTaskRecord{

@@ -1,5 +1,7 @@
 // The text of a document as a whole, on the document boss: its story list and whether composition
 // is pending (568), composing it (595); and the idle task that composes what edits left to compose.
+#include <atomic>
+
 #include "document/DocumentData.h"
 #include "host/DocumentIDs.h"
 #include "host/IDocument.h"
@@ -67,6 +69,17 @@ class StoryListImpl final : public CQRUnknown<IStoryList> {
     // Whoever waits for composition can count on it coming.
     ScheduleComposition();
     return kTrue;
+  }
+  uint64 GetSpellingStamp() const override {
+    PendingStories* tracker = PendingStories::Of(::GetDataBase(this));
+    // Without the tracker nothing tells of changes: a new number each time, never the same answer.
+    return tracker ? tracker->SpellingStamp() : NewUntrackedStamp();
+  }
+
+ private:
+  static uint64 NewUntrackedStamp() {
+    static std::atomic<uint64> last{uint64(1) << 63};
+    return ++last;
   }
 };
 

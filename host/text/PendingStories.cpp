@@ -1,13 +1,44 @@
 // The stories whose composition may be pending, kept from the document database's changes.
 #include "text/PendingStories.h"
 
+#include <atomic>
+
 #include "document/DocumentData.h"
 #include "host/DocumentIDs.h"
 #include "host/HostIDs.h"
 #include "host/TextIDs.h"
 #include "text/StoryData.h"
+#include "text/TextModelInternals.h"
 
 namespace hosttext {
+namespace {
+
+std::atomic<uint64> gLastSpellingStamp{0};
+
+uint64 NewSpellingStamp() { return ++gLastSpellingStamp; }
+
+// Changes that cannot alter what a story's spelling strand answers: the layout's objects and the
+// document's colours. A frame's geometry changes where text is shown, which the strand does not say.
+bool LeavesSpellingAsItIs(ClassID cls) {
+  for (ClassID layout : {kSpreadBoss, kMasterSpreadBoss, kPageBoss, kSpreadLayerBoss, kDocumentLayerBoss,
+                         kSplineItemBoss, kGroupItemBoss, kTextFrameBoss, kImageItemBoss, kPDFItemBoss,
+                         kEPSItemBoss, kSwatchBoss, kInkBoss, kTextContentBoss, kTextColumnBoss})
+    if (cls == layout) return true;
+  return false;
+}
+
+}  // namespace
+
+PendingStories::PendingStories(IDataBase* db)
+    : fDB(db), fSpellingStamp(NewSpellingStamp()), fSpellingEpoch(SpellingEpoch()) {}
+
+uint64 PendingStories::SpellingStamp() {
+  if (const uint64 epoch = SpellingEpoch(); epoch != fSpellingEpoch) {
+    fSpellingEpoch = epoch;
+    fSpellingStamp = NewSpellingStamp();
+  }
+  return fSpellingStamp;
+}
 
 PendingStories* PendingStories::Of(IDataBase* db) {
   auto* host = dynamic_cast<hostdb::DataBase*>(db);
@@ -37,6 +68,7 @@ void PendingStories::Checked(UID story, bool pending) {
 }
 
 void PendingStories::ObjectChanged(UID uid, ClassID cls) {
+  if (!LeavesSpellingAsItIs(cls)) fSpellingStamp = NewSpellingStamp();
   if (fAll) return;
   // What a story's pending state reads: its own data (text, generation, frames), its frames' bounds
   // and settings, and the object styles those settings may come from.

@@ -1,7 +1,8 @@
 // The stories of one document whose composition may be pending: every story an edit, an undo or a
 // change of one of its frames touched since it was last found composed. Asking whether composition is
 // pending, and composing in idle time, then cost what the edits touched instead of a walk over every
-// story of the document. Host-internal.
+// story of the document. It also keeps the document's spelling stamp (IStoryList::GetSpellingStamp),
+// told by the same changes: the database has room for one change observer. Host-internal.
 #pragma once
 
 #include <set>
@@ -29,8 +30,12 @@ class PendingStories final : public hostdb::DataBase::ChangeObserver {
 
   void ObjectChanged(UID uid, ClassID cls) override;
 
+  // A new number after every change that may alter a story's spelling runs (and after a change of
+  // the session's spelling epoch), unique across documents.
+  uint64 SpellingStamp();
+
  private:
-  explicit PendingStories(IDataBase* db) : fDB(db) {}
+  explicit PendingStories(IDataBase* db);
 
   IDataBase* fDB;
   // Every story is a candidate (the first time, or after a change that may touch any).
@@ -39,6 +44,7 @@ class PendingStories final : public hostdb::DataBase::ChangeObserver {
   // The story each text frame was last seen in. A frame that moved to another story may still name
   // its old one: that story is only looked at once more.
   std::unordered_map<UID, UID> fStoryOfFrame;
+  uint64 fSpellingStamp = 0, fSpellingEpoch = 0;
 };
 
 }  // namespace hosttext

@@ -46,25 +46,29 @@ class FakeStrand final : public ISpellingStrand {
 };
 
 TEST(PreflightSpellWatchTest, MisspelledStatesCountUnlessExcused) {
+  // Also whether the scan met a misspelled run at all: only an answer no excuse decided may be kept
+  // while the document's spelling stamp stays the same.
   using R = FakeStrand::Run;
   struct Case {
     const char* what;
     std::vector<R> runs;
     std::vector<int32> excused;
-    bool misspelled;
+    bool misspelled, sawMisspelled;
   } cases[] = {
-      {"correct words", {{0, 5, 1}, {5, 1, 0}, {6, 4, 1}}, {}, false},
-      {"a misspelled word", {{0, 5, 1}, {5, 1, 0}, {6, 4, 2}}, {}, true},
-      {"each misspelled state", {{0, 3, 6}}, {}, true},
-      {"a word of no dictionary", {{0, 3, 7}}, {}, false},
-      {"an excused misspelling (overset text)", {{0, 5, 1}, {5, 4, 3}}, {5}, false},
+      {"correct words", {{0, 5, 1}, {5, 1, 0}, {6, 4, 1}}, {}, false, false},
+      {"a misspelled word", {{0, 5, 1}, {5, 1, 0}, {6, 4, 2}}, {}, true, true},
+      {"each misspelled state", {{0, 3, 6}}, {}, true, true},
+      {"a word of no dictionary", {{0, 3, 7}}, {}, false, false},
+      {"an excused misspelling (overset text)", {{0, 5, 1}, {5, 4, 3}}, {5}, false, true},
   };
   for (const Case& c : cases) {
     FakeStrand strand(c.runs);
-    const bool got = preflight::spellwatch::StrandHasMisspelling(&strand, 10, [&](int32 at) {
-      return std::find(c.excused.begin(), c.excused.end(), at) != c.excused.end();
-    });
+    bool saw = false;
+    const bool got = preflight::spellwatch::StrandHasMisspelling(
+        &strand, 10,
+        [&](int32 at) { return std::find(c.excused.begin(), c.excused.end(), at) != c.excused.end(); }, &saw);
     EXPECT_EQ(got, c.misspelled) << c.what;
+    EXPECT_EQ(saw, c.sawMisspelled) << c.what;
   }
 }
 

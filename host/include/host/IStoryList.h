@@ -14,5 +14,10 @@ class QUILL_HOST_API IStoryList : public IQRUnknown {
   // True while text of some story waits to be composed again after an edit (the host composes it
   // in idle time, or when composed text is asked for). The same number is the story-list protocol.
   virtual bool16 IsCompositionPending() const = 0;
+  // A number that stays the same while every story's spelling strand (kSpellingStrand) answers as it
+  // did: it changes when a story's text or attributes, the styles, the story list, the spelling
+  // preferences, the ignored words or the dictionaries change. Numbers are never reused, not even by
+  // another document. Where text is shown (ISpellingUtils::TestTextPosition) is not covered.
+  virtual uint64 GetSpellingStamp() const = 0;
 };
 constexpr IID kStoryListIID = IStoryList::kDefaultIID;

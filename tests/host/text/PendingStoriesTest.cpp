@@ -1,8 +1,6 @@
 // The stories whose composition may be pending: what marks a story (its text edited, undone, one of
 // its frames changed or deleted, an object style changed), and that looking at a story that turns
 // out composed, or composing it, takes it off again.
-#include "text/PendingStories.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +8,10 @@
 #include "TextTestSupport.h"
 #include "document/DocumentCommands.h"
 #include "host/CmdUtils.h"
+#include "host/ISpellingUtils.h"
 #include "host/IStyleGroupManager.h"
+#include "host/Session.h"
+#include "text/PendingStories.h"
 #include "text/StyleData.h"
 #include "text/TextCommands.h"
 #include "text/TextModelInternals.h"
@@ -102,6 +103,50 @@ TEST_F(PendingStoriesTest, ARolledBackChangeMarksTheStory) {
   fDB->AbortTransaction();
   EXPECT_EQ(Candidates(), (std::vector<UID>{UID(kTight)}));
   EXPECT_TRUE(Pending());
+}
+
+TEST_F(PendingStoriesTest, TheSpellingStampMovesWithWhatSpellingReadsOnly) {
+  // The story list's spelling stamp: a move of a frame and its composition leave it, a typed
+  // character, its undo, a character style and an ignored word move it; another document's stamps
+  // are never the same.
+  InterfacePtr<IStoryList> list(fDoc, kStoryListIID);
+  const auto stamp = [&] { return list->GetSpellingStamp(); };
+  uint64 last = stamp();
+  EXPECT_EQ(stamp(), last) << "asking twice";
+  UIDList frame(fDB);
+  frame.Append(UID(21));
+  ASSERT_EQ(hostdoc::MoveItems(frame, 10, 0), kSuccess);
+  Compose();
+  EXPECT_EQ(stamp(), last) << "a frame moved";
+  const auto moved = [&](const char* what) {
+    const uint64 now = stamp();
+    EXPECT_NE(now, last) << what;
+    last = now;
+  };
+  ASSERT_EQ(hosttext::InsertStoryText(Story(kMain), 7, U("x")), kSuccess);
+  moved("a typed character");
+  Compose();
+  EXPECT_EQ(stamp(), last) << "composed";
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  moved("undo");
+  InterfacePtr<IStyleGroupManager> styles(
+      static_cast<IStyleGroupManager*>(fDoc->GetDocWorkSpace().Instantiate(kCharStyleGroupManagerIID)));
+  ASSERT_TRUE(styles);
+  const UID style = styles->FindStyleByName(QRString("Emphasis"));
+  ASSERT_TRUE(style.IsValid());
+  ASSERT_EQ(hosttext::ApplyCharacterAttributes(Story(kMain), 0, 3, {}, style), kSuccess);
+  moved("a character style");
+  InterfacePtr<ISpellingUtils> utils(UtilsBoss::QueryUtils<ISpellingUtils>());
+  ASSERT_TRUE(utils);
+  utils->IgnoreWord(QRString(std::u16string(u"Qwertzuiop")));
+  moved("an ignored word");
+
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(Fixture("spell.qdoc")), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> other(raw);
+  InterfacePtr<IStoryList> otherList(other, kStoryListIID);
+  EXPECT_NE(otherList->GetSpellingStamp(), stamp());
+  (void)hostdoc::CloseDocument(other.get());
 }
 
 }  // namespace
