@@ -3,9 +3,11 @@
 #include "DocumentGenerator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -188,6 +190,55 @@ std::string PageWords(int page, int words) {
   return text + ".";
 }
 
+// A string as a JSON text: quoted, with quotes, backslashes and control characters escaped.
+void JsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::string PlacedLinkID(int page) { return "placed-" + std::to_string(page + 1); }
+
+std::string_view PlacedKind(std::string_view file) {
+  auto endsWith = [file](std::string_view tail) {
+    if (file.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(file[file.size() - tail.size() + i])) != tail[i])
+        return false;
+    return true;
+  };
+  if (endsWith(".pdf")) return "pdf";
+  if (endsWith(".eps")) return "eps";
+  return "image";
+}
+
+// The placed graphic of the page, in a frame of 100 points in its top left corner.
+void PlacedGraphic(std::string& out, const GeneratorOptions& o, int page, double pageLeft) {
+  const double l = pageLeft + kMargin / 4, t = kMargin / 4;
+  out += "        { ";
+  Quoted(out, "kind", "graphicFrame");
+  out += ", ";
+  Bounds(out, l, t, l + 100, t + 100);
+  out += ", \"children\": [ { ";
+  Quoted(out, "kind", PlacedKind(o.placedFiles[size_t(page) % o.placedFiles.size()]));
+  out += ", ";
+  Bounds(out, l, t, l + 100, t + 100);
+  out += ", ";
+  Quoted(out, "link", PlacedLinkID(page));
+  out += " } ] }";
+}
+
 void PageTextFrame(std::string& out, int page, double pageLeft, double width, double height) {
   out += "        { ";
   Quoted(out, "kind", "textFrame");
@@ -210,6 +261,8 @@ std::string CheckOptions(const GeneratorOptions& o) {
     return "pages per spread must be 1 to " + std::to_string(kMaxPagesPerSpread);
   if (o.layers < 1 || o.layers > kMaxLayers) return "layers must be 1 to " + std::to_string(kMaxLayers);
   if (o.blankPageEvery < 0 || o.otherSizeEvery < 0) return "page intervals must not be negative";
+  for (const std::string& file : o.placedFiles)
+    if (file.empty()) return "a placed file needs a path";
   return {};
 }
 
@@ -218,6 +271,7 @@ long long CountItems(const GeneratorOptions& o) {
   for (int page = 0; page < o.pages; ++page) {
     if (Every(o.blankPageEvery, page)) continue;
     for (int item = 0; item < o.itemsPerPage; ++item) items += kKindCycle[item % kKindCount] == Kind::kGroup ? 3 : 1;
+    if (!o.placedFiles.empty()) items += 2;
   }
   return items;
 }
@@ -278,6 +332,21 @@ std::string GenerateDocument(const GeneratorOptions& o) {
   }
   out += first ? "],\n" : "\n  ],\n";
 
+  if (!o.placedFiles.empty()) {
+    out += "  \"links\": [";
+    bool firstLink = true;
+    for (int page = 0; page < o.pages; ++page) {
+      if (Every(o.blankPageEvery, page)) continue;
+      out += firstLink ? "\n    { " : ",\n    { ";
+      firstLink = false;
+      Quoted(out, "id", PlacedLinkID(page));
+      out += ", \"path\": ";
+      JsonString(out, o.placedFiles[size_t(page) % o.placedFiles.size()]);
+      out += " }";
+    }
+    out += firstLink ? "],\n" : "\n  ],\n";
+  }
+
   out += "  \"spreads\": [\n";
   for (int start = 0; start < o.pages; start += o.pagesPerSpread) {
     const int count = std::min(o.pagesPerSpread, o.pages - start);
@@ -302,6 +371,11 @@ std::string GenerateDocument(const GeneratorOptions& o) {
         out += firstItem ? "\n" : ",\n";
         firstItem = false;
         Item(out, o, page, left, item);
+      }
+      if (!o.placedFiles.empty() && !Every(o.blankPageEvery, page)) {
+        out += firstItem ? "\n" : ",\n";
+        firstItem = false;
+        PlacedGraphic(out, o, page, left);
       }
       if (o.wordsPerPage > 0) {
         out += firstItem ? "\n" : ",\n";

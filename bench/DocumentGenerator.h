@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace benchdoc {
 
@@ -20,6 +21,11 @@ struct GeneratorOptions {
   // With more than 0, every page also gets a text frame over its whole type area with a story of
   // its own of this many words, in paragraphs of kWordsPerParagraph.
   int wordsPerPage = 0;
+  // When not empty, every page that is not left blank also gets a graphic frame in its top left
+  // corner holding a placed file of this list, in turn (an image; ".pdf" a PDF, ".eps" an EPS), each
+  // placement with a link of its own. Paths as the document's links name them: absolute, or relative
+  // to the document's folder.
+  std::vector<std::string> placedFiles;
 };
 
 inline constexpr int kWordsPerParagraph = 80;
@@ -33,8 +39,8 @@ std::string CheckOptions(const GeneratorOptions& options);
 // words of a fixed list, each spelt right, set in the document's default font.
 std::string GenerateDocument(const GeneratorOptions& options);
 
-// The page items of the document: the top-level items of every page that is not left blank, and the
-// two items of each group.
+// The page items of the document: the top-level items of every page that is not left blank, the
+// two items of each group, and the placed graphics with their frames.
 long long CountItems(const GeneratorOptions& options);
 
 // Writes GenerateDocument(options) to `file`; answers what went wrong, empty on success.

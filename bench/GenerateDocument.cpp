@@ -1,6 +1,7 @@
 // generate_document: writes a large document for the benchmarks.
 //   generate_document [--pages N] [--items-per-page N] [--pages-per-spread N] [--layers N]
-//                     [--blank-page-every N] [--other-size-every N] FILE
+//                     [--blank-page-every N] [--other-size-every N] [--words-per-page N]
+//                     [--placed FILE]... FILE
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,10 @@ int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "generate_document: %s\n", problem);
   std::fprintf(stderr,
                "usage: generate_document [--pages N] [--items-per-page N] [--pages-per-spread N] "
-               "[--layers N]\n                         [--blank-page-every N] [--other-size-every N] FILE\n");
+               "[--layers N]\n                         [--blank-page-every N] [--other-size-every N] "
+               "[--words-per-page N]\n                         [--placed FILE]... FILE\n"
+               "--placed (repeatable): a graphic placed on every page, the files in turn, as the "
+               "document's links name them\n");
   return 2;
 }
 
@@ -40,7 +44,8 @@ int main(int argc, char** argv) {
                         {"--pages-per-spread", &options.pagesPerSpread},
                         {"--layers", &options.layers},
                         {"--blank-page-every", &options.blankPageEvery},
-                        {"--other-size-every", &options.otherSizeEvery}};
+                        {"--other-size-every", &options.otherSizeEvery},
+                        {"--words-per-page", &options.wordsPerPage}};
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
@@ -50,6 +55,11 @@ int main(int argc, char** argv) {
     const Flag* flag = nullptr;
     for (const Flag& f : flags)
       if (std::strcmp(a, f.name) == 0) flag = &f;
+    if (std::strcmp(a, "--placed") == 0) {
+      if (i + 1 >= argc) return Usage("--placed needs a file");
+      options.placedFiles.push_back(argv[++i]);
+      continue;
+    }
     if (flag) {
       if (i + 1 >= argc) return Usage((std::string(a) + " needs a number").c_str());
       if (!ParseCount(argv[++i], flag->value)) return Usage((std::string(a) + " needs a number").c_str());

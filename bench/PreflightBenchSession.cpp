@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "database/DataBaseManager.h"
 #include "document/DocumentModel.h"
@@ -39,10 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPageRules[] = {"TRVO_PageSizeOrientation", "TRVO_PageCount", "TRVO_BlankPages",
-                                      "TRVO_MultiPageSizes"};
+const std::vector<std::string> kPageRules{"TRVO_PageSizeOrientation", "TRVO_PageCount", "TRVO_BlankPages",
+                                          "TRVO_MultiPageSizes"};
 constexpr const char* kProfileName = "Page checks";
-constexpr const char* kArtworkRules[] = {"TRVO_OPI"};
+const std::vector<std::string> kArtworkRules{"TRVO_OPI"};
 constexpr const char* kArtworkProfileName = "Artwork checks";
 
 bool gSessionStarted = false;
@@ -60,33 +62,43 @@ fs::path PlugInLibrary() {
 }
 
 std::string Name(const benchdoc::GeneratorOptions& o) {
-  return std::to_string(o.pages) + "p-" + std::to_string(o.itemsPerPage) + "i-" + std::to_string(o.pagesPerSpread) +
-         "s-" + std::to_string(o.layers) + "l-" + std::to_string(o.blankPageEvery) + "b-" +
-         std::to_string(o.otherSizeEvery) + "o";
+  std::string name = std::to_string(o.pages) + "p-" + std::to_string(o.itemsPerPage) + "i-" +
+                     std::to_string(o.pagesPerSpread) + "s-" + std::to_string(o.layers) + "l-" +
+                     std::to_string(o.blankPageEvery) + "b-" + std::to_string(o.otherSizeEvery) + "o-" +
+                     std::to_string(o.wordsPerPage) + "w";
+  if (!o.placedFiles.empty()) {
+    std::string files;
+    for (const std::string& f : o.placedFiles) files += f + '\n';
+    name += "-" + std::to_string(o.placedFiles.size()) + "f" +
+            std::to_string(std::hash<std::string>{}(files) % 100000);
+  }
+  return name;
 }
 
-// Makes the profile in the open document, switches the page rules on through the rule command and
-// points the document's options at it, as the profile commands of a user would.
-template <size_t N>
-std::string EmbedProfile(IDataBase* db, const char* profileName, const char* const (&kPageRules)[N]) {
+// Makes the profile in the open document, switches the named rules on (every rule when `rulesOn` is
+// empty) and the others off through the rule command, and points the document's options at it, as the
+// profile commands of a user would.
+std::string EmbedProfile(IDataBase* db, const std::string& profileName,
+                         const std::vector<std::string>& rulesOn) {
   InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
   if (!hub) return "the preflight plug-in is not loaded";
   UID uid;
-  if (hub->CreateNewProfile(db, QRString(profileName), QRString(""), kTrue, &uid) != kSuccess)
+  if (hub->CreateNewProfile(db, QRString(std::string_view(profileName)), QRString(""), kTrue, &uid) !=
+      kSuccess)
     return "the profile could not be made";
   InterfacePtr<IPreflightProfile> profile(static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
   InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
   if (!rules) return "the new profile has no rules";
-  // The page rules on and every other rule off, so that the run checks what the benchmark names.
-  int found = 0;
+  // The named rules on and every other rule off, so that the run checks what the benchmark names.
+  size_t found = 0;
   for (int32 i = 0; i < rules->GetRuleCount(); ++i) {
     InterfacePtr<IPreflightRuleInfo> current(rules->QueryRule(i));
     if (!current) continue;
     const WideString id = current->GetRuleID();
-    bool pageRule = false;
-    for (const char* page : kPageRules) pageRule = pageRule || id == WideString(page);
-    found += pageRule ? 1 : 0;
-    const int32 wanted = pageRule ? kRuleStateOn : kRuleStateOff;
+    bool on = rulesOn.empty();
+    for (const std::string& named : rulesOn) on = on || id == WideString(named.c_str());
+    found += on ? 1 : 0;
+    const int32 wanted = on ? kRuleStateOn : kRuleStateOff;
     if (current->GetRuleState() == wanted) continue;
     InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kChangeProfileRuleInfoCmdBoss));
     InterfacePtr<IPreflightRuleInfo> info(cmd.get(), kPreflightRuleInfoIID);
@@ -97,7 +109,8 @@ std::string EmbedProfile(IDataBase* db, const char* profileName, const char* con
     info->SetRuleState(wanted);
     if (CmdUtils::ProcessCommand(cmd) != kSuccess) return "rule " + id.GetUTF8String() + " was not changed";
   }
-  if (found != int(std::size(kPageRules))) return "the profile lacks some of the document page rules";
+  if (found == 0 || (!rulesOn.empty() && found != rulesOn.size()))
+    return "the profile lacks some of the rules asked for";
   InterfacePtr<IPreflightOptions> current(hub->QueryPreflightOptions(db));
   InterfacePtr<IPreflightOptions> options(hub->CreateOptionsCopy(current));
   if (!options) return "the document's options cannot be copied";
@@ -147,10 +160,21 @@ const fs::path& WorkFolder() {
 }
 
 fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem, Profile profile) {
+  if (profile == Profile::kWorking) return ProfiledDocument(options, problem, std::string(), {});
+  if (profile == Profile::kArtwork)
+    return ProfiledDocument(options, problem, kArtworkProfileName, kArtworkRules);
+  return ProfiledDocument(options, problem, kProfileName, kPageRules);
+}
+
+fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem,
+                          const std::string& profileName, const std::vector<std::string>& rulesOn) {
   static std::map<std::string, fs::path> made;
-  const std::string name = Name(options) + (profile == Profile::kWorking    ? "-working"
-                                            : profile == Profile::kArtwork ? "-artwork"
-                                                                           : "");
+  std::string name = Name(options);
+  if (!profileName.empty()) {
+    std::string rules;
+    for (const std::string& r : rulesOn) rules += r + ',';
+    name += "-" + std::to_string(std::hash<std::string>{}(profileName + ':' + rules) % 1000000);
+  }
   if (auto it = made.find(name); it != made.end()) return it->second;
   const fs::path generated = WorkFolder() / ("generated-" + name + ".qdoc");
   const fs::path profiled = WorkFolder() / ("profiled-" + name + ".qdoc");
@@ -158,16 +182,14 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
     *problem = p;
     return {};
   }
-  if (profile == Profile::kWorking) return made[name] = generated;
+  if (profileName.empty()) return made[name] = generated;
   IDocument* raw = nullptr;
   if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(generated), hostdoc::OpenMode::kNormal, &raw); !st.ok()) {
     *problem = generated.string() + ": " + st.message;
     return {};
   }
   InterfacePtr<IDocument> doc(raw);
-  std::string p = profile == Profile::kArtwork
-                      ? EmbedProfile(::GetDataBase(doc.get()), kArtworkProfileName, kArtworkRules)
-                      : EmbedProfile(::GetDataBase(doc.get()), kProfileName, kPageRules);
+  std::string p = EmbedProfile(::GetDataBase(doc.get()), profileName, rulesOn);
   if (p.empty())
     if (hostdoc::DocStatus st = hostdoc::SaveDocumentAs(doc.get(), QLFile(profiled)); !st.ok()) p = st.message;
   (void)hostdoc::CloseDocument(doc.get());
@@ -180,6 +202,13 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
 }
 
 std::string Open(const fs::path& file, OpenedDocument* out, Profile profile) {
+  return Open(file, out,
+              profile == Profile::kPageRules ? std::string(kProfileName)
+              : profile == Profile::kArtwork ? std::string(kArtworkProfileName)
+                                             : std::string());
+}
+
+std::string Open(const fs::path& file, OpenedDocument* out, const std::string& profileName) {
   IDocument* raw = nullptr;
   if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(file), hostdoc::OpenMode::kNormal, &raw); !st.ok())
     return file.string() + ": " + st.message;
@@ -198,10 +227,8 @@ std::string Open(const fs::path& file, OpenedDocument* out, Profile profile) {
   if (!out->process) return file.string() + ": the document has no preflight process";
   InterfacePtr<IPreflightProfile> used(out->process->GetProfile());
   if (!used) return file.string() + ": the process has no profile";
-  if (profile == Profile::kPageRules && used->GetName().GetUTF8String() != kProfileName)
-    return file.string() + ": the process does not use the embedded profile";
-  if (profile == Profile::kArtwork && used->GetName().GetUTF8String() != kArtworkProfileName)
-    return file.string() + ": the process does not use the embedded artwork profile";
+  if (!profileName.empty() && used->GetName().GetUTF8String() != profileName)
+    return file.string() + ": the process does not use the embedded profile \"" + profileName + "\"";
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DocumentGenerator.h"
 #include "engine/IPreflightProcess.h"
@@ -35,6 +36,13 @@ enum class Profile { kPageRules, kWorking, kArtwork };
 std::filesystem::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem,
                                        Profile profile = Profile::kPageRules);
 
+// The same with an embedded profile named `profileName` whose rules in `rulesOn` are on and every
+// other rule off; every rule on when `rulesOn` is empty. An empty name gives the document without an
+// embedded profile (the session's working profile checks it).
+std::filesystem::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem,
+                                       const std::string& profileName,
+                                       const std::vector<std::string>& rulesOn);
+
 struct OpenedDocument {
   InterfacePtr<IDocument> document;
   InterfacePtr<IPreflightProcess> process;
@@ -42,6 +50,8 @@ struct OpenedDocument {
 // Opens the file as a user would; the document's live process is started as the plug-in starts it for
 // an opened document, and checked to use `profile`. Answers what went wrong; empty on success.
 std::string Open(const std::filesystem::path& file, OpenedDocument* out, Profile profile = Profile::kPageRules);
+// The same, checked to use the embedded profile `profileName` (any profile when it is empty).
+std::string Open(const std::filesystem::path& file, OpenedDocument* out, const std::string& profileName);
 void Close(OpenedDocument* doc);
 
 // Results complete, or nothing to do.

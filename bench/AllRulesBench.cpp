@@ -1,0 +1,308 @@
+// Every rule on: a full preflight of the generated document with text and images (50 items a page, a
+// page of 400 words in a frame of its own, a placed image on every page and a placed PDF on every
+// tenth), its CPU time and the resident memory it takes; one page-item edit re-checked to completion
+// on 10 and on 1,000 pages; and the same full preflight with each rule alone, which names the rules
+// that cost most. The run ends with the edit's ratio and the three slowest rules.
+//
+// The profile is embedded in the document: made with every rule of the table, each then switched on
+// through the rule command with its default data. The text is composed before timing, as the host
+// composes a document it shows; opening is not timed.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PreflightBenchSession.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentModel.h"
+#include "engine/IPreflightProcess.h"
+#include "host/IDataBase.h"
+#include "host/IDocument.h"
+#include "host/ITextComposer.h"
+#include "host/IdleDriver.h"
+#include "host/ZorpVector.h"
+#include "rules/IPreflightProfile.h"
+#include "rules/IPreflightProfileRules.h"
+#include "rules/IPreflightRuleInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kItemsPerPage = 50;
+constexpr int kWordsPerPage = 400;
+constexpr uint32_t kFullTimeoutMs = 600000;
+constexpr uint32_t kEditTimeoutMs = 20000;
+constexpr const char* kAllRulesProfile = "Every rule";
+constexpr int kRuleAlonePages = 1000;
+
+benchdoc::GeneratorOptions Options(int pages) {
+  const fs::path examples = fs::path(QUILL_SOURCE_DIR) / "examples";
+  benchdoc::GeneratorOptions o;
+  o.pages = pages;
+  o.itemsPerPage = kItemsPerPage;
+  o.wordsPerPage = kWordsPerPage;
+  // An RGB PNG, a CMYK TIFF and a 72-ppi JPEG in turn, and a placed PDF with spots and layers on
+  // every tenth page.
+  const char* const cycle[] = {"images/cover-rgb.png",  "images/plate-cmyk.tif", "placed/photo-72ppi.jpg",
+                               "images/cover-rgb.png",  "images/plate-cmyk.tif", "placed/photo-72ppi.jpg",
+                               "images/cover-rgb.png",  "images/plate-cmyk.tif", "placed/photo-72ppi.jpg",
+                               "placed/spot-layers.pdf"};
+  for (const char* file : cycle) o.placedFiles.push_back((examples / file).string());
+  return o;
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Resident memory now and at its peak since the last ResetPeak, in bytes.
+double StatusBytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) * 1024.0;
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void ComposeNow(const benchpf::OpenedDocument& doc) {
+  InterfacePtr<ITextComposer> composer(doc.document.get(), kTextComposerIID);
+  if (composer) composer->ComposeDocument();
+}
+
+// The open document, composed, ready for a full preflight whose CPU the caller measures.
+std::string OpenComposed(const fs::path& file, const std::string& profile, benchpf::OpenedDocument* doc) {
+  std::string problem = benchpf::Open(file, doc, profile);
+  if (problem.empty()) ComposeNow(*doc);
+  return problem;
+}
+
+struct FullRun {
+  double cpu = 0, peakGrowth = 0;
+  benchpf::DatabaseFigures db;
+  size_t results = 0;
+  std::string problem;
+};
+
+FullRun CheckOnce(const fs::path& file, const std::string& profile) {
+  FullRun run;
+  benchpf::OpenedDocument doc;
+  if (run.problem = OpenComposed(file, profile, &doc); !run.problem.empty()) {
+    benchpf::Close(&doc);
+    return run;
+  }
+  ::malloc_trim(0);
+  const double before = StatusBytes("VmRSS");
+  ResetPeak();
+  const double start = ProcessCpuSeconds();
+  const bool settled = benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs);
+  run.cpu = ProcessCpuSeconds() - start;
+  run.peakGrowth = StatusBytes("VmHWM") - before;
+  const bool complete =
+      PreflightProcessState(doc.process->GetState()) == PreflightProcessState::kResultsComplete;
+  run.db = benchpf::ReadDatabaseFigures(doc.process.get());
+  ZorpVector<uint32> results;
+  doc.process->GetResultNodes(&results);
+  run.results = results.size();
+  benchpf::Close(&doc);
+  if (!settled || !complete)
+    run.problem = settled ? "the process had nothing to do" : "the process did not complete in time";
+  return run;
+}
+
+void Report(benchmark::State& state, int pages, const FullRun& run) {
+  state.counters["pages"] = pages;
+  state.counters["nodes"] = double(run.db.nodes);
+  state.counters["links"] = double(run.db.links);
+  state.counters["results"] = double(run.results);
+  state.counters["db_MiB"] = double(run.db.bytes) / (1024.0 * 1024.0);
+  state.counters["rss_peak_growth_MiB"] = run.peakGrowth / (1024.0 * 1024.0);
+}
+
+void BM_AllRulesFullPreflight(benchmark::State& state) {
+  const int pages = int(state.range(0));
+  std::string problem;
+  const fs::path file = benchpf::ProfiledDocument(Options(pages), &problem, kAllRulesProfile, {});
+  if (file.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  FullRun last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    last = CheckOnce(file, kAllRulesProfile);
+    if (!last.problem.empty()) {
+      state.SkipWithError(last.problem.c_str());
+      break;
+    }
+    state.SetIterationTime(last.cpu);
+    state.ResumeTiming();
+  }
+  Report(state, pages, last);
+}
+BENCHMARK(BM_AllRulesFullPreflight)
+    ->ArgName("pages")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+struct EditTotals {
+  double seconds = 0;
+  int edits = 0;
+};
+std::map<int, EditTotals> gEdits;
+
+void BM_AllRulesEditAndRecheck(benchmark::State& state) {
+  const int pages = int(state.range(0));
+  std::string problem;
+  const fs::path file = benchpf::ProfiledDocument(Options(pages), &problem, kAllRulesProfile, {});
+  benchpf::OpenedDocument doc;
+  if (file.empty() || !(problem = OpenComposed(file, kAllRulesProfile, &doc)).empty()) {
+    benchpf::Close(&doc);
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
+    benchpf::Close(&doc);
+    state.SkipWithError("the full preflight did not complete in time");
+    return;
+  }
+  IDataBase* db = ::GetDataBase(doc.document.get());
+  const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
+  const auto& spread = described.spreads[described.spreads.size() / 2];
+  if (spread.items.empty() || spread.items.front().uid == 0) {
+    benchpf::Close(&doc);
+    state.SkipWithError("the middle page has no item to edit");
+    return;
+  }
+  UIDList item(db);
+  item.Append(UID(spread.items.front().uid));
+  QRReal dx = 1;
+  for (auto _ : state) {
+    const uint32 before = doc.process->GetChangeCount();
+    const double start = ProcessCpuSeconds();
+    if (hostdoc::MoveItems(item, dx, 0) != kSuccess) {
+      state.SkipWithError("the item could not be moved");
+      break;
+    }
+    const IPreflightProcess* process = doc.process.get();
+    const bool rechecked = IdleDriver::RunUntil(
+        [&] { return process->GetChangeCount() != before && benchpf::IsSettled(process); }, kEditTimeoutMs);
+    const double cpu = ProcessCpuSeconds() - start;
+    state.SetIterationTime(cpu);
+    gEdits[pages].seconds += cpu;
+    ++gEdits[pages].edits;
+    dx = -dx;
+    if (!rechecked) {
+      state.SkipWithError(process->GetChangeCount() == before ? "the edit started no re-check"
+                                                              : "the re-check did not complete in time");
+      break;
+    }
+  }
+  const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(doc.process.get());
+  benchpf::Close(&doc);
+  state.counters["pages"] = pages;
+  state.counters["nodes"] = double(figures.nodes);
+}
+BENCHMARK(BM_AllRulesEditAndRecheck)
+    ->ArgName("pages")
+    ->Arg(10)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// CPU of the full preflight with each rule alone, by rule ID.
+std::map<std::string, double> gRuleAlone;
+
+void RuleAlone(benchmark::State& state, const std::string& rule) {
+  std::string problem;
+  const std::string profile = "Only " + rule;
+  const fs::path file = benchpf::ProfiledDocument(Options(kRuleAlonePages), &problem, profile, {rule});
+  if (file.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  FullRun last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    last = CheckOnce(file, profile);
+    if (!last.problem.empty()) {
+      state.SkipWithError(last.problem.c_str());
+      break;
+    }
+    state.SetIterationTime(last.cpu);
+    gRuleAlone[rule] = last.cpu;
+    state.ResumeTiming();
+  }
+  Report(state, kRuleAlonePages, last);
+}
+
+// The rule IDs of a profile made with every rule of the table, in its order.
+std::vector<std::string> EveryRule(std::string* problem) {
+  const fs::path file = benchpf::ProfiledDocument(Options(10), problem, kAllRulesProfile, {});
+  if (file.empty()) return {};
+  benchpf::OpenedDocument doc;
+  std::vector<std::string> ids;
+  if (*problem = benchpf::Open(file, &doc, kAllRulesProfile); problem->empty()) {
+    InterfacePtr<IPreflightProfile> profile(doc.process->GetProfile());
+    InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
+    for (int32 i = 0; rules && i < rules->GetRuleCount(); ++i) {
+      InterfacePtr<IPreflightRuleInfo> rule(rules->QueryRule(i));
+      if (rule) ids.push_back(rule->GetRuleID().GetUTF8String());
+    }
+  }
+  benchpf::Close(&doc);
+  return ids;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (std::string problem = benchpf::StartHost(); !problem.empty()) {
+    std::fprintf(stderr, "all_rules_bench: %s\n", problem.c_str());
+    benchpf::StopHost();
+    return 1;
+  }
+  std::string problem;
+  const std::vector<std::string> rules = EveryRule(&problem);
+  if (rules.empty()) std::fprintf(stderr, "all_rules_bench: no rules: %s\n", problem.c_str());
+  for (const std::string& rule : rules)
+    benchmark::RegisterBenchmark(("BM_RuleAlone/" + rule).c_str(), RuleAlone, rule)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  benchpf::StopHost();
+  std::printf("rules in the profile: %zu\n", rules.size());
+  const EditTotals small = gEdits[10], large = gEdits[1000];
+  if (small.edits > 0 && large.edits > 0 && small.seconds > 0) {
+    const double s = small.seconds / small.edits, l = large.seconds / large.edits;
+    std::printf(
+        "edit and re-check, every rule on, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n",
+        s * 1e6, l * 1e6, l / s);
+  }
+  std::vector<std::pair<double, std::string>> slowest;
+  for (const auto& [rule, cpu] : gRuleAlone) slowest.emplace_back(cpu, rule);
+  std::sort(slowest.rbegin(), slowest.rend());
+  for (size_t i = 0; i < slowest.size() && i < 3; ++i)
+    std::printf("slowest rule %zu: %s, %.0f ms alone on %d pages\n", i + 1, slowest[i].second.c_str(),
+                slowest[i].first * 1e3, kRuleAlonePages);
+  return 0;
+}
