@@ -3,6 +3,7 @@
 #include "DataBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "DataBaseFile.h"
@@ -154,6 +155,11 @@ ClassID DataBase::GetClass(UID uid) const {
 std::string DataBase::GetName() const {
   if (!fName.empty()) return fName;
   return fFile.IsEmpty() ? std::string() : fFile.GetFileName();
+}
+
+uint64 DataBase::NewChangeStamp() {
+  static std::atomic<uint64> last{0};
+  return ++last;
 }
 
 std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {

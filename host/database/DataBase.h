@@ -87,6 +87,9 @@ class DataBase final : public IDataBaseInternal {
   // The database owns its observer (one at most) and drops it when it closes.
   void SetChangeObserver(std::unique_ptr<ChangeObserver> observer) { fObserver = std::move(observer); }
   ChangeObserver* GetChangeObserver() const { return fObserver.get(); }
+  // A number that moves with every change of an object (made, changed, restored, removed) and is
+  // never given to another database: what a cache of facts read from the database is valid for.
+  uint64 GetChangeStamp() const { return fChangeStamp; }
 
   // Reads `image` into the implementation `impl` of the (then instantiated) object at `uid`, with
   // references mapped through `remap` (nil: as stored). Marks the database modified.
@@ -222,7 +225,10 @@ class DataBase final : public IDataBaseInternal {
 
   IDBChangeRecorder* fRecorder = nullptr;
   std::unique_ptr<ChangeObserver> fObserver;
+  uint64 fChangeStamp = NewChangeStamp();
+  static uint64 NewChangeStamp();
   void Notify(UID uid, ClassID cls) {
+    fChangeStamp = NewChangeStamp();
     if (fObserver && !fClosing) fObserver->ObjectChanged(uid, cls);
   }
   // Implementations whose before-image the recorder got in the current step.

@@ -4,6 +4,7 @@
 #include "host/ILinkUtils.h"
 #include "host/Session.h"
 #include "host/link/LinkTestSupport.h"
+#include "link/LinkModel.h"
 
 namespace linktest {
 namespace {
@@ -35,6 +36,28 @@ TEST_F(LinkUtilsTest, FindsTheLinkAndFileOfAnItem) {
   ASSERT_TRUE(utils->FileOfURI(ResourceOf(link)->GetURI(), &viaURI));
   EXPECT_EQ(viaURI.GetPath(), file);
   EXPECT_FALSE(utils->FileOfURI(URI("https://example.invalid/a.png"), &viaURI));
+}
+
+TEST_F(LinkUtilsTest, AnItemsLinkFollowsLinksMadeAndDeleted) {
+  // The item's link is looked up in an index of the database's links: a link made, deleted or moved
+  // to another item shows at the next question, and the first link of an item is the one found.
+  MakeFile("a.png", "x");
+  MakeFile("b.png", "x");
+  InterfacePtr<ILinkUtils> utils(UtilsBoss::QueryUtils<ILinkUtils>());
+  ASSERT_TRUE(utils);
+  const auto linkOf = [&](uint32 item) { return utils->FindLink(UIDRef(fDB.get(), UID(item))).GetUID(); };
+  const UID first = Make(FileSpec("a.png"), UID(40));
+  EXPECT_EQ(linkOf(40), first);
+  EXPECT_FALSE(linkOf(41).IsValid());
+  const UID second = Make(FileSpec("b.png"), UID(41));
+  EXPECT_EQ(linkOf(41), second);
+  const UID again = Make(FileSpec("b.png"), UID(40));
+  EXPECT_EQ(linkOf(40), first) << "the first link of the item";
+  hostlink::DeleteLink(fDB.get(), first);
+  EXPECT_EQ(linkOf(40), again);
+  hostlink::SetLinkObject(fDB.get(), again, UID(42));
+  EXPECT_FALSE(linkOf(40).IsValid());
+  EXPECT_EQ(linkOf(42), again);
 }
 
 struct CopyCase {
