@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/Types.h"
+#include "host/UID.h"
 
 class IDocument;
 class ISpellingStrand;
@@ -23,6 +24,8 @@ bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
 // The same for a story's spelling strand, excused by the spelling utilities' text-position check.
 bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses,
                          bool* sawMisspelled = nullptr);
-bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled = nullptr);
+// The same for every story of the document; `witness`, when given, receives the story that has the
+// misspelling (kInvalidUID when none has).
+bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled = nullptr, UID* witness = nullptr);
 
 }  // namespace preflight::spellwatch

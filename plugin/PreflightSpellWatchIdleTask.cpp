@@ -71,7 +71,8 @@ bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses,
 }
 
 // Whether some story of the document has a misspelling.
-bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled) {
+bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled, UID* witness) {
+  if (witness) *witness = kInvalidUID;
   InterfacePtr<IStoryList> stories(document, kStoryListIID);
   if (!stories) return false;
   InterfacePtr<ISpellingUtils> excuses(UtilsBoss::QueryUtils<ISpellingUtils>());
@@ -79,7 +80,9 @@ bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled) {
   for (int32 i = 0; i < count; ++i) {
     InterfacePtr<ITextModel> model(
         static_cast<ITextModel*>(stories->GetNthStoryRef(i).Instantiate(kTextModelIID)));
-    if (StoryHasMisspelling(model, excuses, sawMisspelled)) return true;
+    if (!StoryHasMisspelling(model, excuses, sawMisspelled)) continue;
+    if (witness) *witness = stories->GetNthStoryUID(i);
+    return true;
   }
   return false;
 }
@@ -98,13 +101,13 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
     const bool spellingOn = IsDynamicSpellingOn();
     InterfacePtr<IQRUnknown> application(session->QueryApplication());
     InterfacePtr<IDocumentList> documents(application, kDocumentListIID);
-    // The stamps kept are those of the documents still open.
-    std::unordered_map<const IDataBase*, uint64> clean;
+    // What is kept is of the documents still open.
+    std::unordered_map<const IDataBase*, Look> looks;
     for (int32 i = 0; documents && i < documents->GetDocCount(); ++i) {
       InterfacePtr<IDocument> document(documents->QueryNthDoc(i));
       InterfacePtr<IPreflightSpellState> state(document, kPreflightSpellStateIID);
       if (!state) continue;
-      const bool hasErrors = IsDynamicSpellingOn() && HasMisspelling(document, &clean);
+      const bool hasErrors = IsDynamicSpellingOn() && HasMisspelling(document, &looks);
       const bool changed = !state->IsInitialized() || bool(state->GetSpellingOn()) != spellingOn ||
                            bool(state->GetHasSpellingErrors()) != hasErrors || state->GetForceRecheck();
       if (!changed) continue;
@@ -114,7 +117,7 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
       state->SetForceRecheck(kFalse);
       InvalidateSpelling(document);
     }
-    fCleanAt = std::move(clean);
+    fLooks = std::move(looks);
     return kSpellWatchIntervalMs;
   }
 
@@ -141,21 +144,45 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
     return InterfacePtr<IIdleTaskMgr>(GetExecutionContextSession(), kIdleTaskMgrIID);
   }
 
-  // Whether the document has a misspelling. A document whose last walk met no misspelled run at all
-  // (so no excuse decided its answer), and whose spelling stamp has not moved since, answers the same
-  // without a walk: the walk over every story would otherwise come once a second whatever changed.
-  // The stamp of such a walk goes into `clean`.
-  bool HasMisspelling(const IDocument* document, std::unordered_map<const IDataBase*, uint64>* clean) const {
+  // What the last look at a document found: the story that had a misspelling, and the spelling stamp
+  // of a walk that met no misspelled run at all.
+  struct Look {
+    UID witness;
+    uint64 cleanStamp = 0;
+    bool clean = false;
+  };
+
+  // Whether the document has a misspelling, without a walk over every story where the last look tells
+  // the answer: the story that had a misspelling is asked first (one story with a misspelling is the
+  // answer, whichever it is), and a document whose last walk met no misspelled run at all (so no
+  // excuse decided its answer) answers the same while its spelling stamp has not moved. The walk
+  // over every story would otherwise come once a second whatever changed. What this look found goes
+  // into `looks`.
+  bool HasMisspelling(const IDocument* document, std::unordered_map<const IDataBase*, Look>* looks) const {
     InterfacePtr<IStoryList> stories(document, kStoryListIID);
-    const IDataBase* db = ::GetDataBase(document);
+    IDataBase* db = ::GetDataBase(document);
     const uint64 stamp = stories ? stories->GetSpellingStamp() : 0;
-    if (const auto last = fCleanAt.find(db); stories && last != fCleanAt.end() && last->second == stamp) {
-      (*clean)[db] = stamp;
-      return false;
+    Look& now = (*looks)[db];
+    if (const auto last = fLooks.find(db); stories && last != fLooks.end()) {
+      if (last->second.witness.IsValid() && db) {
+        InterfacePtr<ITextModel> model(
+            static_cast<ITextModel*>(db->Instantiate(last->second.witness, kTextModelIID)));
+        InterfacePtr<ISpellingUtils> excuses(UtilsBoss::QueryUtils<ISpellingUtils>());
+        if (model && preflight::spellwatch::StoryHasMisspelling(model, excuses)) {
+          now.witness = last->second.witness;
+          return true;
+        }
+      }
+      if (last->second.clean && last->second.cleanStamp == stamp) {
+        now.clean = true;
+        now.cleanStamp = stamp;
+        return false;
+      }
     }
     bool sawMisspelled = false;
-    const bool found = preflight::spellwatch::DocumentHasMisspelling(document, &sawMisspelled);
-    if (stories && !sawMisspelled) (*clean)[db] = stamp;
+    const bool found = preflight::spellwatch::DocumentHasMisspelling(document, &sawMisspelled, &now.witness);
+    now.clean = stories && !sawMisspelled;
+    now.cleanStamp = stamp;
     return found;
   }
 
@@ -170,8 +197,8 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
   }
 
   bool fInstalled = false;
-  // By document database: the spelling stamp of its last walk that met no misspelled run.
-  std::unordered_map<const IDataBase*, uint64> fCleanAt;
+  // By document database: what the last look found.
+  std::unordered_map<const IDataBase*, Look> fLooks;
 };
 
 const preflight::FactoryRecord<PreflightSpellWatchIdleTask> gPreflightSpellWatchIdleTaskRecord{
