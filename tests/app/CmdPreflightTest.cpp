@@ -141,6 +141,41 @@ TEST_F(CmdPreflightTest, AnEmbeddedProfileWithPageRulesReportsTheBlankPage) {
             "1 problem found\n");
 }
 
+TEST_F(CmdPreflightTest, TheTextExampleReportsWhatItsSavedOutputsSayAndItsCleanCopyNothing) {
+  // The text example with its embedded profile (every text rule on) and with the session's default
+  // profile (the five rules a first profile has on) prints what the example folder keeps beside it;
+  // the clean copy has nothing to report with either.
+  const fs::path folder = fFiles.path() / "text-rules";
+  fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / "text-rules", folder, fs::copy_options::recursive);
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  struct Case {
+    const char* document;
+    std::vector<std::string> options;
+    const char* expected;  // a file of the folder, or nil for "0 problems found"
+  } cases[] = {
+      {"text-rules.qdoc", {}, "text-rules.preflight.txt"},
+      {"text-rules.qdoc", {"--profile", "kDefaultProfileName"}, "text-rules.default-profile.txt"},
+      {"text-rules-clean.qdoc", {}, nullptr},
+      {"text-rules-clean.qdoc", {"--profile", "kDefaultProfileName"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.document) + (c.options.empty() ? "" : " " + c.options.back()));
+    std::vector<std::string> args{"preflight", c.document};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto run = RunQuill(args, Env(), {folder});
+    if (c.expected) {
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_EQ(run.out, read(folder / c.expected));
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find("\n0 problems found\n"), std::string::npos) << run.out;
+    }
+  }
+}
+
 TEST_F(CmdPreflightTest, RefusalsExitWithTheirStatus) {
   // Usage faults exit 2 with the usage line; a file that cannot be read exits 3.
   const std::string good = Copy("two-pages.qdoc").string();
