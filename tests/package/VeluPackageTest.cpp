@@ -203,6 +203,36 @@ TEST_F(VeluPackageTest, WithoutExportsTheStagesMoveTheBarByFifths) {
   }
 }
 
+TEST_F(VeluPackageTest, TheLinkOptionsDecideWhatTheCopyNamesAndTheDocumentKeepsItsOwnLinks) {
+  // Graphics copied and relinked: the copy names the packaged files. Copied but not relinked, or not
+  // copied: the copy names the document's own files. Whichever options, the document's links are
+  // its own again after the run.
+  const std::vector<std::string> before = LinkPaths(fDoc);
+  const fs::path pkgLinks = fTemp / "pkg-0" / "Links";
+  const std::vector<std::string> relinked = {(pkgLinks / "cover-rgb.png").string(),
+                                             (pkgLinks / "plate-cmyk.tif").string(),
+                                             (pkgLinks / "advert.pdf").string(), before[3], before[4]};
+  const struct {
+    bool copy, relink;
+    bool linksCopied;
+    bool copyNamesPackage;
+  } cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, false}};
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(row);
+    fEngine->SetCopyLinkedGraphics(c.copy ? kTrue : kFalse);
+    fEngine->SetUpdateGraphicLinks(c.relink ? kTrue : kFalse);
+    const fs::path pkg = fTemp / ("pkg-" + std::to_string(row++));
+    ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
+    EXPECT_EQ(LinkPaths(fDoc), before);
+    EXPECT_EQ(fs::exists(pkg / "Links" / "cover-rgb.png"), c.linksCopied);
+    IDocument* copy = Open(pkg / "brochure.qdoc");
+    ASSERT_TRUE(copy);
+    std::vector<std::string> expected = c.copyNamesPackage ? relinked : before;
+    EXPECT_EQ(LinkPaths(copy), expected);
+  }
+}
+
 TEST_F(VeluPackageTest, ASecondRunStartsFromEmptyListsAndAnExistingNameIsNotCopiedAgain) {
   // Into the same folder again: the font is there already, so nothing is copied or listed.
   ASSERT_EQ(PackageInto(fTemp / "pkg"), package::kPackageSuccess);
