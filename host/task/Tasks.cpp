@@ -8,8 +8,6 @@
 #include <exception>
 #include <map>
 #include <mutex>
-#include <set>
-#include <string>
 #include <thread>
 
 struct TaskRecord {
@@ -47,32 +45,6 @@ constexpr size_t kKeptTasks = 1024;
 
 bool HasEnded(TaskState s) { return !IsTaskRunning(int32(s)); }
 
-// The names of the tasks that wait before their bodies (hosttask::HoldTasksNamed). Lock order: the
-// gate's mutex before a record's.
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::set<std::string> held;
-};
-
-Gate& TheGate() {
-  static Gate* g = new Gate;
-  return *g;
-}
-
-void WaitAtGate(TaskRecord& record) {
-  Gate& gate = TheGate();
-  std::unique_lock lock(gate.mutex);
-  const std::string name = [&] {
-    std::lock_guard r(record.mutex);
-    return record.name.GetUTF8String();
-  }();
-  gate.changed.wait(lock, [&] {
-    std::lock_guard r(record.mutex);
-    return record.cancelRequested || !gate.held.contains(name);
-  });
-}
-
 void PruneEnded(Registry& reg) {
   if (reg.tasks.size() < kKeptTasks) return;
   std::erase_if(reg.tasks, [](const auto& entry) {
@@ -94,7 +66,6 @@ void Finish(TaskRecord& r, TaskState state) {
 void RunOnThread(std::shared_ptr<TaskRecord> record, hosttask::TaskBody body) {
   ErrorUtils::QRSetGlobalErrorCode(kSuccess);
   tCurrentTask = record.get();
-  WaitAtGate(*record);
   bool run = false;
   {
     std::lock_guard lock(record->mutex);
@@ -178,17 +149,11 @@ void TaskInfo::ClearAlertMessages() {
 
 void TaskInfo::Cancel() {
   if (!fRecord) return;
-  {
-    std::lock_guard lock(fRecord->mutex);
-    if (HasEnded(fRecord->state)) return;
-    fRecord->cancelRequested = true;
-    // A pending task ends as cancelled when its thread starts; a running one until its body returns.
-    if (fRecord->state == TaskState::kRunning) fRecord->state = TaskState::kCancelling;
-  }
-  // A task held at the gate goes on to end as cancelled.
-  Gate& gate = TheGate();
-  { std::lock_guard lock(gate.mutex); }
-  gate.changed.notify_all();
+  std::lock_guard lock(fRecord->mutex);
+  if (HasEnded(fRecord->state)) return;
+  fRecord->cancelRequested = true;
+  // A pending task ends as cancelled when its thread starts; a running one until its body returns.
+  if (fRecord->state == TaskState::kRunning) fRecord->state = TaskState::kCancelling;
 }
 
 // ---- TaskMonitor ------------------------------------------------------------------------------------
@@ -290,21 +255,6 @@ void CancelAndWaitForAll() {
   for (auto& r : all) TaskInfo(r).Cancel();
   std::unique_lock lock(reg.mutex);
   reg.idle.wait(lock, [&] { return reg.liveThreads == 0; });
-}
-
-void HoldTasksNamed(const std::vector<std::string>& names) {
-  Gate& gate = TheGate();
-  std::lock_guard lock(gate.mutex);
-  gate.held.insert(names.begin(), names.end());
-}
-
-void ReleaseHeldTasks() {
-  Gate& gate = TheGate();
-  {
-    std::lock_guard lock(gate.mutex);
-    gate.held.clear();
-  }
-  gate.changed.notify_all();
 }
 
 Counts CurrentCounts() {

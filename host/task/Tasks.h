@@ -3,8 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "host/ErrorCode.h"
 #include "host/TaskMonitor.h"
@@ -39,11 +37,6 @@ TaskInfo StartTask(const QRString& name, TaskBody body);
 // Cancels every task and job that still runs and waits until all have ended (the session's
 // shut-down calls it, never a task's own thread).
 void CancelAndWaitForAll();
-
-// For tests that need a task still going at a chosen moment: tasks of these names, once started, stay
-// pending (counted as running) before their bodies until ReleaseHeldTasks or a cancel of theirs.
-void HoldTasksNamed(const std::vector<std::string>& names);
-void ReleaseHeldTasks();
 
 // What ITaskJobService::QueryTaskCounts answers.
 struct Counts {

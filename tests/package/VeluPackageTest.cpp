@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "PackageTestSession.h"
+#include "export/ExportHold.h"
 #include "host/IDocLinkQuery.h"
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
@@ -76,7 +77,7 @@ class VeluPackageTest : public PackageTest {
   }
   void TearDown() override {
     ProgressRecorder::SetSink({});
-    hosttask::ReleaseHeldTasks();
+    hostexport::ReleaseExports();
     fEngine.reset();
     PackageTest::TearDown();
     std::error_code ec;
@@ -340,16 +341,17 @@ TEST_F(VeluPackageTest, ACancelWhileTheExportsRunCancelsThemThroughTheMonitor) {
   const std::vector<std::string> before = LinkPaths(fDoc);
   const bool fewThreads = hosttask::CurrentCounts().concurrency < 3;
   const struct {
-    std::vector<std::string> held;
+    unsigned held;
     const char* text;
-  } cases[] = {{{"Export PDF"}, "Creating PDF"}, {{"Export PDF", "Export QLML"}, "Creating PDF and QLML"}};
+  } cases[] = {{hostexport::kPdfExport, "Creating PDF"},
+               {hostexport::kPdfExport | hostexport::kQlmlExport, "Creating PDF and QLML"}};
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    if (c.held.size() == 2 && fewThreads) continue;
+    if ((c.held & hostexport::kQlmlExport) && fewThreads) continue;
     fEngine->SetIncludePDF(kTrue);
     fEngine->SetIncludeQLML(kTrue);
-    hosttask::HoldTasksNamed(c.held);
+    hostexport::HoldExports(c.held);
     std::atomic<bool> due{false}, shown{false};
     ProgressRecorder::SetSink(
         [&](const ProgressRecorder::State& s) {
@@ -364,7 +366,7 @@ TEST_F(VeluPackageTest, ACancelWhileTheExportsRunCancelsThemThroughTheMonitor) {
       std::unique_lock lock(m);
       if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
         gaveUp = true;
-        hosttask::ReleaseHeldTasks();
+        hostexport::ReleaseExports();
       }
     });
     const fs::path pkg = fTemp / ("pkg-" + std::to_string(row++));
@@ -376,7 +378,7 @@ TEST_F(VeluPackageTest, ACancelWhileTheExportsRunCancelsThemThroughTheMonitor) {
     finished.notify_all();
     watchdog.join();
     ProgressRecorder::SetSink({});
-    hosttask::ReleaseHeldTasks();
+    hostexport::ReleaseExports();
     EXPECT_FALSE(gaveUp) << "the monitor did not cancel the running exports";
     EXPECT_TRUE(shown);
     EXPECT_EQ(result, package::kPackageCancelled);

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "document/DocumentModel.h"
+#include "export/ExportHold.h"
 #include "export/PageRange.h"
 #include "export/QlmlWriter.h"
 #include "host/IDocument.h"
@@ -37,7 +38,7 @@ class ExporterTest : public ::testing::Test {
     fDir = name;
   }
   void TearDown() override {
-    hosttask::ReleaseHeldTasks();
+    hostexport::ReleaseExports();
     hostdoc::CloseAllDocuments();
     std::error_code ec;
     fs::remove_all(fDir, ec);
@@ -213,11 +214,11 @@ TEST_F(ExporterTest, AFailureOnTheWayPostsAnErrorAlertAndLeavesNothingBehind) {
   for (const std::string kind : {"pdf", "qlml"}) {
     SCOPED_TRACE(kind);
     const fs::path target = fDir / ("b." + kind);
-    hosttask::HoldTasksNamed({"Export PDF", "Export QLML"});
+    hostexport::HoldExports(hostexport::kPdfExport | hostexport::kQlmlExport);
     TaskInfo task = Start(kind, doc.get(), target);
     fs::create_directories(target);
     std::ofstream(target / "kept") << "kept";
-    hosttask::ReleaseHeldTasks();
+    hostexport::ReleaseExports();
     hosttask::WaitFor(task);
     EXPECT_EQ(task.GetCurrentState(), int32(TaskState::kFailed));
     EXPECT_EQ(ErrorAlerts(task), 1);
@@ -232,7 +233,7 @@ TEST_F(ExporterTest, AFailureOnTheWayPostsAnErrorAlertAndLeavesNothingBehind) {
 TEST_F(ExporterTest, ACancelledExportEndsCancelledWithoutAFileOrAnAlert) {
   InterfacePtr<IDocument> doc = OpenExample("brochure/brochure.qdoc");
   ASSERT_TRUE(doc);
-  hosttask::HoldTasksNamed({"Export PDF", "Export QLML"});
+  hostexport::HoldExports(hostexport::kPdfExport | hostexport::kQlmlExport);
   TaskInfo pdf = Start("pdf", doc.get(), fDir / "b.pdf");
   TaskInfo qlml = Start("qlml", doc.get(), fDir / "b.qlml");
   EXPECT_TRUE(IsTaskRunning(pdf.GetCurrentState()));
