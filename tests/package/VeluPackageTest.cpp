@@ -20,6 +20,8 @@
 
 #include "PackageTestSession.h"
 #include "export/ExportHold.h"
+#include "host/CAlert.h"
+#include "host/CmdUtils.h"
 #include "host/IDocLinkQuery.h"
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
@@ -232,6 +234,55 @@ TEST_F(VeluPackageTest, TheLinkOptionsDecideWhatTheCopyNamesAndTheDocumentKeepsI
     std::vector<std::string> expected = c.copyNamesPackage ? relinked : before;
     EXPECT_EQ(LinkPaths(copy), expected);
   }
+}
+
+TEST_F(VeluPackageTest, OpenLinkedDocumentsWithChangesAreSavedOnOneAnswer) {
+  // A document placing two others that are open with unsaved changes: the run asks once; "OK" saves
+  // both before they are copied, "Cancel" saves neither. The copies in "Links" are what the files
+  // held then.
+  const fs::path src = fTemp / "src";
+  const std::string empty = R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}]})";
+  const struct {
+    int16 answer;
+    bool saved;
+  } cases[] = {{1, true}, {2, false}};
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const fs::path dir = src / ("placing-" + std::to_string(row));
+    fs::create_directories(dir);
+    for (const char* name : {"a.qdoc", "b.qdoc"}) std::ofstream(dir / name) << empty;
+    std::ofstream(dir / "main.qdoc") << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}],
+      "items":[{"kind":"graphicFrame","bounds":[0,0,100,100],"children":[{"kind":"image","bounds":[0,0,100,100],"link":"a"}]},
+               {"kind":"graphicFrame","bounds":[0,200,100,300],"children":[{"kind":"image","bounds":[0,200,100,300],"link":"b"}]}]}],
+      "links":[{"id":"a","path":"a.qdoc"},{"id":"b","path":"b.qdoc"}]})";
+    for (const char* name : {"a.qdoc", "b.qdoc"}) {
+      IDocument* doc = Open(dir / name);
+      ASSERT_TRUE(doc);
+      InterfacePtr<IOverriddenDocPrefs> prefs(
+          static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, doc)));
+      ASSERT_TRUE(prefs);
+      CmdUtils::AutoUndoSequencePtr sequence(doc->GetDocDataBase());
+      prefs->SetMode(prefs->GetMode() + 1);
+      ASSERT_TRUE(doc->GetDocDataBase()->IsModified());
+    }
+    IDocument* main = Open(dir / "main.qdoc");
+    ASSERT_TRUE(main);
+    fEngine->SetDocument(main);
+    AlertRecorder::Clear();
+    AlertRecorder::QueueModalAnswer(c.answer);
+    const fs::path pkg = fTemp / ("pkg-" + std::to_string(row++));
+    ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
+    const std::vector<AlertRecorder::Record> alerts = AlertRecorder::GetRecords();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text,
+              "Some linked documents are open and have unsaved changes. Save them before packaging?");
+    for (const char* name : {"a.qdoc", "b.qdoc"}) {
+      EXPECT_EQ(ReadBytes(dir / name) != empty, c.saved) << name;
+      EXPECT_EQ(ReadBytes(pkg / "Links" / name), ReadBytes(dir / name)) << name;
+    }
+  }
+  AlertRecorder::Clear();
 }
 
 TEST_F(VeluPackageTest, ASecondRunStartsFromEmptyListsAndAnExistingNameIsNotCopiedAgain) {
