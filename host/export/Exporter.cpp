@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <system_error>
@@ -13,6 +16,7 @@
 #include "document/DocumentData.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
+#include "export/ExportHold.h"
 #include "export/ExportIDs.h"
 #include "export/ExportPreset.h"
 #include "export/PageRange.h"
@@ -80,6 +84,46 @@ bool ParsePageRange(const std::string& pageSpec, size_t count, std::vector<size_
     if (chosen[i]) out->push_back(i);
   }
   return any;
+}
+
+namespace {
+
+struct Hold {
+  std::mutex mutex;
+  std::condition_variable changed;
+  unsigned kinds = 0;
+};
+
+Hold& TheHold() {
+  static Hold* h = new Hold;
+  return *h;
+}
+
+// Waits while exports of `kind` are held; false when the task was cancelled meanwhile. A cancel
+// comes with no notice, so a held task looks for it every few milliseconds.
+bool PassHold(hosttask::TaskContext& task, unsigned kind) {
+  Hold& hold = TheHold();
+  std::unique_lock lock(hold.mutex);
+  while ((hold.kinds & kind) != 0) {
+    if (task.WasCancelled()) return false;
+    hold.changed.wait_for(lock, std::chrono::milliseconds(5));
+  }
+  return !task.WasCancelled();
+}
+
+}  // namespace
+
+void HoldExports(unsigned kinds) {
+  std::lock_guard lock(TheHold().mutex);
+  TheHold().kinds |= kinds;
+}
+
+void ReleaseExports() {
+  {
+    std::lock_guard lock(TheHold().mutex);
+    TheHold().kinds = 0;
+  }
+  TheHold().changed.notify_all();
 }
 
 namespace {
@@ -201,7 +245,7 @@ class ExportService final : public CQRUnknown<IQLMLExportService> {
     const std::filesystem::path file = target.GetPath();
     TaskInfo task = hosttask::StartTask(
         QRString("Export PDF"), [recorded, settings, file, openAfter](hosttask::TaskContext& t) {
-          if (t.WasCancelled()) return;
+          if (!PassHold(t, kPdfExport)) return;
           if (recorded->empty())
             return Fail(t, kFailure, file.filename().string() + ": the document has no page to export");
           const std::filesystem::path part = PartFileFor(file);
@@ -244,7 +288,7 @@ class ExportService final : public CQRUnknown<IQLMLExportService> {
         qdoc::WriteDocumentFile(hostdoc::DescribeDocument(document->GetDocDataBase(), &target.GetPath())));
     const std::filesystem::path file = target.GetPath();
     TaskInfo task = hosttask::StartTask(QRString("Export QLML"), [text, file](hosttask::TaskContext& t) {
-      if (t.WasCancelled()) return;
+      if (!PassHold(t, kQlmlExport)) return;
       const std::filesystem::path part = PartFileFor(file);
       std::string why;
       const bool written = WriteQlml(

@@ -88,6 +88,41 @@ TEST_F(LinkDescTest, AnEmbeddedGraphicIsNamedEmbeddedWithoutAFile) {
   EXPECT_FALSE(Make()->InitEmbedded(UIDRef()));
 }
 
+TEST_F(LinkDescTest, TheEffectiveResolutionDividesByThePlacementsScale) {
+  // The example's 64 x 40 pixel PNG filling 64 x 40 points has 72 ppi; placed at half size it shows
+  // 144 ppi, mirrored still 144; squeezed across to (almost) nothing there is no effective resolution
+  // to give, and the actual one stays.
+  const std::string png = ExamplePath("images/cover-rgb.png").string();
+  const struct {
+    const char* transform;
+    const char* actual;
+    const char* effective;
+  } cases[] = {{"[1, 0, 0, 1, 0, 0]", "72x72", "72x72"},
+               {"[0.5, 0, 0, 0.5, 20, 20]", "72x72", "144x144"},
+               {"[-0.5, 0, 0, 0.5, 100, 20]", "72x72", "144x144"},
+               {"[1e-9, 0, 0, 1000, 20, 20]", "72x72", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.transform);
+    IDocument* doc = Build(std::string(R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}],
+        "items":[{"kind":"graphicFrame","bounds":[0,0,200,200],"uid":20,"children":[{"kind":"image",
+        "bounds":[0,0,64,40],"transform":)") +
+                           c.transform + R"(,"link":"cover","uid":21}]}]}],
+        "links":[{"id":"cover","path":")" +
+                           png + R"("}]})");
+    ASSERT_TRUE(doc);
+    IDataBase* db = doc->GetDocDataBase();
+    InterfacePtr<IDocLinkQuery> links(
+        static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
+    InterfacePtr<ILinkDesc> d(Make());
+    ASSERT_TRUE(d->Init(links->GetItemLinks(UID(21)).GetRef(0)));
+    QRString actual, effective;
+    d->GetActualPPI(&actual);
+    d->GetEffectivePPI(&effective);
+    EXPECT_EQ(actual.GetUTF8String(), c.actual);
+    EXPECT_EQ(effective.GetUTF8String(), c.effective);
+  }
+}
+
 TEST_F(LinkDescTest, NamesTimesAndPages) {
   // The out-of-date link: its full path, the time the file has now, the time the document recorded;
   // its page; placed on a page, on the pasteboard (its spread) and on a master page alike.

@@ -5,16 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
+#include <thread>
 
 #include "PackageTestSession.h"
+#include "export/ExportHold.h"
+#include "host/CAlert.h"
+#include "host/CmdUtils.h"
 #include "host/IDocLinkQuery.h"
 #include "host/ILink.h"
 #include "host/ILinkResource.h"
@@ -27,6 +34,7 @@
 #include "package/IVeluPackage.h"
 #include "package/IVeluPrefs.h"
 #include "script/ScriptFiles.h"
+#include "task/Tasks.h"
 
 namespace packagetest {
 namespace {
@@ -71,6 +79,7 @@ class VeluPackageTest : public PackageTest {
   }
   void TearDown() override {
     ProgressRecorder::SetSink({});
+    hostexport::ReleaseExports();
     fEngine.reset();
     PackageTest::TearDown();
     std::error_code ec;
@@ -197,6 +206,85 @@ TEST_F(VeluPackageTest, WithoutExportsTheStagesMoveTheBarByFifths) {
   }
 }
 
+TEST_F(VeluPackageTest, TheLinkOptionsDecideWhatTheCopyNamesAndTheDocumentKeepsItsOwnLinks) {
+  // Graphics copied and relinked: the copy names the packaged files. Copied but not relinked, or not
+  // copied: the copy names the document's own files. Whichever options, the document's links are
+  // its own again after the run.
+  const std::vector<std::string> before = LinkPaths(fDoc);
+  const fs::path pkgLinks = fTemp / "pkg-0" / "Links";
+  const std::vector<std::string> relinked = {(pkgLinks / "cover-rgb.png").string(),
+                                             (pkgLinks / "plate-cmyk.tif").string(),
+                                             (pkgLinks / "advert.pdf").string(), before[3], before[4]};
+  const struct {
+    bool copy, relink;
+    bool linksCopied;
+    bool copyNamesPackage;
+  } cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, false}};
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(row);
+    fEngine->SetCopyLinkedGraphics(c.copy ? kTrue : kFalse);
+    fEngine->SetUpdateGraphicLinks(c.relink ? kTrue : kFalse);
+    const fs::path pkg = fTemp / ("pkg-" + std::to_string(row++));
+    ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
+    EXPECT_EQ(LinkPaths(fDoc), before);
+    EXPECT_EQ(fs::exists(pkg / "Links" / "cover-rgb.png"), c.linksCopied);
+    IDocument* copy = Open(pkg / "brochure.qdoc");
+    ASSERT_TRUE(copy);
+    std::vector<std::string> expected = c.copyNamesPackage ? relinked : before;
+    EXPECT_EQ(LinkPaths(copy), expected);
+  }
+}
+
+TEST_F(VeluPackageTest, OpenLinkedDocumentsWithChangesAreSavedOnOneAnswer) {
+  // A document placing two others that are open with unsaved changes: the run asks once; "OK" saves
+  // both before they are copied, "Cancel" saves neither. The copies in "Links" are what the files
+  // held then.
+  const fs::path src = fTemp / "src";
+  const std::string empty = R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}]}]})";
+  const struct {
+    int16 answer;
+    bool saved;
+  } cases[] = {{1, true}, {2, false}};
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const fs::path dir = src / ("placing-" + std::to_string(row));
+    fs::create_directories(dir);
+    for (const char* name : {"a.qdoc", "b.qdoc"}) std::ofstream(dir / name) << empty;
+    std::ofstream(dir / "main.qdoc") << R"({"format":"quill-document","version":1,"spreads":[{"pages":[{}],
+      "items":[{"kind":"graphicFrame","bounds":[0,0,100,100],"children":[{"kind":"image","bounds":[0,0,100,100],"link":"a"}]},
+               {"kind":"graphicFrame","bounds":[0,200,100,300],"children":[{"kind":"image","bounds":[0,200,100,300],"link":"b"}]}]}],
+      "links":[{"id":"a","path":"a.qdoc"},{"id":"b","path":"b.qdoc"}]})";
+    for (const char* name : {"a.qdoc", "b.qdoc"}) {
+      IDocument* doc = Open(dir / name);
+      ASSERT_TRUE(doc);
+      InterfacePtr<IOverriddenDocPrefs> prefs(
+          static_cast<IOverriddenDocPrefs*>(QueryPreferences(kOverriddenDocPrefsIID, doc)));
+      ASSERT_TRUE(prefs);
+      CmdUtils::AutoUndoSequencePtr sequence(doc->GetDocDataBase());
+      prefs->SetMode(prefs->GetMode() + 1);
+      ASSERT_TRUE(doc->GetDocDataBase()->IsModified());
+    }
+    IDocument* main = Open(dir / "main.qdoc");
+    ASSERT_TRUE(main);
+    fEngine->SetDocument(main);
+    AlertRecorder::Clear();
+    AlertRecorder::QueueModalAnswer(c.answer);
+    const fs::path pkg = fTemp / ("pkg-" + std::to_string(row++));
+    ASSERT_EQ(PackageInto(pkg), package::kPackageSuccess);
+    const std::vector<AlertRecorder::Record> alerts = AlertRecorder::GetRecords();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].text,
+              "Some linked documents are open and have unsaved changes. Save them before packaging?");
+    for (const char* name : {"a.qdoc", "b.qdoc"}) {
+      EXPECT_EQ(ReadBytes(dir / name) != empty, c.saved) << name;
+      EXPECT_EQ(ReadBytes(pkg / "Links" / name), ReadBytes(dir / name)) << name;
+    }
+  }
+  AlertRecorder::Clear();
+}
+
 TEST_F(VeluPackageTest, ASecondRunStartsFromEmptyListsAndAnExistingNameIsNotCopiedAgain) {
   // Into the same folder again: the font is there already, so nothing is copied or listed.
   ASSERT_EQ(PackageInto(fTemp / "pkg"), package::kPackageSuccess);
@@ -295,6 +383,61 @@ TEST_F(VeluPackageTest, ACancelAtEachStageRemovesWhatTheRunMadeAndRestoresTheDoc
   }
 }
 
+TEST_F(VeluPackageTest, ACancelWhileTheExportsRunCancelsThemThroughTheMonitor) {
+  // The exports are held before they start, so the monitor job finds them running and shows its text;
+  // the user cancels then. Only the monitor can end the held tasks (by cancelling them), so the run
+  // ending at all shows it did; the run answers cancelled, and neither the package nor an export
+  // file is left. Both held needs threads enough that the run does not wait for the QLML export
+  // before it goes on.
+  const std::vector<std::string> before = LinkPaths(fDoc);
+  const bool fewThreads = hosttask::CurrentCounts().concurrency < 3;
+  const struct {
+    unsigned held;
+    const char* text;
+  } cases[] = {{hostexport::kPdfExport, "Creating PDF"},
+               {hostexport::kPdfExport | hostexport::kQlmlExport, "Creating PDF and QLML"}};
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if ((c.held & hostexport::kQlmlExport) && fewThreads) continue;
+    fEngine->SetIncludePDF(kTrue);
+    fEngine->SetIncludeQLML(kTrue);
+    hostexport::HoldExports(c.held);
+    std::atomic<bool> due{false}, shown{false};
+    ProgressRecorder::SetSink(
+        [&](const ProgressRecorder::State& s) {
+          if (s.taskText == c.text) shown = due = true;
+        },
+        [&] { return due.load(); });
+    // Should the monitor never cancel the held tasks, this lets them go after a minute and says so.
+    std::mutex m;
+    std::condition_variable finished;
+    bool done = false, gaveUp = false;
+    std::thread watchdog([&] {
+      std::unique_lock lock(m);
+      if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+        gaveUp = true;
+        hostexport::ReleaseExports();
+      }
+    });
+    const fs::path pkg = fTemp / ("pkg-" + std::to_string(row++));
+    const int32 result = PackageInto(pkg);
+    {
+      std::lock_guard lock(m);
+      done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    ProgressRecorder::SetSink({});
+    hostexport::ReleaseExports();
+    EXPECT_FALSE(gaveUp) << "the monitor did not cancel the running exports";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(result, package::kPackageCancelled);
+    EXPECT_FALSE(fs::exists(pkg));
+    EXPECT_EQ(LinkPaths(fDoc), before);
+  }
+}
+
 TEST_F(VeluPackageTest, ACancelInAnExistingFolderKeepsWhatWasThere) {
   const fs::path pkg = fTemp / "pkg";
   fs::create_directories(pkg);
@@ -309,13 +452,55 @@ TEST_F(VeluPackageTest, ACancelInAnExistingFolderKeepsWhatWasThere) {
 }
 
 TEST_F(VeluPackageTest, AReadOnlySubfolderFailsTheRunAndRemovesOnlyWhatTheRunMade) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-  const fs::path pkg = fTemp / "pkg";
-  fs::create_directories(pkg / "Document fonts");
-  fs::permissions(pkg / "Document fonts", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(PackageInto(pkg), package::kPackageFolderFailed);
-  EXPECT_EQ(TreeOf(pkg), std::set<std::string>{"Document fonts"});
-  fs::permissions(pkg / "Document fonts", fs::perms::owner_all);
+  // "Document fonts" read-only before the run (refused while the folders are prepared), or made
+  // read-only half-way, after the links were copied into "Links": the run fails, removes every folder
+  // it made with what it wrote there, keeps what was there before, and gives the document its own
+  // links back. A folder without any write bit is read-only for the super-user too.
+  const std::vector<std::string> before = LinkPaths(fDoc);
+  const struct {
+    const char* name;
+    bool folderExisted;
+    bool halfWay;
+    int32 result;
+    std::set<std::string> left;
+  } cases[] = {
+      {"read-only before", true, false, package::kPackageFolderFailed, {"Document fonts", "old.txt"}},
+      {"half-way, new folder", false, true, package::kPackageFontsFailed, {}},
+      {"half-way, existing folder", true, true, package::kPackageFontsFailed, {"old.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pkg = fTemp / (std::string("pkg-") + c.name);
+    const fs::path fonts = pkg / "Document fonts";
+    if (c.folderExisted) {
+      fs::create_directories(pkg);
+      std::ofstream(pkg / "old.txt") << "old";
+    }
+    if (!c.halfWay) {
+      fs::create_directories(fonts);
+      fs::permissions(fonts, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    bool linksThere = false;
+    ProgressRecorder::SetSink([&](const ProgressRecorder::State& s) {
+      if (!c.halfWay || s.taskText != "Copying fonts" || linksThere) return;
+      linksThere = fs::exists(pkg / "Links" / "cover-rgb.png");
+      fs::permissions(fonts, fs::perms::owner_read | fs::perms::owner_exec);
+    });
+    EXPECT_EQ(PackageInto(pkg), c.result);
+    ProgressRecorder::SetSink({});
+    if (c.halfWay) {
+      EXPECT_TRUE(linksThere) << "the links were copied before the fonts failed";
+    }
+    if (c.left.empty()) {
+      EXPECT_FALSE(fs::exists(pkg));
+    } else {
+      EXPECT_EQ(TreeOf(pkg), c.left);
+    }
+    EXPECT_EQ(LinkPaths(fDoc), before);
+    EXPECT_EQ(ReadBytes(fDocFile), fOriginal);
+    std::error_code ec;
+    fs::permissions(fonts, fs::perms::owner_all, ec);
+  }
 }
 
 TEST_F(VeluPackageTest, PreferencesTheRunChangesArePutBack) {
@@ -384,7 +569,9 @@ TEST_F(VeluPackageTest, ShowReportOpensOnlyTheInstructionsFileInThePackage) {
     fEngine->ShowReport();
     const std::vector<fs::path> opened = hostscript::TakeRecordedOpens();
     EXPECT_EQ(opened.size(), c.opened ? 1u : 0u);
-    if (c.opened && !opened.empty()) EXPECT_EQ(opened[0], pkg / "Instructions.txt");
+    if (c.opened && !opened.empty()) {
+      EXPECT_EQ(opened[0], pkg / "Instructions.txt");
+    }
   }
   fEngine->SetViewReport(kFalse);
   form->SetFileName(QRString(std::string_view("Instructions.txt")));
