@@ -335,6 +335,23 @@ void CallOn(const T& table, ZIBErr (*T::*proc)(P...), A&&... args) {
   if (e != kZIBNoError) ZIBHandleErrorPublic(e, T::kName);
 }
 
+// A marker's info held while its payload is copied.
+class HeldInfo {
+ public:
+  explicit HeldInfo(GraphicsRefCountedObject* info) : fInfo(info) {
+    if (fInfo) GraphicsRefCountedObjectAddRef(fInfo);
+  }
+  HeldInfo(const HeldInfo&) = delete;
+  HeldInfo& operator=(const HeldInfo&) = delete;
+  ~HeldInfo() {
+    if (fInfo) GraphicsRefCountedObjectRelease(&fInfo);
+  }
+  const GraphicsRefCountedObject* get() const { return fInfo; }
+
+ private:
+  GraphicsRefCountedObject* fInfo;
+};
+
 // One walk of a recorded group (the spread's, or a pattern's) into the tree.
 class TreeBuilder {
  public:
@@ -535,37 +552,32 @@ class TreeBuilder {
       if (fStack.size() > PopFloor()) fStack.pop_back();
       return;
     }
-    RecordKind kind = RecordKind::kOPIContext;
     RecordBytes* bytes = nullptr;
     RecordBytes shapeBytes(RecordKind::kShapeContext), runBytes(RecordKind::kTextRunContext),
         tableBytes(RecordKind::kTableContext), opiBytes(RecordKind::kOPIContext);
+    // A begin marker without its info opens a context of unknown data, so that its end marker still
+    // closes the right one.
     if (name == kShapeMarker) {
-      auto* info = dynamic_cast<PreflightShapeGroupInfo*>(FindGroupInfo(dict, kShapeInfoKey));
-      kind = RecordKind::kShapeContext;
       bytes = &shapeBytes;
-      // A begin marker without its info opens a context of unknown data, so that its end marker
-      // still closes the right one.
-      if (info) {
+      const HeldInfo held(FindGroupInfo(dict, kShapeInfoKey));
+      if (auto* info = dynamic_cast<const PreflightShapeGroupInfo*>(held.get())) {
         shapeBytes.Put32(shape::kItem, info->item.Get());
         shapeBytes.Put32(shape::kSubpart, info->subpart);
       }
     } else if (name == kTextRunMarker) {
-      auto* info = dynamic_cast<PreflightTextRunGroupInfo*>(FindGroupInfo(dict, kTextRunInfoKey));
-      kind = RecordKind::kTextRunContext;
       bytes = &runBytes;
-      if (info)
+      const HeldInfo held(FindGroupInfo(dict, kTextRunInfoKey));
+      if (auto* info = dynamic_cast<const PreflightTextRunGroupInfo*>(held.get()))
         for (uint32 w = 0; w < 11; ++w) runBytes.Put32(textrun::kWords + 4 * w, info->payload[w]);
     } else if (name == kTableMarker) {
-      auto* info = dynamic_cast<PreflightTableGroupInfo*>(FindGroupInfo(dict, kTableInfoKey));
-      kind = RecordKind::kTableContext;
       bytes = &tableBytes;
-      if (info)
+      const HeldInfo held(FindGroupInfo(dict, kTableInfoKey));
+      if (auto* info = dynamic_cast<const PreflightTableGroupInfo*>(held.get()))
         for (uint32 w = 0; w < table::kWordCount; ++w)
           tableBytes.Put32(table::kWords + 4 * w, info->payload[w]);
     } else {
       bytes = &opiBytes;
     }
-    (void)kind;
     const uint32 index = fTree.AppendTreeRecord(Parent(), bytes->size(), bytes->data());
     // An unreserved context still takes its place on the stack, so that its end marker pops it and
     // not an enclosing one; its children then go unlinked.
