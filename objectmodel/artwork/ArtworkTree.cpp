@@ -116,6 +116,11 @@ bool ArtworkTree::Grow(uint64 needed) {
   if (!grown) return false;
   if (fUsed) std::memcpy(grown.get(), fBuffer.get(), fUsed);
   std::memset(grown.get() + fUsed, 0, size_t(capacity - fUsed));
+  try {
+    fStarts.resize(size_t(capacity / 128), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   fBuffer = std::move(grown);
   fCapacity = uint32(capacity);
   return true;
@@ -128,6 +133,7 @@ uint32 ArtworkTree::AllocTreeRecord(uint32 size) {
   if (needed > fCapacity && !Grow(needed)) return 0;
   const uint32 index = fUsed;
   fUsed = uint32(needed);
+  fStarts[index >> 7] |= 1u << ((index >> 2) & 31);
   return index;
 }
 
@@ -152,7 +158,8 @@ uint32 ArtworkTree::AppendTreeRecord(uint32 parent, uint32 size, const void* byt
 }
 
 bool ArtworkTree::Holds(uint32 index, RecordKind kind) const {
-  if (index == 0 || (index & 3u) != 0 || uint64(index) + header::kSize > fUsed) return false;
+  if (index == 0 || (index & 3u) != 0 || uint64(index) + header::kSize > fUsed || !StartsRecord(index))
+    return false;
   uint32 stored = 0;
   std::memcpy(&stored, &fBuffer[index], sizeof stored);
   const uint32 size = RecordSize(RecordKind(stored));
