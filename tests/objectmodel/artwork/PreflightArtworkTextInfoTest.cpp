@@ -42,6 +42,18 @@ ZIBErr OneRecord(ZIBRef text, ZIBRef* records, ZIBRef* advances, ZIBRef* flags) 
   return e;
 }
 
+// The permission word and subscription flag a font engine answers, for fonts this machine lacks.
+uint32 gPermissions = 0;
+int32 gSubscription = 0;
+ZIBErr Permissions(ZIBRef, uint32* permissions) {
+  *permissions = gPermissions;
+  return kZIBNoError;
+}
+ZIBErr Subscription(ZIBRef, int32* subscription) {
+  *subscription = gSubscription;
+  return kZIBNoError;
+}
+
 template <class T>
 void Swap(const T* table) {
   ZIBUnregisterInterface(T::kName, T::kVersion);
@@ -254,6 +266,35 @@ TEST_F(PreflightArtworkTextInfoTest, LengthsFromTheFontEngineAreCheckedAgainstTh
   EXPECT_EQ(second, 0u) << "glyph 1 has no record in the buffer";
   EXPECT_FALSE(present);
   EXPECT_EQ(at[0], 0);
+}
+
+TEST_F(PreflightArtworkTextInfoTest, AFontIsProtectedUnlessItMayBeEmbeddedSubsetAndOutlinedOrIsSubscribed) {
+  // No installed font restricts embedding, so the engine's answers stand in for such fonts.
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/tests/host/draw/fixtures/glyphs.qdoc");
+  ASSERT_FALSE(texts.empty());
+  gRealDict = static_cast<const ZTFontDictProcs*>(
+      ZIBClientGetInterface(ZTFontDictProcs::kName, ZTFontDictProcs::kVersion));
+  ASSERT_TRUE(gRealDict);
+  static ZTFontDictProcs dict;
+  dict = *gRealDict;
+  dict.GetPermissions = &Permissions;
+  dict.IsGlyphraDesktopFont = &Subscription;
+  const struct {
+    uint32 permissions;
+    int32 subscription;
+    bool protect;
+  } cases[] = {
+      {0x1F, 0, false}, {0x07, 0, false}, {0x06, 0, true}, {0x05, 0, true},
+      {0x03, 0, true},  {0x18, 0, true},  {0x1F, 1, true},
+  };
+  Swap(&dict);
+  for (const auto& c : cases) {
+    gPermissions = c.permissions;
+    gSubscription = c.subscription;
+    EXPECT_EQ(texts[0]->IsProtected(), c.protect) << c.permissions << " " << c.subscription;
+  }
+  Swap(gRealDict);
 }
 
 }  // namespace
