@@ -116,6 +116,11 @@ bool ArtworkTree::Grow(uint64 needed) {
   if (!grown) return false;
   if (fUsed) std::memcpy(grown.get(), fBuffer.get(), fUsed);
   std::memset(grown.get() + fUsed, 0, size_t(capacity - fUsed));
+  try {
+    fStarts.resize(size_t(capacity / 128), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   fBuffer = std::move(grown);
   fCapacity = uint32(capacity);
   return true;
@@ -128,6 +133,7 @@ uint32 ArtworkTree::AllocTreeRecord(uint32 size) {
   if (needed > fCapacity && !Grow(needed)) return 0;
   const uint32 index = fUsed;
   fUsed = uint32(needed);
+  fStarts[index >> 7] |= 1u << ((index >> 2) & 31);
   return index;
 }
 
@@ -152,7 +158,8 @@ uint32 ArtworkTree::AppendTreeRecord(uint32 parent, uint32 size, const void* byt
 }
 
 bool ArtworkTree::Holds(uint32 index, RecordKind kind) const {
-  if (index == 0 || (index & 3u) != 0 || uint64(index) + header::kSize > fUsed) return false;
+  if (index == 0 || (index & 3u) != 0 || uint64(index) + header::kSize > fUsed || !StartsRecord(index))
+    return false;
   uint32 stored = 0;
   std::memcpy(&stored, &fBuffer[index], sizeof stored);
   const uint32 size = RecordSize(RecordKind(stored));
@@ -334,6 +341,23 @@ void CallOn(const T& table, ZIBErr (*T::*proc)(P...), A&&... args) {
   const ZIBErr e = (table.*proc)(std::forward<A>(args)...);
   if (e != kZIBNoError) ZIBHandleErrorPublic(e, T::kName);
 }
+
+// A marker's info held while its payload is copied.
+class HeldInfo {
+ public:
+  explicit HeldInfo(GraphicsRefCountedObject* info) : fInfo(info) {
+    if (fInfo) GraphicsRefCountedObjectAddRef(fInfo);
+  }
+  HeldInfo(const HeldInfo&) = delete;
+  HeldInfo& operator=(const HeldInfo&) = delete;
+  ~HeldInfo() {
+    if (fInfo) GraphicsRefCountedObjectRelease(&fInfo);
+  }
+  const GraphicsRefCountedObject* get() const { return fInfo; }
+
+ private:
+  GraphicsRefCountedObject* fInfo;
+};
 
 // One walk of a recorded group (the spread's, or a pattern's) into the tree.
 class TreeBuilder {
@@ -535,37 +559,32 @@ class TreeBuilder {
       if (fStack.size() > PopFloor()) fStack.pop_back();
       return;
     }
-    RecordKind kind = RecordKind::kOPIContext;
     RecordBytes* bytes = nullptr;
     RecordBytes shapeBytes(RecordKind::kShapeContext), runBytes(RecordKind::kTextRunContext),
         tableBytes(RecordKind::kTableContext), opiBytes(RecordKind::kOPIContext);
+    // A begin marker without its info opens a context of unknown data, so that its end marker still
+    // closes the right one.
     if (name == kShapeMarker) {
-      auto* info = dynamic_cast<PreflightShapeGroupInfo*>(FindGroupInfo(dict, kShapeInfoKey));
-      kind = RecordKind::kShapeContext;
       bytes = &shapeBytes;
-      // A begin marker without its info opens a context of unknown data, so that its end marker
-      // still closes the right one.
-      if (info) {
+      const HeldInfo held(FindGroupInfo(dict, kShapeInfoKey));
+      if (auto* info = dynamic_cast<const PreflightShapeGroupInfo*>(held.get())) {
         shapeBytes.Put32(shape::kItem, info->item.Get());
         shapeBytes.Put32(shape::kSubpart, info->subpart);
       }
     } else if (name == kTextRunMarker) {
-      auto* info = dynamic_cast<PreflightTextRunGroupInfo*>(FindGroupInfo(dict, kTextRunInfoKey));
-      kind = RecordKind::kTextRunContext;
       bytes = &runBytes;
-      if (info)
+      const HeldInfo held(FindGroupInfo(dict, kTextRunInfoKey));
+      if (auto* info = dynamic_cast<const PreflightTextRunGroupInfo*>(held.get()))
         for (uint32 w = 0; w < 11; ++w) runBytes.Put32(textrun::kWords + 4 * w, info->payload[w]);
     } else if (name == kTableMarker) {
-      auto* info = dynamic_cast<PreflightTableGroupInfo*>(FindGroupInfo(dict, kTableInfoKey));
-      kind = RecordKind::kTableContext;
       bytes = &tableBytes;
-      if (info)
+      const HeldInfo held(FindGroupInfo(dict, kTableInfoKey));
+      if (auto* info = dynamic_cast<const PreflightTableGroupInfo*>(held.get()))
         for (uint32 w = 0; w < table::kWordCount; ++w)
           tableBytes.Put32(table::kWords + 4 * w, info->payload[w]);
     } else {
       bytes = &opiBytes;
     }
-    (void)kind;
     const uint32 index = fTree.AppendTreeRecord(Parent(), bytes->size(), bytes->data());
     // An unreserved context still takes its place on the stack, so that its end marker pops it and
     // not an enclosing one; its children then go unlinked.

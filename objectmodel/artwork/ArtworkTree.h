@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "host/GridArea.h"
 #include "host/IDs.h"
@@ -118,7 +119,7 @@ class ArtworkTree {
   const std::optional<QRRect>& GetDrawnArea() const { return fDrawnArea; }
 
   // Readers: each answers its neutral value for an index that does not hold a whole record of the
-  // kind asked (0, past the used bytes, unaligned, or another kind).
+  // kind asked (0, past the used bytes, unaligned, not where a record begins, or another kind).
   RecordKind GetKind(uint32 index) const;
   uint32 GetParent(uint32 index) const;
   uint32 GetNextSibling(uint32 index) const;
@@ -168,7 +169,13 @@ class ArtworkTree {
   QGMMatrix ReadQGMMatrix(uint32 index, uint32 offset) const;
   bool Grow(uint64 needed);
 
+  bool StartsRecord(uint32 index) const { return (fStarts[index >> 7] >> ((index >> 2) & 31)) & 1u; }
+
   std::unique_ptr<uint8[]> fBuffer;
+  // One bit per word of the buffer: set where a record begins. An index that points into a record
+  // (an identifier made up, or kept from a tree that is gone) names none, rather than having the
+  // record's inner bytes read as a kind and counted references.
+  std::vector<uint32> fStarts;
   uint32 fCapacity = 0;
   uint32 fUsed = 0;
   uint32 fRefCount = 0;

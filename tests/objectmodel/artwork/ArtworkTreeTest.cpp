@@ -276,6 +276,31 @@ TEST_F(ArtworkTreeTest, ReadersCheckTheWholeRecordNotOnlyItsStart) {
   EXPECT_EQ(tree->GetKind(tree->GetRootIndex()), RecordKind::kRoot);
 }
 
+TEST_F(ArtworkTreeTest, AnIndexInsideARecordNamesNothing) {
+  // A table context whose words read as a mark's kind, then a mark: an index into the table's
+  // words, with a whole mark's size of used bytes after it, is still no record, and nothing in it is
+  // taken for a counted reference.
+  ArtworkTreeRef tree = artwork::MakeArtworkTree(UIDRef(nullptr, UID(10)));
+  std::vector<uint8> table(artwork::table::kSize, 0);
+  for (uint32 at = 0; at < table.size(); at += 4) {
+    const uint32 word = at == 0 ? uint32(RecordKind::kTableContext) : uint32(RecordKind::kMark);
+    std::memcpy(&table[at], &word, 4);
+  }
+  const uint32 context = tree->AppendTreeRecord(tree->GetRootIndex(), uint32(table.size()), table.data());
+  std::vector<uint8> bytes(mark::kSize, 0);
+  const uint32 kind = uint32(RecordKind::kMark);
+  std::memcpy(bytes.data(), &kind, 4);
+  const uint32 m = tree->AppendTreeRecord(context, mark::kSize, bytes.data());
+  ASSERT_NE(m, 0u);
+  EXPECT_EQ(tree->GetKind(m), RecordKind::kMark);
+  for (uint32 inside = context + 4; inside < m; inside += 4) {
+    EXPECT_EQ(tree->GetKind(inside), RecordKind::kNone) << inside - context;
+    EXPECT_FALSE(tree->GetPath(inside, nullptr));
+    EXPECT_FALSE(tree->GetColorPaint(inside, nullptr));
+    EXPECT_EQ(tree->GetParent(inside), 0u);
+  }
+}
+
 TEST_F(ArtworkTreeTest, TheBufferGrowsBy16384OnceAtTheFirstBoundaryThenDoubles) {
   ArtworkTreeRef tree = artwork::MakeArtworkTree(UIDRef(nullptr, UID(10)));
   EXPECT_EQ(tree->GetCapacity(), 16384u);

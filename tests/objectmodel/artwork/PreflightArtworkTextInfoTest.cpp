@@ -1,6 +1,7 @@
-// Text of drawn glyph runs in real fonts: type, technology, protection, availability and name of
-// the font (an embedded font's subset prefix stripped), glyphs with their positions and whether the
-// font has them, indexes past the glyphs; marks that are not text answer neutral values.
+// Text of drawn glyph runs in real fonts (TrueType, OpenType CFF, variable and bitmap): type,
+// technology, protection, availability and name of the font (an embedded font's subset prefix
+// stripped), glyphs with their positions and whether the font has them, indexes past the glyphs;
+// marks that are not text answer neutral values.
 #include <gtest/gtest.h>
 
 #include "ArtworkTestSession.h"
@@ -39,6 +40,18 @@ ZIBErr OneRecord(ZIBRef text, ZIBRef* records, ZIBRef* advances, ZIBRef* flags) 
   qgmclient::Call(&ZIBSharedBuffProcs::GetData, whole.get(), &data, &size);
   *records = qgm::Hand(qgm::SharedBuffer::Make(std::vector<uint8>(data, data + 12)));
   return e;
+}
+
+// The permission word and subscription flag a font engine answers, for fonts this machine lacks.
+uint32 gPermissions = 0;
+int32 gSubscription = 0;
+ZIBErr Permissions(ZIBRef, uint32* permissions) {
+  *permissions = gPermissions;
+  return kZIBNoError;
+}
+ZIBErr Subscription(ZIBRef, int32* subscription) {
+  *subscription = gSubscription;
+  return kZIBNoError;
 }
 
 template <class T>
@@ -120,6 +133,45 @@ TEST_F(PreflightArtworkTextInfoTest, GlyphRunsInAnInstalledTrueTypeFont) {
   EXPECT_DOUBLE_EQ(chars.A(), 12);
   texts[1]->GetCharMatrix(&chars);
   EXPECT_NEAR(chars.A(), 9.6, 1e-5) << "80% wide";
+}
+
+TEST_F(PreflightArtworkTextInfoTest, FontsOfEachKindAnswerTheirFilesFacts) {
+  // One run each in DejaVu Sans (TrueType), Nimbus Sans (its OpenType CFF file), Inter (a variable
+  // TrueType font) and Terminus (bitmap strikes only); none restricts embedding.
+  const struct {
+    const char* name;
+    int32 type, technology;
+    bool cff, outlines, axes;
+    uint32 glyphs;
+  } cases[] = {
+      {"DejaVu Sans", 2, 2, false, true, false, 3},
+      {"NimbusSans-Regular", 6, 1, true, true, false, 3},
+      {"Inter", 2, 2, false, true, true, 3},
+      {"Terminus Medium", 5, 3, false, false, false, 2},
+  };
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
+      TextMarks(std::string(QUILL_TEST_DIR) + "/fixtures/font-kinds.qdoc");
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const auto& c = cases[i];
+    IPreflightArtworkTextInfo* text = texts[i].get();
+    QRString name;
+    text->GetFontName(&name);
+    EXPECT_EQ(name.GetUTF8String(), c.name);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text->GetFontType(), c.type);
+    EXPECT_EQ(text->GetFontTechnology(), c.technology);
+    EXPECT_EQ(text->IsCFF(), c.cff);
+    EXPECT_EQ(text->HasOutlines(), c.outlines);
+    EXPECT_EQ(text->HasDesignAxes(), c.axes);
+    EXPECT_FALSE(text->IsProtected());
+    EXPECT_TRUE(text->IsFontAvailable());
+    EXPECT_FALSE(text->WasEmbedded());
+    ASSERT_EQ(text->GetNumGlyphs(), c.glyphs);
+    bool present = false;
+    EXPECT_NE(text->GetGlyph(0, nullptr, &present), 0u);
+    EXPECT_TRUE(present);
+  }
 }
 
 TEST_F(PreflightArtworkTextInfoTest, EmbeddedFontsOfAPlacedPDFLoseTheirSubsetPrefix) {
@@ -214,6 +266,35 @@ TEST_F(PreflightArtworkTextInfoTest, LengthsFromTheFontEngineAreCheckedAgainstTh
   EXPECT_EQ(second, 0u) << "glyph 1 has no record in the buffer";
   EXPECT_FALSE(present);
   EXPECT_EQ(at[0], 0);
+}
+
+TEST_F(PreflightArtworkTextInfoTest, AFontIsProtectedUnlessItMayBeEmbeddedSubsetAndOutlinedOrIsSubscribed) {
+  // No installed font restricts embedding, so the engine's answers stand in for such fonts.
+  std::vector<InterfacePtr<IPreflightArtworkTextInfo>> texts =
+      TextMarks(std::string(QUILL_SOURCE_DIR) + "/tests/host/draw/fixtures/glyphs.qdoc");
+  ASSERT_FALSE(texts.empty());
+  gRealDict = static_cast<const ZTFontDictProcs*>(
+      ZIBClientGetInterface(ZTFontDictProcs::kName, ZTFontDictProcs::kVersion));
+  ASSERT_TRUE(gRealDict);
+  static ZTFontDictProcs dict;
+  dict = *gRealDict;
+  dict.GetPermissions = &Permissions;
+  dict.IsGlyphraDesktopFont = &Subscription;
+  const struct {
+    uint32 permissions;
+    int32 subscription;
+    bool protect;
+  } cases[] = {
+      {0x1F, 0, false}, {0x07, 0, false}, {0x06, 0, true}, {0x05, 0, true},
+      {0x03, 0, true},  {0x18, 0, true},  {0x1F, 1, true},
+  };
+  Swap(&dict);
+  for (const auto& c : cases) {
+    gPermissions = c.permissions;
+    gSubscription = c.subscription;
+    EXPECT_EQ(texts[0]->IsProtected(), c.protect) << c.permissions << " " << c.subscription;
+  }
+  Swap(gRealDict);
 }
 
 }  // namespace

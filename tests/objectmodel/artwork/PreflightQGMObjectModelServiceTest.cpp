@@ -6,6 +6,7 @@
 // closing one document drops only its trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -326,6 +327,34 @@ TEST_F(PreflightQGMObjectModelServiceTest, ReExpansionMakesANewTreeAndOldIdentif
   EXPECT_TRUE(lost.children.empty());
   EXPECT_TRUE(lost.postponed.empty());
   EXPECT_FALSE(fSession.Service()->IsObjectValid(second));
+}
+
+TEST_F(PreflightQGMObjectModelServiceTest, AnIdentifierPointingIntoARecordNamesNothingOfIt) {
+  IDocument* doc = fSession.Open(SourcePath("tests/host/draw/fixtures/drawing.qdoc"));
+  ASSERT_TRUE(doc) << fSession.problem();
+  RecordingHelper helper(fSession.Service(), fOptions.get());
+  const PreflightObjectID root = ExpandSpread(fSession.Service(), helper, fSession.SpreadID(doc, 0));
+  const std::vector<PreflightObjectID> all = ExpandAll(root);
+  // Every word inside the first mark's record, named as a group and as a mark of the live tree.
+  const auto mark = std::find_if(
+      all.begin(), all.end(), [](const PreflightObjectID& id) { return id.GetClassID() == kOTArtworkMark; });
+  ASSERT_NE(mark, all.end());
+  const objectinstance::ArtworkBlock block = *objectinstance::ReadArtwork(*mark);
+  for (uint32 inside = block.node + 4; inside < block.node + artwork::mark::kSize; inside += 4) {
+    for (const ClassID type : {kOTArtworkGroup, kOTArtworkMark}) {
+      const PreflightObjectID id =
+          objectinstance::MakeArtworkObjectID(type, root.GetDocumentID(), {block.tree, inside});
+      RecordingHelper children(fSession.Service(), fOptions.get());
+      children.SetCurrent(id);
+      fSession.Service()->IterateChildren(&children);
+      EXPECT_TRUE(children.children.empty()) << inside - block.node;
+      InterfacePtr<IPreflightObject> object(fSession.Service()->CreatePreflightObject(id));
+      InterfacePtr<IPreflightArtworkMarkInfo> info(object.get(), kPreflightArtworkMarkInfoIID);
+      if (!info) continue;
+      EXPECT_EQ(info->GetMarkKind(), 0u);
+      EXPECT_FALSE(InterfacePtr<IPreflightArtworkPaintInfo>(info->QueryColorPaint()));
+    }
+  }
 }
 
 TEST_F(PreflightQGMObjectModelServiceTest, ClosingOneOfTwoDocumentsDropsOnlyItsTrees) {
