@@ -49,7 +49,9 @@ std::vector<std::string> Masked(std::vector<std::string> lines) {
                                       "Creation Date: ",   "Modification Date: ", "Link Updated: ",
                                       "File Last Modified: "};
   const std::string src = QUILL_SOURCE_DIR;
+  static const std::regex kSize(R"((\[VuFileSize\]|Size: )[0-9]+K)");
   for (std::string& line : lines) {
+    line = std::regex_replace(line, kSize, "$1<size>K");
     for (size_t at; (at = line.find(src)) != std::string::npos;) line.replace(at, src.size(), "<src>");
     for (const char* label : kDateLabels) {
       const std::string l = label;
