@@ -76,13 +76,17 @@ void ReportTest::SetUp() {
   PluginID id = kVeluPluginID;
   ThePlugIn().RegisterImplementations(id);
   std::vector<hostkernel::DefinitionSet> sets;
-  for (const char* file : {"package.json", "reports.json"}) {
+  for (const char* file : {"package.json", "package-script.json", "reports.json"}) {
     hostkernel::DefinitionSet set;
     hostkernel::Status s =
         hostkernel::ReadBossDefinitionsFile(fs::path(QUILL_SOURCE_DIR) / "resources" / "bosses" / file, &set);
     ASSERT_TRUE(s.ok()) << s.message;
     sets.push_back(std::move(set));
   }
+  hostkernel::DefinitionSet test;
+  test.source = "report test classes";
+  AddTestDefinitions(test);
+  if (!test.classes.empty() || !test.addIns.empty() || !test.implementations.empty()) sets.push_back(std::move(test));
   hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(sets));
   ASSERT_TRUE(s.ok()) << s.message;
   s = hostkernel::FinishStartup();

@@ -34,6 +34,8 @@ class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Host classes a fixture adds (test stand-ins), applied with the plug-in's definitions.
+  virtual void AddTestDefinitions(hostkernel::DefinitionSet&) {}
 
   template <class I>
   InterfacePtr<I> OnWorkspace() const {

@@ -1,0 +1,172 @@
+// The package method "PAVu" of documents and books: checks the package-time inventory, sets the
+// session's package options from the parameters, runs the packaging engine and has the
+// printing-instructions file written. It answers true only when the run succeeded.
+#include <memory>
+
+#include "host/ErrorCode.h"
+#include "host/IDocument.h"
+#include "host/IScript.h"
+#include "host/IScriptProvider.h"
+#include "host/IScriptRequestUtils.h"
+#include "host/ISaveUtils.h"
+#include "host/InterfacePtr.h"
+#include "host/ScriptCodes.h"
+#include "host/ScriptData.h"
+#include "host/Session.h"
+#include "package/IVeluPackage.h"
+#include "package/IVeluPreflight.h"
+#include "plugin/ImplementationFactory.h"
+#include "plugin/PreflightImplIDs.h"
+#include "reports/IPackageReport.h"
+
+namespace {
+
+using ScriptCodes::Code;
+
+constexpr ScriptID kPackageMethod = Code("PAVu");
+constexpr ScriptID kFolderParam = Code("rLOC");
+constexpr ScriptID kIgnoreProblemsParam = Code("rIPE");
+constexpr ScriptID kVersionCommentParam = Code("vcmt");
+constexpr ScriptID kVersionSwitchParam = Code("vclb");
+constexpr ScriptID kCopyFontsParam = Code("rFON");
+constexpr ScriptID kCopyLinksParam = Code("rLIN");
+constexpr ScriptID kUpdateLinksParam = Code("rUGR");
+constexpr ScriptID kHiddenParam = Code("rHIL");
+constexpr ScriptID kQLMLParam = Code("rQLM");
+constexpr ScriptID kPDFParam = Code("rPDF");
+constexpr ScriptID kReportParam = Code("rREP");
+
+constexpr int32 kFileFromPath = ScriptData::kFileFromPath;
+// The file-version mode for an engine that says yes to its test, and for any other.
+constexpr int32 kEngineVersionMode = 2;
+constexpr int32 kPlainVersionMode = 0;
+// The "vclb" switch: 0 true, 1 false; 2 (not given) is never handed on.
+constexpr int32 kSwitchOn = 0, kSwitchOff = 1, kSwitchNotGiven = 2;
+// The run's result codes that mean a package was made: success, and PDF warnings only.
+constexpr int32 kRunSucceeded = 0;
+constexpr int32 kRunPDFWarningsOnly = 16;
+
+bool IsSuccessfulRun(int32 code) { return code == kRunSucceeded || code == kRunPDFWarningsOnly; }
+
+// A boolean parameter; `fallback` when it is missing or not a boolean.
+bool16 Flag(IScriptRequestData* data, ScriptID code, bool16 fallback) {
+  ScriptData value;
+  bool16 flag = fallback;
+  if (data->ExtractRequestData(code, &value) != kSuccess || value.GetBoolean(&flag) != kSuccess) return fallback;
+  return flag;
+}
+
+// Finishes the file-version utility's check-in of the folder however the method ends.
+class VersionCheckIn {
+ public:
+  explicit VersionCheckIn(const QLFile& folder) : fFolder(folder), fUtils(UtilsBoss::QueryUtils<ISaveUtils>()) {}
+  ~VersionCheckIn() {
+    if (!fUtils) return;
+    fUtils->VersionFolderDone(fFolder);
+    fUtils->VersionFolderNote(fFolder, QRString(""));
+    fUtils->VersionDone();
+  }
+  ISaveUtils* Utils() const { return fUtils.get(); }
+  VersionCheckIn(const VersionCheckIn&) = delete;
+  VersionCheckIn& operator=(const VersionCheckIn&) = delete;
+
+ private:
+  QLFile fFolder;
+  InterfacePtr<ISaveUtils> fUtils;
+};
+
+class DocAddOnScriptProvider : public CScriptProvider {
+ public:
+  using CScriptProvider::CScriptProvider;
+
+  ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) override {
+    if (methodID != kPackageMethod || !data || !target) return CScriptProvider::HandleMethod(methodID, data, target);
+    return Package(data, target);
+  }
+
+ private:
+  static ErrorCode Missing(IScriptRequestData* data, ScriptID code) {
+    InterfacePtr<IScriptRequestUtils> utils(UtilsBoss::QueryUtils<IScriptRequestUtils>());
+    return utils ? utils->ReportMissingParameter(data, code) : kMissingScriptParameterError;
+  }
+  static ErrorCode Bad(IScriptRequestData* data, ScriptID code, ErrorCode error) {
+    InterfacePtr<IScriptRequestUtils> utils(UtilsBoss::QueryUtils<IScriptRequestUtils>());
+    return utils ? utils->ReportBadParameter(data, code, error) : error;
+  }
+  static void Answer(IScriptRequestData* data, IScript* target, bool ok) {
+    data->AppendReturnData(target, kPackageMethod, ScriptData::Boolean(ok));
+  }
+
+  // True when the document's inventory is clean: nothing missing, modified or in need of care.
+  static bool IsDocumentClean(IDocument* document) {
+    InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+    if (!facade || !document) return false;
+    facade->Init(document);
+    facade->Preflight();
+    return facade->IsAllClean() && ErrorUtils::QRGetGlobalErrorCode() == kSuccess;
+  }
+
+  ErrorCode Package(IScriptRequestData* data, IScript* target) {
+    ScriptData location;
+    if (data->ExtractRequestData(kFolderParam, &location) != kSuccess) return Missing(data, kFolderParam);
+    QLFile folder;
+    if (ErrorCode e = location.GetFile(&folder, kFileFromPath); e != kSuccess) return Bad(data, kFolderParam, e);
+
+    const ScriptInfo& context = data->GetRequestContext();
+    const ScriptID type = target->GetObjectType(context);
+    InterfacePtr<IDocument> document(target, kDocumentIID);
+    const bool clean = type == ScriptCodes::kDocumentType && IsDocumentClean(document);
+    if (!Flag(data, kIgnoreProblemsParam, kTrue) && !clean) {
+      Answer(data, target, false);
+      return kSuccess;
+    }
+
+    VersionCheckIn versions(folder);
+    if (ISaveUtils* utils = versions.Utils()) {
+      ScriptData comment;
+      QRString note;
+      const bool hasComment = data->ExtractRequestData(kVersionCommentParam, &comment) == kSuccess &&
+                              comment.GetQRString(&note) == kSuccess;
+      ScriptData given;
+      bool16 on = kFalse;
+      int32 state = kSwitchNotGiven;
+      if (data->ExtractRequestData(kVersionSwitchParam, &given) == kSuccess && given.GetBoolean(&on) == kSuccess)
+        state = on ? kSwitchOn : kSwitchOff;
+      IScriptEngine* engine = context.engineContext.QueryScriptEngine();
+      const int32 mode = engine && engine->EngineTest() ? kEngineVersionMode : kPlainVersionMode;
+      utils->SetVersionMode(&mode);
+      if (hasComment) utils->VersionNote(note, folder);
+      if (state != kSwitchNotGiven) utils->SetVersionSwitch(folder, &state);
+    }
+
+    bool ok = false;
+    if (type == ScriptCodes::kDocumentType && document) ok = PackageDocument(data, document, folder);
+    // Books are packaged by the book engine; a session without one packages no book.
+    Answer(data, target, ok);
+    return kSuccess;
+  }
+
+  static bool PackageDocument(IScriptRequestData* data, IDocument* document, const QLFile& folder) {
+    InterfacePtr<IVeluPackage> engine(static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
+    if (!engine) return false;
+    engine->SetDocument(document);
+    engine->SetCopyFonts(Flag(data, kCopyFontsParam, kTrue));
+    engine->SetCopyLinkedGraphics(Flag(data, kCopyLinksParam, kTrue));
+    engine->SetUpdateGraphicLinks(Flag(data, kUpdateLinksParam, kTrue));
+    engine->SetIncludeHiddenContent(Flag(data, kHiddenParam, kTrue));
+    engine->SetIncludeQLML(Flag(data, kQLMLParam, kFalse));
+    engine->SetIncludePDF(Flag(data, kPDFParam, kFalse));
+    engine->SetPackageFolder(folder);
+    // A refused, failed or cancelled run made no package (or removed what it made): there is
+    // nothing to describe, so no instructions are written and the answer is false.
+    if (!IsSuccessfulRun(engine->Package())) return false;
+    if (!Flag(data, kReportParam, kTrue)) return true;
+    InterfacePtr<IPackageReport> writer(
+        static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+    return writer && writer->WriteDocumentInstructions(engine, &folder, kFalse);
+  }
+};
+
+const preflight::FactoryRecord<DocAddOnScriptProvider> gDocAddOnScriptProviderRecord{kDocAddOnScriptProviderImpl};
+
+}  // namespace
