@@ -3,19 +3,25 @@
 #include <exception>
 #include <vector>
 
+#include "host/IBookContent.h"
+#include "host/IBookPaginationOptions.h"
 #include "host/IDocument.h"
 #include "host/ISaveUtils.h"
 #include "host/ISignalMgr.h"
 #include "host/InterfacePtr.h"
+#include "host/WFileUtility.h"
 #include "host/Session.h"
 #include "package/IJobTicket.h"
 #include "package/IPackageData.h"
+#include "package/IVeluBookPreflight.h"
 #include "package/IVeluPackage.h"
+#include "package/IVeluPackageBook.h"
 #include "package/IVeluPreflight.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 #include "reports/IPackageReport.h"
 #include "reports/InstructionsFileName.h"
+#include "reports/BookSections.h"
 #include "reports/InstructionsSections.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportKeys.h"
@@ -130,10 +136,101 @@ class PackageReport : public PackageUnknown<IPackageReport> {
                          bool16 showAlert);
 };
 
-bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFile*, bool16) {
-  // Books are not packaged by this plug-in yet: there is no run whose files could be listed.
-  (void)engine;
-  return kFalse;
+bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFile* folder, bool16 showAlert) {
+  InterfacePtr<IBookContent> book(engine ? engine->GetBook() : nullptr, kBookContentIID);
+  if (!book) return kFalse;
+  InterfacePtr<IJobTicket> form = QueryJobTicket();
+  InterfacePtr<ISignalMgr> signals(this, kSignalMgrIID);
+  if (signals) (void)signals->SendSignal(kBeforeWriteBookInstructionsSignal, ISignalMgr::kStopOnRefusal);
+  EndSignal end(signals.get(), kAfterWriteBookInstructionsSignal);
+
+  const QLFile packageFolder = engine->GetPackageFolder();
+  const QLFile target = folder ? *folder : packageFolder;
+  if (target.IsEmpty()) return kFalse;
+  // A name never set becomes the form's default; an empty one stands for no name as well, so the
+  // file never takes the folder's own name.
+  QRString formName = form ? form->GetFileName() : QRString();
+  if (form && formName.IsNull()) {
+    form->EnsureDefaultFileName();
+    formName = form->GetFileName();
+  }
+  const QRString bookName = book->GetBookName();
+  std::vector<std::u16string> taken = {bookName.Units(), book->GetBookFile().GetFileNameT(), kFontsFolderName,
+                                       kLinksFolderName, kProfilesFolderName};
+  for (const PackagedFileList* list : {&engine->GetPackagedDocuments(), &engine->GetPackagedFonts(),
+                                       &engine->GetPackagedLinks(), &engine->GetPackagedProfiles()})
+    for (const QLFile& f : *list) taken.push_back(f.GetFileNameT());
+  QLFile file = target;
+  file.AppendName(MakeInstructionsFileName(formName, bookName, taken));
+
+  InterfacePtr<IQRStream> stream(CreateReportStream(file, showAlert));
+  if (!stream) return kFalse;
+  try {
+    ReportLineWriter w(stream.get());
+    w.WriteReportLine(Tr(kVuPackageTitle));
+    w.WriteBlank();
+    WriteLabelled(w, kVuPubName, bookName);
+    Line pagination;
+    pagination.Key(kVuPaginationOptions);
+    InterfacePtr<IBookPaginationOptions> options(book, kBookPaginationOptionsIID);
+    if (const char* key = options ? PaginationKey(options->GetPagination()) : nullptr) pagination.Key(key);
+    w.WriteLine(&pagination.Get());
+    w.WriteBlank();
+    InterfacePtr<IVeluBookPreflight> counter(
+        static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+    Line documents;
+    documents.Key(kVuNumberOfDocuments);
+    const int32 count = counter && counter->SetBook(book) == kSuccess ? counter->GetDocumentCount() : 0;
+    documents.Num(uint64(count > 0 ? count : 0));
+    w.WriteLine(&documents.Get());
+    w.WriteBlank();
+    WriteLabelled(w, kVuPackageDate, NowText());
+    w.WriteReportLine(Tr(kVuCreationDate));
+    WriteLabelled(w, kVuModDate, FileModificationDateText(book->GetBookFile()).value_or(Tr(kVuNotAvail)));
+    w.WriteBlank();
+    WriteFormLines(w, form.get());
+
+    InterfacePtr<IVeluBookPreflight> facade(
+        static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+    if (facade && facade->SetBook(book) == kSuccess) {
+      ViewOptionsScope<IVeluBookPreflight> scope(facade.get(), engine->GetBookIncludeHiddenContent());
+      book::WritePluginsSection(facade, w);
+      book::WriteTransparencySection(facade, w);
+      book::WriteFontsSection(facade, w, engine->GetPackagedFonts());
+      book::WriteInksSection(facade, w);
+      book::WriteLinksSection(facade, w, engine->GetBookCopyLinkedGraphics());
+      book::WritePrintSettingsSection(book, w);
+    }
+
+    w.WriteReportLine(Tr(kVuPackageFileList));
+    w.WriteBlank();
+    uint32 number = 1;
+    QLFile bookCopy = packageFolder;
+    bookCopy.AppendName(book->GetBookFile().GetFileNameT());
+    WriteFileLine(w, number++, FileNameText(book->GetBookFile()), kVuIsZorpPub, bookCopy);
+    const PackagedFileList& published = engine->GetPackagedDocuments();
+    const ZorpVector<uint32>& recorded = engine->GetPackagedFileSizes();
+    for (size_t i = 0; i < published.size(); ++i) {
+      // The file's own size where it can be read (a recorded size stops at 4 GiB).
+      Line line;
+      line.Num(number++).Lit(". ").Text(FileNameText(published[i])).Lit("; ");
+      uint64 bytes = 0;
+      if (WFileUtility::GetFileSize(published[i], &bytes)) {
+        line.Text(SizeText(published[i]));
+      } else if (i < recorded.size()) {
+        line.Num(recorded[i] / 1024).Lit("K");
+      } else {
+        line.Key(kVuNotAvail);
+      }
+      w.WriteLine(&line.Get());
+    }
+    for (const QLFile& f : engine->GetPackagedFonts()) WriteFileLine(w, number++, FileNameText(f), kVuIsFont, f);
+    for (const QLFile& f : engine->GetPackagedLinks()) WriteFileLine(w, number++, FileNameText(f), kVuIsLink, f);
+    for (const QLFile& f : engine->GetPackagedProfiles()) WriteFileLine(w, number++, FileNameText(f), kVuIsProfile, f);
+    return w.Finish() ? kTrue : kFalse;
+  } catch (const std::exception&) {
+    return kFalse;
+  }
 }
 
 bool16 PackageReport::WriteDocumentInstructions(IVeluPackage* engine, const QLFile* folder, bool16 showAlert) {

@@ -3,15 +3,18 @@
 #include <exception>
 
 #include "host/IBookContent.h"
+#include "host/IBookPaginationOptions.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/ITargetFileUtils.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "package/IPreflightSrcData.h"
+#include "package/IVeluBookPreflight.h"
 #include "package/IVeluPreflight.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
+#include "reports/BookSections.h"
 #include "reports/IPreflightReport.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportKeys.h"
@@ -61,10 +64,7 @@ class PreflightReport : public PackageUnknown<IPreflightReport> {
   bool16 WriteReport(const QLFile* file, IDocument* document, bool16 showAlert) override {
     if (!file || file->IsEmpty()) return kFalse;
     InterfacePtr<IPreflightSrcData> source = QuerySourceData();
-    if (source && source->GetValue() != 0) {
-      // The book inventory is not taken by this plug-in yet: a book report has nothing to read.
-      return kFalse;
-    }
+    if (source && source->GetValue() != 0) return WriteBookReport(*file, source->GetObject(), showAlert);
     if (!document) return kFalse;
     InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
     if (!facade || !facade->Init(document)) return kFalse;
@@ -103,7 +103,63 @@ class PreflightReport : public PackageUnknown<IPreflightReport> {
       return kFalse;
     }
   }
+
+ private:
+  bool16 WriteBookReport(const QLFile& file, IQRUnknown* book, bool16 showAlert);
 };
+
+bool16 PreflightReport::WriteBookReport(const QLFile& file, IQRUnknown* object, bool16 showAlert) {
+  // A source that names no book has nothing to report on.
+  InterfacePtr<IBookContent> book(object, kBookContentIID);
+  if (!book) return kFalse;
+  InterfacePtr<IVeluBookPreflight> facade(
+      static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+  if (!facade || facade->SetBook(book) != kSuccess) return kFalse;
+  InterfacePtr<IQRStream> stream(CreateReportStream(file, showAlert));
+  if (!stream) return kFalse;
+  try {
+    ReportLineWriter w(stream.get());
+    const QLFile bookFile = book->GetBookFile();
+    w.WriteReportLine(Tr(kVuPreflightTitle));
+    w.WriteBlank();
+    WriteLabelled(w, kVuPubName, book->GetBookName());
+    w.WriteBlank();
+    WriteLabelled(w, kVuPackageDate, NowText());
+    WriteLabelled(w, kVuCreationDate, FileCreationDateText(bookFile).value_or(Tr(kVuNotAvail)));
+    WriteLabelled(w, kVuModDate, FileModificationDateText(bookFile).value_or(Tr(kVuNotAvail)));
+    w.WriteReportLine(Tr(kVuSummaryHeading));
+    w.WriteBlank();
+    book::WriteReportSummary(facade, w);
+    SectionGap(w, nullptr);
+    book::WriteReportPlugins(facade, w);
+    SectionGap(w, nullptr);
+    book::WriteTransparencySection(facade, w);
+    w.WriteBlank();
+    Line pagination;
+    pagination.Key(kVuPaginationOptions);
+    InterfacePtr<IBookPaginationOptions> options(book, kBookPaginationOptionsIID);
+    if (const char* key = options ? PaginationKey(options->GetPagination()) : nullptr) pagination.Key(key);
+    w.WriteLine(&pagination.Get());
+    w.WriteBlank();
+    InterfacePtr<IVeluBookPreflight> counter(
+        static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+    const int32 count = counter && counter->SetBook(book) == kSuccess ? counter->GetDocumentCount() : 0;
+    Line documents;
+    documents.Key(kVuNumberOfDocuments).Num(uint64(count > 0 ? count : 0));
+    w.WriteLine(&documents.Get());
+    SectionGap(w, kVuFontsHeading);
+    book::WriteReportFonts(facade, w);
+    SectionGap(w, kVuLinksAndImagesHeading);
+    book::WriteReportLinks(facade, w);
+    SectionGap(w, kVuColorsAndInksHeading);
+    book::WriteReportInks(facade, w);
+    SectionGap(w, kVuPrintSettingsHeading);
+    book::WriteReportPrintSettings(book, w);
+    return w.Finish() ? kTrue : kFalse;
+  } catch (const std::exception&) {
+    return kFalse;
+  }
+}
 
 const preflight::FactoryRecord<PreflightReport> gPreflightReportRecord{kPreflightReportImpl};
 

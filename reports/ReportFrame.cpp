@@ -1,6 +1,7 @@
 // The report frames' shared facts.
 #include "reports/ReportFrame.h"
 
+#include "host/IBookPaginationOptions.h"
 #include "host/Session.h"
 #include "host/WFileUtility.h"
 #include "package/IJobTicket.h"
@@ -46,6 +47,15 @@ QRString NowText() {
 std::optional<QRString> FileCreationDateText(const QLFile& file) { return DateOf(&WFileUtility::GetCreationDate, file); }
 std::optional<QRString> FileModificationDateText(const QLFile& file) {
   return DateOf(&WFileUtility::GetModificationDate, file);
+}
+
+const char* PaginationKey(int32 pagination) {
+  switch (pagination) {
+    case IBookPaginationOptions::kContinueFromPrevious: return keys::kVuNextPage;
+    case IBookPaginationOptions::kContinueOnNextOdd: return keys::kVuOddPage;
+    case IBookPaginationOptions::kContinueOnNextEven: return keys::kVuEvenPage;
+    default: return nullptr;
+  }
 }
 
 QRString SizeText(const QLFile& file) {

@@ -29,6 +29,10 @@ std::optional<QRString> FileModificationDateText(const QLFile& file);
 // file is missing.
 QRString SizeText(const QLFile& file);
 
+// The key of a book's pagination (IBookPaginationOptions); nil for a value without one (the label
+// then stands alone).
+const char* PaginationKey(int32 pagination);
+
 // Sets the facade's include-hidden, fonts-problems-only and links-problems-only options for the
 // writing of the sections and puts the remembered values back in that order when it ends, also when
 // the writing throws.

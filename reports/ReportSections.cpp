@@ -46,15 +46,6 @@ QRString PageText(IDocument* document, UID page) {
   return name;
 }
 
-QRString TimeText(const QLTime& t) {
-  QRString date, time;
-  t.DateToString(&date, kFalse);
-  t.TimeToString(&time);
-  date.Append(" ");
-  date.Append(time);
-  return date;
-}
-
 QRString FontFileText(IVeluPreflight* facade, PackageFontRecord* record, uint32 status) {
   if (status == package::kFontSubscribed) return Tr(kVuSubscribedGlyphraFont);
   QLFile* files = nullptr;
@@ -223,10 +214,10 @@ void WriteReportLinks(IVeluPreflight* facade, ReportLineWriter& w) {
     w.WriteLine(&file.Get());
     // A time the descriptor could not read (0 ticks) is not a date.
     Line linkUpdated;
-    linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : TimeText(updated));
+    linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(updated));
     w.WriteLine(&linkUpdated.Get());
     Line fileModified;
-    fileModified.Key(kVuFileLastModified).Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : TimeText(modified));
+    fileModified.Key(kVuFileLastModified).Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
     w.WriteLine(&fileModified.Get());
     Line ppi;
     ppi.Key(kVuImageActualPPI).Lit(" ").Text(actual).Lit("   ").Key(kVuImageEffectivePPI).Lit(" ").Text(effective);

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "host/GlobalTime.h"
+
 #include "host/IDocument.h"
 #include "host/IInkUtils.h"
 #include "host/IIntData.h"
@@ -14,6 +16,7 @@
 #include "package/IInkDesc.h"
 #include "package/ILinkDesc.h"
 #include "package/IPrintSettingsDesc.h"
+#include "package/IVeluBookPreflight.h"
 #include "package/IVeluPreflight.h"
 #include "package/PackageFileUtils.h"
 #include "reports/ReportKeys.h"
@@ -82,15 +85,18 @@ const char* ProfileStatusKey(uint32 profileStatus) {
   return profileStatus < kProfileStatusKeys.size() ? kProfileStatusKeys[profileStatus] : kVuNotAvail;
 }
 
-FontCounts TakeFontCounts(IVeluPreflight* facade) {
+namespace {
+
+template <class Facade>
+FontCounts FontCountsOf(Facade* facade) {
   FontCounts c;
   bool16 ok = kFalse;
   uint32 flagged = 0;
   if (facade) facade->GetFontCounts(&ok, &c.total, &c.missing, &c.embedded, &c.incomplete, &c.protectedFonts, &flagged);
   return c;
 }
-
-LinkCounts TakeLinkCounts(IVeluPreflight* facade) {
+template <class Facade>
+LinkCounts LinkCountsOf(Facade* facade) {
   LinkCounts c;
   bool16 ok = kFalse;
   if (facade)
@@ -98,13 +104,22 @@ LinkCounts TakeLinkCounts(IVeluPreflight* facade) {
                           &c.ospMissing, &c.layerOverrides);
   return c;
 }
-
-InkCounts TakeInkCounts(IVeluPreflight* facade) {
+template <class Facade>
+InkCounts InkCountsOf(Facade* facade) {
   InkCounts c;
   bool16 ok = kFalse;
   if (facade) facade->GetInkCounts(&ok, &c.processInks, &c.spotInks, &c.duplicateSpots, &c.colourState);
   return c;
 }
+
+}  // namespace
+
+FontCounts TakeFontCounts(IVeluPreflight* facade) { return FontCountsOf(facade); }
+LinkCounts TakeLinkCounts(IVeluPreflight* facade) { return LinkCountsOf(facade); }
+InkCounts TakeInkCounts(IVeluPreflight* facade) { return InkCountsOf(facade); }
+FontCounts TakeFontCounts(IVeluBookPreflight* facade) { return FontCountsOf(facade); }
+LinkCounts TakeLinkCounts(IVeluBookPreflight* facade) { return LinkCountsOf(facade); }
+InkCounts TakeInkCounts(IVeluBookPreflight* facade) { return InkCountsOf(facade); }
 
 void AppendFontCounts(Line* line, const FontCounts& c) {
   line->Num(c.total).Lit(" ").Key(kVuFontsUsed).Lit("; ");
@@ -149,6 +164,15 @@ const char* ColourManagementKey(uint32 colourState, const char* otherwise) {
   if (inkUtils && inkUtils->IsColorManagementOff()) return kVeluCMSOFF;
   if (colourState > 0) return kVuPSPMissing;
   return otherwise;
+}
+
+QRString DateAndTimeText(const QLTime& t) {
+  QRString date, time;
+  t.DateToString(&date, kFalse);
+  t.TimeToString(&time);
+  date.Append(" ");
+  date.Append(time);
+  return date;
 }
 
 QRString InkFigure(QRReal value) {

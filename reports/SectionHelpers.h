@@ -12,6 +12,8 @@
 class IDocument;
 class IInkDesc;
 class IPlugInInfo;
+class QLTime;
+class IVeluBookPreflight;
 class IVeluPreflight;
 
 namespace reports {
@@ -37,6 +39,9 @@ struct InkCounts {
 FontCounts TakeFontCounts(IVeluPreflight* facade);
 LinkCounts TakeLinkCounts(IVeluPreflight* facade);
 InkCounts TakeInkCounts(IVeluPreflight* facade);
+FontCounts TakeFontCounts(IVeluBookPreflight* facade);
+LinkCounts TakeLinkCounts(IVeluBookPreflight* facade);
+InkCounts TakeInkCounts(IVeluBookPreflight* facade);
 
 // "3 fonts used; 1 Missing, 0 Embedded, 0 Incomplete, 0 Protected".
 void AppendFontCounts(Line* line, const FontCounts& c);
@@ -68,6 +73,9 @@ class PlugInNames {
 // those `bookSettings` names (with the document as context). False, nothing written, when the
 // descriptor cannot be made or finds no print settings.
 bool WritePrintSettingsLines(ReportLineWriter& w, IDocument* document, const UIDRef* bookSettings);
+
+// The date of a time value, a blank and its time of day, as the host writes them.
+QRString DateAndTimeText(const QLTime& t);
 
 // "12.5" with three decimals at most, in the locale's decimal form.
 QRString InkFigure(QRReal value);
