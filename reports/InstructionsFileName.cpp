@@ -44,7 +44,10 @@ bool IsPlainFileName(const std::u16string& name) {
 
 std::u16string MakeInstructionsFileName(const QRString& formName, const QRString& publicationName,
                                         const std::vector<std::u16string>& taken) {
-  std::u16string name = formName.Units();
+  // The form's default name is stored as its key; it names the file by its translation.
+  QRString shown = formName;
+  if (shown.IsTranslatable() && !shown.HasTranslated()) shown.Translate();
+  std::u16string name = shown.Units();
   if (!IsPlainFileName(name)) {
     name = Tr(keys::kInstructionsTxt).Units();
     if (!IsPlainFileName(name)) name = kDefaultName;

@@ -113,6 +113,7 @@ class PackageReportTest : public ReportTest {
     return Masked(SplitCrLfLines(ReadBytes(file)));
   }
   void ExpectGolden(const fs::path& file, const std::string& golden) {
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
     const std::vector<std::string> lines = WrittenLines(file);
     if (std::getenv("QUILL_UPDATE_GOLDEN")) {
       std::ofstream out(GoldenPath(golden));

@@ -33,6 +33,7 @@ class PreflightReportTest : public ReportTest {
         static_cast<IPreflightReport*>(CreateObject(kPackageReportBoss, kPreflightReportIID)));
   }
   void ExpectGolden(const fs::path& file, const std::string& golden) {
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
     const std::vector<std::string> lines = Masked(SplitCrLfLines(ReadBytes(file)));
     if (std::getenv("QUILL_UPDATE_GOLDEN")) {
       std::ofstream out(GoldenPath(golden));

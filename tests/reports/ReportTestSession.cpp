@@ -52,6 +52,10 @@ std::vector<std::string> Masked(std::vector<std::string> lines) {
   static const std::regex kSize(R"((\[VuFileSize\]|Size: )[0-9]+K)");
   for (std::string& line : lines) {
     line = std::regex_replace(line, kSize, "$1<size>K");
+    static const std::regex kTemp(R"([^ ]*/reports-test-[0-9]+-[A-Za-z0-9_]+)");
+    line = std::regex_replace(line, kTemp, "<tmp>");
+    static const std::regex kRecordedSize(R"(^([0-9]+\. [^;]*; )[0-9]+K$)");
+    line = std::regex_replace(line, kRecordedSize, "$1<size>K");
     for (size_t at; (at = line.find(src)) != std::string::npos;) line.replace(at, src.size(), "<src>");
     for (const char* label : kDateLabels) {
       const std::string l = label;
