@@ -5,10 +5,10 @@
 
 #include "host/ErrorCode.h"
 #include "host/IDocument.h"
+#include "host/ISaveUtils.h"
 #include "host/IScript.h"
 #include "host/IScriptProvider.h"
 #include "host/IScriptRequestUtils.h"
-#include "host/ISaveUtils.h"
 #include "host/InterfacePtr.h"
 #include "host/ScriptCodes.h"
 #include "host/ScriptData.h"
@@ -52,14 +52,16 @@ bool IsSuccessfulRun(int32 code) { return code == kRunSucceeded || code == kRunP
 bool16 Flag(IScriptRequestData* data, ScriptID code, bool16 fallback) {
   ScriptData value;
   bool16 flag = fallback;
-  if (data->ExtractRequestData(code, &value) != kSuccess || value.GetBoolean(&flag) != kSuccess) return fallback;
+  if (data->ExtractRequestData(code, &value) != kSuccess || value.GetBoolean(&flag) != kSuccess)
+    return fallback;
   return flag;
 }
 
 // Finishes the file-version utility's check-in of the folder however the method ends.
 class VersionCheckIn {
  public:
-  explicit VersionCheckIn(const QLFile& folder) : fFolder(folder), fUtils(UtilsBoss::QueryUtils<ISaveUtils>()) {}
+  explicit VersionCheckIn(const QLFile& folder)
+      : fFolder(folder), fUtils(UtilsBoss::QueryUtils<ISaveUtils>()) {}
   ~VersionCheckIn() {
     if (!fUtils) return;
     fUtils->VersionFolderDone(fFolder);
@@ -80,7 +82,8 @@ class DocAddOnScriptProvider : public CScriptProvider {
   using CScriptProvider::CScriptProvider;
 
   ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* target) override {
-    if (methodID != kPackageMethod || !data || !target) return CScriptProvider::HandleMethod(methodID, data, target);
+    if (methodID != kPackageMethod || !data || !target)
+      return CScriptProvider::HandleMethod(methodID, data, target);
     return Package(data, target);
   }
 
@@ -99,7 +102,8 @@ class DocAddOnScriptProvider : public CScriptProvider {
 
   // True when the document's inventory is clean: nothing missing, modified or in need of care.
   static bool IsDocumentClean(IDocument* document) {
-    InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+    InterfacePtr<IVeluPreflight> facade(
+        static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
     if (!facade || !document) return false;
     facade->Init(document);
     facade->Preflight();
@@ -110,7 +114,8 @@ class DocAddOnScriptProvider : public CScriptProvider {
     ScriptData location;
     if (data->ExtractRequestData(kFolderParam, &location) != kSuccess) return Missing(data, kFolderParam);
     QLFile folder;
-    if (ErrorCode e = location.GetFile(&folder, kFileFromPath); e != kSuccess) return Bad(data, kFolderParam, e);
+    if (ErrorCode e = location.GetFile(&folder, kFileFromPath); e != kSuccess)
+      return Bad(data, kFolderParam, e);
 
     const ScriptInfo& context = data->GetRequestContext();
     const ScriptID type = target->GetObjectType(context);
@@ -130,7 +135,8 @@ class DocAddOnScriptProvider : public CScriptProvider {
       ScriptData given;
       bool16 on = kFalse;
       int32 state = kSwitchNotGiven;
-      if (data->ExtractRequestData(kVersionSwitchParam, &given) == kSuccess && given.GetBoolean(&on) == kSuccess)
+      if (data->ExtractRequestData(kVersionSwitchParam, &given) == kSuccess &&
+          given.GetBoolean(&on) == kSuccess)
         state = on ? kSwitchOn : kSwitchOff;
       IScriptEngine* engine = context.engineContext.QueryScriptEngine();
       const int32 mode = engine && engine->EngineTest() ? kEngineVersionMode : kPlainVersionMode;
@@ -147,7 +153,8 @@ class DocAddOnScriptProvider : public CScriptProvider {
   }
 
   static bool PackageDocument(IScriptRequestData* data, IDocument* document, const QLFile& folder) {
-    InterfacePtr<IVeluPackage> engine(static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
+    InterfacePtr<IVeluPackage> engine(
+        static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
     if (!engine) return false;
     engine->SetDocument(document);
     engine->SetCopyFonts(Flag(data, kCopyFontsParam, kTrue));
@@ -167,6 +174,7 @@ class DocAddOnScriptProvider : public CScriptProvider {
   }
 };
 
-const preflight::FactoryRecord<DocAddOnScriptProvider> gDocAddOnScriptProviderRecord{kDocAddOnScriptProviderImpl};
+const preflight::FactoryRecord<DocAddOnScriptProvider> gDocAddOnScriptProviderRecord{
+    kDocAddOnScriptProviderImpl};
 
 }  // namespace

@@ -50,13 +50,20 @@ class IPackageData : public IQRUnknown {
  private:
   PackagedFileList* ListOf(int32 kind) {
     switch (kind) {
-      case kPackagedFont: return &fFonts;
-      case kPackagedLink: return &fLinks;
-      case kPackagedProfile: return &fProfiles;
-      case kPackagedPublication: return &fPublications;
-      case kPackagedQLML: return &fQLML;
-      case kPackagedPDF: return &fPDF;
-      default: return nullptr;
+      case kPackagedFont:
+        return &fFonts;
+      case kPackagedLink:
+        return &fLinks;
+      case kPackagedProfile:
+        return &fProfiles;
+      case kPackagedPublication:
+        return &fPublications;
+      case kPackagedQLML:
+        return &fQLML;
+      case kPackagedPDF:
+        return &fPDF;
+      default:
+        return nullptr;
     }
   }
   PackagedFileList fFonts, fLinks, fProfiles, fPublications, fQLML, fPDF;
@@ -84,11 +91,16 @@ class IPackageBookData : public IQRUnknown {
  private:
   PackagedFileList* ListOf(int32 kind) {
     switch (kind) {
-      case kPackagedFont: return &fFonts;
-      case kPackagedLink: return &fLinks;
-      case kPackagedProfile: return &fProfiles;
-      case kPackagedPublication: return &fPublications;
-      default: return nullptr;
+      case kPackagedFont:
+        return &fFonts;
+      case kPackagedLink:
+        return &fLinks;
+      case kPackagedProfile:
+        return &fProfiles;
+      case kPackagedPublication:
+        return &fPublications;
+      default:
+        return nullptr;
     }
   }
   PackagedFileList fFonts, fLinks, fProfiles, fPublications;

@@ -71,8 +71,8 @@ class IVeluBookPreflight : public IQRUnknown {
   virtual bool16 GetFontsOK() = 0;
   virtual bool16 GetFontsProblemsOnly() = 0;
   virtual void SetFontsProblemsOnly(bool16 on) = 0;
-  virtual bool16 GetFontCounts(bool16* allOk, uint32* total, uint32* missing, uint32* embedded, uint32* incomplete,
-                               uint32* protectedFonts, uint32* flaggedIncomplete) = 0;
+  virtual bool16 GetFontCounts(bool16* allOk, uint32* total, uint32* missing, uint32* embedded,
+                               uint32* incomplete, uint32* protectedFonts, uint32* flaggedIncomplete) = 0;
   // Always a list (empty while the inventory is not taken).
   virtual InkList* GetSortedInkList() = 0;
   virtual int32 ReservedQueryC() = 0;

@@ -72,7 +72,8 @@ void WriteTransparencySection(IVeluBookPreflight* facade, ReportLineWriter& w) {
   w.WriteBlank();
 }
 
-void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w, const PackagedFileList& packagedFonts) {
+void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
+                       const PackagedFileList& packagedFonts) {
   const FontCounts counts = TakeFontCounts(facade);
   w.WriteReportLine(Tr(kVuFontsHeading));
   Line countsLine;
@@ -88,11 +89,17 @@ void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w, const Pa
     PackageFontRecord* record = (*list)[i];
     if (!record) continue;
     const bool packaged = IsCopied(record, copiedNames);
-    if (i == 0 || packaged != previous) w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
+    if (i == 0 || packaged != previous)
+      w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
     previous = packaged;
     w.BeginBlock();
     Line line;
-    line.Lit("- ").Key(kVuName).Text(record->GetName()).Lit("; ").Key(kVuType).Key(FontTypeKey(record->GetType()));
+    line.Lit("- ")
+        .Key(kVuName)
+        .Text(record->GetName())
+        .Lit("; ")
+        .Key(kVuType)
+        .Key(FontTypeKey(record->GetType()));
     line.Lit(", ").Key(kVuStatus).Key(FontStatusKey(record->GetStatus()));
     w.WriteLine(&line.Get());
     if (record->GetType() == package::kFontTypeComposite && !record->GetComponentNames().IsNull()) {
@@ -190,7 +197,12 @@ void WriteReportFonts(IVeluBookPreflight* facade, ReportLineWriter& w) {
     const uint32 status = record->GetStatus();
     w.BeginBlock();
     Line head;
-    head.Lit("- ").Key(kVuName).Text(record->GetName()).Lit("; ").Key(kVuType).Key(FontTypeKey(record->GetType()));
+    head.Lit("- ")
+        .Key(kVuName)
+        .Text(record->GetName())
+        .Lit("; ")
+        .Key(kVuType)
+        .Key(FontTypeKey(record->GetType()));
     head.Lit(", ").Key(kVuStatus).Key(FontStatusKey(status));
     w.WriteLine(&head.Get());
     Line file;
@@ -215,9 +227,10 @@ void WriteReportFonts(IVeluBookPreflight* facade, ReportLineWriter& w) {
     firstUse.Key(kVuFirstUsedDoc).Text(record->GetFirstUseDocName());
     w.WriteLine(&firstUse.Get());
     Line protection;
-    protection.Key(kVuProtect).Key(status == package::kFontMissing ? kVuUnknownStatus
-                                   : record->IsEmbeddable()        ? kVuNo
-                                                                   : kVuYes);
+    protection.Key(kVuProtect)
+        .Key(status == package::kFontMissing ? kVuUnknownStatus
+             : record->IsEmbeddable()        ? kVuNo
+                                             : kVuYes);
     w.WriteLine(&protection.Get());
     w.WriteBlank();
     w.EndBlock();
@@ -253,10 +266,17 @@ void WriteReportLinks(IVeluBookPreflight* facade, ReportLineWriter& w) {
     linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(updated));
     w.WriteLine(&linkUpdated.Get());
     Line fileModified;
-    fileModified.Key(kVuFileLastModified).Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
+    fileModified.Key(kVuFileLastModified)
+        .Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
     w.WriteLine(&fileModified.Get());
     Line ppi;
-    ppi.Key(kVuImageActualPPI).Lit(" ").Text(actual).Lit("   ").Key(kVuImageEffectivePPI).Lit(" ").Text(effective);
+    ppi.Key(kVuImageActualPPI)
+        .Lit(" ")
+        .Text(actual)
+        .Lit("   ")
+        .Key(kVuImageEffectivePPI)
+        .Lit(" ")
+        .Text(effective);
     w.WriteLine(&ppi.Get());
     Line layers;
     layers.Key(kVuLayerOverrides).Lit(" ").Text(overrides);

@@ -13,7 +13,8 @@ namespace reports::book {
 // The printing-instructions file's sections.
 void WritePluginsSection(IVeluBookPreflight* facade, ReportLineWriter& w);
 void WriteTransparencySection(IVeluBookPreflight* facade, ReportLineWriter& w);
-void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w, const PackagedFileList& packagedFonts);
+void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
+                       const PackagedFileList& packagedFonts);
 void WriteInksSection(IVeluBookPreflight* facade, ReportLineWriter& w);
 void WriteLinksSection(IVeluBookPreflight* facade, ReportLineWriter& w, bool16 copyLinkedGraphics);
 // The settings of the document of the entry the book names (opened for the section when closed).

@@ -30,7 +30,8 @@ struct OwnedDescList {
   }
 };
 
-bool IsCopied(IVeluPreflight* facade, PackageFontRecord* record, const std::set<std::u16string>& copiedNames) {
+bool IsCopied(IVeluPreflight* facade, PackageFontRecord* record,
+              const std::set<std::u16string>& copiedNames) {
   QLFile* files = nullptr;
   int32 count = 0;
   facade->GetRecordPackageFiles(record, &files, &count);
@@ -78,16 +79,19 @@ void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w, const Packag
     PackageFontRecord* record = (*list)[i];
     if (!record) continue;
     const bool packaged = IsCopied(facade, record, copiedNames);
-    if (i == 0 || packaged != previousPackaged) w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
+    if (i == 0 || packaged != previousPackaged)
+      w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
     previousPackaged = packaged;
     QRString name;
     facade->GetRecordName(record, &name);
     w.BeginBlock();
     Line line;
-    line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Key(FontTypeKey(facade->GetRecordFontType(record)));
+    line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Key(
+        FontTypeKey(facade->GetRecordFontType(record)));
     line.Lit(", ").Key(kVuStatus).Key(FontStatusKey(facade->GetRecordStatus(record)));
     w.WriteLine(&line.Get());
-    if (facade->GetRecordFontType(record) == package::kFontTypeComposite && !record->GetComponentNames().IsNull()) {
+    if (facade->GetRecordFontType(record) == package::kFontTypeComposite &&
+        !record->GetComponentNames().IsNull()) {
       Line components;
       components.Key(kComponentsOfCompositeFonts).Text(record->GetComponentNames());
       w.WriteLine(&components.Get());

@@ -9,8 +9,8 @@
 #include "host/ISaveUtils.h"
 #include "host/ISignalMgr.h"
 #include "host/InterfacePtr.h"
-#include "host/WFileUtility.h"
 #include "host/Session.h"
+#include "host/WFileUtility.h"
 #include "package/IJobTicket.h"
 #include "package/IPackageData.h"
 #include "package/IVeluBookPreflight.h"
@@ -19,9 +19,9 @@
 #include "package/IVeluPreflight.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
+#include "reports/BookSections.h"
 #include "reports/IPackageReport.h"
 #include "reports/InstructionsFileName.h"
-#include "reports/BookSections.h"
 #include "reports/InstructionsSections.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportKeys.h"
@@ -81,8 +81,8 @@ void WriteFormLines(ReportLineWriter& w, IJobTicket* form) {
   w.WriteBlank();
   w.WriteReportLine(Tr(kVuPackageInstructions));
   w.WriteBlank();
-  for (auto get : {&IJobTicket::GetInstructions1, &IJobTicket::GetInstructions2, &IJobTicket::GetInstructions3,
-                   &IJobTicket::GetInstructions4})
+  for (auto get : {&IJobTicket::GetInstructions1, &IJobTicket::GetInstructions2,
+                   &IJobTicket::GetInstructions3, &IJobTicket::GetInstructions4})
     w.WriteReportLine(FormField(form, get));
   w.WriteBlank();
 }
@@ -90,7 +90,8 @@ void WriteFormLines(ReportLineWriter& w, IJobTicket* form) {
 QRString FileNameText(const QLFile& file) { return QRString(file.GetFileNameT()); }
 
 // One numbered line of the file list: "3. name; File Type: kind; Size: 12K".
-void WriteFileLine(ReportLineWriter& w, uint32 number, const QRString& name, const char* kindKey, const QLFile& sized) {
+void WriteFileLine(ReportLineWriter& w, uint32 number, const QRString& name, const char* kindKey,
+                   const QLFile& sized) {
   Line line;
   line.Num(number).Lit(". ").Text(name).Lit("; ").Key(kVuFileType).Key(kindKey).Lit("; ").Key(kVuFileSize);
   line.Text(SizeText(sized));
@@ -103,8 +104,8 @@ constexpr const char16_t* kPDFExtension = u".pdf";
 // The exports of one kind under the names the run recorded. A run that recorded none of an export it
 // was asked for is listed under the export's plain name when a file of that name is in the folder.
 void WriteExportLines(ReportLineWriter& w, uint32* number, const PackagedFileList* recorded, bool16 asked,
-                      const QLFile& packageFolder, const QRString& publicationFileName, const char16_t* extension,
-                      const char* kindKey) {
+                      const QLFile& packageFolder, const QRString& publicationFileName,
+                      const char16_t* extension, const char* kindKey) {
   if (recorded && !recorded->empty()) {
     for (const QLFile& f : *recorded) WriteFileLine(w, (*number)++, FileNameText(f), kindKey, f);
     return;
@@ -136,7 +137,8 @@ class PackageReport : public PackageUnknown<IPackageReport> {
                          bool16 showAlert);
 };
 
-bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFile* folder, bool16 showAlert) {
+bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFile* folder,
+                                            bool16 showAlert) {
   InterfacePtr<IBookContent> book(engine ? engine->GetBook() : nullptr, kBookContentIID);
   if (!book) return kFalse;
   InterfacePtr<IJobTicket> form = QueryJobTicket();
@@ -224,16 +226,20 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
       }
       w.WriteLine(&line.Get());
     }
-    for (const QLFile& f : engine->GetPackagedFonts()) WriteFileLine(w, number++, FileNameText(f), kVuIsFont, f);
-    for (const QLFile& f : engine->GetPackagedLinks()) WriteFileLine(w, number++, FileNameText(f), kVuIsLink, f);
-    for (const QLFile& f : engine->GetPackagedProfiles()) WriteFileLine(w, number++, FileNameText(f), kVuIsProfile, f);
+    for (const QLFile& f : engine->GetPackagedFonts())
+      WriteFileLine(w, number++, FileNameText(f), kVuIsFont, f);
+    for (const QLFile& f : engine->GetPackagedLinks())
+      WriteFileLine(w, number++, FileNameText(f), kVuIsLink, f);
+    for (const QLFile& f : engine->GetPackagedProfiles())
+      WriteFileLine(w, number++, FileNameText(f), kVuIsProfile, f);
     return w.Finish() ? kTrue : kFalse;
   } catch (const std::exception&) {
     return kFalse;
   }
 }
 
-bool16 PackageReport::WriteDocumentInstructions(IVeluPackage* engine, const QLFile* folder, bool16 showAlert) {
+bool16 PackageReport::WriteDocumentInstructions(IVeluPackage* engine, const QLFile* folder,
+                                                bool16 showAlert) {
   IDocument* document = engine ? engine->GetDocument() : nullptr;
   if (!document) return kFalse;
   InterfacePtr<IJobTicket> form = QueryJobTicket();
@@ -265,8 +271,8 @@ bool16 PackageReport::WriteDocumentInstructions(IVeluPackage* engine, const QLFi
   return kTrue;
 }
 
-bool PackageReport::WriteDocumentFile(IVeluPackage* engine, IDocument* document, IJobTicket* form, const QLFile& file,
-                                      bool16 showAlert) {
+bool PackageReport::WriteDocumentFile(IVeluPackage* engine, IDocument* document, IJobTicket* form,
+                                      const QLFile& file, bool16 showAlert) {
   InterfacePtr<IQRStream> stream(CreateReportStream(file, showAlert));
   if (!stream) return false;
   try {
@@ -303,20 +309,25 @@ bool PackageReport::WriteDocumentFile(IVeluPackage* engine, IDocument* document,
     uint32 number = 1;
     // The publication as the run saved it; before any run (or when it saved none) as it would be.
     if (run && !run->GetPublications().empty()) {
-      for (const QLFile& f : run->GetPublications()) WriteFileLine(w, number++, FileNameText(f), kVuIsZorpPub, f);
+      for (const QLFile& f : run->GetPublications())
+        WriteFileLine(w, number++, FileNameText(f), kVuIsZorpPub, f);
     } else {
       const QRString shown = documentFile.IsEmpty() ? name : FileNameText(documentFile);
       QLFile copy = packageFolder;
       copy.AppendName(shown.Units());
       WriteFileLine(w, number++, shown, kVuIsZorpPub, copy);
     }
-    WriteExportLines(w, &number, run ? &run->GetQLMLFiles() : nullptr, engine->GetIncludeQLML(), packageFolder,
-                     documentFile.IsEmpty() ? name : FileNameText(documentFile), kQLMLExtension, kVuIsQLML);
+    WriteExportLines(w, &number, run ? &run->GetQLMLFiles() : nullptr, engine->GetIncludeQLML(),
+                     packageFolder, documentFile.IsEmpty() ? name : FileNameText(documentFile),
+                     kQLMLExtension, kVuIsQLML);
     WriteExportLines(w, &number, run ? &run->GetPDFFiles() : nullptr, engine->GetIncludePDF(), packageFolder,
                      documentFile.IsEmpty() ? name : FileNameText(documentFile), kPDFExtension, kVuIsPDF);
-    for (const QLFile& f : engine->GetPackagedFonts()) WriteFileLine(w, number++, FileNameText(f), kVuIsFont, f);
-    for (const QLFile& f : engine->GetPackagedLinks()) WriteFileLine(w, number++, FileNameText(f), kVuIsLink, f);
-    for (const QLFile& f : engine->GetPackagedProfiles()) WriteFileLine(w, number++, FileNameText(f), kVuIsProfile, f);
+    for (const QLFile& f : engine->GetPackagedFonts())
+      WriteFileLine(w, number++, FileNameText(f), kVuIsFont, f);
+    for (const QLFile& f : engine->GetPackagedLinks())
+      WriteFileLine(w, number++, FileNameText(f), kVuIsLink, f);
+    for (const QLFile& f : engine->GetPackagedProfiles())
+      WriteFileLine(w, number++, FileNameText(f), kVuIsProfile, f);
     return w.Finish();
   } catch (const std::exception&) {
     // A text that cannot be converted (or memory that runs out) ends the file: the stream is

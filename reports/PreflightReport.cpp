@@ -56,7 +56,8 @@ class PreflightReport : public PackageUnknown<IPreflightReport> {
     if (!bookDB || !targets) return kFalse;
     QLFile entryFile;
     bool16 skip = kFalse;
-    InterfacePtr<IDocument> document(targets->QueryOpenDocument(bookDB, book->GetStyleSourceUID(), &entryFile, &skip, 0));
+    InterfacePtr<IDocument> document(
+        targets->QueryOpenDocument(bookDB, book->GetStyleSourceUID(), &entryFile, &skip, 0));
     if (!document) return kFalse;
     return WriteReport(file, document, showAlert);
   }
@@ -66,7 +67,8 @@ class PreflightReport : public PackageUnknown<IPreflightReport> {
     InterfacePtr<IPreflightSrcData> source = QuerySourceData();
     if (source && source->GetValue() != 0) return WriteBookReport(*file, source->GetObject(), showAlert);
     if (!document) return kFalse;
-    InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+    InterfacePtr<IVeluPreflight> facade(
+        static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
     if (!facade || !facade->Init(document)) return kFalse;
     InterfacePtr<IQRStream> stream(CreateReportStream(*file, showAlert));
     if (!stream) return kFalse;

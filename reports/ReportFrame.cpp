@@ -44,17 +44,23 @@ QRString NowText() {
   return text;
 }
 
-std::optional<QRString> FileCreationDateText(const QLFile& file) { return DateOf(&WFileUtility::GetCreationDate, file); }
+std::optional<QRString> FileCreationDateText(const QLFile& file) {
+  return DateOf(&WFileUtility::GetCreationDate, file);
+}
 std::optional<QRString> FileModificationDateText(const QLFile& file) {
   return DateOf(&WFileUtility::GetModificationDate, file);
 }
 
 const char* PaginationKey(int32 pagination) {
   switch (pagination) {
-    case IBookPaginationOptions::kContinueFromPrevious: return keys::kVuNextPage;
-    case IBookPaginationOptions::kContinueOnNextOdd: return keys::kVuOddPage;
-    case IBookPaginationOptions::kContinueOnNextEven: return keys::kVuEvenPage;
-    default: return nullptr;
+    case IBookPaginationOptions::kContinueFromPrevious:
+      return keys::kVuNextPage;
+    case IBookPaginationOptions::kContinueOnNextOdd:
+      return keys::kVuOddPage;
+    case IBookPaginationOptions::kContinueOnNextEven:
+      return keys::kVuEvenPage;
+    default:
+      return nullptr;
   }
 }
 

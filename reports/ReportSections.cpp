@@ -84,7 +84,8 @@ class CompositeFonts {
     for (int32 i = 0, n = fList->GetCompositeFontCount(); i < n; ++i) {
       const UID uid = fList->GetNthCompositeFontUID(i);
       if (uid == kInvalidUID || uid == skip) continue;
-      InterfacePtr<ICompositeFont> font(static_cast<ICompositeFont*>(fDataBase->Instantiate(uid, kCompositeFontIID)));
+      InterfacePtr<ICompositeFont> font(
+          static_cast<ICompositeFont*>(fDataBase->Instantiate(uid, kCompositeFontIID)));
       if (font && font->GetName() == name) return true;
     }
     return false;
@@ -151,7 +152,12 @@ void WriteReportFonts(IVeluPreflight* facade, ReportLineWriter& w) {
     const uint32 status = record->GetStatus();
     w.BeginBlock();
     Line head;
-    head.Lit("- ").Key(kVuName).Text(record->GetName()).Lit("; ").Key(kVuType).Key(FontTypeKey(record->GetType()));
+    head.Lit("- ")
+        .Key(kVuName)
+        .Text(record->GetName())
+        .Lit("; ")
+        .Key(kVuType)
+        .Key(FontTypeKey(record->GetType()));
     head.Lit(", ").Key(kVuStatus).Key(FontStatusKey(status));
     w.WriteLine(&head.Get());
     Line file;
@@ -171,13 +177,17 @@ void WriteReportFonts(IVeluPreflight* facade, ReportLineWriter& w) {
     if (inGraphic && record->GetFirstUseItem() != kInvalidUID) {
       QRString linkName("");
       record->GetFirstUseLinkName(&linkName);
-      firstUse.Lit(" (").Key(status == package::kFontEmbeddedInPDF ? kVuPDF : kVuEPS).Lit(") ").Text(linkName);
+      firstUse.Lit(" (")
+          .Key(status == package::kFontEmbeddedInPDF ? kVuPDF : kVuEPS)
+          .Lit(") ")
+          .Text(linkName);
     }
     w.WriteLine(&firstUse.Get());
     Line protection;
-    protection.Key(kVuProtect).Key(status == package::kFontMissing ? kVuUnknownStatus
-                                   : record->IsEmbeddable()        ? kVuNo
-                                                                   : kVuYes);
+    protection.Key(kVuProtect)
+        .Key(status == package::kFontMissing ? kVuUnknownStatus
+             : record->IsEmbeddable()        ? kVuNo
+                                             : kVuYes);
     w.WriteLine(&protection.Get());
     w.WriteBlank();
     w.EndBlock();
@@ -217,10 +227,17 @@ void WriteReportLinks(IVeluPreflight* facade, ReportLineWriter& w) {
     linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(updated));
     w.WriteLine(&linkUpdated.Get());
     Line fileModified;
-    fileModified.Key(kVuFileLastModified).Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
+    fileModified.Key(kVuFileLastModified)
+        .Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
     w.WriteLine(&fileModified.Get());
     Line ppi;
-    ppi.Key(kVuImageActualPPI).Lit(" ").Text(actual).Lit("   ").Key(kVuImageEffectivePPI).Lit(" ").Text(effective);
+    ppi.Key(kVuImageActualPPI)
+        .Lit(" ")
+        .Text(actual)
+        .Lit("   ")
+        .Key(kVuImageEffectivePPI)
+        .Lit(" ")
+        .Text(effective);
     w.WriteLine(&ppi.Get());
     Line layers;
     layers.Key(kVuLayerOverrides).Lit(" ").Text(overrides);

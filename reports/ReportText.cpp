@@ -24,7 +24,8 @@ const char16_t* DecodeUtf16CodePoint(const char16_t* first, const char16_t* last
   if (first == last) return first;
   const char16_t u = *first;
   if (u >= kHighFirst && u <= kHighLast) {
-    if (first + 1 == last || first[1] < kLowFirst || first[1] > kLowLast) throw std::runtime_error(kHighSurrogateMessage);
+    if (first + 1 == last || first[1] < kLowFirst || first[1] > kLowLast)
+      throw std::runtime_error(kHighSurrogateMessage);
     *codePoint = ((uint32(u) - kHighFirst) << 10) + (uint32(first[1]) - kLowFirst) + 0x10000;
     return first + 2;
   }

@@ -15,8 +15,10 @@
 namespace reports {
 
 // The messages of the conversion's failure (std::runtime_error).
-inline constexpr const char* kHighSurrogateMessage = "unicode: utf16 high surrogate found without low surrogate";
-inline constexpr const char* kLowSurrogateMessage = "unicode: utf16 low surrogate found without high surrogate";
+inline constexpr const char* kHighSurrogateMessage =
+    "unicode: utf16 high surrogate found without low surrogate";
+inline constexpr const char* kLowSurrogateMessage =
+    "unicode: utf16 low surrogate found without high surrogate";
 
 // Reads one code point from `first`; answers the position after it (`first` itself, nothing read, at
 // `last`). Throws std::runtime_error on a surrogate without its partner.

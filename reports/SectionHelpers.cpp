@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "host/GlobalTime.h"
-
 #include "host/IDocument.h"
 #include "host/IInkUtils.h"
 #include "host/IIntData.h"
@@ -27,8 +26,8 @@ namespace {
 using namespace keys;
 
 constexpr std::array<const char*, 10> kFontTypeKeys = {
-    kVeluTrueType,    kVeluType1,          kVeluOpenType,         kVeluCID,         kVeluOCF,
-    kVeluOpenTypeType1, kVeluOpenTypeTrueType, kVeluOpenTypeCID, kVeluTarvoTypeComposer, kVeluOCF};
+    kVeluTrueType,         kVeluType1,       kVeluOpenType,          kVeluCID, kVeluOCF, kVeluOpenTypeType1,
+    kVeluOpenTypeTrueType, kVeluOpenTypeCID, kVeluTarvoTypeComposer, kVeluOCF};
 constexpr std::array<const char*, 6> kFontStatusKeys = {kVuOK,         kVuMissing,  kVuEmbedded,
                                                         kVuIncomplete, kVuEmbedded, kVuSubscribed};
 // By link status 0 to 4; 3 is the descriptor's "not available".
@@ -42,9 +41,9 @@ struct ProcessInk {
   const char* key;
 };
 constexpr std::array<ProcessInk, 4> kProcessInks = {{{"Process Cyan", kKeyProcessCyan},
-                                                      {"Process Magenta", kKeyProcessMagenta},
-                                                      {"Process Yellow", kKeyProcessYellow},
-                                                      {"Process Black", kKeyProcessBlack}}};
+                                                     {"Process Magenta", kKeyProcessMagenta},
+                                                     {"Process Yellow", kKeyProcessYellow},
+                                                     {"Process Black", kKeyProcessBlack}}};
 
 std::optional<size_t> ProcessIndex(const QRString& name) {
   for (size_t i = 0; i < kProcessInks.size(); ++i)
@@ -58,22 +57,34 @@ constexpr int32 kInkFigureDecimals = 3;
 // The settings lines in the order both reports print them; the descriptor's other lines (invert,
 // mirror, vertical flip) are not printed.
 using SettingsLine = QRString (IPrintSettingsDesc::*)();
-constexpr std::array<SettingsLine, 22> kSettingsLines = {
-    &IPrintSettingsDesc::GetPPD,          &IPrintSettingsDesc::GetPrintingTo,
-    &IPrintSettingsDesc::GetNumCopies,    &IPrintSettingsDesc::GetReaderSpreads,
-    &IPrintSettingsDesc::GetEvenOdd,      &IPrintSettingsDesc::GetPages,
-    &IPrintSettingsDesc::GetProof,        &IPrintSettingsDesc::GetTiling,
-    &IPrintSettingsDesc::GetScale,        &IPrintSettingsDesc::GetPagePosition,
-    &IPrintSettingsDesc::GetPrintLayers,  &IPrintSettingsDesc::GetPageMarks,
-    &IPrintSettingsDesc::GetBleed,        &IPrintSettingsDesc::GetColorState,
-    &IPrintSettingsDesc::GetTrapping,     &IPrintSettingsDesc::GetSendImageData,
-    &IPrintSettingsDesc::GetOPIDSCImageReplacement, &IPrintSettingsDesc::GetPageSize,
-    &IPrintSettingsDesc::GetPaperDimensions, &IPrintSettingsDesc::GetOrientation,
-    &IPrintSettingsDesc::GetNegative,     &IPrintSettingsDesc::GetFlipMode};
+constexpr std::array<SettingsLine, 22> kSettingsLines = {&IPrintSettingsDesc::GetPPD,
+                                                         &IPrintSettingsDesc::GetPrintingTo,
+                                                         &IPrintSettingsDesc::GetNumCopies,
+                                                         &IPrintSettingsDesc::GetReaderSpreads,
+                                                         &IPrintSettingsDesc::GetEvenOdd,
+                                                         &IPrintSettingsDesc::GetPages,
+                                                         &IPrintSettingsDesc::GetProof,
+                                                         &IPrintSettingsDesc::GetTiling,
+                                                         &IPrintSettingsDesc::GetScale,
+                                                         &IPrintSettingsDesc::GetPagePosition,
+                                                         &IPrintSettingsDesc::GetPrintLayers,
+                                                         &IPrintSettingsDesc::GetPageMarks,
+                                                         &IPrintSettingsDesc::GetBleed,
+                                                         &IPrintSettingsDesc::GetColorState,
+                                                         &IPrintSettingsDesc::GetTrapping,
+                                                         &IPrintSettingsDesc::GetSendImageData,
+                                                         &IPrintSettingsDesc::GetOPIDSCImageReplacement,
+                                                         &IPrintSettingsDesc::GetPageSize,
+                                                         &IPrintSettingsDesc::GetPaperDimensions,
+                                                         &IPrintSettingsDesc::GetOrientation,
+                                                         &IPrintSettingsDesc::GetNegative,
+                                                         &IPrintSettingsDesc::GetFlipMode};
 
 }  // namespace
 
-const char* FontTypeKey(uint32 type) { return type < kFontTypeKeys.size() ? kFontTypeKeys[type] : kVeluUnknownType; }
+const char* FontTypeKey(uint32 type) {
+  return type < kFontTypeKeys.size() ? kFontTypeKeys[type] : kVeluUnknownType;
+}
 const char* FontStatusKey(uint32 status) {
   return status < kFontStatusKeys.size() ? kFontStatusKeys[status] : kVuUnknownStatus;
 }
@@ -92,7 +103,8 @@ FontCounts FontCountsOf(Facade* facade) {
   FontCounts c;
   bool16 ok = kFalse;
   uint32 flagged = 0;
-  if (facade) facade->GetFontCounts(&ok, &c.total, &c.missing, &c.embedded, &c.incomplete, &c.protectedFonts, &flagged);
+  if (facade)
+    facade->GetFontCounts(&ok, &c.total, &c.missing, &c.embedded, &c.incomplete, &c.protectedFonts, &flagged);
   return c;
 }
 template <class Facade>
@@ -138,7 +150,14 @@ void WriteLinkCountsBlock(ReportLineWriter& w, const LinkCounts& c, std::string_
   links.Num(c.inaccessible).Lit(" ").Key(kVuInaccessible);
   w.WriteLine(&links.Get());
   Line images;
-  images.Key(kVuImages).Num(c.embedded).Lit(" ").Key(kVuEmbedded).Lit(", ").Num(c.usingRgb).Lit(" ").Key(kVuUseRGB);
+  images.Key(kVuImages)
+      .Num(c.embedded)
+      .Lit(" ")
+      .Key(kVuEmbedded)
+      .Lit(", ")
+      .Num(c.usingRgb)
+      .Lit(" ")
+      .Key(kVuUseRGB);
   w.WriteLine(&images.Get());
   if (c.layerOverrides > 0) {
     Line overrides;

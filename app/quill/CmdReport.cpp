@@ -26,7 +26,8 @@ int RunReport(Invocation& call) {
   if (!CheckInputFile(call, file)) return kExitInput;
   const std::filesystem::path path = file;
   if (IsBookFile(path)) {
-    std::fprintf(call.err, "quill: %s: book package reports are not available in this version\n", Shown(file).c_str());
+    std::fprintf(call.err, "quill: %s: book package reports are not available in this version\n",
+                 Shown(file).c_str());
     return kExitInput;
   }
   std::error_code ec;
@@ -47,8 +48,10 @@ int RunReport(Invocation& call) {
     ~Closer() { (void)hostdoc::CloseDocument(doc); }
   } closer{document.get()};
 
-  InterfacePtr<IVeluPreflight> inventory(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
-  InterfacePtr<IPreflightReport> writer(static_cast<IPreflightReport*>(CreateObject(kPackageReportBoss, kPreflightReportIID)));
+  InterfacePtr<IVeluPreflight> inventory(
+      static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+  InterfacePtr<IPreflightReport> writer(
+      static_cast<IPreflightReport*>(CreateObject(kPackageReportBoss, kPreflightReportIID)));
   if (!inventory || !writer) {
     std::fprintf(call.err, "quill: the package plug-in is not loaded\n");
     return kExitInput;
@@ -71,7 +74,8 @@ int RunReport(Invocation& call) {
 
 const CommandRegistration gReport{{.name = "report",
                                    .usage = "FILE OUT.txt",
-                                   .summary = "write a document's package report: its fonts, links, inks and print settings as packaging sees them",
+                                   .summary = "write a document's package report: its fonts, links, inks and "
+                                              "print settings as packaging sees them",
                                    .needsHost = NeedsHost::kYes,
                                    .run = &RunReport,
                                    .minOperands = 2,

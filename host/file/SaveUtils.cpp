@@ -33,7 +33,9 @@ class SaveUtils final : public CQRUnknown<ISaveUtils> {
   void SetVersionSwitch(const QLFile& folder, const int32* value) override {
     Record("SetVersionSwitch " + folder.GetPathString() + " " + Value(value));
   }
-  void VersionFolderDone(const QLFile& folder) override { Record("VersionFolderDone " + folder.GetPathString()); }
+  void VersionFolderDone(const QLFile& folder) override {
+    Record("VersionFolderDone " + folder.GetPathString());
+  }
   void VersionFolderNote(const QLFile& folder, const QRString& text) override {
     Record("VersionFolderNote " + folder.GetPathString() + " " + Quoted(text));
   }
@@ -41,7 +43,8 @@ class SaveUtils final : public CQRUnknown<ISaveUtils> {
 };
 
 void DefineSaveUtils(hostkernel::DefinitionSet& set) {
-  set.implementations.push_back(hostkernel::MakeHostImplementation<SaveUtils>(kSaveUtilsImpl, "kSaveUtilsImpl"));
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<SaveUtils>(kSaveUtilsImpl, "kSaveUtilsImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss), {{kSaveUtilsIID, kSaveUtilsImpl}}});
 }
 

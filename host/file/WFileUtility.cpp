@@ -28,7 +28,8 @@ bool StatFile(const QLFile& file, struct statx* out, unsigned mask) {
 
 bool16 GetCreationDate(const QLFile& file, uint64* seconds) {
   struct statx st {};
-  if (!seconds || !StatFile(file, &st, STATX_BTIME) || !(st.stx_mask & STATX_BTIME) || st.stx_btime.tv_sec < 0)
+  if (!seconds || !StatFile(file, &st, STATX_BTIME) || !(st.stx_mask & STATX_BTIME) ||
+      st.stx_btime.tv_sec < 0)
     return kFalse;
   *seconds = uint64(st.stx_btime.tv_sec);
   return kTrue;
@@ -36,7 +37,8 @@ bool16 GetCreationDate(const QLFile& file, uint64* seconds) {
 
 bool16 GetModificationDate(const QLFile& file, uint64* seconds) {
   struct statx st {};
-  if (!seconds || !StatFile(file, &st, STATX_MTIME) || !(st.stx_mask & STATX_MTIME) || st.stx_mtime.tv_sec < 0)
+  if (!seconds || !StatFile(file, &st, STATX_MTIME) || !(st.stx_mask & STATX_MTIME) ||
+      st.stx_mtime.tv_sec < 0)
     return kFalse;
   *seconds = uint64(st.stx_mtime.tv_sec);
   return kTrue;

@@ -19,7 +19,9 @@ class CmdReportTest : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const { return {{"QUILL_HOME", fHome.path().string()}}; }
-  std::string Example(const std::string& relative) const { return (fFiles.path() / "examples" / relative).string(); }
+  std::string Example(const std::string& relative) const {
+    return (fFiles.path() / "examples" / relative).string();
+  }
   std::string Out(const std::string& name) const { return (fFiles.path() / name).string(); }
 
   quilltest::TempFolder fHome;
@@ -34,7 +36,8 @@ TEST_F(CmdReportTest, WritesTheExamplesPackageReport) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   const std::string text = bytes.str();
-  EXPECT_EQ(text.rfind("PACKAGE REPORT\r\n\r\nPublication Name: brochure.qdoc\r\n", 0), 0u) << text.substr(0, 80);
+  EXPECT_EQ(text.rfind("PACKAGE REPORT\r\n\r\nPublication Name: brochure.qdoc\r\n", 0), 0u)
+      << text.substr(0, 80);
   EXPECT_NE(text.find("\r\nFONTS\r\n\r\n2 fonts used; 0 Missing, 1 Embedded"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 11), "Flip: Off\r\n");
   size_t bareLf = 0;
@@ -51,7 +54,9 @@ TEST_F(CmdReportTest, RefusalsAndTheirStatuses) {
   } cases[] = {
       {{"report", Example("brochure/brochure.qdoc")}, 2, "report needs a document file and the report file"},
       {{"report", Example("nothing-here.qdoc"), Out("r.txt")}, 3, "cannot be read: no such file"},
-      {{"report", Example("brochure/brochure.qdoc"), Out("no-folder/r.txt")}, 3, "the report's folder does not exist"},
+      {{"report", Example("brochure/brochure.qdoc"), Out("no-folder/r.txt")},
+       3,
+       "the report's folder does not exist"},
       {{"report", Example("book/guide.qbook"), Out("r.txt")}, 3, "book package reports are not available"},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,9 @@ class PackageScriptTest : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
   }
   std::map<std::string, std::string> Env() const { return {{"QUILL_HOME", fHome.path().string()}}; }
-  std::string Example(const std::string& relative) const { return (fFiles.path() / "examples" / relative).string(); }
+  std::string Example(const std::string& relative) const {
+    return (fFiles.path() / "examples" / relative).string();
+  }
 
   quilltest::TempFolder fHome;
   quilltest::TempFolder fFiles;
@@ -29,8 +31,8 @@ class PackageScriptTest : public ::testing::Test {
 TEST_F(PackageScriptTest, ARunThatCannotMakeItsFolderAnswersFalseAndWritesNothing) {
   const std::filesystem::path taken = fFiles.path() / "taken";
   std::ofstream(taken) << "a file";
-  const auto r = RunQuill({"script", Example("scripts/package.qjs"), Example("brochure/brochure.qdoc"), taken.string()},
-                          Env());
+  const auto r = RunQuill(
+      {"script", Example("scripts/package.qjs"), Example("brochure/brochure.qdoc"), taken.string()}, Env());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("not packaged"), std::string::npos) << r.out;
   std::ifstream in(taken);

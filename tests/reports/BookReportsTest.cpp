@@ -5,9 +5,9 @@
 // inventories; the book engine is a stand-in after its run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <memory>
 
 #include "ReportTestSession.h"
@@ -62,11 +62,13 @@ class TestBookFacade final : public CQRUnknown<IVeluBookPreflight> {
     for (int32 i = 0; i < fDocuments; ++i) {
       QLFile file;
       bool16 skip = kFalse;
-      InterfacePtr<IDocument> doc(targets->QueryOpenDocument(::GetDataBase(book), entries->GetEntryUID(i), &file, &skip, 0));
+      InterfacePtr<IDocument> doc(
+          targets->QueryOpenDocument(::GetDataBase(book), entries->GetEntryUID(i), &file, &skip, 0));
       if (!doc) continue;
       QRString docName;
       doc->GetName(&docName);
-      InterfacePtr<IVeluPreflight> f(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+      InterfacePtr<IVeluPreflight> f(
+          static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
       f->Init(doc);
       f->Preflight();
       std::unique_ptr<IVeluPreflight::FontList> fonts(f->GetFontList());
@@ -108,10 +110,12 @@ class TestBookFacade final : public CQRUnknown<IVeluBookPreflight> {
   InkList* GetSortedInkList() override { return new InkList(fInks.begin(), fInks.end()); }
   bool16 GetFontCounts(bool16* ok, uint32* total, uint32* missing, uint32* embedded, uint32* incomplete,
                        uint32* protectedFonts, uint32* flagged) override {
-    *ok = kTrue, *total = uint32(fFonts.size()), *missing = *embedded = *incomplete = *protectedFonts = *flagged = 0;
+    *ok = kTrue, *total = uint32(fFonts.size()),
+    *missing = *embedded = *incomplete = *protectedFonts = *flagged = 0;
     for (auto& r : fFonts) {
       if (r->GetStatus() == package::kFontMissing) ++*missing;
-      if (r->GetStatus() == package::kFontSuppliedInGraphic || r->GetStatus() == package::kFontEmbeddedInPDF) ++*embedded;
+      if (r->GetStatus() == package::kFontSuppliedInGraphic || r->GetStatus() == package::kFontEmbeddedInPDF)
+        ++*embedded;
     }
     return kTrue;
   }
@@ -168,7 +172,9 @@ class TestBookFacade final : public CQRUnknown<IVeluBookPreflight> {
   void GetRecordFullName(PackageFontRecord* r, QRString* out) override { *out = r->GetFullName(); }
   bool16 GetOwnContentListMode() override { return kFalse; }
   void SetOwnContentListMode(bool16) override {}
-  void GetRecordFiles(PackageFontRecord*, QLFile** files, int32* count) override { *files = nullptr, *count = 0; }
+  void GetRecordFiles(PackageFontRecord*, QLFile** files, int32* count) override {
+    *files = nullptr, *count = 0;
+  }
   uint32 GetRecordStatus(PackageFontRecord* r) override { return r->GetStatus(); }
   LinkList* GetDocumentLinkList(IDocument*) override { return new LinkList; }
   LinkList* GetDocumentLinkDescs(IDocument*) override { return new LinkList; }
@@ -250,8 +256,10 @@ class BookReportsTest : public ReportTest {
   void AddTestDefinitions(hostkernel::DefinitionSet& set) override {
     set.implementations.push_back(
         hostkernel::MakeHostImplementation<TestBookFacade>(kTestBookFacadeImpl, "kTestBookFacadeImpl"));
-    set.classes.push_back(
-        {kVeluBookPreflightBoss, "kVeluBookPreflightBoss (test stand-in)", {}, {{kVeluBookPreflightIID, kTestBookFacadeImpl}}});
+    set.classes.push_back({kVeluBookPreflightBoss,
+                           "kVeluBookPreflightBoss (test stand-in)",
+                           {},
+                           {{kVeluBookPreflightIID, kTestBookFacadeImpl}}});
   }
   void SetUp() override {
     ReportTest::SetUp();
@@ -289,7 +297,8 @@ class BookReportsTest : public ReportTest {
       run->fDocuments.push_back(QLFile(out / f));
       run->fSizes.push_back(uint32(fs::file_size(out / f)));
     }
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", out / "Document fonts" / "DejaVuSerif.ttf");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                  out / "Document fonts" / "DejaVuSerif.ttf");
     run->fFonts.push_back(QLFile(out / "Document fonts" / "DejaVuSerif.ttf"));
   }
   void ExpectGolden(const fs::path& file, const std::string& golden) {
@@ -320,7 +329,8 @@ TEST_F(BookReportsTest, TheExampleBooksInstructionsInMarkerForm) {
   OpenChapters();
   BookRun run;
   Packaged(&run);
-  InterfacePtr<IPackageReport> writer(static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+  InterfacePtr<IPackageReport> writer(
+      static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
   ASSERT_TRUE(writer->WriteBookInstructions(&run, nullptr, kFalse));
   ExpectGolden(TempFolder() / "pkg" / "[Instructions.txt]", "guide-instructions.marker.txt");
   EXPECT_TRUE(StringTable::GetMissedKeys().empty());
@@ -368,7 +378,8 @@ TEST_F(BookReportsTest, AnEmptyFormNameNeverNamesTheFolder) {
   Packaged(&run);
   InterfacePtr<IJobTicket> form = OnWorkspace<IJobTicket>();
   form->SetFileName(QRString(""));
-  InterfacePtr<IPackageReport> writer(static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+  InterfacePtr<IPackageReport> writer(
+      static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
   ASSERT_TRUE(writer->WriteBookInstructions(&run, nullptr, kFalse));
   EXPECT_TRUE(fs::is_regular_file(TempFolder() / "pkg" / "Instructions.txt"));
   EXPECT_TRUE(fs::is_directory(TempFolder() / "pkg"));

@@ -9,11 +9,11 @@
 #include <map>
 
 #include "ReportTestSession.h"
+#include "host/ISaveUtils.h"
 #include "host/IScript.h"
 #include "host/IScriptProvider.h"
 #include "host/IScriptRequestData.h"
 #include "host/IScriptUtils.h"
-#include "host/ISaveUtils.h"
 #include "host/ScriptCodes.h"
 #include "package/IPackageData.h"
 #include "package/IVeluPackage.h"
@@ -105,7 +105,9 @@ class Request final : public IScriptRequestData {
     *out = it->second;
     return kSuccess;
   }
-  void AppendReturnData(IScript*, ScriptID code, const ScriptData& value) override { answers.emplace_back(code, value); }
+  void AppendReturnData(IScript*, ScriptID code, const ScriptData& value) override {
+    answers.emplace_back(code, value);
+  }
   const ScriptInfo& GetRequestContext() const override { return context; }
   ScriptID GetDesiredType() const override { return ScriptID(); }
   ErrorCode GetRequestedID(ScriptData*) const override { return kFailure; }
@@ -116,8 +118,10 @@ class Request final : public IScriptRequestData {
 class DocAddOnScriptProviderTest : public ReportTest {
  protected:
   void AddTestDefinitions(hostkernel::DefinitionSet& set) override {
-    set.implementations.push_back(hostkernel::MakeHostImplementation<TestEngine>(kTestEngineImpl, "kTestEngineImpl"));
-    set.classes.push_back({kVeluPackageBoss, "kVeluPackageBoss (test stand-in)", {}, {{kVeluPackageIID, kTestEngineImpl}}});
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<TestEngine>(kTestEngineImpl, "kTestEngineImpl"));
+    set.classes.push_back(
+        {kVeluPackageBoss, "kVeluPackageBoss (test stand-in)", {}, {{kVeluPackageIID, kTestEngineImpl}}});
   }
   void SetUp() override {
     ReportTest::SetUp();
@@ -129,11 +133,13 @@ class DocAddOnScriptProviderTest : public ReportTest {
     InterfacePtr<IScriptUtils> utils(UtilsBoss::QueryUtils<IScriptUtils>());
     fTarget.reset(utils->QueryScriptObject(fDoc));
     ASSERT_TRUE(fTarget);
-    fProvider.reset(static_cast<IScriptProvider*>(CreateObject(kDocAddOnScriptProviderBoss, kScriptProviderIID)));
+    fProvider.reset(
+        static_cast<IScriptProvider*>(CreateObject(kDocAddOnScriptProviderBoss, kScriptProviderIID)));
     ASSERT_TRUE(fProvider);
   }
   // Calls the method with the package folder and `more`; the answer, or nullopt when none was given.
-  std::optional<bool> Call(const fs::path& folder, std::map<ScriptID, ScriptData> more, ErrorCode* code = nullptr) {
+  std::optional<bool> Call(const fs::path& folder, std::map<ScriptID, ScriptData> more,
+                           ErrorCode* code = nullptr) {
     Request r;
     r.given = std::move(more);
     if (!folder.empty()) r.given[Code("rLOC")] = ScriptData::File(QLFile(folder));
@@ -153,8 +159,9 @@ class DocAddOnScriptProviderTest : public ReportTest {
 TEST_F(DocAddOnScriptProviderTest, PackagesTheDocumentAndWritesItsInstructions) {
   const fs::path out = TempFolder() / "pkg";
   SaveUtilsRecorder::Clear();
-  EXPECT_EQ(Call(out, {{Code("rQLM"), ScriptData::Boolean(true)}, {Code("rFON"), ScriptData::Boolean(false)}}),
-            std::optional<bool>(true));
+  EXPECT_EQ(
+      Call(out, {{Code("rQLM"), ScriptData::Boolean(true)}, {Code("rFON"), ScriptData::Boolean(false)}}),
+      std::optional<bool>(true));
   EXPECT_EQ(gRuns, 1);
   EXPECT_TRUE(fs::exists(out / "brochure.qdoc"));
   const std::string text = ReadBytes(out / "Instructions.txt");
@@ -202,9 +209,11 @@ TEST_F(DocAddOnScriptProviderTest, RefusalsBeforeAnyRun) {
   ErrorCode code = kSuccess;
   EXPECT_EQ(Call({}, {}, &code), std::nullopt);
   EXPECT_EQ(code, kMissingScriptParameterError);
-  EXPECT_EQ(Call(TempFolder() / "strict", {{Code("rIPE"), ScriptData::Boolean(false)}}), std::optional<bool>(false));
+  EXPECT_EQ(Call(TempFolder() / "strict", {{Code("rIPE"), ScriptData::Boolean(false)}}),
+            std::optional<bool>(false));
   EXPECT_EQ(gRuns, 0) << "the brochure has a missing link";
-  EXPECT_EQ(Call(TempFolder() / "quiet", {{Code("rREP"), ScriptData::Boolean(false)}}), std::optional<bool>(true));
+  EXPECT_EQ(Call(TempFolder() / "quiet", {{Code("rREP"), ScriptData::Boolean(false)}}),
+            std::optional<bool>(true));
   EXPECT_FALSE(fs::exists(TempFolder() / "quiet" / "Instructions.txt"));
 }
 

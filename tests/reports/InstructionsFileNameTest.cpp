@@ -1,10 +1,9 @@
 // The instructions file's name: the form's when it is one plain name, shortened when it equals the
 // publication's, made unique against everything the package holds.
-#include "reports/InstructionsFileName.h"
-
 #include <gtest/gtest.h>
 
 #include "ReportTestSession.h"
+#include "reports/InstructionsFileName.h"
 
 namespace {
 
@@ -41,9 +40,11 @@ TEST_F(InstructionsFileNameTest, TheFormsNameAgainstThePublicationsName) {
 
 TEST_F(InstructionsFileNameTest, ANameThePackageHoldsIsMadeUnique) {
   // The copy of the publication, an export or a packaged file of the form's name is never replaced.
-  EXPECT_EQ(MakeInstructionsFileName(S(u"brochure.pdf"), S(u"brochure.qdoc"), {u"brochure.qdoc", u"brochure.pdf"}),
-            u"brochure.pdf1.pdf");
-  EXPECT_EQ(MakeInstructionsFileName(S(u"Instructions.txt"), S(u"b.qdoc"), {u"Instructions.txt", u"Instructions.txt1.txt"}),
+  EXPECT_EQ(
+      MakeInstructionsFileName(S(u"brochure.pdf"), S(u"brochure.qdoc"), {u"brochure.qdoc", u"brochure.pdf"}),
+      u"brochure.pdf1.pdf");
+  EXPECT_EQ(MakeInstructionsFileName(S(u"Instructions.txt"), S(u"b.qdoc"),
+                                     {u"Instructions.txt", u"Instructions.txt1.txt"}),
             u"Instructions.txt2.txt");
   EXPECT_EQ(MakeInstructionsFileName(S(u"Links"), S(u"b.qdoc"), {u"Links"}), u"Links1");
 }

@@ -1,8 +1,6 @@
 // The sections of the instructions file over a small fixture: the fonts grouped by what the fonts
 // pass copied, the process inks first, the links listed by the copy-linked-graphics option, the
 // plug-ins and transparency lines, and counts that start at zero.
-#include "reports/InstructionsSections.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "host/MemoryStream.h"
 #include "package/IVeluPreflight.h"
 #include "package/PreflightData.h"
+#include "reports/InstructionsSections.h"
 
 namespace {
 
@@ -50,11 +49,13 @@ class InstructionsSectionsTest : public ReportTest {
 void RecordFaces(IDocument* doc) {
   InterfacePtr<package::PreflightData> data(doc, kPreflightDataIID);
   data->ClearFontRecords();
-  InterfacePtr<IDocFontList> families(static_cast<IDocFontList*>(doc->GetDocWorkSpace().Instantiate(kDocFontListIID)));
+  InterfacePtr<IDocFontList> families(
+      static_cast<IDocFontList*>(doc->GetDocWorkSpace().Instantiate(kDocFontListIID)));
   for (auto [family, style] : {std::pair{"DejaVu Sans", "Book"}, std::pair{"DejaVu Sans", "Oblique"},
                                std::pair{"Nimbus Sans", "Regular"}, std::pair{"Missing Face", "Regular"}}) {
     const UID uid = families->FindFamilyUID(QRString(std::string_view(family)));
-    InterfacePtr<IFontFamily> fam(static_cast<IFontFamily*>(doc->GetDocDataBase()->Instantiate(uid, kFontFamilyIID)));
+    InterfacePtr<IFontFamily> fam(
+        static_cast<IFontFamily*>(doc->GetDocDataBase()->Instantiate(uid, kFontFamilyIID)));
     InterfacePtr<IQRFont> font(fam->QueryFace(QRString(std::string_view(style)), nullptr, nullptr));
     data->AddFontRecord(uid, QRString(std::string_view(style)), font, UID(20));
   }
@@ -70,15 +71,13 @@ TEST_F(InstructionsSectionsTest, FontsAreGroupedByWhatTheFontsPassCopied) {
   ASSERT_GT(lines.size(), 3u);
   EXPECT_EQ(lines[0], "[VuFontsHeading]");
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
-            (std::vector<std::string>{"[VuFontsNotPackaged]",
-                                      "- [VuName]DejaVu Sans Oblique; [VuType][Velu???], [VuStatus][VuMissing]",
-                                      "- [VuName]Missing Face; [VuType][Velu???], [VuStatus][VuMissing]",
-                                      "[VuPackagedFonts]",
-                                      "- [VuName]DejaVu Sans; [VuType][VeluTrueType], [VuStatus][VuOK]",
-                                      "[VuFontsNotPackaged]",
-                                      "- [VuName]Nimbus Sans; [VuType][VeluOpenType Type 1], [VuStatus][VuOK]",
-                                      "", ""}));
+  EXPECT_EQ(
+      std::vector<std::string>(lines.begin() + 3, lines.end()),
+      (std::vector<std::string>{
+          "[VuFontsNotPackaged]", "- [VuName]DejaVu Sans Oblique; [VuType][Velu???], [VuStatus][VuMissing]",
+          "- [VuName]Missing Face; [VuType][Velu???], [VuStatus][VuMissing]", "[VuPackagedFonts]",
+          "- [VuName]DejaVu Sans; [VuType][VeluTrueType], [VuStatus][VuOK]", "[VuFontsNotPackaged]",
+          "- [VuName]Nimbus Sans; [VuType][VeluOpenType Type 1], [VuStatus][VuOK]", "", ""}));
   // Nothing copied (fonts not copied, or a run that failed): one group.
   lines = Lines([&](auto& w) { ins::WriteFontsSection(fFacade, w, PackagedFileList()); });
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[VuFontsNotPackaged]"), 1);
@@ -87,17 +86,14 @@ TEST_F(InstructionsSectionsTest, FontsAreGroupedByWhatTheFontsPassCopied) {
 
 TEST_F(InstructionsSectionsTest, InksListTheProcessInksFirstThenTheOthersByName) {
   EXPECT_EQ(Lines([&](auto& w) { ins::WriteInksSection(fFacade, w); }),
-            (std::vector<std::string>{"[VuColorsAndInksHeading]",
-                                      "4 [VuProcessInks]; 2 [VuSpotInks], 2 [VuDuplicateSpots]",
-                                      "",
-                                      "- [VuNameAndType][kProcessCyan]; [VuAngle]15; [VuLinesPerInch]150",
-                                      "- [VuNameAndType][kProcessMagenta]; [VuAngle]75; [VuLinesPerInch]150",
-                                      "- [VuNameAndType][kProcessYellow]; [VuAngle]0; [VuLinesPerInch]150",
-                                      "- [VuNameAndType][kProcessBlack]; [VuAngle]45; [VuLinesPerInch]150",
-                                      "- [VuNameAndType]Gold; [VuAngle]45; [VuLinesPerInch]150",
-                                      "- [VuNameAndType]Hidden Ink; [VuAngle]45; [VuLinesPerInch]150",
-                                      "",
-                                      ""}));
+            (std::vector<std::string>{
+                "[VuColorsAndInksHeading]", "4 [VuProcessInks]; 2 [VuSpotInks], 2 [VuDuplicateSpots]", "",
+                "- [VuNameAndType][kProcessCyan]; [VuAngle]15; [VuLinesPerInch]150",
+                "- [VuNameAndType][kProcessMagenta]; [VuAngle]75; [VuLinesPerInch]150",
+                "- [VuNameAndType][kProcessYellow]; [VuAngle]0; [VuLinesPerInch]150",
+                "- [VuNameAndType][kProcessBlack]; [VuAngle]45; [VuLinesPerInch]150",
+                "- [VuNameAndType]Gold; [VuAngle]45; [VuLinesPerInch]150",
+                "- [VuNameAndType]Hidden Ink; [VuAngle]45; [VuLinesPerInch]150", "", ""}));
 }
 
 TEST_F(InstructionsSectionsTest, LinksAreListedByTheCopyLinkedGraphicsOption) {
@@ -117,7 +113,8 @@ TEST_F(InstructionsSectionsTest, LinksAreListedByTheCopyLinkedGraphicsOption) {
 }
 
 TEST_F(InstructionsSectionsTest, PlugInsAndTransparencyLines) {
-  EXPECT_EQ(Lines([&](auto& w) { ins::WritePluginsSection(fFacade, w); }), (std::vector<std::string>{"[VuPlugins] 0"}));
+  EXPECT_EQ(Lines([&](auto& w) { ins::WritePluginsSection(fFacade, w); }),
+            (std::vector<std::string>{"[VuPlugins] 0"}));
   const std::vector<std::string> t = Lines([&](auto& w) { ins::WriteTransparencySection(fFacade, w); });
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].rfind("[VuNonOpaqueObjects]", 0), 0u);
@@ -130,12 +127,13 @@ TEST_F(InstructionsSectionsTest, CountsOfAnInventoryNotTakenStartAtZero) {
   std::filesystem::copy_file(FixturePath("sections.qdoc"), TempFolder() / "untaken.qdoc");
   IDocument* other = Open(TempFolder() / "untaken.qdoc");
   ASSERT_TRUE(other);
-  InterfacePtr<IVeluPreflight> untaken(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+  InterfacePtr<IVeluPreflight> untaken(
+      static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   ASSERT_FALSE(untaken->Init(other));
   EXPECT_EQ(Lines([&](auto& w) { ins::WriteFontsSection(untaken, w, PackagedFileList()); }),
-            (std::vector<std::string>{"[VuFontsHeading]",
-                                      "0 [VuFontsUsed]; 0 [VuMissing], 0 [VuEmbedded], 0 [VuIncomplete], 0 [VuProtected]",
-                                      ""}));
+            (std::vector<std::string>{
+                "[VuFontsHeading]",
+                "0 [VuFontsUsed]; 0 [VuMissing], 0 [VuEmbedded], 0 [VuIncomplete], 0 [VuProtected]", ""}));
   const std::vector<std::string> inks = Lines([&](auto& w) { ins::WriteInksSection(untaken, w); });
   ASSERT_GE(inks.size(), 2u);
   EXPECT_EQ(inks[1], "0 [VuProcessInks]; 0 [VuSpotInks]");

@@ -81,7 +81,8 @@ class PackageReportTest : public ReportTest {
   IDocument* PackagedExample() {
     IDocument* doc = Open(ExamplePath("brochure/brochure.qdoc"));
     if (!doc) return nullptr;
-    InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+    InterfacePtr<IVeluPreflight> facade(
+        static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
     facade->Init(doc);
     facade->Preflight();
     fEngine.SetDocument(doc);
@@ -160,7 +161,8 @@ TEST_F(PackageReportTest, TheFileListNamesWhatTheRunWroteInOrder) {
   auto list = std::find(lines.begin(), lines.end(), "[VuPackageFileList]");
   ASSERT_NE(list, lines.end());
   std::vector<std::string> files(list + 2, lines.end());
-  const std::string qdocSize = std::to_string(fs::file_size(ExamplePath("brochure/brochure.qdoc")) / 1024) + "K";
+  const std::string qdocSize =
+      std::to_string(fs::file_size(ExamplePath("brochure/brochure.qdoc")) / 1024) + "K";
   const std::string fontSize =
       std::to_string(fs::file_size("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") / 1024) + "K";
   EXPECT_EQ(files, (std::vector<std::string>{
@@ -194,7 +196,9 @@ TEST_F(PackageReportTest, ATextThatCannotBeConvertedLeavesNoFileAndPutsTheOption
   ASSERT_TRUE(doc);
   InterfacePtr<package::PreflightData> data(doc, kPreflightDataIID);
   ASSERT_TRUE(data);
-  data->RecordMissingName(QRString(std::u16string(u"Bad\xD800" u"Face")), kInvalidUID);
+  data->RecordMissingName(QRString(std::u16string(u"Bad\xD800"
+                                                  u"Face")),
+                          kInvalidUID);
   InterfacePtr<IVeluPrefs> prefs = OnWorkspace<IVeluPrefs>();
   prefs->SetPreflightIncludeHidden(kFalse);
   prefs->SetPreflightFontsProblemsOnly(kTrue);

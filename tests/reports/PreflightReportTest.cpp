@@ -23,7 +23,8 @@ class PreflightReportTest : public ReportTest {
   IDocument* Inventoried(const fs::path& file) {
     IDocument* doc = Open(file);
     if (!doc) return nullptr;
-    InterfacePtr<IVeluPreflight> facade(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+    InterfacePtr<IVeluPreflight> facade(
+        static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
     facade->Init(doc);
     facade->Preflight();
     return doc;
@@ -71,7 +72,9 @@ TEST_F(PreflightReportTest, ATextThatCannotBeConvertedLeavesNoFile) {
   IDocument* doc = Inventoried(ExamplePath("brochure/brochure.qdoc"));
   ASSERT_TRUE(doc);
   InterfacePtr<package::PreflightData> data(doc, kPreflightDataIID);
-  data->RecordMissingName(QRString(std::u16string(u"Bad\xDC00" u"Face")), kInvalidUID);
+  data->RecordMissingName(QRString(std::u16string(u"Bad\xDC00"
+                                                  u"Face")),
+                          kInvalidUID);
   const QLFile file(TempFolder() / "report.txt");
   EXPECT_FALSE(Writer()->WriteReport(&file, doc, kFalse));
   EXPECT_TRUE(fs::is_empty(TempFolder()));

@@ -1,7 +1,5 @@
 // The sections of the package report over a small fixture: the summary's hidden-content line, the
 // problems-only lines, a missing font's block and the colour-management line.
-#include "reports/ReportSections.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "host/MemoryStream.h"
 #include "package/IVeluPreflight.h"
 #include "package/PreflightData.h"
+#include "reports/ReportSections.h"
 
 namespace {
 
@@ -52,9 +51,10 @@ TEST_F(ReportSectionsTest, TheSummaryOpensWithTheHiddenContentLineOnlyWhenItIsIn
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].rfind("[VuFonts]", 0), 0u);
   // The links line has ", " before the inaccessible count, unlike the instructions file.
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "[VuLinksAndImages]4 [VuLinksFound]; 0 [VuOutOfDate], 1 [VuMissing], 1 [VuInaccessible]"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(),
+                "[VuLinksAndImages]4 [VuLinksFound]; 0 [VuOutOfDate], 1 [VuMissing], 1 [VuInaccessible]"),
+      lines.end());
 }
 
 TEST_F(ReportSectionsTest, AMissingFontsBlock) {
@@ -78,7 +78,8 @@ TEST_F(ReportSectionsTest, InksWithoutAColourManagementLineWhenItIsOnAndNothingI
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[2], "- [VuNameAndType][kProcessCyan]; [VuAngle]15; [VuLinesPerInch]150");
-  EXPECT_EQ(lines.back(), "- [VuNameAndType]Hidden Ink; [VuAngle]45; [VuLinesPerInch]150") << "nothing after the last ink";
+  EXPECT_EQ(lines.back(), "- [VuNameAndType]Hidden Ink; [VuAngle]45; [VuLinesPerInch]150")
+      << "nothing after the last ink";
 }
 
 }  // namespace

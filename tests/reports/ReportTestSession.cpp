@@ -44,10 +44,10 @@ std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
 }
 
 std::vector<std::string> Masked(std::vector<std::string> lines) {
-  static const char* kDateLabels[] = {"[VuPackageDate]",   "[VuCreationDate]", "[VuModDate]",
-                                      "[VuLinkUpdated]",   "[VuFileLastModified]", "Package Date: ",
-                                      "Creation Date: ",   "Modification Date: ", "Link Updated: ",
-                                      "File Last Modified: "};
+  static const char* kDateLabels[] = {
+      "[VuPackageDate]",      "[VuCreationDate]",    "[VuModDate]",     "[VuLinkUpdated]",
+      "[VuFileLastModified]", "Package Date: ",      "Creation Date: ", "Modification Date: ",
+      "Link Updated: ",       "File Last Modified: "};
   const std::string src = QUILL_SOURCE_DIR;
   static const std::regex kSize(R"((\[VuFileSize\]|Size: )[0-9]+K)");
   for (std::string& line : lines) {
@@ -90,13 +90,15 @@ void ReportTest::SetUp() {
   hostkernel::DefinitionSet test;
   test.source = "report test classes";
   AddTestDefinitions(test);
-  if (!test.classes.empty() || !test.addIns.empty() || !test.implementations.empty()) sets.push_back(std::move(test));
+  if (!test.classes.empty() || !test.addIns.empty() || !test.implementations.empty())
+    sets.push_back(std::move(test));
   hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(sets));
   ASSERT_TRUE(s.ok()) << s.message;
   s = hostkernel::FinishStartup();
   ASSERT_TRUE(s.ok()) << s.message;
   std::string error;
-  ASSERT_EQ(StringTable::LoadFolder(fs::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en"), kSuccess)
+  ASSERT_EQ(StringTable::LoadFolder(fs::path(QUILL_SOURCE_DIR) / "resources" / "strings", &error, "en"),
+            kSuccess)
       << error;
   StringTable::ClearMissedKeys();
 }
@@ -120,7 +122,8 @@ IDocument* ReportTest::Open(const fs::path& file) {
 }
 
 void ReportTest::UseMarkerTable() {
-  for (const auto& entry : fs::directory_iterator(fs::path(QUILL_SOURCE_DIR) / "resources" / "strings" / "en")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(QUILL_SOURCE_DIR) / "resources" / "strings" / "en")) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path());
     const nlohmann::json table = nlohmann::json::parse(in);
@@ -136,9 +139,8 @@ void ReportTest::UseMarkerTable() {
 
 fs::path ReportTest::TempFolder() {
   if (fTemp.empty()) {
-    fTemp = fs::temp_directory_path() /
-            ("reports-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fTemp = fs::temp_directory_path() / ("reports-test-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(fTemp);
     fs::create_directories(fTemp);
   }

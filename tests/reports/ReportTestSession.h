@@ -25,7 +25,8 @@ std::string ReadBytes(const std::filesystem::path& file);
 // does not); the bytes must not begin with a byte-order mark.
 std::vector<std::string> SplitCrLfLines(const std::string& bytes);
 // Dates and times after the date labels become "<date>" (unless they are the not-available text),
-// file sizes "<size>K", the source folder "<src>" and the test's folder "<tmp>", so that a report compares with a golden file on any day and checkout.
+// file sizes "<size>K", the source folder "<src>" and the test's folder "<tmp>", so that a report compares
+// with a golden file on any day and checkout.
 std::vector<std::string> Masked(std::vector<std::string> lines);
 // The golden file's lines (LF line ends in the file).
 std::vector<std::string> GoldenLines(const std::string& name);

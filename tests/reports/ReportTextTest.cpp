@@ -1,7 +1,5 @@
 // Report text: UTF-8 of the host's UTF-16 text, CR LF after every line, no byte-order mark, a
 // conversion failure that writes nothing of its line, and a file that cannot be created.
-#include "reports/ReportText.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,13 +7,16 @@
 #include "ReportTestSession.h"
 #include "host/CAlert.h"
 #include "host/MemoryStream.h"
+#include "reports/ReportText.h"
 
 namespace {
 
 using namespace reports;
 using reportstest::ReportTest;
 
-std::string Bytes(const MemoryWriteStream& s) { return std::string(s.GetBytes().begin(), s.GetBytes().end()); }
+std::string Bytes(const MemoryWriteStream& s) {
+  return std::string(s.GetBytes().begin(), s.GetBytes().end());
+}
 
 QRString Units(std::u16string u) { return QRString(std::move(u)); }
 

@@ -13,7 +13,8 @@ class BookPrintSettingsTest : public BookFixture {
  protected:
   InterfacePtr<IPrintData> SettingsOf(IBookContent* book) {
     IDataBase* db = ::GetDataBase(book);
-    return InterfacePtr<IPrintData>(static_cast<IPrintData*>(db->Instantiate(db->GetRootUID(), kPrintDataIID)));
+    return InterfacePtr<IPrintData>(
+        static_cast<IPrintData*>(db->Instantiate(db->GetRootUID(), kPrintDataIID)));
   }
 };
 
@@ -48,9 +49,8 @@ TEST_F(BookPrintSettingsTest, WithoutTheMemberTheDefaults) {
 
 TEST_F(BookPrintSettingsTest, ABadMemberIsRefusedWithItsPlace) {
   hostbook::BookSpec spec;
-  const hostbook::BookStatus st =
-      hostbook::ParseBook(R"({"format":"quill-book","version":1,"documents":[],"printSettings":{"copies":0}})", "b.qbook",
-                          &spec);
+  const hostbook::BookStatus st = hostbook::ParseBook(
+      R"({"format":"quill-book","version":1,"documents":[],"printSettings":{"copies":0}})", "b.qbook", &spec);
   EXPECT_FALSE(st.ok());
   EXPECT_NE(st.message.find("$.printSettings.copies"), std::string::npos) << st.message;
 }
