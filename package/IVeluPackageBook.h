@@ -6,7 +6,7 @@
 #include "host/IQRUnknown.h"
 #include "host/QLFile.h"
 #include "host/ZorpVector.h"
-#include "package/IPackageData.h"
+#include "package/IPackageBookData.h"
 #include "package/PackageIDs.h"
 
 class IDocument;
@@ -45,10 +45,10 @@ class IVeluPackageBook : public IQRUnknown {
   virtual int32 Package() = 0;
   virtual void ShowReport() = 0;
   // The book's packaged-file lists (IPackageBookData), kinds 0 to 3.
-  virtual const PackagedFileList& GetPackagedFonts() = 0;
-  virtual const PackagedFileList& GetPackagedLinks() = 0;
-  virtual const PackagedFileList& GetPackagedProfiles() = 0;
-  virtual const PackagedFileList& GetPackagedDocuments() = 0;
+  virtual const IPackageBookData::FileList& GetPackagedFonts() = 0;
+  virtual const IPackageBookData::FileList& GetPackagedLinks() = 0;
+  virtual const IPackageBookData::FileList& GetPackagedProfiles() = 0;
+  virtual const IPackageBookData::FileList& GetPackagedDocuments() = 0;
   // One size in bytes per file of GetPackagedDocuments, in the same order.
   virtual const ZorpVector<uint32>& GetPackagedFileSizes() = 0;
   virtual bool16 GetOwnContentListMode() = 0;

@@ -1,4 +1,5 @@
-// The packaged-file lists of a document's and of a book's package run, kept on their bosses.
+// The implementations of the packaged-file lists of a document and of a book.
+#include "package/IPackageBookData.h"
 #include "package/IPackageData.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"

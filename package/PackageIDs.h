@@ -13,7 +13,10 @@ constexpr IID kJobTicketIID{80389};
 constexpr IID kLinkDescIID{80390};
 constexpr IID kPrintSettingsDescIID{80391};
 constexpr IID kVeluPreflightIID{80392};
+constexpr IID kVeluPackageIID{80393};
 constexpr IID kPreflightDataIID{80394};
+constexpr IID kPackageDataIID{80395};
+constexpr IID kPackageBookDataIID{80400};
 constexpr IID kVeluUtilsIID{80402};
 constexpr IID kPreflightSrcDataIID{80403};
 
@@ -23,6 +26,7 @@ constexpr ClassID kInkDescBoss{80389};
 constexpr ClassID kPrintSettingsDescBoss{80390};
 constexpr ClassID kLinkDescBoss{80391};
 constexpr ClassID kVeluPreflightBoss{80392};
+constexpr ClassID kVeluPackageBoss{80393};
 
 // The host's interface of a boss's controlling object. This host answers it with the boss's own
 // information interface (kBossInfoIID), which stands for the boss.

@@ -31,9 +31,9 @@ std::unique_ptr<List> Owned(List* list) {
   return std::unique_ptr<List>(list);
 }
 
-bool IsCopied(const PackageFontRecord* record, const std::set<std::u16string>& copiedNames) {
+bool IsCopied(const PackageFontRecord* record, const IPackageData::FileList& copied) {
   for (const QLFile& f : record->GetFiles())
-    if (copiedNames.count(f.GetFileNameT())) return true;
+    if (WasCopied(f, copied)) return true;
   return false;
 }
 
@@ -73,7 +73,7 @@ void WriteTransparencySection(IVeluBookPreflight* facade, ReportLineWriter& w) {
 }
 
 void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
-                       const PackagedFileList& packagedFonts) {
+                       const IPackageData::FileList& packagedFonts) {
   const FontCounts counts = TakeFontCounts(facade);
   w.WriteReportLine(Tr(kVuFontsHeading));
   Line countsLine;
@@ -82,13 +82,11 @@ void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
   w.WriteBlank();
   auto list = Owned(facade->GetSortedFontList());
   if (!list) return;
-  std::set<std::u16string> copiedNames;
-  for (const QLFile& f : packagedFonts) copiedNames.insert(f.GetFileNameT());
   bool previous = false;
   for (size_t i = 0; i < list->size(); ++i) {
     PackageFontRecord* record = (*list)[i];
     if (!record) continue;
-    const bool packaged = IsCopied(record, copiedNames);
+    const bool packaged = IsCopied(record, packagedFonts);
     if (i == 0 || packaged != previous)
       w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
     previous = packaged;

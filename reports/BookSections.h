@@ -14,7 +14,7 @@ namespace reports::book {
 void WritePluginsSection(IVeluBookPreflight* facade, ReportLineWriter& w);
 void WriteTransparencySection(IVeluBookPreflight* facade, ReportLineWriter& w);
 void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
-                       const PackagedFileList& packagedFonts);
+                       const IPackageData::FileList& packagedFonts);
 void WriteInksSection(IVeluBookPreflight* facade, ReportLineWriter& w);
 void WriteLinksSection(IVeluBookPreflight* facade, ReportLineWriter& w, bool16 copyLinkedGraphics);
 // The settings of the document of the entry the book names (opened for the section when closed).

@@ -30,14 +30,13 @@ struct OwnedDescList {
   }
 };
 
-bool IsCopied(IVeluPreflight* facade, PackageFontRecord* record,
-              const std::set<std::u16string>& copiedNames) {
+bool IsCopied(IVeluPreflight* facade, PackageFontRecord* record, const IPackageData::FileList& copied) {
   QLFile* files = nullptr;
   int32 count = 0;
   facade->GetRecordPackageFiles(record, &files, &count);
   std::unique_ptr<QLFile[]> owned(files);
   for (int32 i = 0; files && i < count; ++i)
-    if (copiedNames.count(files[i].GetFileNameT())) return true;
+    if (WasCopied(files[i], copied)) return true;
   return false;
 }
 
@@ -63,7 +62,8 @@ void WriteTransparencySection(IVeluPreflight* facade, ReportLineWriter& w) {
   w.WriteBlank();
 }
 
-void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w, const PackagedFileList& packagedFonts) {
+void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w,
+                       const IPackageData::FileList& packagedFonts) {
   const FontCounts counts = TakeFontCounts(facade);
   w.WriteReportLine(Tr(kVuFontsHeading));
   Line countsLine;
@@ -72,13 +72,11 @@ void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w, const Packag
   w.WriteBlank();
   std::unique_ptr<IVeluPreflight::FontList> list(facade->GetFontList());
   if (!list) return;
-  std::set<std::u16string> copiedNames;
-  for (const QLFile& f : packagedFonts) copiedNames.insert(f.GetFileNameT());
   bool previousPackaged = false;
   for (size_t i = 0; i < list->size(); ++i) {
     PackageFontRecord* record = (*list)[i];
     if (!record) continue;
-    const bool packaged = IsCopied(facade, record, copiedNames);
+    const bool packaged = IsCopied(facade, record, packagedFonts);
     if (i == 0 || packaged != previousPackaged)
       w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
     previousPackaged = packaged;

@@ -13,7 +13,8 @@ void WritePluginsSection(IVeluPreflight* facade, ReportLineWriter& w);
 void WriteTransparencySection(IVeluPreflight* facade, ReportLineWriter& w);
 // A record is listed under "VuPackagedFonts" when the run's fonts pass copied one of its files into
 // "Document fonts" (`packagedFonts`), else under "VuFontsNotPackaged".
-void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w, const PackagedFileList& packagedFonts);
+void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w,
+                       const IPackageData::FileList& packagedFonts);
 void WriteInksSection(IVeluPreflight* facade, ReportLineWriter& w);
 // Placed text files are listed when missing; other links only with `copyLinkedGraphics`, when
 // embedded or missing.

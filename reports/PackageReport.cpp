@@ -103,8 +103,8 @@ constexpr const char16_t* kPDFExtension = u".pdf";
 
 // The exports of one kind under the names the run recorded. A run that recorded none of an export it
 // was asked for is listed under the export's plain name when a file of that name is in the folder.
-void WriteExportLines(ReportLineWriter& w, uint32* number, const PackagedFileList* recorded, bool16 asked,
-                      const QLFile& packageFolder, const QRString& publicationFileName,
+void WriteExportLines(ReportLineWriter& w, uint32* number, const IPackageData::FileList* recorded,
+                      bool16 asked, const QLFile& packageFolder, const QRString& publicationFileName,
                       const char16_t* extension, const char* kindKey) {
   if (recorded && !recorded->empty()) {
     for (const QLFile& f : *recorded) WriteFileLine(w, (*number)++, FileNameText(f), kindKey, f);
@@ -159,8 +159,8 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
   const QRString bookName = book->GetBookName();
   std::vector<std::u16string> taken = {bookName.Units(), book->GetBookFile().GetFileNameT(), kFontsFolderName,
                                        kLinksFolderName, kProfilesFolderName};
-  for (const PackagedFileList* list : {&engine->GetPackagedDocuments(), &engine->GetPackagedFonts(),
-                                       &engine->GetPackagedLinks(), &engine->GetPackagedProfiles()})
+  for (const IPackageData::FileList* list : {&engine->GetPackagedDocuments(), &engine->GetPackagedFonts(),
+                                             &engine->GetPackagedLinks(), &engine->GetPackagedProfiles()})
     for (const QLFile& f : *list) taken.push_back(f.GetFileNameT());
   QLFile file = target;
   file.AppendName(MakeInstructionsFileName(formName, bookName, taken));
@@ -210,7 +210,7 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
     QLFile bookCopy = packageFolder;
     bookCopy.AppendName(book->GetBookFile().GetFileNameT());
     WriteFileLine(w, number++, FileNameText(book->GetBookFile()), kVuIsZorpPub, bookCopy);
-    const PackagedFileList& published = engine->GetPackagedDocuments();
+    const IPackageData::FileList& published = engine->GetPackagedDocuments();
     const ZorpVector<uint32>& recorded = engine->GetPackagedFileSizes();
     for (size_t i = 0; i < published.size(); ++i) {
       // The file's own size where it can be read (a recorded size stops at 4 GiB).
@@ -257,8 +257,9 @@ bool16 PackageReport::WriteDocumentInstructions(IVeluPackage* engine, const QLFi
   std::vector<std::u16string> taken = {publicationName.Units(), document->GetFile().GetFileNameT(),
                                        kFontsFolderName, kLinksFolderName, kProfilesFolderName};
   if (const IPackageData* run = RunRecord(document)) {
-    for (const PackagedFileList* list : {&run->GetPublications(), &run->GetQLMLFiles(), &run->GetPDFFiles(),
-                                         &run->GetFonts(), &run->GetLinks(), &run->GetProfiles()})
+    for (const IPackageData::FileList* list :
+         {&run->GetPublication(), &run->GetQLMLFiles(), &run->GetPDFFiles(), &run->GetFonts(),
+          &run->GetLinks(), &run->GetProfiles()})
       for (const QLFile& f : *list) taken.push_back(f.GetFileNameT());
   }
   QLFile file = target;
@@ -308,8 +309,8 @@ bool PackageReport::WriteDocumentFile(IVeluPackage* engine, IDocument* document,
     const IPackageData* run = RunRecord(document);
     uint32 number = 1;
     // The publication as the run saved it; before any run (or when it saved none) as it would be.
-    if (run && !run->GetPublications().empty()) {
-      for (const QLFile& f : run->GetPublications())
+    if (run && !run->GetPublication().empty()) {
+      for (const QLFile& f : run->GetPublication())
         WriteFileLine(w, number++, FileNameText(f), kVuIsZorpPub, f);
     } else {
       const QRString shown = documentFile.IsEmpty() ? name : FileNameText(documentFile);

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "host/FileReader.h"
 #include "host/GlobalTime.h"
 #include "host/IDocument.h"
 #include "host/IInkUtils.h"
@@ -192,6 +193,32 @@ QRString DateAndTimeText(const QLTime& t) {
   date.Append(" ");
   date.Append(time);
   return date;
+}
+
+bool WasCopied(const QLFile& source, const ZorpVector<QLFile>& copied) {
+  const std::filesystem::path name = source.GetPath().filename();
+  const std::string stem = name.stem().string(), extension = name.extension().string();
+  std::vector<uint8> sourceBytes;
+  bool sourceRead = false;
+  for (const QLFile& c : copied) {
+    const std::filesystem::path copyName = c.GetPath().filename();
+    if (copyName == name) return true;
+    // "stem N.ext": a copy made under the next free name.
+    const std::string n = copyName.string();
+    if (n.size() <= stem.size() + 1 + extension.size() || n.compare(0, stem.size() + 1, stem + " ") != 0 ||
+        n.compare(n.size() - extension.size(), extension.size(), extension) != 0)
+      continue;
+    const std::string counter = n.substr(stem.size() + 1, n.size() - stem.size() - 1 - extension.size());
+    if (counter.empty() || counter.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (!sourceRead) {
+      sourceRead = true;
+      if (FileReader::ReadWhole(source.GetPath(), sourceBytes, FileReader::kMaxFontBytes)) return false;
+    }
+    std::vector<uint8> copyBytes;
+    if (!FileReader::ReadWhole(c.GetPath(), copyBytes, FileReader::kMaxFontBytes) && copyBytes == sourceBytes)
+      return true;
+  }
+  return false;
 }
 
 QRString InkFigure(QRReal value) {

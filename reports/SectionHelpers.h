@@ -3,6 +3,7 @@
 // and the print-settings lines in their printed order.
 #pragma once
 
+#include "host/QLFile.h"
 #include "host/QRString.h"
 #include "host/Types.h"
 #include "host/UID.h"
@@ -76,6 +77,10 @@ bool WritePrintSettingsLines(ReportLineWriter& w, IDocument* document, const UID
 
 // The date of a time value, a blank and its time of day, as the host writes them.
 QRString DateAndTimeText(const QLTime& t);
+
+// Whether the fonts pass copied `source`: a copied file of its name, or of the name the pass gives a
+// file whose name was taken ("name 1.ext") holding the same bytes.
+bool WasCopied(const QLFile& source, const ZorpVector<QLFile>& copied);
 
 // "12.5" with three decimals at most, in the locale's decimal form.
 QRString InkFigure(QRReal value);

@@ -1,5 +1,6 @@
-// The file-version utility: this host manages no locations, so each call is only recorded.
+// The file-version utility: this host manages no locations, so every call is only recorded.
 #include <mutex>
+#include <utility>
 
 #include "host/HostIDs.h"
 #include "host/ISaveUtils.h"
@@ -9,27 +10,33 @@ namespace {
 
 constexpr ImplementationID kSaveUtilsImpl{70591};
 
-std::mutex gRecordLock;
-std::vector<std::string> gRecords;
-
-void Record(std::string text) {
-  std::lock_guard<std::mutex> lock(gRecordLock);
-  gRecords.push_back(std::move(text));
-}
 std::string Value(const int32* v) { return v ? std::to_string(*v) : "-"; }
-std::string Quoted(const QRString& s) { return s.IsNull() ? "-" : "\"" + s.GetUTF8String() + "\""; }
 
 class SaveUtils final : public CQRUnknown<ISaveUtils> {
  public:
   using CQRUnknown::CQRUnknown;
-  ErrorCode VersionFile(const QLFile& file, const QRString& comment, const int32* value) override {
-    Record("VersionFile " + file.GetPathString() + " " + Quoted(comment) + " " + Value(value));
-    return kSuccess;
+  void VersionNote(const QRString& comment, const QLFile& file) override {
+    Record("VersionNote " + comment.GetUTF8String() + " " + file.GetPathString());
+  }
+  bool16 IsVersioned(const QLFile&) const override { return kFalse; }
+  void VersionFiles(const std::vector<QLFile>& files, const QRString& comment) override {
+    std::string line = "VersionFiles " + comment.GetUTF8String();
+    for (const QLFile& f : files) line += " " + f.GetPathString();
+    Record(line);
+  }
+  void VersionFile(const QLFile& file, int32, const int32*) override {
+    Record("VersionFile " + file.GetPathString());
+  }
+  void VersionLink(const UIDRef& link) override {
+    Record("VersionLink " + std::to_string(link.GetUID().Get()));
+  }
+  void VersionLinkResource(const UIDRef& resource) override {
+    Record("VersionLinkResource " + std::to_string(resource.GetUID().Get()));
+  }
+  void VersionFile(const QLFile& file, const QRString& comment, const int32* mode) override {
+    Record("VersionFile " + file.GetPathString() + " " + comment.GetUTF8String() + " " + Value(mode));
   }
   void SetVersionMode(const int32* mode) override { Record("SetVersionMode " + Value(mode)); }
-  void VersionNote(const QRString& comment, const QLFile& folder) override {
-    Record("VersionNote " + Quoted(comment) + " " + folder.GetPathString());
-  }
   void SetVersionSwitch(const QLFile& folder, const int32* value) override {
     Record("SetVersionSwitch " + folder.GetPathString() + " " + Value(value));
   }
@@ -37,9 +44,30 @@ class SaveUtils final : public CQRUnknown<ISaveUtils> {
     Record("VersionFolderDone " + folder.GetPathString());
   }
   void VersionFolderNote(const QLFile& folder, const QRString& text) override {
-    Record("VersionFolderNote " + folder.GetPathString() + " " + Quoted(text));
+    Record("VersionFolderNote " + folder.GetPathString() + " " + text.GetUTF8String());
   }
   void VersionDone() override { Record("VersionDone"); }
+  std::vector<std::string> TakeRecordedCalls() override {
+    std::lock_guard lock(Calls().mutex);
+    return std::exchange(Calls().lines, {});
+  }
+
+ private:
+  struct CallLog {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  // One log per process: the utilities boss is one per session, and the calls are few.
+  static CallLog& Calls() {
+    static CallLog log;
+    return log;
+  }
+  static void Record(std::string line) {
+    std::lock_guard lock(Calls().mutex);
+    // A run that nobody reads the log of must not grow it without end.
+    if (Calls().lines.size() < kMaxRecordedCalls) Calls().lines.push_back(std::move(line));
+  }
+  static constexpr size_t kMaxRecordedCalls = 100000;
 };
 
 void DefineSaveUtils(hostkernel::DefinitionSet& set) {
@@ -51,14 +79,3 @@ void DefineSaveUtils(hostkernel::DefinitionSet& set) {
 const hostkernel::HostDefinitions gSaveUtilsDefinitions{"file-versions", &DefineSaveUtils};
 
 }  // namespace
-
-namespace SaveUtilsRecorder {
-std::vector<std::string> GetRecords() {
-  std::lock_guard<std::mutex> lock(gRecordLock);
-  return gRecords;
-}
-void Clear() {
-  std::lock_guard<std::mutex> lock(gRecordLock);
-  gRecords.clear();
-}
-}  // namespace SaveUtilsRecorder

@@ -234,16 +234,16 @@ class BookRun final : public IVeluPackageBook {
   void SetPackageFolder(const QLFile& f) override { fFolder = f; }
   int32 Package() override { return 0; }
   void ShowReport() override {}
-  const PackagedFileList& GetPackagedFonts() override { return fFonts; }
-  const PackagedFileList& GetPackagedLinks() override { return fNone; }
-  const PackagedFileList& GetPackagedProfiles() override { return fNone; }
-  const PackagedFileList& GetPackagedDocuments() override { return fDocuments; }
+  const IPackageBookData::FileList& GetPackagedFonts() override { return fFonts; }
+  const IPackageBookData::FileList& GetPackagedLinks() override { return fNone; }
+  const IPackageBookData::FileList& GetPackagedProfiles() override { return fNone; }
+  const IPackageBookData::FileList& GetPackagedDocuments() override { return fDocuments; }
   const ZorpVector<uint32>& GetPackagedFileSizes() override { return fSizes; }
   bool16 GetOwnContentListMode() override { return kFalse; }
   void SetOwnContentListMode(bool16) override {}
   IDocument* GetCurrentDocument() override { return nullptr; }
 
-  PackagedFileList fFonts, fNone, fDocuments;
+  IPackageBookData::FileList fFonts, fNone, fDocuments;
   ZorpVector<uint32> fSizes;
 
  private:

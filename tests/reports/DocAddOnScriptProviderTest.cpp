@@ -21,6 +21,12 @@
 
 namespace {
 
+// What the file-version utility was asked since the last look.
+std::vector<std::string> VersionCalls() {
+  InterfacePtr<ISaveUtils> utils(UtilsBoss::QueryUtils<ISaveUtils>());
+  return utils ? utils->TakeRecordedCalls() : std::vector<std::string>();
+}
+
 namespace fs = std::filesystem;
 using namespace reportstest;
 using ScriptCodes::Code;
@@ -69,13 +75,13 @@ class TestEngine final : public CQRUnknown<IVeluPackage> {
     if (gRunResult != 0 && gRunResult != 16) return gRunResult;
     const fs::path copy = fFolder.GetPath() / fDocument->GetFile().GetFileName();
     fs::copy_file(fDocument->GetFile().GetPath(), copy, fs::copy_options::overwrite_existing);
-    data->AddItem(QLFile(copy), kPackagedPublication);
+    data->AddItem(QLFile(copy), IPackageData::kPublication);
     return gRunResult;
   }
   void ShowReport() override {}
-  const PackagedFileList& GetPackagedFonts() override { return Data()->GetFonts(); }
-  const PackagedFileList& GetPackagedLinks() override { return Data()->GetLinks(); }
-  const PackagedFileList& GetPackagedProfiles() override { return Data()->GetProfiles(); }
+  const IPackageData::FileList& GetPackagedFonts() override { return Data()->GetFonts(); }
+  const IPackageData::FileList& GetPackagedLinks() override { return Data()->GetLinks(); }
+  const IPackageData::FileList& GetPackagedProfiles() override { return Data()->GetProfiles(); }
 
  private:
   IPackageData* Data() {
@@ -158,7 +164,7 @@ class DocAddOnScriptProviderTest : public ReportTest {
 
 TEST_F(DocAddOnScriptProviderTest, PackagesTheDocumentAndWritesItsInstructions) {
   const fs::path out = TempFolder() / "pkg";
-  SaveUtilsRecorder::Clear();
+  (void)VersionCalls();
   EXPECT_EQ(
       Call(out, {{Code("rQLM"), ScriptData::Boolean(true)}, {Code("rFON"), ScriptData::Boolean(false)}}),
       std::optional<bool>(true));
@@ -174,10 +180,10 @@ TEST_F(DocAddOnScriptProviderTest, PackagesTheDocumentAndWritesItsInstructions) 
   EXPECT_FALSE(prefs->GetIncludePDF());
   EXPECT_TRUE(prefs->GetIncludeHiddenContent());
   // The file-version utility saw the instructions file and the end of the folder's check-in.
-  const std::vector<std::string> versions = SaveUtilsRecorder::GetRecords();
+  const std::vector<std::string> versions = VersionCalls();
   ASSERT_EQ(versions.size(), 5u);
   EXPECT_EQ(versions[0], "SetVersionMode 0");
-  EXPECT_EQ(versions[1], "VersionFile " + (out / "Instructions.txt").string() + " \"Package version.\" 2");
+  EXPECT_EQ(versions[1], "VersionFile " + (out / "Instructions.txt").string() + " Package version. 2");
   EXPECT_EQ(versions[2], "VersionFolderDone " + out.string());
   EXPECT_EQ(versions[4], "VersionDone");
 }

@@ -65,7 +65,7 @@ TEST_F(InstructionsSectionsTest, FontsAreGroupedByWhatTheFontsPassCopied) {
   // Only the font whose file the pass copied is "packaged"; the missing faces (no files) never are,
   // and each change of group gets its heading.
   RecordFaces(fDoc);
-  PackagedFileList copied;
+  IPackageData::FileList copied;
   copied.push_back(QLFile("/pkg/Document fonts/DejaVuSans.ttf"));
   std::vector<std::string> lines = Lines([&](auto& w) { ins::WriteFontsSection(fFacade, w, copied); });
   ASSERT_GT(lines.size(), 3u);
@@ -79,7 +79,7 @@ TEST_F(InstructionsSectionsTest, FontsAreGroupedByWhatTheFontsPassCopied) {
           "- [VuName]DejaVu Sans; [VuType][VeluTrueType], [VuStatus][VuOK]", "[VuFontsNotPackaged]",
           "- [VuName]Nimbus Sans; [VuType][VeluOpenType Type 1], [VuStatus][VuOK]", "", ""}));
   // Nothing copied (fonts not copied, or a run that failed): one group.
-  lines = Lines([&](auto& w) { ins::WriteFontsSection(fFacade, w, PackagedFileList()); });
+  lines = Lines([&](auto& w) { ins::WriteFontsSection(fFacade, w, IPackageData::FileList()); });
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[VuFontsNotPackaged]"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[VuPackagedFonts]"), 0);
 }
@@ -130,7 +130,7 @@ TEST_F(InstructionsSectionsTest, CountsOfAnInventoryNotTakenStartAtZero) {
   InterfacePtr<IVeluPreflight> untaken(
       static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   ASSERT_FALSE(untaken->Init(other));
-  EXPECT_EQ(Lines([&](auto& w) { ins::WriteFontsSection(untaken, w, PackagedFileList()); }),
+  EXPECT_EQ(Lines([&](auto& w) { ins::WriteFontsSection(untaken, w, IPackageData::FileList()); }),
             (std::vector<std::string>{
                 "[VuFontsHeading]",
                 "0 [VuFontsUsed]; 0 [VuMissing], 0 [VuEmbedded], 0 [VuIncomplete], 0 [VuProtected]", ""}));

@@ -21,6 +21,12 @@
 
 namespace {
 
+// What the file-version utility was asked since the last look.
+std::vector<std::string> VersionCalls() {
+  InterfacePtr<ISaveUtils> utils(UtilsBoss::QueryUtils<ISaveUtils>());
+  return utils ? utils->TakeRecordedCalls() : std::vector<std::string>();
+}
+
 namespace fs = std::filesystem;
 using namespace reportstest;
 
@@ -56,9 +62,9 @@ class RunEngine final : public IVeluPackage {
   void SetPackageFolder(const QLFile& f) override { fFolder = f; }
   int32 Package() override { return 0; }
   void ShowReport() override {}
-  const PackagedFileList& GetPackagedFonts() override { return Data()->GetFonts(); }
-  const PackagedFileList& GetPackagedLinks() override { return Data()->GetLinks(); }
-  const PackagedFileList& GetPackagedProfiles() override { return Data()->GetProfiles(); }
+  const IPackageData::FileList& GetPackagedFonts() override { return Data()->GetFonts(); }
+  const IPackageData::FileList& GetPackagedLinks() override { return Data()->GetLinks(); }
+  const IPackageData::FileList& GetPackagedProfiles() override { return Data()->GetProfiles(); }
 
   IPackageData* Data() {
     InterfacePtr<IPackageData> d(fDocument, kPackageDataIID);
@@ -94,8 +100,8 @@ class PackageReportTest : public ReportTest {
     const fs::path font = TempFolder() / "Document fonts" / "DejaVuSans.ttf";
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
     fEngine.Data()->ClearAll();
-    fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.qdoc"), kPackagedPublication);
-    fEngine.Data()->AddItem(QLFile(font), kPackagedFont);
+    fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.qdoc"), IPackageData::kPublication);
+    fEngine.Data()->AddItem(QLFile(font), IPackageData::kFonts);
     InterfacePtr<IJobTicket> form = OnWorkspace<IJobTicket>();
     form->SetCompanyName(QRString("Harbour Print"));
     form->SetContact(QRString("Ada Fenn"));
@@ -129,15 +135,15 @@ class PackageReportTest : public ReportTest {
 TEST_F(PackageReportTest, TheExamplesInstructionsInMarkerForm) {
   UseMarkerTable();
   ASSERT_TRUE(PackagedExample());
-  SaveUtilsRecorder::Clear();
+  (void)VersionCalls();
   ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
   // The default file name is a key too: in the marker form it reads "[Instructions.txt]".
   ExpectGolden(TempFolder() / "[Instructions.txt]", "brochure-instructions.marker.txt");
   EXPECT_TRUE(StringTable::GetMissedKeys().empty());
   // The finished file is handed to the file-version utility.
-  EXPECT_EQ(SaveUtilsRecorder::GetRecords(),
+  EXPECT_EQ(VersionCalls(),
             (std::vector<std::string>{"VersionFile " + (TempFolder() / "[Instructions.txt]").string() +
-                                      " \"Package version.\" 2"}));
+                                      " Package version. 2"}));
 }
 
 TEST_F(PackageReportTest, TheExamplesInstructionsInEnglish) {
@@ -153,8 +159,8 @@ TEST_F(PackageReportTest, TheFileListNamesWhatTheRunWroteInOrder) {
   UseMarkerTable();
   IDocument* doc = PackagedExample();
   ASSERT_TRUE(doc);
-  fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.qlml"), kPackagedQLML);
-  fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.pdf1.pdf"), kPackagedPDF);
+  fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.qlml"), IPackageData::kQLML);
+  fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.pdf1.pdf"), IPackageData::kPDF);
   std::ofstream(TempFolder() / "brochure.pdf1.pdf") << std::string(3000, 'x');
   ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
   std::vector<std::string> lines = SplitCrLfLines(ReadBytes(TempFolder() / "[Instructions.txt]"));

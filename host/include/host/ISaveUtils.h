@@ -1,40 +1,35 @@
-// The host's file-version utility, on the utilities boss: checks files and folders into the managed
-// location they lie in, with notes. This host keeps no versions: every call is recorded (tests read
-// the record) and changes nothing on disk.
+// The host's file-version utility, on the utilities boss: version notes, managed locations and the
+// check-in of files. This host keeps no versions and manages no location: IsVersioned is false for
+// every file, and every call is recorded (for tests, TakeRecordedCalls) and changes nothing.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "host/ErrorCode.h"
 #include "host/IQRUnknown.h"
 #include "host/QLFile.h"
 #include "host/QRString.h"
+#include "host/UID.h"
 
 class QUILL_HOST_API ISaveUtils : public IQRUnknown {
  public:
   static constexpr IID kDefaultIID{88591};
-
-  // Checks one file in with a comment; `value` (may be nil) is the caller's check-in kind.
-  // kSuccess (nothing is managed here).
-  virtual ErrorCode VersionFile(const QLFile& file, const QRString& comment, const int32* value) = 0;
-  // The mode of the check-ins that follow (nil leaves it).
+  virtual void VersionNote(const QRString& comment, const QLFile& file) = 0;
+  virtual bool16 IsVersioned(const QLFile& fileOrFolder) const = 0;
+  virtual void VersionFiles(const std::vector<QLFile>& files, const QRString& comment) = 0;
+  virtual void VersionFile(const QLFile& file, int32 reserved, const int32* mode) = 0;
+  virtual void VersionLink(const UIDRef& link) = 0;
+  virtual void VersionLinkResource(const UIDRef& resource) = 0;
+  // The instructions file's check-in: the file with a comment and a check-in kind.
+  virtual void VersionFile(const QLFile& file, const QRString& comment, const int32* mode) = 0;
+  // The package method's check-in of a package folder: the mode of what follows, a switch for the
+  // folder, and the ends of the folder's and of the whole check-in.
   virtual void SetVersionMode(const int32* mode) = 0;
-  // The comment of the check-ins of `folder`.
-  virtual void VersionNote(const QRString& comment, const QLFile& folder) = 0;
-  // A switch of the check-ins of `folder` (nil leaves it).
   virtual void SetVersionSwitch(const QLFile& folder, const int32* value) = 0;
-  // The check-ins of `folder` are complete; a note for the folder.
   virtual void VersionFolderDone(const QLFile& folder) = 0;
   virtual void VersionFolderNote(const QLFile& folder, const QRString& text) = 0;
-  // The whole check-in is complete.
   virtual void VersionDone() = 0;
+  // The calls made since the last take, one line each ("VersionNote <comment> <path>"), in order.
+  virtual std::vector<std::string> TakeRecordedCalls() = 0;
 };
 constexpr IID kSaveUtilsIID = ISaveUtils::kDefaultIID;
-
-namespace SaveUtilsRecorder {
-// One text per call, in call order: the operation's name and its arguments ("VersionFile
-// /p/Instructions.txt \"Package version.\" 2"; nil pointers as "-").
-QUILL_HOST_API std::vector<std::string> GetRecords();
-QUILL_HOST_API void Clear();
-}  // namespace SaveUtilsRecorder
