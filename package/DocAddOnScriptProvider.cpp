@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/ErrorCode.h"
+#include "host/IBookContent.h"
 #include "host/IDocument.h"
 #include "host/ISaveUtils.h"
 #include "host/IScript.h"
@@ -13,7 +14,10 @@
 #include "host/ScriptCodes.h"
 #include "host/ScriptData.h"
 #include "host/Session.h"
+#include "package/IPreflightSrcData.h"
+#include "package/IVeluBookPreflight.h"
 #include "package/IVeluPackage.h"
+#include "package/IVeluPackageBook.h"
 #include "package/IVeluPreflight.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
@@ -45,6 +49,8 @@ constexpr int32 kSwitchOn = 0, kSwitchOff = 1, kSwitchNotGiven = 2;
 // The run's result codes that mean a package was made: success, and PDF warnings only.
 constexpr int32 kRunSucceeded = 0;
 constexpr int32 kRunPDFWarningsOnly = 16;
+// The preflight source data's value while it names a book.
+constexpr uint64 kBookSourceValue = 1;
 
 bool IsSuccessfulRun(int32 code) { return code == kRunSucceeded || code == kRunPDFWarningsOnly; }
 
@@ -110,6 +116,64 @@ class DocAddOnScriptProvider : public CScriptProvider {
     return facade->IsAllClean() && ErrorUtils::QRGetGlobalErrorCode() == kSuccess;
   }
 
+  // Names the book as the source of the book inventory while it lives, and no book afterwards.
+  class BookSource {
+   public:
+    explicit BookSource(IQRUnknown* book) {
+      ISession* session = GetExecutionContextSession();
+      InterfacePtr<IQRUnknown> application(session ? session->QueryApplication() : nullptr);
+      fSource.reset(static_cast<IPreflightSrcData*>(
+          application ? application->QueryInterface(kPreflightSrcDataIID) : nullptr));
+      if (fSource) fSource->Set(book, kBookSourceValue);
+    }
+    ~BookSource() {
+      // No book and no value: a later report of a document is a document report again.
+      if (fSource) fSource->Set(nullptr, 0);
+    }
+    BookSource(const BookSource&) = delete;
+    BookSource& operator=(const BookSource&) = delete;
+
+   private:
+    InterfacePtr<IPreflightSrcData> fSource;
+  };
+
+  // Scripts of the host's current version (or later) have the book list its own documents.
+  static bool IsCurrentScript(const ScriptInfo& context) { return !(context.GetVersion() < kScriptFormatID); }
+
+  static bool IsBookClean(IQRUnknown* book, const ScriptInfo& context) {
+    if (!book) return false;
+    InterfacePtr<IVeluBookPreflight> facade(
+        static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+    if (!facade) return false;
+    const BookSource source(book);
+    if (IsCurrentScript(context)) facade->SetOwnContentListMode(kTrue);
+    facade->SetBook(book);
+    facade->Preflight();
+    return facade->IsAllClean() && ErrorUtils::QRGetGlobalErrorCode() == kSuccess;
+  }
+
+  static bool PackageBook(IScriptRequestData* data, IQRUnknown* book, const QLFile& folder,
+                          const ScriptInfo& context) {
+    InterfacePtr<IVeluPackageBook> engine(
+        static_cast<IVeluPackageBook*>(CreateObject(kVeluPackageBookBoss, kVeluPackageBookIID)));
+    if (!engine) return false;
+    const BookSource source(book);
+    if (IsCurrentScript(context)) engine->SetOwnContentListMode(kTrue);
+    engine->SetBook(book);
+    engine->SetBookCopyFonts(Flag(data, kCopyFontsParam, kTrue));
+    engine->SetBookCopyLinkedGraphics(Flag(data, kCopyLinksParam, kTrue));
+    engine->SetBookUpdateGraphicLinks(Flag(data, kUpdateLinksParam, kTrue));
+    engine->SetBookIncludeHiddenContent(Flag(data, kHiddenParam, kTrue));
+    engine->SetIncludeQLML(Flag(data, kQLMLParam, kFalse));
+    engine->SetIncludePDF(Flag(data, kPDFParam, kFalse));
+    engine->SetPackageFolder(folder);
+    if (!IsSuccessfulRun(engine->Package())) return false;
+    if (!Flag(data, kReportParam, kTrue)) return true;
+    InterfacePtr<IPackageReport> writer(
+        static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+    return writer && writer->WriteBookInstructions(engine, &folder, kFalse);
+  }
+
   ErrorCode Package(IScriptRequestData* data, IScript* target) {
     ScriptData location;
     if (data->ExtractRequestData(kFolderParam, &location) != kSuccess) return Missing(data, kFolderParam);
@@ -120,7 +184,9 @@ class DocAddOnScriptProvider : public CScriptProvider {
     const ScriptInfo& context = data->GetRequestContext();
     const ScriptID type = target->GetObjectType(context);
     InterfacePtr<IDocument> document(target, kDocumentIID);
-    const bool clean = type == ScriptCodes::kDocumentType && IsDocumentClean(document);
+    InterfacePtr<IQRUnknown> book(target, kBookContentIID);
+    const bool clean = (type == ScriptCodes::kDocumentType && IsDocumentClean(document)) ||
+                       (type == ScriptCodes::kBookType && IsBookClean(book, context));
     if (!Flag(data, kIgnoreProblemsParam, kTrue) && !clean) {
       Answer(data, target, false);
       return kSuccess;
@@ -147,7 +213,7 @@ class DocAddOnScriptProvider : public CScriptProvider {
 
     bool ok = false;
     if (type == ScriptCodes::kDocumentType && document) ok = PackageDocument(data, document, folder);
-    // Books are packaged by the book engine; a session without one packages no book.
+    if (type == ScriptCodes::kBookType && book) ok = PackageBook(data, book, folder, context);
     Answer(data, target, ok);
     return kSuccess;
   }

@@ -9,6 +9,10 @@
 #include <map>
 
 #include "ReportTestSession.h"
+#include "StandIns.h"
+#include "book/BookModel.h"
+#include "host/IBookContent.h"
+#include "host/IBookList.h"
 #include "host/ISaveUtils.h"
 #include "host/IScript.h"
 #include "host/IScriptProvider.h"
@@ -16,6 +20,7 @@
 #include "host/IScriptUtils.h"
 #include "host/ScriptCodes.h"
 #include "package/IPackageData.h"
+#include "package/IPreflightSrcData.h"
 #include "package/IVeluPackage.h"
 #include "package/IVeluPrefs.h"
 
@@ -96,6 +101,60 @@ class TestEngine final : public CQRUnknown<IVeluPackage> {
   QLFile fFolder;
 };
 
+constexpr ImplementationID kTestBookEngineImpl{70597};
+
+// A book run that, unless told to fail, copies the book's open documents into the folder.
+class TestBookEngine final : public CQRUnknown<IVeluPackageBook> {
+ public:
+  explicit TestBookEngine(IQRBoss* boss) : CQRUnknown(boss) {}
+  ErrorCode SetBook(IQRUnknown* book) override {
+    fRun.SetBook(book);
+    return kSuccess;
+  }
+  IQRUnknown* GetBook() override { return fRun.GetBook(); }
+  bool16 GetBookCopyFonts() override { return fRun.GetBookCopyFonts(); }
+  void SetBookCopyFonts(bool16 on) override { fRun.SetBookCopyFonts(on); }
+  bool16 GetBookCopyLinkedGraphics() override { return fRun.GetBookCopyLinkedGraphics(); }
+  void SetBookCopyLinkedGraphics(bool16 on) override { fRun.SetBookCopyLinkedGraphics(on); }
+  bool16 GetBookUpdateGraphicLinks() override { return fRun.GetBookUpdateGraphicLinks(); }
+  void SetBookUpdateGraphicLinks(bool16 on) override { fRun.SetBookUpdateGraphicLinks(on); }
+  bool16 GetBookIncludeHiddenContent() override { return fRun.GetBookIncludeHiddenContent(); }
+  void SetBookIncludeHiddenContent(bool16 on) override { fRun.SetBookIncludeHiddenContent(on); }
+  bool16 GetBookViewReport() override { return kFalse; }
+  void SetBookViewReport(bool16) override {}
+  bool16 GetIncludeQLML() override { return fRun.GetIncludeQLML(); }
+  void SetIncludeQLML(bool16 on) override { fRun.SetIncludeQLML(on); }
+  bool16 GetIncludePDF() override { return fRun.GetIncludePDF(); }
+  void SetIncludePDF(bool16 on) override { fRun.SetIncludePDF(on); }
+  bool16 GetBookOverrideHostPreference() override { return kFalse; }
+  void SetBookOverrideHostPreference(bool16) override {}
+  const QLFile& GetPackageFolder() override { return fRun.GetPackageFolder(); }
+  void SetPackageFolder(const QLFile& f) override { fRun.SetPackageFolder(f); }
+  int32 Package() override {
+    ++gRuns;
+    const fs::path folder = fRun.GetPackageFolder().GetPath();
+    std::error_code ec;
+    if (!fs::is_directory(folder) && !fs::create_directory(folder, ec)) return 3;
+    if (gRunResult != 0 && gRunResult != 16) return gRunResult;
+    InterfacePtr<IBookContent> book(fRun.GetBook(), kBookContentIID);
+    fs::copy_file(book->GetBookFile().GetPath(), folder / book->GetBookFile().GetFileName(),
+                  fs::copy_options::overwrite_existing);
+    return gRunResult;
+  }
+  void ShowReport() override {}
+  const IPackageBookData::FileList& GetPackagedFonts() override { return fRun.GetPackagedFonts(); }
+  const IPackageBookData::FileList& GetPackagedLinks() override { return fRun.GetPackagedLinks(); }
+  const IPackageBookData::FileList& GetPackagedProfiles() override { return fRun.GetPackagedProfiles(); }
+  const IPackageBookData::FileList& GetPackagedDocuments() override { return fRun.GetPackagedDocuments(); }
+  const ZorpVector<uint32>& GetPackagedFileSizes() override { return fRun.GetPackagedFileSizes(); }
+  bool16 GetOwnContentListMode() override { return kFalse; }
+  void SetOwnContentListMode(bool16) override {}
+  IDocument* GetCurrentDocument() override { return nullptr; }
+
+ private:
+  reportstest::standins::BookRun fRun;
+};
+
 // A method request with its parameters, collecting the answers.
 class Request final : public IScriptRequestData {
  public:
@@ -128,6 +187,18 @@ class DocAddOnScriptProviderTest : public ReportTest {
         hostkernel::MakeHostImplementation<TestEngine>(kTestEngineImpl, "kTestEngineImpl"));
     set.classes.push_back(
         {kVeluPackageBoss, "kVeluPackageBoss (test stand-in)", {}, {{kVeluPackageIID, kTestEngineImpl}}});
+    set.implementations.push_back(
+        hostkernel::MakeHostImplementation<TestBookEngine>(kTestBookEngineImpl, "kTestBookEngineImpl"));
+    set.classes.push_back({kVeluPackageBookBoss,
+                           "kVeluPackageBookBoss (test stand-in)",
+                           {},
+                           {{kVeluPackageBookIID, kTestBookEngineImpl}}});
+    set.implementations.push_back(hostkernel::MakeHostImplementation<reportstest::standins::TestBookFacade>(
+        reportstest::standins::kTestBookFacadeImpl, "kTestBookFacadeImpl"));
+    set.classes.push_back({kVeluBookPreflightBoss,
+                           "kVeluBookPreflightBoss (test stand-in)",
+                           {},
+                           {{kVeluBookPreflightIID, reportstest::standins::kTestBookFacadeImpl}}});
   }
   void SetUp() override {
     ReportTest::SetUp();
@@ -144,12 +215,13 @@ class DocAddOnScriptProviderTest : public ReportTest {
     ASSERT_TRUE(fProvider);
   }
   // Calls the method with the package folder and `more`; the answer, or nullopt when none was given.
+  // The target is the document's script object unless another is given.
   std::optional<bool> Call(const fs::path& folder, std::map<ScriptID, ScriptData> more,
-                           ErrorCode* code = nullptr) {
+                           ErrorCode* code = nullptr, IScript* target = nullptr) {
     Request r;
     r.given = std::move(more);
     if (!folder.empty()) r.given[Code("rLOC")] = ScriptData::File(QLFile(folder));
-    const ErrorCode e = fProvider->HandleMethod(Code("PAVu"), &r, fTarget);
+    const ErrorCode e = fProvider->HandleMethod(Code("PAVu"), &r, target ? target : fTarget.get());
     if (code) *code = e;
     if (r.answers.empty()) return std::nullopt;
     EXPECT_EQ(r.answers.size(), 1u);
@@ -221,6 +293,36 @@ TEST_F(DocAddOnScriptProviderTest, RefusalsBeforeAnyRun) {
   EXPECT_EQ(Call(TempFolder() / "quiet", {{Code("rREP"), ScriptData::Boolean(false)}}),
             std::optional<bool>(true));
   EXPECT_FALSE(fs::exists(TempFolder() / "quiet" / "Instructions.txt"));
+}
+
+TEST_F(DocAddOnScriptProviderTest, PackagesTheBookAndWritesItsInstructions) {
+  // The book's run made a package: its instructions follow; the book is the inventory's source only
+  // while the method runs. A failed book run answers false and writes none.
+  fs::copy(ExamplePath("book"), TempFolder() / "book", fs::copy_options::recursive);
+  IBookContent* raw = nullptr;
+  ASSERT_TRUE(hostbook::OpenBook(QLFile(TempFolder() / "book" / "guide.qbook"), &raw).ok());
+  InterfacePtr<IBookContent> book(raw);
+  ASSERT_TRUE(Open(TempFolder() / "book" / "chapter-1.qdoc"));
+  InterfacePtr<IScriptUtils> utils(UtilsBoss::QueryUtils<IScriptUtils>());
+  InterfacePtr<IScript> target(utils->QueryScriptObject(book));
+  ASSERT_TRUE(target);
+  const fs::path out = TempFolder() / "bookpkg";
+  EXPECT_EQ(Call(out, {}, nullptr, target), std::optional<bool>(true));
+  EXPECT_EQ(gRuns, 1);
+  const std::string text = ReadBytes(out / "Instructions.txt");
+  EXPECT_NE(text.find("Publication Name: guide\r\nPagination Options: "), std::string::npos)
+      << text.substr(0, 120);
+  EXPECT_NE(text.find("1. guide.qbook; File Type: Quillane publication"), std::string::npos);
+  InterfacePtr<IPreflightSrcData> source = OnApplication<IPreflightSrcData>();
+  EXPECT_EQ(source->GetObject(), nullptr);
+  EXPECT_EQ(source->GetValue(), 0u) << "a later document report is a document report";
+  gRunResult = 13;
+  EXPECT_EQ(Call(TempFolder() / "failed", {}, nullptr, target), std::optional<bool>(false));
+  EXPECT_FALSE(fs::exists(TempFolder() / "failed" / "Instructions.txt"));
+  book.reset();
+  InterfacePtr<IBookList> books(GetExecutionContextSession(), kBookListIID);
+  InterfacePtr<IBookContent> open(books->QueryCurrentBook());
+  if (open) (void)hostbook::CloseBook(open);
 }
 
 }  // namespace
