@@ -57,7 +57,7 @@ TEST_F(CmdReportTest, RefusalsAndTheirStatuses) {
       {{"report", Example("brochure/brochure.qdoc"), Out("no-folder/r.txt")},
        3,
        "the report's folder does not exist"},
-      {{"report", Example("book/guide.qbook"), Out("r.txt")}, 3, "book package reports are not available"},
+      {{"report", Example("book/guide.qbook"), Out("r.txt")}, 3, "book package reports need the book inventory"},
   };
   for (const auto& c : cases) {
     const auto r = RunQuill(c.args, Env());
