@@ -176,4 +176,22 @@ TEST_F(BookReportsTest, AnEmptyFormNameNeverNamesTheFolder) {
   EXPECT_FALSE(writer->WriteBookInstructions(&bookless, nullptr, kFalse)) << "no book";
 }
 
+TEST_F(BookReportsTest, ACancelSurvivesTheFailedOpenOfTheNamedEntry) {
+  // The named entry's file is gone: the print settings are left out, and a cancel the caller had
+  // set is still there afterwards (the section clears only its own failure).
+  fs::remove(TempFolder() / "book" / "chapter-1.qdoc");
+  InterfacePtr<IPreflightSrcData> source = OnApplication<IPreflightSrcData>();
+  source->Set(fBook, 1);
+  InterfacePtr<IPreflightReport> writer(
+      static_cast<IPreflightReport*>(CreateObject(kPackageReportBoss, kPreflightReportIID)));
+  const QLFile file(TempFolder() / "report.txt");
+  ErrorUtils::QRSetGlobalErrorCode(kCancel);
+  ASSERT_TRUE(writer->WriteReport(&file, nullptr, kFalse));
+  EXPECT_EQ(ErrorUtils::QRGetGlobalErrorCode(), kCancel);
+  ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+  const std::string text = ReadBytes(file.GetPath());
+  EXPECT_EQ(text.substr(text.size() - 18), "PRINT SETTINGS\r\n\r\n")
+      << "the heading and its blank line alone";
+}
+
 }  // namespace

@@ -89,6 +89,18 @@ TEST(ReportTextTest, ABlockGoesOutInOneWrite) {
   EXPECT_EQ(Bytes(s), "a\r\n\r\n");
 }
 
+TEST(ReportTextTest, AWriteFailureIsRememberedAndTheFinishAnswersFalse) {
+  // A stream that failed once (a full disk) keeps failing; the writer goes on but answers false.
+  MemoryWriteStream s;
+  ReportLineWriter w(&s);
+  w.WriteReportLine(QRString("kept"));
+  EXPECT_FALSE(w.Failed());
+  s.SetFailure(StreamState::kIOError, "no space left");
+  w.WriteReportLine(QRString("lost"));
+  EXPECT_TRUE(w.Failed());
+  EXPECT_FALSE(w.Finish());
+}
+
 TEST(ReportTextTest, NumbersPastFourGiBPrintWhole) {
   Line l;
   l.Num(0).Lit(" ").Num(uint64(5) << 30).Lit(" ").Num(~uint64(0));
