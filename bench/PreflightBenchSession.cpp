@@ -42,6 +42,8 @@ namespace fs = std::filesystem;
 constexpr const char* kPageRules[] = {"TRVO_PageSizeOrientation", "TRVO_PageCount", "TRVO_BlankPages",
                                       "TRVO_MultiPageSizes"};
 constexpr const char* kProfileName = "Page checks";
+constexpr const char* kArtworkRules[] = {"TRVO_OPI"};
+constexpr const char* kArtworkProfileName = "Artwork checks";
 
 bool gSessionStarted = false;
 
@@ -65,11 +67,12 @@ std::string Name(const benchdoc::GeneratorOptions& o) {
 
 // Makes the profile in the open document, switches the page rules on through the rule command and
 // points the document's options at it, as the profile commands of a user would.
-std::string EmbedPageRulesProfile(IDataBase* db) {
+template <size_t N>
+std::string EmbedProfile(IDataBase* db, const char* profileName, const char* const (&kPageRules)[N]) {
   InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
   if (!hub) return "the preflight plug-in is not loaded";
   UID uid;
-  if (hub->CreateNewProfile(db, QRString(kProfileName), QRString(""), kTrue, &uid) != kSuccess)
+  if (hub->CreateNewProfile(db, QRString(profileName), QRString(""), kTrue, &uid) != kSuccess)
     return "the profile could not be made";
   InterfacePtr<IPreflightProfile> profile(static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
   InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
@@ -145,7 +148,9 @@ const fs::path& WorkFolder() {
 
 fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string* problem, Profile profile) {
   static std::map<std::string, fs::path> made;
-  const std::string name = Name(options) + (profile == Profile::kWorking ? "-working" : "");
+  const std::string name = Name(options) + (profile == Profile::kWorking    ? "-working"
+                                            : profile == Profile::kArtwork ? "-artwork"
+                                                                           : "");
   if (auto it = made.find(name); it != made.end()) return it->second;
   const fs::path generated = WorkFolder() / ("generated-" + name + ".qdoc");
   const fs::path profiled = WorkFolder() / ("profiled-" + name + ".qdoc");
@@ -160,7 +165,9 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
     return {};
   }
   InterfacePtr<IDocument> doc(raw);
-  std::string p = EmbedPageRulesProfile(::GetDataBase(doc.get()));
+  std::string p = profile == Profile::kArtwork
+                      ? EmbedProfile(::GetDataBase(doc.get()), kArtworkProfileName, kArtworkRules)
+                      : EmbedProfile(::GetDataBase(doc.get()), kProfileName, kPageRules);
   if (p.empty())
     if (hostdoc::DocStatus st = hostdoc::SaveDocumentAs(doc.get(), QLFile(profiled)); !st.ok()) p = st.message;
   (void)hostdoc::CloseDocument(doc.get());
@@ -193,6 +200,8 @@ std::string Open(const fs::path& file, OpenedDocument* out, Profile profile) {
   if (!used) return file.string() + ": the process has no profile";
   if (profile == Profile::kPageRules && used->GetName().GetUTF8String() != kProfileName)
     return file.string() + ": the process does not use the embedded profile";
+  if (profile == Profile::kArtwork && used->GetName().GetUTF8String() != kArtworkProfileName)
+    return file.string() + ": the process does not use the embedded artwork profile";
   return {};
 }
 

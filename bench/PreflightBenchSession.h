@@ -26,7 +26,9 @@ const std::filesystem::path& WorkFolder();
 // What a benchmark document is checked with: an embedded profile "Page checks" with the document page
 // rules on (and every other rule off) that the document's options choose, or the session's working
 // profile, as for a document that has no preflight options of its own.
-enum class Profile { kPageRules, kWorking };
+// kArtwork: an embedded profile "Artwork checks" with only the OPI rule on, which visits every drawn
+// mark, so that every spread is drawn into artwork.
+enum class Profile { kPageRules, kWorking, kArtwork };
 
 // The generated document, for kPageRules with its embedded profile, saved once per set of options in
 // the work folder. Empty with `problem` set when it cannot be made.

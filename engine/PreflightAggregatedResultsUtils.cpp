@@ -32,9 +32,6 @@ constexpr std::string_view kPPISuffix = " ppi";
 constexpr std::u16string_view kSubpartNameSeparator = u", ";
 constexpr std::string_view kMissingLinkProblemKey = "kMissingModifiedPreventsAnalysisProblem";
 constexpr std::string_view kMissingLinkFixKey = "kMissingModifiedPreventsAnalysisFix";
-// Decimals of a formatted length: enough for a hairline stroke or a fraction of a millimetre.
-constexpr int32 kLengthDecimals = 3;
-
 // Which of the document's unit settings a length formatter writes in.
 enum class LengthUse { kMeasurement, kSecondMeasurement, kTextSize, kStrokeWeight };
 
@@ -316,7 +313,7 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
     out.SetTranslatable(false);
     InterfacePtr<IMeasurementUnits> units(UtilsBoss::QueryUtils<IMeasurementUnits>());
     if (!units || unitIndex < IUnitPrefs::kPoints || unitIndex > IUnitPrefs::kCentimeters) return out;
-    units->FormatLength(points, IUnitPrefs::Unit(unitIndex), kLengthDecimals, &out);
+    units->FormatLength(points, IUnitPrefs::Unit(unitIndex), IMeasurementUnits::kUnitPrecision, &out);
     out.SetTranslatable(false);
     return out;
   }
@@ -340,13 +337,21 @@ class PreflightAggregatedResultsUtils : public CQRUnknown<IPreflightAggregatedRe
     return InterfacePtr<IUnitPrefs>(workspace, kUnitPrefsIID);
   }
 
-  // The host keeps horizontal and vertical units; text sizes and stroke weights are in points, as
-  // type and rules are measured everywhere in print.
+  // The four unit settings, in the order the unit preferences declare them.
   static int16 UnitFor(IPreflightProcess* source, LengthUse use) {
-    if (use == LengthUse::kTextSize || use == LengthUse::kStrokeWeight) return IUnitPrefs::kPoints;
     auto prefs = QueryUnitPrefs(source);
     if (!prefs) return IUnitPrefs::kPoints;
-    return int16(use == LengthUse::kMeasurement ? prefs->GetHorizontalUnit() : prefs->GetVerticalUnit());
+    switch (use) {
+      case LengthUse::kMeasurement:
+        return int16(prefs->GetHorizontalUnit());
+      case LengthUse::kSecondMeasurement:
+        return int16(prefs->GetVerticalUnit());
+      case LengthUse::kTextSize:
+        return int16(prefs->GetTextSizeUnit());
+      case LengthUse::kStrokeWeight:
+        return int16(prefs->GetStrokeUnit());
+    }
+    return IUnitPrefs::kPoints;
   }
 };
 

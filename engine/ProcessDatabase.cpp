@@ -18,9 +18,9 @@ struct ProcessDatabase::NodeHeader {
   uint32 owner;  // the node's id; 0 once it is removed (or while it is being removed)
   uint32 length;
   uint32 hash;
-  // The hash chain, as body offsets (0: none), so a chain is walked without the handle table.
-  uint32 nextInBucket;
-  uint32 prevInBucket;
+  // The handle's kind, so that the index is made again from the heap alone.
+  uint32 kind;
+  uint32 unused;
   uint32 firstOut;
   uint32 lastOut;
   uint32 firstIn;
@@ -49,6 +49,19 @@ uint64 HeapStep(uint64 capacity) {
   return std::max<uint64>(0x100000, capacity / 2);
 }
 
+// A slot whose node was removed; probes go past it. Its offset field (1, offset 4) is the root's
+// body, which is no object node and never moves.
+constexpr uint32 kRemovedSlot = 1;
+
+// The offset in a slot takes the bits that (heap capacity - 1) / 4 needs, at least these.
+constexpr uint32 kMinOffsetBits = 14;
+
+uint32 TagMaskFor(uint64 heapCapacity) {
+  uint32 bits = kMinOffsetBits;
+  while (bits < 32 && ((heapCapacity ? heapCapacity - 1 : 0) >> 2) >> bits) ++bits;
+  return bits >= 32 ? 0 : ~((uint32(1) << bits) - 1);
+}
+
 struct TimedPayload {
   uint32 service;
   uint32 unused;
@@ -75,7 +88,8 @@ void ProcessDatabase::Release() {
   fScratch = nullptr;
   fUsed = fWaste = fHeapCapacity = 0;
   fHandleCapacity = fFreeHandle = fNodeCount = 0;
-  fBucketCount = 0;
+  fBucketCount = fIndexed = fRemoved = 0;
+  fTagMask = 0;
   fLinkCapacity = fLinkCount = fFreeLink = 0;
   fScratchCapacity = 0;
   fRoot = 0;
@@ -87,6 +101,7 @@ bool ProcessDatabase::Create() {
   if (!fBuckets) return false;
   std::memset(fBuckets, 0, sizeof(uint32) * kBucketCount);
   fBucketCount = kBucketCount;
+  fTagMask = TagMaskFor(0);
   fRoot = NewNode(kRootNode, 0, 0, nullptr);
   if (fRoot) return true;
   Release();
@@ -107,6 +122,11 @@ bool ProcessDatabase::ReserveHeap(uint64 needed) {
   if (!grown) return false;
   fHeap = grown;
   fHeapCapacity = uint32(capacity);
+  // Offsets past the slots' offset bits take bits of the tag: the slots are made again.
+  if (const uint32 mask = TagMaskFor(capacity); mask != fTagMask) {
+    fTagMask = mask;
+    RebuildIndex();
+  }
   return true;
 }
 
@@ -144,37 +164,57 @@ bool ProcessDatabase::ReserveLink() {
   return true;
 }
 
-void ProcessDatabase::GrowBuckets() {
-  const uint64 count = uint64(fBucketCount) * 2;
-  if (count > (uint64(1) << 31)) return;
-  auto* grown = static_cast<uint32*>(fAllocator->Reallocate(fBuckets, size_t(count) * sizeof(uint32)));
-  // Without memory the chains just stay longer.
-  if (!grown) return;
-  fBuckets = grown;
-  fBucketCount = uint32(count);
-  RebuildChains();
+bool ProcessDatabase::ReserveIndexSlot() {
+  const uint64 needed = uint64(fIndexed) + 1;
+  if (needed * kSlotsPerObjectNode > fBucketCount && fBucketCount <= (uint32(1) << 30)) {
+    const uint32 count = fBucketCount * 2;
+    // The slots are made again from the heap: the old table is not copied.
+    if (auto* grown = static_cast<uint32*>(fAllocator->Allocate(size_t(count) * sizeof(uint32)))) {
+      fAllocator->Free(fBuckets);
+      fBuckets = grown;
+      fBucketCount = count;
+      RebuildIndex();
+    }
+  }
+  // Removed slots lengthen the probes: past an eighth of the table they are cleared.
+  if (fRemoved > fBucketCount / 8) RebuildIndex();
+  // Without memory the probes just get longer, up to a table fifteen sixteenths full; linear probing
+  // needs empty slots to end its searches.
+  return needed + fRemoved <= uint64(fBucketCount) - fBucketCount / 16;
 }
 
-void ProcessDatabase::RebuildChains() {
+void ProcessDatabase::RebuildIndex() {
   std::memset(fBuckets, 0, size_t(fBucketCount) * sizeof(uint32));
-  // The bodies in heap order are the nodes in the order they were made (bodies are appended, and
-  // compaction keeps their order): each goes to the head of its chain as it did when it was made, so
-  // every chain is newest first, as if the table had had its size all along. The walk reads the heap
-  // front to back instead of chasing chains across it.
+  fIndexed = fRemoved = 0;
+  // The walk reads the heap front to back instead of visiting the nodes by id.
   for (uint32 at = 4; at < fUsed;) {
-    NodeHeader* h = At(at);
-    const uint32 size = uint32(BodySize(h->length));
-    if (h->owner != 0) LinkIntoChain(h, at);
-    at += size;
+    const NodeHeader* h = At(at);
+    if (h->owner != 0 && h->kind == kObjectNode) AddToIndex(h->hash, at);
+    at += uint32(BodySize(h->length));
   }
 }
 
-void ProcessDatabase::LinkIntoChain(NodeHeader* h, uint32 offset) {
-  uint32& head = fBuckets[h->hash & (fBucketCount - 1)];
-  h->nextInBucket = head;
-  h->prevInBucket = 0;
-  if (head) At(head)->prevInBucket = offset;
-  head = offset;
+void ProcessDatabase::AddToIndex(uint32 hash, uint32 offset) {
+  const uint32 mask = fBucketCount - 1;
+  uint32 i = hash & mask;
+  // The caller knows the node is not there yet: the first free slot of the run takes it.
+  while (fBuckets[i] && fBuckets[i] != kRemovedSlot) i = (i + 1) & mask;
+  if (fBuckets[i] == kRemovedSlot) --fRemoved;
+  fBuckets[i] = SlotOf(hash, offset);
+  ++fIndexed;
+}
+
+void ProcessDatabase::RemoveFromIndex(uint32 hash, uint32 offset) {
+  const uint32 mask = fBucketCount - 1;
+  const uint32 slot = SlotOf(hash, offset);
+  // Only the slots are read: the bodies of the other nodes of the run stay untouched.
+  for (uint32 i = hash & mask; fBuckets[i]; i = (i + 1) & mask) {
+    if (fBuckets[i] != slot) continue;
+    fBuckets[i] = kRemovedSlot;
+    ++fRemoved;
+    --fIndexed;
+    return;
+  }
 }
 
 // ---- Nodes ----------------------------------------------------------------------------------------
@@ -202,9 +242,10 @@ uint32 ProcessDatabase::GetStoredKind(uint32 node) const { return IsLiveNode(nod
 uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const void* payload) {
   static_assert(sizeof(NodeHeader) == kNodeHeaderSize);
   if (kind == 0 || !fBuckets) return 0;
-  // Everything that can fail comes first and only grows capacities, so a failure leaves every
-  // chain, handle and count as it was. The node joins its bucket chain last, once its body and its
-  // handle exist.
+  // Everything that can fail comes first and only grows capacities, so a failure leaves the index,
+  // every handle and every count as it was. An object node joins the index last, once its body and
+  // its handle exist.
+  if (kind == kObjectNode && !ReserveIndexSlot()) return 0;
   const uint64 size = BodySize(length);
   const uint32 start = fUsed ? fUsed : 4;
   if (!ReserveHeap(uint64(start) + size)) return 0;
@@ -214,7 +255,7 @@ uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const v
   const uint32 offset = fUsed;
   const uint32 id = fFreeHandle;
   auto* h = reinterpret_cast<NodeHeader*>(fHeap + offset);
-  *h = NodeHeader{id, length, hash, 0, 0, 0, 0, 0, 0};
+  *h = NodeHeader{id, length, hash, kind, 0, 0, 0, 0, 0};
   uint8* body = fHeap + offset + kNodeHeaderSize;
   if (payload && length) std::memcpy(body, payload, length);
   // The rounding bytes are cleared so that equal payloads make equal heaps.
@@ -224,20 +265,15 @@ uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const v
 
   fFreeHandle = fHandles[id].offset;
   fHandles[id] = Handle{kind, offset};
-  LinkIntoChain(h, offset);
+  if (kind == kObjectNode) AddToIndex(hash, offset);
   ++fNodeCount;
-  if (fNodeCount > uint64(fBucketCount) * kNodesPerBucket) GrowBuckets();
   return id;
 }
 
 void ProcessDatabase::FreeNode(uint32 node) {
   NodeHeader* h = Header(node);
   if (!h) return;
-  if (h->prevInBucket)
-    At(h->prevInBucket)->nextInBucket = h->nextInBucket;
-  else
-    fBuckets[h->hash & (fBucketCount - 1)] = h->nextInBucket;
-  if (h->nextInBucket) At(h->nextInBucket)->prevInBucket = h->prevInBucket;
+  if (h->kind == kObjectNode) RemoveFromIndex(h->hash, fHandles[node].offset);
   fWaste += uint32(BodySize(h->length));
   h->owner = 0;
   fHandles[node] = Handle{0, fFreeHandle};
@@ -268,26 +304,46 @@ bool ProcessDatabase::SerializeToScratch(const PreflightObjectID& id, uint32* si
 }
 
 uint32 ProcessDatabase::FindSerialized(uint32 hash, uint32 size) const {
-  for (uint32 at = fBuckets[hash & (fBucketCount - 1)]; at; at = At(at)->nextInBucket) {
-    const NodeHeader* h = At(at);
+  const uint32 mask = fBucketCount - 1;
+  const uint32 tag = hash & fTagMask;
+  // The index holds object nodes only, and always an empty slot that ends the search.
+  for (uint32 i = hash & mask;; i = (i + 1) & mask) {
+    const uint32 slot = fBuckets[i];
+    if (!slot) return 0;
+    if ((slot & fTagMask) != tag || slot == kRemovedSlot) continue;
+    const NodeHeader* h = At(OffsetOfSlot(slot));
     if (h->hash != hash || h->length != size) continue;
     if (std::memcmp(reinterpret_cast<const uint8*>(h) + kNodeHeaderSize, fScratch, size) != 0) continue;
-    if (h->owner != 0 && fHandles[h->owner].kind == kObjectNode) return h->owner;
+    if (h->owner != 0) return h->owner;
   }
-  return 0;
+}
+
+bool ProcessDatabase::PayloadIs(const NodeHeader* h, const PreflightObjectID& id) {
+  // The serialized form: class, document and block size as little-endian words, then the block.
+  const uint8* p = reinterpret_cast<const uint8*>(h) + kNodeHeaderSize;
+  const auto word = [p](uint32 at) {
+    return uint32(p[at]) | (uint32(p[at + 1]) << 8) | (uint32(p[at + 2]) << 16) | (uint32(p[at + 3]) << 24);
+  };
+  const uint32 block = id.GetInstanceDataSize();
+  return h->length == PreflightObjectID::kSerializedHeaderSize + block && word(0) == id.GetClassID().Get() &&
+         word(4) == id.GetDocumentID() && word(8) == block &&
+         (block == 0 ||
+          std::memcmp(p + PreflightObjectID::kSerializedHeaderSize, id.GetInstanceData(), block) == 0);
 }
 
 uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
   if (!fBuckets) return 0;
   const uint32 hash = id.GetHashWord();
-  const uint32 head = fBuckets[hash & (fBucketCount - 1)];
-  if (!head) return 0;
-  // In a large store the chain's first body is far away in memory: it is fetched while the
-  // identifier is serialized.
-  __builtin_prefetch(fHeap + head);
-  uint32 size = 0;
-  if (!SerializeToScratch(id, &size)) return 0;
-  return FindSerialized(hash, size);
+  const uint32 mask = fBucketCount - 1;
+  const uint32 tag = hash & fTagMask;
+  // The identifier is compared with each candidate's payload where it stands, without serializing it.
+  for (uint32 i = hash & mask;; i = (i + 1) & mask) {
+    const uint32 slot = fBuckets[i];
+    if (!slot) return 0;
+    if ((slot & fTagMask) != tag || slot == kRemovedSlot) continue;
+    const NodeHeader* h = At(OffsetOfSlot(slot));
+    if (h->hash == hash && h->owner != 0 && PayloadIs(h, id)) return h->owner;
+  }
 }
 
 uint32 ProcessDatabase::FindOrAddObjectNode(const PreflightObjectID& id) {
@@ -381,7 +437,10 @@ void ProcessDatabase::DeleteNode(uint32 node, Cascade cascade) {
       const uint32 target = fLinks[link].target;
       UnlinkAndFree(link);
       if (cascade == Cascade::kYes && Header(target)->owner != 0 && !IsKept(target)) {
-        Header(target)->owner = 0;
+        NodeHeader* t = Header(target);
+        t->owner = 0;
+        // Its index slot is needed once its own children are gone: fetched meanwhile.
+        if (t->kind == kObjectNode) __builtin_prefetch(&fBuckets[t->hash & (fBucketCount - 1)], 1);
         stack.push_back(target);
       }
       continue;
@@ -507,8 +566,6 @@ uint32 ProcessDatabase::GetMemoryBytes() const {
 
 void ProcessDatabase::CompactIfWasteful() {
   if (fWaste <= kCompactionThreshold || fWaste <= fUsed - fWaste) return;
-  // The chains name body offsets: they are made again as the bodies move, in heap order.
-  std::memset(fBuckets, 0, size_t(fBucketCount) * sizeof(uint32));
   uint32 to = 4;
   for (uint32 at = 4; at < fUsed;) {
     const auto* h = reinterpret_cast<const NodeHeader*>(fHeap + at);
@@ -517,11 +574,12 @@ void ProcessDatabase::CompactIfWasteful() {
     if (owner != 0) {
       if (to != at) std::memmove(fHeap + to, fHeap + at, size);
       fHandles[owner].offset = to;
-      LinkIntoChain(At(to), to);
       to += size;
     }
     at += size;
   }
   fUsed = to;
   fWaste = 0;
+  // The slots name body offsets.
+  RebuildIndex();
 }

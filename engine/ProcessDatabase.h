@@ -13,10 +13,14 @@ class PreflightObjectID;
 class WideString;
 
 // Node and link ids are small integers recycled through free lists; 0 means "none" for both. Object
-// nodes are found by their serialized identifier through hash buckets, 16384 at first, doubled (and
-// the chains split in place) whenever there are more than two nodes per bucket, so a lookup walks a
-// chain of one or two nodes at any size; each node's outgoing and incoming links form doubly linked
-// chains in creation order, so a subtree goes without a scan. Node bodies live in one heap that grows
+// nodes are found by their serialized identifier through an open-addressed index ("buckets"), 16384
+// slots at first and doubled whenever object nodes would fill more than half of it, so a lookup
+// probes one or two neighbouring slots at any size. A slot is one word: the body's offset in its low
+// bits and the top bits of the node's hash above them, so a lookup reads the body of a node only when
+// its hash probably matches, and that body is the one memory access a large store cannot serve from
+// cache. A removed node leaves a marker in its slot, cleared by the next rebuild, so removal reads no
+// other node. Each node's outgoing and incoming links form doubly linked chains in creation order, so
+// a subtree goes without a scan. Node bodies live in one heap, in the order they were made, that grows
 // in steps, by half its size once it is past 1 MiB, and is compacted when more than half of it is
 // waste.
 //
@@ -47,9 +51,10 @@ class ProcessDatabase {
   // Whether removing a link also removes its target once nothing keeps the target any more.
   enum class Cascade { kNo, kYes };
 
-  // The buckets of a new or cleared store; the table doubles past kNodesPerBucket nodes per bucket.
+  // The index slots of a new or cleared store; the index doubles when an object node would take it
+  // past one object node per kSlotsPerObjectNode slots.
   static constexpr uint32 kBucketCount = 16384;
-  static constexpr uint32 kNodesPerBucket = 2;
+  static constexpr uint32 kSlotsPerObjectNode = 2;
   static constexpr uint32 kHandleGrowth = 4096;
   static constexpr uint32 kLinkGrowth = 4096;
   static constexpr uint32 kNodeHeaderSize = 36;
@@ -159,13 +164,19 @@ class ProcessDatabase {
   bool ReserveHeap(uint64 needed);
   bool ReserveHandle();
   bool ReserveLink();
-  // Doubles the bucket table and makes every chain again; on failure the table stays as it was.
-  void GrowBuckets();
-  void RebuildChains();
-  // Puts the body at `offset` at the head of its hash chain.
-  void LinkIntoChain(NodeHeader* h, uint32 offset);
+  // Room in the index for one more object node: doubles it when it would be more than half full (on
+  // failure it stays as it is); false only when it cannot take the node at all.
+  bool ReserveIndexSlot();
+  // Makes the index again from the bodies in heap order.
+  void RebuildIndex();
+  void AddToIndex(uint32 hash, uint32 offset);
+  void RemoveFromIndex(uint32 hash, uint32 offset);
+  uint32 SlotOf(uint32 hash, uint32 offset) const { return (hash & fTagMask) | (offset >> 2); }
+  uint32 OffsetOfSlot(uint32 slot) const { return (slot & ~fTagMask) << 2; }
   // The object node whose payload is the `size` bytes of the scratch buffer; 0 when none.
   uint32 FindSerialized(uint32 hash, uint32 size) const;
+  // Whether the body's payload is the identifier's serialized form.
+  static bool PayloadIs(const NodeHeader* h, const PreflightObjectID& id);
   NodeHeader* At(uint32 offset) { return reinterpret_cast<NodeHeader*>(fHeap + offset); }
   const NodeHeader* At(uint32 offset) const { return reinterpret_cast<const NodeHeader*>(fHeap + offset); }
   bool SerializeToScratch(const PreflightObjectID& id, uint32* size);
@@ -188,9 +199,15 @@ class ProcessDatabase {
   uint32 fHandleCapacity = 0;
   uint32 fFreeHandle = 0;
   uint32 fNodeCount = 0;
-  // Each bucket holds the body offset of its chain's newest node (0: empty).
+  // The index: object nodes by hash, each slot the word SlotOf makes (0: empty), linear probing.
   uint32* fBuckets = nullptr;
   uint32 fBucketCount = 0;
+  uint32 fIndexed = 0;
+  // Slots of removed nodes (kRemovedSlot), cleared when the index is made again.
+  uint32 fRemoved = 0;
+  // The slot bits above the offset's: the top bits of the hash kept as a tag. The offset takes as
+  // few bits as the heap capacity needs, so a small store keeps more of the hash.
+  uint32 fTagMask = 0;
 
   LinkRecord* fLinks = nullptr;
   uint32 fLinkCapacity = 0;

@@ -3,14 +3,18 @@
 // printing-instructions file written. It answers true only when the run succeeded.
 #include <memory>
 
+#include "host/CmdUtils.h"
 #include "host/ErrorCode.h"
 #include "host/IBookContent.h"
 #include "host/IDocument.h"
+#include "host/IPDFExportPrefs.h"
+#include "host/IPDFPresetList.h"
 #include "host/ISaveUtils.h"
 #include "host/IScript.h"
 #include "host/IScriptProvider.h"
 #include "host/IScriptRequestUtils.h"
 #include "host/InterfacePtr.h"
+#include "host/PreferenceUtils.h"
 #include "host/ScriptCodes.h"
 #include "host/ScriptData.h"
 #include "host/Session.h"
@@ -38,6 +42,7 @@ constexpr ScriptID kUpdateLinksParam = Code("rUGR");
 constexpr ScriptID kHiddenParam = Code("rHIL");
 constexpr ScriptID kQLMLParam = Code("rQLM");
 constexpr ScriptID kPDFParam = Code("rPDF");
+constexpr ScriptID kPresetParam = Code("rSty");
 constexpr ScriptID kReportParam = Code("rREP");
 
 constexpr int32 kFileFromPath = ScriptData::kFileFromPath;
@@ -46,13 +51,31 @@ constexpr int32 kEngineVersionMode = 2;
 constexpr int32 kPlainVersionMode = 0;
 // The "vclb" switch: 0 true, 1 false; 2 (not given) is never handed on.
 constexpr int32 kSwitchOn = 0, kSwitchOff = 1, kSwitchNotGiven = 2;
-// The run's result codes that mean a package was made: success, and PDF warnings only.
-constexpr int32 kRunSucceeded = 0;
-constexpr int32 kRunPDFWarningsOnly = 16;
 // The preflight source data's value while it names a book.
 constexpr uint64 kBookSourceValue = 1;
 
-bool IsSuccessfulRun(int32 code) { return code == kRunSucceeded || code == kRunPDFWarningsOnly; }
+// The run's result codes that mean a package was made: a document's success and its PDF warnings
+// only; a book's success alone (its other codes are failures, its PDF's among them).
+bool IsSuccessfulRun(int32 code) {
+  return code == package::kPackageSuccess || code == package::kPackagePDFWarnings;
+}
+bool IsSuccessfulBookRun(int32 code) { return code == package::kBookPackageSuccess; }
+
+// Makes the preset "rSty" names the session's current PDF preset; an unknown name changes nothing.
+void ApplyPDFPresetName(IScriptRequestData* data) {
+  ScriptData value;
+  QRString name;
+  if (data->ExtractRequestData(kPresetParam, &value) != kSuccess || value.GetQRString(&name) != kSuccess)
+    name = QRString(std::string_view(""));
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IQRUnknown> workspace(session ? session->QueryWorkspace() : nullptr);
+  InterfacePtr<IPDFPresetList> presets(workspace.get(), kPDFPresetListIID);
+  InterfacePtr<IPDFExportPrefs> prefs(
+      static_cast<IPDFExportPrefs*>(QuerySessionPreferences(kPDFExportPrefsIID)));
+  if (!presets || !prefs || presets->FindPreset(name) < 0 || prefs->GetPresetName() == name) return;
+  CmdUtils::AutoUndoSequencePtr sequence(session->GetWorkspaceDataBase());
+  prefs->SetPresetName(name);
+}
 
 // A boolean parameter; `fallback` when it is missing or not a boolean.
 bool16 Flag(IScriptRequestData* data, ScriptID code, bool16 fallback) {
@@ -165,9 +188,13 @@ class DocAddOnScriptProvider : public CScriptProvider {
     engine->SetBookUpdateGraphicLinks(Flag(data, kUpdateLinksParam, kTrue));
     engine->SetBookIncludeHiddenContent(Flag(data, kHiddenParam, kTrue));
     engine->SetIncludeQLML(Flag(data, kQLMLParam, kFalse));
-    engine->SetIncludePDF(Flag(data, kPDFParam, kFalse));
+    const bool16 pdf = Flag(data, kPDFParam, kFalse);
+    engine->SetIncludePDF(pdf);
+    if (pdf) ApplyPDFPresetName(data);
     engine->SetPackageFolder(folder);
-    if (!IsSuccessfulRun(engine->Package())) return false;
+    // A failed run removed what it made, or kept a package without a document's copy: either way
+    // there is no whole package to describe.
+    if (!IsSuccessfulBookRun(engine->Package())) return false;
     if (!Flag(data, kReportParam, kTrue)) return true;
     InterfacePtr<IPackageReport> writer(
         static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
@@ -228,7 +255,9 @@ class DocAddOnScriptProvider : public CScriptProvider {
     engine->SetUpdateGraphicLinks(Flag(data, kUpdateLinksParam, kTrue));
     engine->SetIncludeHiddenContent(Flag(data, kHiddenParam, kTrue));
     engine->SetIncludeQLML(Flag(data, kQLMLParam, kFalse));
-    engine->SetIncludePDF(Flag(data, kPDFParam, kFalse));
+    const bool16 pdf = Flag(data, kPDFParam, kFalse);
+    engine->SetIncludePDF(pdf);
+    if (pdf) ApplyPDFPresetName(data);
     engine->SetPackageFolder(folder);
     // A refused, failed or cancelled run made no package (or removed what it made): there is
     // nothing to describe, so no instructions are written and the answer is false.

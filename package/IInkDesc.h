@@ -34,6 +34,9 @@ class IInkDesc : public IQRUnknown {
   virtual void GetInkRef(UIDRef* out) const = 0;
   // The ink's UID is valid or its database is set.
   virtual bool16 IsValid() const = 0;
+  // Lets go of the document's database, so that the descriptor outlives the document: GetInkRef then
+  // gives the ink's UID without a database.
+  virtual void Detach() = 0;
 
  protected:
   ~IInkDesc() = default;

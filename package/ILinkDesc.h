@@ -81,6 +81,11 @@ class ILinkDesc : public IQRUnknown {
   virtual bool16 GetLinkFlag() = 0;
   // Fills the descriptor for an embedded graphic (its item); false when the ref names no item.
   virtual bool16 InitEmbedded(const UIDRef& item) = 0;
+  // Keeps what the descriptor would still ask its document (visibility, owner, ink mode, whether it
+  // lies in `own`, its document) and lets go of the document's database, so that the descriptor
+  // outlives the document: afterwards nothing is asked of the document, GetUIDRef has no database,
+  // and IsPlacedInDocument answers for a document of the same file as `own`.
+  virtual void Detach(IDocument* own) = 0;
 
  protected:
   ~ILinkDesc() = default;

@@ -36,11 +36,16 @@ class IPackageBookData : public IQRUnknown {
  private:
   FileList* ListOf(int32 kind) {
     switch (kind) {
-      case kFonts: return &fFonts;
-      case kLinks: return &fLinks;
-      case kProfiles: return &fProfiles;
-      case kPublicationFiles: return &fPublicationFiles;
-      default: return nullptr;
+      case kFonts:
+        return &fFonts;
+      case kLinks:
+        return &fLinks;
+      case kProfiles:
+        return &fProfiles;
+      case kPublicationFiles:
+        return &fPublicationFiles;
+      default:
+        return nullptr;
     }
   }
   FileList fFonts, fLinks, fProfiles, fPublicationFiles;

@@ -52,6 +52,7 @@ class InkDesc : public PackageUnknown<IInkDesc> {
   bool16 IsValid() const override {
     return fInkRef.GetUID().IsValid() || fInkRef.GetDataBase() ? kTrue : kFalse;
   }
+  void Detach() override { fInkRef = UIDRef(nullptr, fInkRef.GetUID()); }
 
  private:
   QRString fName;

@@ -209,6 +209,7 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
   }
 
   bool16 IsVisible() override {
+    if (fDetached) return fKeptVisible;
     if (!fItem.IsValid()) return kFalse;
     InterfacePtr<IVeluUtils> utils(UtilsBoss::QueryUtils<IVeluUtils>());
     return utils && utils->IsItemOnVisibleLayer(DataBase(), fItem) ? kTrue : kFalse;
@@ -233,6 +234,7 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
     }
   }
   bool16 IsPlacedInDocument(IDocument* document) override {
+    if (fDetached) return fKeptPlaced && document && !fOwnFile.IsEmpty() && document->GetFile() == fOwnFile ? kTrue : kFalse;
     if (fLinkRef.IsNull() || !fPage.IsValid() || !document) return kFalse;
     if (package::IsPageOfDocument(document, fPage)) return kTrue;
     InterfacePtr<ISpreadList> spreads(document, kSpreadListIID);
@@ -245,6 +247,7 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
     return master ? kTrue : kFalse;
   }
   bool16 HasOwnerOfClass() override {
+    if (fDetached) return fKeptOwner;
     IDataBase* db = DataBase();
     if (fLinkRef.IsNull() || !db || !fTextOwner.IsValid()) return kFalse;
     InterfacePtr<IQRUnknown> owned(db->Instantiate(fTextOwner, kOwnedObjectIID));
@@ -262,7 +265,7 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
   }
   void GetInkModeName(QRString* out) override {
     *out = fTypeName;
-    if (const char* key = InkModeKey()) out->Append(Translated(key));
+    if (const char* key = fDetached ? fKeptInkModeKey : InkModeKey()) out->Append(Translated(key));
   }
   void GetCompleteName(QRString* out) override { *out = fCompleteName; }
   void GetURI(URI* out) override { *out = fURI; }
@@ -277,6 +280,17 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
   void GetUserValue(uint32* out) override { *out = fUserValue; }
   void SetUserValue(uint32 value) override { fUserValue = value; }
   bool16 GetLinkFlag() override { return fLinkFlag; }
+  void Detach(IDocument* own) override {
+    if (fDetached) return;
+    fKeptVisible = IsVisible();
+    fKeptOwner = HasOwnerOfClass();
+    fKeptPlaced = IsPlacedInDocument(own);
+    fKeptInkModeKey = InkModeKey();
+    fOwnFile = own ? own->GetFile() : QLFile();
+    fLinkRef = UIDRef(nullptr, fLinkRef.GetUID());
+    fItemDataBase = nullptr;
+    fDetached = kTrue;
+  }
 
  private:
   IDataBase* DataBase() const { return fLinkRef.GetDataBase() ? fLinkRef.GetDataBase() : fItemDataBase; }
@@ -429,6 +443,11 @@ class LinkDesc : public PackageUnknown<ILinkDesc> {
   IDataBase* fItemDataBase = nullptr;
   bool16 fLinkFlag = kFalse;
   uint32 fUserValue = 0;
+  // After Detach: the answers that needed the document.
+  bool16 fDetached = kFalse;
+  bool16 fKeptVisible = kFalse, fKeptOwner = kFalse, fKeptPlaced = kFalse;
+  const char* fKeptInkModeKey = nullptr;
+  QLFile fOwnFile;
 };
 
 const preflight::FactoryRecord<LinkDesc> gLinkDescRecord{kLinkDescImpl};

@@ -105,9 +105,55 @@ bool16 CopyFileTo(const QLFile& source, const QLFile& folder, const QRString& na
   if (!IsPlainFileName(name.Units()) || !FileReader::IsRegularFile(source.GetPath())) return kFalse;
   QLFile target = folder;
   target.AppendName(name.Units());
+  // Never written through a link or onto anything but a regular file.
+  struct stat st{};
+  if (::lstat(target.GetPath().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kFalse;
   std::error_code ec;
   fs::copy_file(source.GetPath(), target.GetPath(), fs::copy_options::overwrite_existing, ec);
   return ec ? kFalse : kTrue;
+}
+
+QRString SanitizedFileName(const QRString& name, std::string_view fallback) {
+  std::u16string units = name.Units();
+  for (char16_t& c : units) {
+    if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\') c = u'_';
+  }
+  if (!units.empty() && units[0] == u'.') units[0] = u'_';
+  // The file system takes NAME_MAX bytes of UTF-8; cut before the extension, on a whole character.
+  constexpr size_t kMaxNameBytes = 255;
+  std::string utf8 = QRString(units).GetUTF8String();
+  if (utf8.size() > kMaxNameBytes) {
+    const size_t dot = utf8.rfind('.');
+    std::string ext = dot != std::string::npos && utf8.size() - dot <= 16 ? utf8.substr(dot) : std::string();
+    size_t keep = kMaxNameBytes - ext.size();
+    while (keep > 0 && (static_cast<unsigned char>(utf8[keep]) & 0xC0) == 0x80) --keep;
+    utf8 = utf8.substr(0, keep) + ext;
+  }
+  if (utf8.empty()) utf8 = std::string(fallback);
+  return QRString(std::string_view(utf8));
+}
+
+bool16 NameTaken(const QLFile& folder, const QRString& name) {
+  QLFile file = folder;
+  file.AppendName(name.Units());
+  struct stat st{};
+  return ::lstat(file.GetPath().c_str(), &st) == 0 ? kTrue : kFalse;
+}
+
+QLFile UniqueExportFile(const QLFile& folder, const QRString& base, std::string_view extension) {
+  constexpr int32 kMaxTries = 10000;
+  const std::string first = SanitizedFileName(base, "Untitled").GetUTF8String() + std::string(extension);
+  std::string candidate = first;
+  for (int32 n = 1; n <= kMaxTries; ++n) {
+    const QRString shown{std::string_view(SanitizedFileName(QRString(std::string_view(candidate)), "Untitled").GetUTF8String())};
+    if (!NameTaken(folder, shown)) {
+      QLFile file = folder;
+      file.AppendName(shown.Units());
+      return file;
+    }
+    candidate = first + std::to_string(n) + std::string(extension);
+  }
+  return QLFile();
 }
 
 bool16 RemoveFolder(const QLFile& folder, bool16 recursive) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/QLFile.h"
 #include "host/QRString.h"
@@ -23,6 +24,16 @@ bool16 FileExists(const QLFile& file);
 // (no separator, not "." or "..", no control characters); an existing file there is replaced. True
 // on success.
 bool16 CopyFileTo(const QLFile& source, const QLFile& folder, const QRString& name);
+// `name` as one safe component of a path in a package folder: separators ("/", "\\") and control
+// characters become "_", a leading "." becomes "_" (so no name is hidden, "." or ".."), and a name
+// longer than the file system takes is cut (its extension kept). An empty result is `fallback`.
+QRString SanitizedFileName(const QRString& name, std::string_view fallback);
+// Whether a file of that name is in the folder (a link counts, whatever it points at).
+bool16 NameTaken(const QLFile& folder, const QRString& name);
+// The export naming of a package folder: base + extension, and while that is taken the first
+// candidate's whole name followed by 1, 2, ... and the extension again ("Brochure.pdf",
+// "Brochure.pdf1.pdf", ...). `base` is sanitised first. Empty after too many tries.
+QLFile UniqueExportFile(const QLFile& folder, const QRString& base, std::string_view extension);
 // Removes the folder. Not recursive: only an empty folder goes. Recursive: its entries go first,
 // except those whose names begin with "." (a folder that holds one stays). Symbolic links are removed
 // as links (what they point at is never touched), and entries on another file system than the folder

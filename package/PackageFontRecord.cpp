@@ -228,12 +228,22 @@ void PackageFontRecord::CopyFrom(const PackageFontRecord& other) {
   fIncompleteFlag = other.fIncompleteFlag;
 }
 
+void PackageFontRecord::DetachFromDocument() {
+  if (fDetached) return;
+  fKeptFirstUsePage = fFirstUseItem.IsValid() ? GetFirstUsePage() : kInvalidUID;
+  fKeptFirstUseVisible = IsFirstUseVisible();
+  fFamilyRef = UIDRef();
+  fDetached = kTrue;
+}
+
 UID PackageFontRecord::GetFirstUsePage() const {
+  if (fDetached) return fKeptFirstUsePage;
   UID page;
   return GetItemPageUID(&page, fFamilyRef.GetDataBase(), fFirstUseItem);
 }
 
 bool16 PackageFontRecord::IsFirstUseVisible() const {
+  if (fDetached) return fKeptFirstUseVisible;
   if (!fFirstUseItem.IsValid()) return kFalse;
   InterfacePtr<IVeluUtils> utils(UtilsBoss::QueryUtils<IVeluUtils>());
   return utils && utils->IsItemOnVisibleLayer(fFamilyRef.GetDataBase(), fFirstUseItem) ? kTrue : kFalse;

@@ -67,6 +67,10 @@ class PackageFontRecord {
   // Copies type, status, embeddable, name, full name, style name, family, first-use document name
   // and the incomplete flag; the rest keep their values.
   void CopyFrom(const PackageFontRecord& other);
+  // Keeps the first use's page and visibility as they are now and lets go of the document's
+  // database (the family keeps no database), so that the record outlives its document: afterwards
+  // nothing is asked of the document, and the files are looked up by name.
+  void DetachFromDocument();
 
   const QRString& GetKeyName() const { return fKeyName; }
   uint32 GetType() const { return fType; }
@@ -113,6 +117,9 @@ class PackageFontRecord {
   uint32 fScriptValue = kNoScriptValue;
   bool16 fIncompleteFlag = kFalse;
   std::vector<QLFile> fFiles;
+  bool16 fDetached = kFalse;
+  UID fKeptFirstUsePage = kInvalidUID;
+  bool16 fKeptFirstUseVisible = kFalse;
 };
 
 }  // namespace package

@@ -45,6 +45,7 @@ class PreflightData : public PackageUnknown<IPreflightData> {
 
   bool16 IsPreflighted() const { return fPreflighted; }
   void SetPreflighted() { fPreflighted = kTrue; }
+  void SetPreflightedFlag(bool16 value) { fPreflighted = value ? kTrue : kFalse; }
   bool16 GetFontsOK() const { return fFontsOk; }
   bool16 GetLinksOK() const { return fLinksOk; }
   bool16 GetColourOK() const { return fColourOk; }

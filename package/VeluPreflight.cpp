@@ -24,6 +24,7 @@
 #include "package/IVeluPreflight.h"
 #include "package/IVeluPrefs.h"
 #include "package/IVeluUtils.h"
+#include "package/InventoryLists.h"
 #include "package/PackageFileUtils.h"
 #include "package/PackageStrings.h"
 #include "package/PreflightData.h"
@@ -36,8 +37,6 @@ using package::PackageFontRecord;
 using package::PreflightData;
 using package::Translated;
 
-constexpr uint32 kLookupScriptFlags = 0x40000000;
-constexpr QRReal kLookupFuzz = 0.7;
 constexpr const char* kNonOpaqueObjectsKey = "VuNonOpaqueObjects";
 constexpr const char* kOnPageKey = "VuOnpage";
 // Objects at this opacity or above count as opaque.
@@ -133,26 +132,15 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     if (!IsPreflighted()) return kFalse;
     // Counted without the problems-only filter, and without touching the stored option.
     LinkList* list = LinkListOf(false, GetIncludeHidden() != kFalse);
-    bool16 ok = kTrue;
-    uint32 c[8] = {};
-    for (ILinkDesc* d : list ? *list : LinkList()) {
-      const uint32 kind = d->GetKind(), status = d->GetStatus();
-      if (d->IsGraphicKind() || kind == ILinkDesc::kPlacedText) ++c[0];
-      if (status == ILinkDesc::kMissing) ++c[1], ok = kFalse;
-      if (status == ILinkDesc::kOutOfDate) ++c[2], ok = kFalse;
-      if (status == ILinkDesc::kInaccessible) ++c[3], ok = kFalse;
-      if (kind == ILinkDesc::kEmbeddedOther || kind == ILinkDesc::kEmbeddedEPS || kind == ILinkDesc::kEmbeddedPDF ||
-          kind == ILinkDesc::kEmbeddedEPSText)
-        ++c[4];
-      if (d->GetColorSpace() == 2) ++c[5], ok = kFalse;
-      if (d->GetProfileStatus() == ILinkDesc::kProfileFileMissing) ++c[6], ok = kFalse;
-      if (d->GetLayerOverrideCount() > 0) ++c[7];
-    }
+    const package::LinkCounts c = package::CountLinks(list ? *list : LinkList());
     FreeList(list);
-    uint32* out[8] = {linked, missing, outOfDate, inaccessible, embedded, usingRgb, ospMissing, layerOverrides};
-    for (int i = 0; i < 8; ++i)
-      if (out[i]) *out[i] = c[i];
-    if (allOk) *allOk = ok;
+    const std::pair<uint32*, uint32> out[8] = {{linked, c.linked},         {missing, c.missing},
+                                               {outOfDate, c.outOfDate},   {inaccessible, c.inaccessible},
+                                               {embedded, c.embedded},     {usingRgb, c.usingRgb},
+                                               {ospMissing, c.ospMissing}, {layerOverrides, c.layerOverrides}};
+    for (const auto& [to, value] : out)
+      if (to) *to = value;
+    if (allOk) *allOk = c.allOk;
     return kTrue;
   }
 
@@ -254,30 +242,11 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     // Counted over the visible records, without the problems-only filter and without touching the
     // stored option.
     std::unique_ptr<FontList> list(FontListOf(false, false));
-    bool16 ok = kTrue;
-    uint32 c[6] = {};
-    if (list) c[0] = uint32(list->size());
-    for (PackageFontRecord* r : list ? *list : FontList()) {
-      switch (r->GetStatus()) {
-        case package::kFontMissing:
-          ++c[1], ok = kFalse;
-          break;
-        case package::kFontSuppliedInGraphic:
-        case package::kFontEmbeddedInPDF:
-          ++c[2];
-          break;
-        case package::kFontIncomplete:
-          ++c[3], ok = kFalse;
-          break;
-        default:
-          break;
-      }
-      if (!r->IsEmbeddable()) ++c[4];
-      if (r->GetIncompleteFlag()) ++c[5];
-    }
+    const package::FontCounts c = package::CountFonts(list ? *list : FontList());
+    const uint32 counted[6] = {c.total, c.missing, c.embedded, c.incomplete, c.protectedFonts, c.flaggedIncomplete};
     for (int i = 0; i < 6; ++i)
-      if (out[i]) *out[i] = c[i];
-    if (allOk) *allOk = ok;
+      if (out[i]) *out[i] = counted[i];
+    if (allOk) *allOk = c.allOk;
     return kTrue;
   }
 
@@ -418,22 +387,7 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
       if (!includeHidden && !(r->GetFirstUseItem().IsValid() && r->IsFirstUseVisible())) continue;
       list->push_back(r);
     }
-    InterfacePtr<IDocFontUsage> fonts(GetExecutionContextSession(), kDocFontUsageIID);
-    InterfacePtr<IFontUtils> utils(UtilsBoss::QueryUtils<IFontUtils>());
-    // Each record's class test once, rather than twice per comparison.
-    std::vector<std::pair<bool, PackageFontRecord*>> keyed;
-    keyed.reserve(list->size());
-    for (PackageFontRecord* r : *list) {
-      InterfacePtr<IQRFont> font(fonts ? fonts->QueryFont(r->GetName(), nullptr, kLookupScriptFlags, &kLookupFuzz, 0)
-                                       : nullptr);
-      const int8 code = font ? int8(uint8(font->GetTechnology()) & 0xFF) : int8(IQRFont::kTechUnknown);
-      keyed.emplace_back(font && utils && utils->NeedsPermissionTest(code), r);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      if (a.first != b.first) return !a.first;
-      return a.second->GetName() < b.second->GetName();
-    });
-    for (size_t i = 0; i < keyed.size(); ++i) (*list)[i] = keyed[i].second;
+    package::SortByFontOrder(list);
     return list;
   }
 
@@ -464,21 +418,10 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
       });
       placed.insert(at, {index, desc});
     }
-    std::vector<std::pair<QRString, QRString>> names(placed.size());
-    std::vector<size_t> order(placed.size());
-    for (size_t i = 0; i < placed.size(); ++i) {
-      placed[i].second->GetLinkName(&names[i].first);
-      placed[i].second->GetCompleteName(&names[i].second);
-      order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      if (names[a].first < names[b].first) return true;
-      if (names[b].first < names[a].first) return false;
-      return names[a].second < names[b].second;
-    });
     auto* list = new LinkList;
     list->reserve(placed.size());
-    for (size_t i : order) list->push_back(placed[i].second);
+    for (const auto& entry : placed) list->push_back(entry.second);
+    package::SortByLinkOrder(list);
     return list;
   }
 

@@ -12,3 +12,14 @@ constexpr ErrorCode kPreflightImportDuplicateError = 80396;
 constexpr ErrorCode kPreflightImportNoEmbeddedProfileError = 80397;
 // Set by the scripting layer when the profile to embed is already the document's.
 constexpr ErrorCode kPreflightProfileAlreadyEmbeddedError = 80401;
+// Profile scripting's refusals.
+constexpr ErrorCode kPreflightProfileNameInUseError = 80389;
+constexpr ErrorCode kPreflightProfileNameEmptyError = 80390;
+constexpr ErrorCode kPreflightProfileNameInvalidError = 80391;
+constexpr ErrorCode kPreflightDefaultProfileDeleteError = 80392;
+constexpr ErrorCode kPreflightDefaultProfileRenameError = 80398;
+// The same number as kPreflightProfileAlreadyEmbeddedError: one code serves both refusals.
+constexpr ErrorCode kPreflightDefaultProfileEmbedError = kPreflightProfileAlreadyEmbeddedError;
+constexpr ErrorCode kPreflightDefaultProfileLockedError = 80402;
+// A file that is not a profile snippet.
+constexpr ErrorCode kNotProfileSnippetError = 103681;

@@ -37,6 +37,7 @@
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightProfileRules.h"
+#include "rules/IPreflightProfileUtils.h"
 #include "rules/IPreflightRuleData.h"
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
@@ -282,8 +283,8 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
   ErrorCode ExportProfile(const UIDRef& profileRef, const QLFile& file) override {
     InterfacePtr<IPreflightProfile> profile = Instantiate<IPreflightProfile>(profileRef);
     if (!profile || file.IsEmpty()) return kInvalidParameterError;
-    // The profile files' writer is not part of the plug-in yet: nothing is written.
-    return kFailure;
+    InterfacePtr<IPreflightProfileUtils> utils(UtilsBoss::QueryUtils<IPreflightProfileUtils>());
+    return utils ? utils->ExportProfileToFile(profile, file) : kFailure;
   }
 
   void GetSessionProfileList(UIDList& out) override {
@@ -556,10 +557,14 @@ class PreflightFacade final : public CQRUnknown<IPreflightFacade> {
     return !extension.IsEmpty() && std::find(known.begin(), known.end(), extension) != known.end();
   }
 
-  // Profile files have no reader in the plug-in yet: every one reports what an unreadable one does.
-  static IPreflightProfile* ImportProfileFile(const QLFile&) {
-    ErrorUtils::QRSetGlobalErrorCode(kPreflightProfileImportError);
-    return nullptr;
+  // The profile file read into the session's list; nil with the failure in the global error code.
+  static IPreflightProfile* ImportProfileFile(const QLFile& file) {
+    InterfacePtr<IPreflightProfileUtils> utils(UtilsBoss::QueryUtils<IPreflightProfileUtils>());
+    if (!utils) {
+      ErrorUtils::QRSetGlobalErrorCode(kPreflightProfileImportError);
+      return nullptr;
+    }
+    return utils->ImportProfileFromFile(file);
   }
 
   // The first embedded profile of a document file, copied into the session's list; nil on failure,

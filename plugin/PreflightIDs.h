@@ -7,6 +7,10 @@
 // The ID the host assigns to this plug-in. The plug-in passes it on but never compares against it.
 constexpr PluginID kVeluPluginID{80385};  // 0x13A01
 
+// The version of the data this plug-in writes (major, minor); databases with older data are converted.
+constexpr int32 kPreflightDataVersionMajor = 8;
+constexpr int32 kPreflightDataVersionMinor = 15;
+
 // Services declared for responders to the plug-in's own signals.
 constexpr ServiceID kPreflightStartupSignal{80397};  // 0x13A0D, sent at the end of preflight start-up
 constexpr ServiceID kBeforePackageDocumentSignal{0x13A01};

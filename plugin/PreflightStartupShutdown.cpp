@@ -2,10 +2,12 @@
 // quits: the preflight manager first, then the script-rule manager, in both directions. A manager the
 // session lacks is skipped.
 #include "engine/IPreflightManager.h"
+#include "host/IPlugInDataVersions.h"
 #include "host/IServiceRegistry.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "plugin/ImplementationFactory.h"
+#include "plugin/PreflightIDs.h"
 #include "plugin/PreflightImplIDs.h"
 #include "rules/IPreflightScriptRuleManager.h"
 
@@ -18,6 +20,9 @@ class PreflightStartupShutdown : public CQRUnknown<IStartupShutdownService> {
   void Startup() override {
     ISession* session = GetExecutionContextSession();
     if (!session) return;
+    // The version of the data written from now on; the host converts databases with older data.
+    if (InterfacePtr<IPlugInDataVersions> versions(session, kPlugInDataVersionsIID); versions)
+      versions->SetVersion(kVeluPluginID, kPreflightDataVersionMajor, kPreflightDataVersionMinor);
     if (InterfacePtr<IPreflightManager> manager(session, kPreflightManagerIID); manager) manager->Startup();
     // The script rules are initialised after the manager so that their rules find the rule manager running.
     if (InterfacePtr<IPreflightScriptRuleManager> scriptRules(session, kPreflightScriptRuleManagerIID);

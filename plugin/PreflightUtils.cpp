@@ -17,12 +17,15 @@
 #include "host/IDataBase.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
+#include "host/IDrawMgr.h"
+#include "host/IDrawPort.h"
 #include "host/IShowItemUtils.h"
 #include "host/ISpread.h"
 #include "host/ISubject.h"
 #include "host/IUIDData.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
+#include "objectmodel/artwork/ArtworkGroupInfos.h"
 #include "plugin/IPreflightUtils.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
@@ -58,6 +61,12 @@ IQRUnknown* QueryWorkspace(IDataBase* db, IID iid) {
   if (!document) return nullptr;
   const UIDRef ws = document->GetDocWorkSpace();
   return ws.GetDataBase() ? ws.GetDataBase()->Instantiate(ws.GetUID(), iid) : nullptr;
+}
+
+// The drawing's option that suppresses every preflight marker.
+bool ShapeMarkersSuppressed(IQRUnknown* port) {
+  InterfacePtr<IDrawMgr> options(port, kDrawManagerIID);
+  return options && options->GetDrawOption(kSuppressPreflightTagsDrawOption, 0) != 0;
 }
 
 class PreflightUtils : public CQRUnknown<IPreflightUtils> {
@@ -174,9 +183,29 @@ class PreflightUtils : public CQRUnknown<IPreflightUtils> {
     return index < 0 ? nullptr : profiles->QueryNthProfile(index);
   }
 
-  // The artwork pass's drawing port is not part of the host yet: no port can carry the group.
-  void BeginPreflightShapeGroup(IQRUnknown*, const UID*, const uint32*) override {}
-  void EndPreflightShapeGroup(IQRUnknown*, const UID*, const uint32*) override {}
+  // A failure to make or store the marker's dictionary is raised by the binder glue to the drawing
+  // that called the handler; the drawing then records no tree.
+  void BeginPreflightShapeGroup(IQRUnknown* port, const UID* item, const uint32* value) override {
+    if (!port || ShapeMarkersSuppressed(port)) return;
+    InterfacePtr<IDrawPort> drawPort(port, kDrawPortIID);
+    if (!drawPort) return;
+    auto* info = new artwork::PreflightShapeGroupInfo;
+    info->item = item ? *item : kInvalidUID;
+    info->subpart = value ? *value : 0;
+    GraphicsRefCountedObject* local = info;
+    struct ReleaseLocal {
+      GraphicsRefCountedObject*& held;
+      ~ReleaseLocal() { GraphicsRefCountedObjectRelease(&held); }
+    } releaseLocal{local};
+    qgmclient::GraphicsRef dict = artwork::MakeInfoDictionary(artwork::kShapeInfoKey, info);
+    drawPort->OpenGroup(artwork::kShapeMarker, dict.get());
+  }
+
+  void EndPreflightShapeGroup(IQRUnknown* port, const UID*, const uint32*) override {
+    if (!port || ShapeMarkersSuppressed(port)) return;
+    InterfacePtr<IDrawPort> drawPort(port, kDrawPortIID);
+    if (drawPort) drawPort->CloseGroup(artwork::kShapeMarker);
+  }
 
   bool16 ScrollItemIntoView(const UIDRef& item) override {
     InterfacePtr<IShowItemUtils> show(static_cast<IShowItemUtils*>(UtilsBoss::QueryUtils(IShowItemUtils::kDefaultIID)));

@@ -118,6 +118,12 @@ void WriteExportLines(ReportLineWriter& w, uint32* number, const IPackageData::F
   if (plain.Exists()) WriteFileLine(w, (*number)++, FileNameText(plain), kindKey, plain);
 }
 
+// A book engine's packaged-file list; an empty one when the engine has no book.
+const IPackageBookData::FileList& BookList(const IPackageBookData::FileList* list) {
+  static const IPackageBookData::FileList kNone;
+  return list ? *list : kNone;
+}
+
 // What the document's run recorded (IPackageData); empty lists when it recorded nothing.
 const IPackageData* RunRecord(IDocument* document) {
   InterfacePtr<IPackageData> data(document, kPackageDataIID);
@@ -159,9 +165,10 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
   const QRString bookName = book->GetBookName();
   std::vector<std::u16string> taken = {bookName.Units(), book->GetBookFile().GetFileNameT(), kFontsFolderName,
                                        kLinksFolderName, kProfilesFolderName};
-  for (const IPackageData::FileList* list : {&engine->GetPackagedDocuments(), &engine->GetPackagedFonts(),
-                                             &engine->GetPackagedLinks(), &engine->GetPackagedProfiles()})
-    for (const QLFile& f : *list) taken.push_back(f.GetFileNameT());
+  for (const IPackageBookData::FileList* list : {engine->GetPackagedDocuments(), engine->GetPackagedFonts(),
+                                                 engine->GetPackagedLinks(), engine->GetPackagedProfiles()})
+    if (list)
+      for (const QLFile& f : *list) taken.push_back(f.GetFileNameT());
   QLFile file = target;
   file.AppendName(MakeInstructionsFileName(formName, bookName, taken));
 
@@ -198,7 +205,7 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
       ViewOptionsScope<IVeluBookPreflight> scope(facade.get(), engine->GetBookIncludeHiddenContent());
       book::WritePluginsSection(facade, w);
       book::WriteTransparencySection(facade, w);
-      book::WriteFontsSection(facade, w, engine->GetPackagedFonts());
+      book::WriteFontsSection(facade, w, BookList(engine->GetPackagedFonts()));
       book::WriteInksSection(facade, w);
       book::WriteLinksSection(facade, w, engine->GetBookCopyLinkedGraphics());
       book::WritePrintSettingsSection(book, w);
@@ -210,8 +217,8 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
     QLFile bookCopy = packageFolder;
     bookCopy.AppendName(book->GetBookFile().GetFileNameT());
     WriteFileLine(w, number++, FileNameText(book->GetBookFile()), kVuIsZorpPub, bookCopy);
-    const IPackageData::FileList& published = engine->GetPackagedDocuments();
-    const ZorpVector<uint32>& recorded = engine->GetPackagedFileSizes();
+    const IPackageBookData::FileList& published = BookList(engine->GetPackagedDocuments());
+    const IVeluPackageBook::FileSizes& recorded = engine->GetPackagedFileSizes();
     for (size_t i = 0; i < published.size(); ++i) {
       // The file's own size where it can be read (a recorded size stops at 4 GiB).
       Line line;
@@ -226,11 +233,11 @@ bool16 PackageReport::WriteBookInstructions(IVeluPackageBook* engine, const QLFi
       }
       w.WriteLine(&line.Get());
     }
-    for (const QLFile& f : engine->GetPackagedFonts())
+    for (const QLFile& f : BookList(engine->GetPackagedFonts()))
       WriteFileLine(w, number++, FileNameText(f), kVuIsFont, f);
-    for (const QLFile& f : engine->GetPackagedLinks())
+    for (const QLFile& f : BookList(engine->GetPackagedLinks()))
       WriteFileLine(w, number++, FileNameText(f), kVuIsLink, f);
-    for (const QLFile& f : engine->GetPackagedProfiles())
+    for (const QLFile& f : BookList(engine->GetPackagedProfiles()))
       WriteFileLine(w, number++, FileNameText(f), kVuIsProfile, f);
     return w.Finish() ? kTrue : kFalse;
   } catch (const std::exception&) {

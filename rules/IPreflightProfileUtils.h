@@ -1,7 +1,9 @@
 // Creating, copying and deleting profiles; on the utilities boss.
 #pragma once
 
+#include "host/ErrorCode.h"
 #include "host/IQRUnknown.h"
+#include "host/QLFile.h"
 #include "host/UID.h"
 
 class IDataBase;
@@ -23,5 +25,13 @@ class IPreflightProfileUtils : public IQRUnknown {
   virtual IPreflightProfile* CreateProfileWithAllRules(IDataBase* db) = 0;
   // Deletes the profile's rules and then the profile. A UID that is not a profile is left alone.
   virtual void DeleteProfile(const UIDRef& profile) = 0;
+  // Writes the profile to a profile file (the host's interchange snippet of its script object).
+  // 1 when the profile has no script object or the export policy cannot be made; otherwise the
+  // snippet's result. A failed export leaves no file, and an old file as it was.
+  virtual ErrorCode ExportProfileToFile(IQRUnknown* profile, const QLFile& file) = 0;
+  // Reads a profile file into the session's list; the new profile with a reference, or nil with
+  // the failure in the global error code: 80394 when the file cannot be opened, 103681 when it is
+  // not a profile snippet, else the import's own code. A failed import leaves the list as it was.
+  virtual IPreflightProfile* ImportProfileFromFile(const QLFile& file) = 0;
 };
 constexpr IID kPreflightProfileUtilsIID = IPreflightProfileUtils::kDefaultIID;

@@ -16,6 +16,11 @@ constexpr ClassID kPreflightNativeRuleServiceBoss{80408};
 constexpr ClassID kPreflightScriptRuleServiceBoss{80410};
 // The class of script rules.
 constexpr ClassID kPreflightScriptRuleBoss{80416};
+// Script objects: of a script rule ('PFSR') and proxy of a built-in rule ('PFNR'); one rule-data item
+// ('PFRD'); a rule result ('PVRt').
+constexpr ClassID kPreflightScriptRuleScriptBoss{80415};
+constexpr ClassID kPreflightRuleDataScriptBoss{80419};
+constexpr ClassID kPreflightRuleResultScriptBoss{80424};
 // The parent of every built-in rule class: rule information, rule data and rule utilities. A rule's
 // own class adds its visitor. Chosen above the frame's service classes (80640 to 80648).
 constexpr ClassID kPreflightBuiltInRuleBaseBoss{80650};

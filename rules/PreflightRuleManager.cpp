@@ -12,6 +12,9 @@
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightGlobals.h"
 #include "plugin/PreflightImplIDs.h"
+#include "host/IStringData.h"
+#include "host/IUIDData.h"
+#include "rules/BuiltInRuleTable.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
 #include "rules/IPreflightProfileRules.h"
@@ -19,6 +22,7 @@
 #include "rules/IPreflightRuleInfo.h"
 #include "rules/IPreflightRuleManager.h"
 #include "rules/IPreflightRuleService.h"
+#include "rules/IPreflightScriptRuleManager.h"
 #include "rules/IUpdatePreflightProfileCmdData.h"
 #include "rules/PreflightRuleIDs.h"
 #include "rules/RulesAccess.h"
@@ -53,6 +57,7 @@ class PreflightRuleManager final : public CQRUnknown<IPreflightRuleManager> {
     }
     RebuildRuleIDs();
     SeedFirstSessionProfile();
+    CompleteDefaultProfile();
   }
 
   void Shutdown() override { fServices.clear(); }
@@ -81,6 +86,14 @@ class PreflightRuleManager final : public CQRUnknown<IPreflightRuleManager> {
 
   IPreflightRuleInfo* CreateRule(const WideString& ruleID, IDataBase* db) const override {
     auto it = fServices.find(ruleID);
+    if (it == fServices.end()) {
+      // An ID nobody supplies yet may be a script rule whose scripts have not run: a profile read
+      // from a file or a script can name one before anything else asked for script rules.
+      InterfacePtr<IPreflightScriptRuleManager> scriptRules(GetExecutionContextSession(),
+                                                            kPreflightScriptRuleManagerIID);
+      if (scriptRules) scriptRules->LoadScriptRules();
+      it = fServices.find(ruleID);
+    }
     return it == fServices.end() ? nullptr : it->second->CreateRule(ruleID, db);
   }
 
@@ -145,6 +158,55 @@ class PreflightRuleManager final : public CQRUnknown<IPreflightRuleManager> {
     data->SetTargetProfile(::GetUIDRef(first));
     data->SetSourceProfile(seed, false);
     (void)CmdUtils::ProcessCommand(cmd);
+  }
+
+  // The default profile (the first of the session, under the default name; users cannot change it)
+  // of a workspace saved while fewer rules were built gains the built-in rules it lacks, each with
+  // its default data and the default state, through the add-rule and rule-information commands.
+  // Its other rules are left as they are.
+  void CompleteDefaultProfile() {
+    InterfacePtr<IPreflightProfileManager> profiles(preflight::rules::QueryProfileManager(nullptr));
+    if (!profiles || profiles->GetProfileCount() == 0) return;
+    InterfacePtr<IPreflightProfile> first(profiles->QueryNthProfile(0));
+    InterfacePtr<IPreflightProfileRules> rules(first.get(), kPreflightProfileRulesIID);
+    if (!rules || rules->GetRuleCount() == 0) return;
+    if (!(first->GetName() == preflight::DefaultProfileNameKey())) return;
+    const UIDRef target = ::GetUIDRef(first);
+    for (const preflight::rules::BuiltInRuleRow& row : preflight::rules::BuiltInRuleTable()) {
+      const WideString id(row.ruleID);
+      if (!fServices.count(id) || rules->FindRuleIndexByID(id) >= 0) continue;
+      if (!ProcessRuleCommand(kAddProfileRuleCmdBoss, target, id, nullptr)) continue;
+      if (!IsSeededOn(row.ruleID)) continue;
+      InterfacePtr<IPreflightRuleInfo> added(rules->QueryRuleByID(id));
+      if (!added) continue;
+      (void)ProcessRuleCommand(kChangeProfileRuleInfoCmdBoss, target, id, added.get());
+    }
+  }
+
+  static bool IsSeededOn(std::string_view id) {
+    for (std::string_view seeded : kSeededRules)
+      if (seeded == id) return true;
+    return false;
+  }
+
+  // Runs a rule command on the profile; with `switchOn`, the command's rule information is that
+  // rule's, switched on.
+  static bool ProcessRuleCommand(ClassID cls, const UIDRef& profile, const WideString& id,
+                                 const IPreflightRuleInfo* switchOn) {
+    InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(cls));
+    InterfacePtr<IUIDData> named(cmd.get(), kCommandItemListIID);
+    InterfacePtr<IStringData> text(cmd.get(), kCommandStringDataIID);
+    if (!cmd || !named || !text) return false;
+    cmd->SetUndoability(ICommand::Undoability::kAutoUndo);
+    named->Set(profile);
+    text->Set(QRString(id.Units()));
+    if (switchOn) {
+      InterfacePtr<IPreflightRuleInfo> info(cmd.get(), kPreflightRuleInfoIID);
+      if (!info) return false;
+      info->CopyFrom(switchOn);
+      info->SetRuleState(kRuleStateOn);
+    }
+    return CmdUtils::ProcessCommand(cmd) == kSuccess;
   }
 
   std::map<WideString, InterfacePtr<IPreflightRuleService>> fServices;

@@ -63,6 +63,54 @@ inline constexpr ScriptID kAllPages = Code("pcAP");
 inline constexpr ScriptID kAvailableRules = Code("PFAR");
 inline constexpr ScriptID kObjectTypeNames = Code("PFAO");
 inline constexpr ScriptID kRuleCategories = Code("PFAC");
+
+// Profiles, rules, rule data and rule results.
+inline constexpr ScriptID kMemoryProfileType = Code("PMPF");
+inline constexpr ScriptID kRuleInstanceType = Code("PFPR");        // a rule of a profile, either kind
+inline constexpr ScriptID kNativeRuleInstanceType = Code("PFRI");  // a built-in rule of a profile
+inline constexpr ScriptID kScriptRuleInstanceType = Code("PSRI");  // a script rule of a profile
+inline constexpr ScriptID kNativeRuleType = Code("PFNR");          // an available built-in rule
+inline constexpr ScriptID kScriptRuleType = Code("PFSR");          // a registered script rule
+inline constexpr ScriptID kRuleDataType = Code("PFRD");
+inline constexpr ScriptID kRuleResultType = Code("PVRt");
+
+inline constexpr ScriptID kName = Code("pnam");
+inline constexpr ScriptID kDescription = Code("pdes");
+inline constexpr ScriptID kRuleID = Code("ID  ");
+inline constexpr ScriptID kRuleEnabled = Code("ruFF");
+inline constexpr ScriptID kRuleState = Code("ruAs");
+inline constexpr ScriptID kRuleObjectTypes = Code("ruOT");
+inline constexpr ScriptID kCheckFunction = Code("ruCk");
+inline constexpr ScriptID kSecondFunction = Code("ruFp");
+inline constexpr ScriptID kUIFunction = Code("ruUI");
+inline constexpr ScriptID kDataType = Code("ruDT");
+inline constexpr ScriptID kDataValue = Code("ruDV");
+inline constexpr ScriptID kRuleResult = Code("rsVS");
+inline constexpr ScriptID kResultSC = Code("ruSC");
+inline constexpr ScriptID kResultSD = Code("ruSD");
+
+inline constexpr ScriptID kDuplicate = Code("dupe");
+inline constexpr ScriptID kEmbedProfile = Code("emPF");
+inline constexpr ScriptID kUnembedProfile = Code("uneb");
+inline constexpr ScriptID kLoadProfile = Code("ldPP");
+inline constexpr ScriptID kSaveProfile = Code("save");
+inline constexpr ScriptID kUpdateProfile = Code("updt");
+inline constexpr ScriptID kAddRuleData = Code("aPRD");
+inline constexpr ScriptID kUsing = Code("usng");
+inline constexpr ScriptID kFile = Code("kfil");
+
+// Rule states and rule-data types as scripts name them.
+inline constexpr ScriptID kStateOff = Code("eRDb");
+inline constexpr ScriptID kStateInfo = Code("eRRi");
+inline constexpr ScriptID kStateWarning = Code("eRRw");
+inline constexpr ScriptID kStateError = Code("eREr");
+inline constexpr ScriptID kTypeBoolean = Code("rtBl");
+inline constexpr ScriptID kTypeString = Code("rtSr");
+inline constexpr ScriptID kTypeShortInt = Code("rtSi");
+inline constexpr ScriptID kTypeInteger = Code("rtIn");
+inline constexpr ScriptID kTypeReal = Code("rtRl");
+inline constexpr ScriptID kTypeObject = Code("rtOb");
+inline constexpr ScriptID kTypeList = Code("rtLt");
 }  // namespace PreflightScriptCodes
 
 // Classes of preflight scripting.
@@ -72,3 +120,8 @@ constexpr ClassID kPreflightProcessScriptProviderBoss{80680};
 constexpr ClassID kPreflightOptionsScriptProviderBoss{80681};
 constexpr ClassID kPreflightApplicationScriptProviderBoss{80682};
 constexpr ClassID kPreflightProfileScriptProviderBoss{80683};
+constexpr ClassID kPreflightRuleInstanceScriptProviderBoss{80684};
+constexpr ClassID kPreflightRuleDataScriptProviderBoss{80685};
+constexpr ClassID kPreflightRuleScriptProviderBoss{80686};
+constexpr ClassID kPreflightRuleResultScriptProviderBoss{80687};
+// The proxy objects of rules, rule-data items and rule results are named in rules/PreflightRuleIDs.h.

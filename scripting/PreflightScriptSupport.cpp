@@ -3,12 +3,14 @@
 
 #include "host/IDataBase.h"
 #include "host/IIntData.h"
+#include "host/IProfileQLXUtils.h"
 #include "host/IScriptRequestUtils.h"
 #include "host/IScriptUtils.h"
 #include "host/ScriptCodes.h"
 #include "host/Session.h"
 #include "plugin/IPreflightFacade.h"
 #include "plugin/PreflightGlobals.h"
+#include "rules/IPreflightProfile.h"
 #include "scripting/PreflightScriptCodes.h"
 
 namespace preflightscript {
@@ -85,5 +87,25 @@ QRString ShownProfileName(const QRString& name) {
 }
 
 ClassID RootClassOf(IDataBase* db) { return db ? db->GetRootClass() : kInvalidClass; }
+
+bool IsInterchange() {
+  InterfacePtr<IProfileQLXUtils> qlx(UtilsBoss::QueryUtils<IProfileQLXUtils>());
+  return qlx && qlx->IsInterchangeActive();
+}
+
+bool IsDefaultProfile(const IPreflightProfile* profile) {
+  return profile && IsDefaultProfileName(profile->GetName());
+}
+
+QRString TranslatedKey(const QRString& key) {
+  QRString text(key.GetUTF8String(), QRString::TranslateDuringCall::kYes);
+  text.SetTranslatable(false);
+  return text;
+}
+
+InterfacePtr<IScript> InstantiateScript(IDataBase* db, UID uid) {
+  if (!db || !uid.IsValid() || !db->IsValidUID(uid)) return nullptr;
+  return InterfacePtr<IScript>(static_cast<IScript*>(db->Instantiate(uid, kScriptIID)));
+}
 
 }  // namespace preflightscript

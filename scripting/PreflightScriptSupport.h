@@ -49,4 +49,13 @@ QRString ShownProfileName(const QRString& name);
 // The class of a database's root object (kDocBoss for a document, kBookBoss for a book).
 ClassID RootClassOf(IDataBase* db);
 
+// Whether the current request belongs to an interchange read or write (keys travel as stored).
+bool IsInterchange();
+// Whether a profile is the session's default profile (its stored name is the key).
+bool IsDefaultProfile(const IPreflightProfile* profile);
+// A key made into its translated text, marked not translatable.
+QRString TranslatedKey(const QRString& key);
+// The script object of the boss that `db` holds under `uid` (nil when there is none).
+InterfacePtr<IScript> InstantiateScript(IDataBase* db, UID uid);
+
 }  // namespace preflightscript

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CmdInventoryBook.h"
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
@@ -226,7 +227,7 @@ int RunInventory(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   if (!CheckInputFile(call, file)) return kExitInput;
   const std::filesystem::path path = file;
-  if (IsBookFile(path)) return UsageError(call, "inventory", "inventory takes a document, not a book");
+  if (IsBookFile(path)) return RunBookInventory(call, path);
   IDocument* opened = nullptr;
   hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
   InterfacePtr<IDocument> document(opened);
@@ -268,14 +269,14 @@ int RunInventory(Invocation& call) {
 }
 
 const CommandRegistration gInventory{{.name = "inventory",
-                                      .usage = "FILE",
-                                      .summary = "list a document's fonts, links, inks, colour profiles and print settings as packaging sees them",
+                                      .usage = "FILE|BOOK.qbook",
+                                      .summary = "list a document's (or a book's merged) fonts, links, inks, colour profiles and print settings as packaging sees them",
                                       .needsHost = NeedsHost::kYes,
                                       .run = &RunInventory,
                                       .minOperands = 1,
                                       .maxOperands = 1,
-                                      .tooFew = "inventory needs a document file",
-                                      .tooMany = "inventory takes one document file"}};
+                                      .tooFew = "inventory needs a document or book file",
+                                      .tooMany = "inventory takes one document or book file"}};
 
 }  // namespace
 }  // namespace quill

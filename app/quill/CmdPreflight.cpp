@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "ProfileFiles.h"
 #include "Scripting.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightAggregatedResults.h"
@@ -20,11 +21,14 @@
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultNodeInfo.h"
 #include "host/FileReader.h"
+#include "host/FileTypeRegistry.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
 #include "host/ProgressBar.h"
 #include "host/Session.h"
+#include "host/WFileUtility.h"
+#include "plugin/IPreflightFacade.h"
 #include "plugin/IPreflightUtils.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
@@ -140,12 +144,57 @@ void PrintNode(std::FILE* out, IPreflightAggregatedResults* tree, IPreflightObje
     PrintNode(out, tree, model, child, deeper, problems);
 }
 
-constexpr OptionSpec kPreflightOptions[] = {{"--profile", "a profile name"}, {"--report", "a report file"}};
+constexpr OptionSpec kPreflightOptions[] = {{"--profile", "a profile name or a profile file"},
+                                            {"--report", "a report file"}};
+
+// Whether --profile names a profile file (by the profile files' extension, in any case).
+bool IsProfileFileName(const std::string& value) {
+  QRString extension = WFileUtility::GetExtension(QLFile(std::filesystem::path(value)));
+  extension.ToLower();
+  for (const QRString& known :
+       FileTypeRegistry::GetAllFileExtension(kPreflightProfileFileTypeID, FileTypeRegistry::kEveryExtension))
+    if (!extension.IsEmpty() && extension == known) return true;
+  return false;
+}
+
+// A profile file read into the session for one run, and deleted from it again when the run ends,
+// so that the saved workspace is as it was.
+class RunProfile {
+ public:
+  ~RunProfile() {
+    if (!fProfile) return;
+    InterfacePtr<Facade::IPreflightFacade> facade(UtilsBoss::QueryUtils<Facade::IPreflightFacade>());
+    const UIDRef ref = ::GetUIDRef(fProfile.get());
+    fProfile.reset();
+    if (facade) (void)facade->DeleteProfile(ref);
+  }
+  bool Load(const Invocation& call, const std::string& file, std::string* name) {
+    if (!CheckInputFile(call, file)) return false;
+    std::string problem;
+    fProfile = ImportProfileFile(file, &problem);
+    if (!fProfile) {
+      std::fprintf(call.err, "quill: %s: %s\n", Shown(file).c_str(), ShownMessage(problem).c_str());
+      return false;
+    }
+    *name = fProfile->GetName().GetUTF8String();
+    return true;
+  }
+
+ private:
+  InterfacePtr<IPreflightProfile> fProfile;
+};
 
 int RunPreflight(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   const std::string* profile = call.parsed.Value("--profile");
   const std::string shownFile = Shown(file);
+  // Declared first, so that the imported profile goes after the document has closed.
+  RunProfile fromFile;
+  std::string importedName;
+  if (profile && IsProfileFileName(*profile)) {
+    if (!fromFile.Load(call, *profile, &importedName)) return kExitInput;
+    profile = &importedName;
+  }
 
   if (!CheckInputFile(call, file)) return kExitInput;
   const std::string* report = call.parsed.Value("--report");
@@ -237,17 +286,17 @@ int RunPreflight(Invocation& call) {
   return problems > 0 ? kExitProblems : kExitOk;
 }
 
-const CommandRegistration gPreflight{
-    {.name = "preflight",
-     .usage = "FILE [--profile NAME] [--report OUT.html|OUT.txt]",
-     .summary = "check a document or every document of a book (.qbook) against its preflight profile and list the problems",
-     .needsHost = NeedsHost::kYes,
-     .run = &RunPreflight,
-     .options = kPreflightOptions,
-     .minOperands = 1,
-     .maxOperands = 1,
-     .tooFew = "preflight needs a document file",
-     .tooMany = "preflight takes one document file"}};
+const CommandRegistration gPreflight{{.name = "preflight",
+                                      .usage = "FILE [--profile NAME|FILE.qpf] [--report OUT.html|OUT.txt]",
+                                      .summary = "check a document or every document of a book (.qbook) "
+                                                 "against its preflight profile and list the problems",
+                                      .needsHost = NeedsHost::kYes,
+                                      .run = &RunPreflight,
+                                      .options = kPreflightOptions,
+                                      .minOperands = 1,
+                                      .maxOperands = 1,
+                                      .tooFew = "preflight needs a document file",
+                                      .tooMany = "preflight takes one document file"}};
 
 }  // namespace
 }  // namespace quill

@@ -32,9 +32,7 @@ int RunBookReport(Invocation& call, const std::filesystem::path& path, const std
   InterfacePtr<IPreflightReport> writer(
       static_cast<IPreflightReport*>(CreateObject(kPackageReportBoss, kPreflightReportIID)));
   if (!inventory || !writer) {
-    std::fprintf(call.err,
-                 "quill: %s: book package reports need the book inventory, which this version lacks\n",
-                 Shown(path.string()).c_str());
+    std::fprintf(call.err, "quill: the package plug-in is not loaded\n");
     return kExitInput;
   }
   IBookContent* opened = nullptr;
@@ -126,16 +124,17 @@ int RunReport(Invocation& call) {
   return kExitOk;
 }
 
-const CommandRegistration gReport{{.name = "report",
-                                   .usage = "FILE|BOOK OUT.txt",
-                                   .summary = "write a document's package report: its fonts, links, inks and "
-                                              "print settings as packaging sees them",
-                                   .needsHost = NeedsHost::kYes,
-                                   .run = &RunReport,
-                                   .minOperands = 2,
-                                   .maxOperands = 2,
-                                   .tooFew = "report needs a document file and the report file",
-                                   .tooMany = "report takes a document file and the report file"}};
+const CommandRegistration gReport{
+    {.name = "report",
+     .usage = "FILE|BOOK OUT.txt",
+     .summary = "write a document's or a book's package report: its fonts, links, inks "
+                "and print settings as packaging sees them",
+     .needsHost = NeedsHost::kYes,
+     .run = &RunReport,
+     .minOperands = 2,
+     .maxOperands = 2,
+     .tooFew = "report needs a document file and the report file",
+     .tooMany = "report takes a document file and the report file"}};
 
 }  // namespace
 }  // namespace quill

@@ -65,6 +65,12 @@ std::optional<int> CheckArgs(const CommandSpec& command, Invocation& call) {
     const OptionSpec* spec = name.starts_with("--") ? find(name) : nullptr;
     if (!spec) return UsageError(call, command.name, "unknown option " + FileReader::Excerpt(a));
     std::string value;
+    if (spec->isSwitch) {
+      if (equals != std::string::npos) return UsageError(call, command.name, std::string(spec->name) + " takes no value");
+      if (!out.values.emplace(std::string(spec->name), "1").second)
+        return UsageError(call, command.name, std::string(spec->name) + " is given twice");
+      continue;
+    }
     if (equals != std::string::npos)
       value = a.substr(equals + 1);
     else if (i + 1 < args.size())

@@ -36,6 +36,8 @@ enum class NeedsHost {
 struct OptionSpec {
   std::string_view name;       // "--profile"
   std::string_view valueName;  // for the message when it is missing: "a profile name"
+  // A switch: given alone, it takes no value ("--pdf"); its value reads "1".
+  bool isSwitch = false;
 };
 
 struct ParsedArgs {

@@ -5,9 +5,11 @@
 #include <system_error>
 
 #include "database/DataBaseManager.h"
+#include "document/PlugInDataConversion.h"
 #include "host/FileReader.h"
 #include "host/IClock.h"
 #include "host/IdleDriver.h"
+#include "host/Session.h"
 #include "kernel/Kernel.h"
 
 namespace quill {
@@ -77,6 +79,9 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   }
   // The session database is read at start-up and written at shut-down (through a temporary file
   // renamed over the old one, so a failed save keeps it).
+  std::error_code existsError;
+  const bool workspaceOnDisk =
+      !host->fWorkspaceFile.empty() && std::filesystem::exists(host->fWorkspaceFile, existsError);
   HostClock::Install(&SessionClock());
   hostdb::SetSessionDataBaseFile(host->fWorkspaceFile.empty()
                                      ? std::nullopt
@@ -114,6 +119,10 @@ std::unique_ptr<Host> Host::Start(const HostOptions& options, std::string* error
   host->fStartupProblem = hostdb::GetSessionDataBaseProblem();
   // Without the plug-in the workspace was never looked at: its warning says so already.
   if (!host->HasPlugIn()) return host;
+  // A workspace read from its file holds the plug-in's data as the version that saved it wrote it.
+  if (ISession* session = GetExecutionContextSession())
+    hostdoc::ConvertPlugInData(session->GetWorkspaceDataBase(),
+                               workspaceOnDisk && host->fStartupProblem.empty());
   if (host->fWorkspaceFile.empty())
     host->fStartupWarning = "no folder for the session workspace (set QUILL_HOME): nothing of it is kept";
   else if (!host->fStartupProblem.empty())

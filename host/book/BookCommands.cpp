@@ -25,6 +25,19 @@ constexpr ImplementationID kSaveBookCopyCmdImpl{65612};
 constexpr ImplementationID kSetBookContentFileCmdImpl{65613};
 constexpr ImplementationID kAddBookContentCmdImpl{65614};
 constexpr ImplementationID kRemoveBookContentCmdImpl{65615};
+// The path data of kSetBookContentFileCmdBoss: an object of its own beside the file data (two IIDs
+// of one implementation would be one object, the path overwriting the file).
+constexpr ImplementationID kBookPathDataImpl{65619};
+
+class BookPathData final : public CQRUnknown<IStringData> {
+ public:
+  explicit BookPathData(IQRBoss* boss) : CQRUnknown(boss) {}
+  void Set(const QRString& value) override { fValue = value; }
+  QRString GetString() const override { return fValue; }
+
+ private:
+  QRString fValue;
+};
 
 QRString StringOf(const IQRUnknown* boss, IID iid) {
   InterfacePtr<IStringData> data(boss, iid);
@@ -269,7 +282,8 @@ void AddBookCommandDefinitions(hostkernel::DefinitionSet& set) {
                          {{kCommandIID, kSetBookContentFileCmdImpl},
                           {kCommandItemListIID, kUIDDataImpl},
                           {kCommandFileDataIID, kStringDataImpl},
-                          {kCommandPathDataIID, kStringDataImpl}}});
+                          {kCommandPathDataIID, kBookPathDataImpl}}});
+  set.implementations.push_back(MakeHostImplementation<BookPathData>(kBookPathDataImpl, "kBookPathDataImpl"));
   set.implementations.push_back(
       MakeHostImplementation<AddBookContentCmd>(kAddBookContentCmdImpl, "kAddBookContentCmdImpl"));
   set.implementations.push_back(

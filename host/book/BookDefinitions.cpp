@@ -12,6 +12,8 @@ namespace hostbook {
 
 void AddTargetFileDefinitions(hostkernel::DefinitionSet& set);
 void AddBookCommandDefinitions(hostkernel::DefinitionSet& set);
+void AddBookUtilsDefinitions(hostkernel::DefinitionSet& set);
+void AddBookExportDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
 
@@ -81,6 +83,8 @@ void DefineBookClasses(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(hostkernel::MakeHostImplementation<BookList>(kBookListImpl, "kBookListImpl"));
   AddTargetFileDefinitions(set);
   AddBookCommandDefinitions(set);
+  AddBookUtilsDefinitions(set);
+  AddBookExportDefinitions(set);
 
   set.classes.push_back({kBookBoss,
                          "kBookBoss",

@@ -273,6 +273,7 @@ UID DataBase::NewUID(ClassID cls) {
   const UID uid(fNextUID++);
   fEntries.Ensure(uid).cls = cls;
   IndexUID(cls, uid);
+  Notify(uid, cls);
   fModified = true;
   if (!fRollingBack && !fTxLevels.empty()) fTxLog.push_back({TxAction::Kind::kCreate, uid, kInvalidImpl, {}, {}});
   if (fRecorder && !fRollingBack) fRecorder->RecordCreate(this, uid);
@@ -303,6 +304,7 @@ void DataBase::TidyIndex(ClassID cls, ClassIndex& index) const {
 void DataBase::EraseEntry(UID uid) {
   Entry* e = fEntries.Find(uid);
   if (!e) return;
+  Notify(uid, e->cls);
   IQRBoss* boss = e->boss;
   const ClassID cls = e->cls;
   fEntries.Erase(uid);
@@ -373,6 +375,7 @@ void DataBase::ReadImageInto(UID uid, ImplementationID impl, const std::vector<u
   IQRBoss* boss = EnsureBoss(uid);
   if (!boss) return;
   fModified = true;
+  if (const Entry* e = Find(uid)) Notify(uid, e->cls);
   for (const auto& p : hostkernel::GetPersistentImpls(boss))
     if (p.id == impl) ReadInto(uid, p, image, remap);
 }
@@ -384,8 +387,10 @@ void DataBase::RestoreImage(UID uid, ImplementationID impl, const std::vector<ui
   bool built = false;
   if (e->boss)
     for (const auto& p : hostkernel::GetPersistentImpls(e->boss)) built = built || p.id == impl;
-  // An object not yet instantiated, or an implementation the boss has not built, keeps the bytes.
+  // An object not yet instantiated, or an implementation the boss has not built, keeps the bytes
+  // (an image read into the boss tells the observer as it is read).
   if (!built) {
+    Notify(uid, e->cls);
     for (auto& [id, bytes] : e->stored) {
       if (id != impl) continue;
       bytes = image;
@@ -402,6 +407,7 @@ void DataBase::AddStoredEntry(UID uid, const Snapshot& snapshot) {
   e.cls = snapshot.cls;
   e.stored = snapshot.images;
   IndexUID(snapshot.cls, uid);
+  Notify(uid, snapshot.cls);
   if (uid.Get() >= fNextUID) fNextUID = uid.Get() == std::numeric_limits<uint32>::max() ? uid.Get() : uid.Get() + 1;
   fModified = true;
 }
@@ -439,7 +445,11 @@ void DataBase::NoteImageChange(UID uid, ImplementationID impl) {
 }
 
 void DataBase::NotePreDirty(UID uid, ImplementationID impl) {
-  if (fClosing || fRollingBack || !Find(uid)) return;
+  if (fClosing) return;
+  const Entry* e = Find(uid);
+  if (!e) return;
+  Notify(uid, e->cls);
+  if (fRollingBack) return;
   fModified = true;
   // A change that names no implementation may touch any of them.
   if (!impl.IsValid()) {

@@ -76,6 +76,18 @@ class DataBase final : public IDataBaseInternal {
 
   void NotePreDirty(UID uid, ImplementationID impl) override;
 
+  // Told of each object whose data is about to change (PreDirty) or was put back (undo, redo,
+  // rollback), and of each object made, deleted or brought back; never while the database closes. It
+  // must not change the database. The text model keeps the stories it may have to compose with one.
+  class ChangeObserver {
+   public:
+    virtual ~ChangeObserver() = default;
+    virtual void ObjectChanged(UID uid, ClassID cls) = 0;
+  };
+  // The database owns its observer (one at most) and drops it when it closes.
+  void SetChangeObserver(std::unique_ptr<ChangeObserver> observer) { fObserver = std::move(observer); }
+  ChangeObserver* GetChangeObserver() const { return fObserver.get(); }
+
   // Reads `image` into the implementation `impl` of the (then instantiated) object at `uid`, with
   // references mapped through `remap` (nil: as stored). Marks the database modified.
   void ReadImageInto(UID uid, ImplementationID impl, const std::vector<uint8>& image, const UIDRemap* remap);
@@ -209,6 +221,10 @@ class DataBase final : public IDataBaseInternal {
   std::vector<ReadMisfit> fMisfits;
 
   IDBChangeRecorder* fRecorder = nullptr;
+  std::unique_ptr<ChangeObserver> fObserver;
+  void Notify(UID uid, ClassID cls) {
+    if (fObserver && !fClosing) fObserver->ObjectChanged(uid, cls);
+  }
   // Implementations whose before-image the recorder got in the current step.
   std::set<std::pair<UID, ImplementationID>> fRecordedThisStep;
 

@@ -224,6 +224,8 @@ class UnitPrefsImpl : public View<IUnitPrefs, WorkspaceData, kWorkspaceDataIID.G
   using View::View;
   Unit GetHorizontalUnit() const override { return Unit(Data()->Read().unitH); }
   Unit GetVerticalUnit() const override { return Unit(Data()->Read().unitV); }
+  Unit GetTextSizeUnit() const override { return Unit(Data()->Read().unitText); }
+  Unit GetStrokeUnit() const override { return Unit(Data()->Read().unitStroke); }
 };
 
 class SwatchListImpl : public View<ISwatchList, WorkspaceData, kWorkspaceDataIID.Get()> {
@@ -271,11 +273,34 @@ class SwatchNameImpl : public View<IObjectName, SwatchData, kSwatchDataIID.Get()
   void GetName(QRString* n) const override { *n = Text(Data()->Read().name); }
 };
 
-// A process colour prints on the plates its values reach; paper white (no coverage) on none.
-std::vector<UID> InksOfSwatch(IDataBase* db, const SwatchFields& f) {
+// A process colour prints on the plates its values reach; paper white (no coverage) on none. The
+// registration colour prints on every ink of the document; a mixed ink on the process plates its
+// values reach and its spot inks; a gradient on the inks of its stops, each once.
+std::vector<UID> InksOfSwatch(IDataBase* db, const SwatchFields& f, int depth = 0) {
   if (f.spot) return {f.ink};
   const std::vector<UID> process = ProcessInks(db);
   std::vector<UID> used;
+  const auto add = [&](UID ink) {
+    if (std::find(used.begin(), used.end(), ink) == used.end()) used.push_back(ink);
+  };
+  switch (qdoc::SwatchKind(f.kind)) {
+    case qdoc::SwatchKind::kRegistration: {
+      InterfacePtr<IInkList> inks(QueryDocWorkspaceInterface<IInkList>(db));
+      for (int32 i = 0; inks && i < inks->GetInkCount(); ++i) add(inks->GetNthInkUID(i));
+      return used;
+    }
+    case qdoc::SwatchKind::kGradient:
+      // Stops are colour swatches (the loader says so); the depth guards a damaged document.
+      if (depth > 0) return used;
+      for (UID stop : f.stopSwatches) {
+        if (auto* d = PeekData<SwatchData>(db, stop, kSwatchDataIID))
+          for (UID ink : InksOfSwatch(db, d->Read(), depth + 1)) add(ink);
+      }
+      return used;
+    case qdoc::SwatchKind::kMixedInk:
+    case qdoc::SwatchKind::kColor:
+      break;
+  }
   switch (qdoc::ColorModel(f.model)) {
     case qdoc::ColorModel::kCMYK:
       for (size_t i = 0; i < 4 && i < f.values.size() && i < process.size(); ++i) {
@@ -289,6 +314,7 @@ std::vector<UID> InksOfSwatch(IDataBase* db, const SwatchFields& f) {
       used = process;
       break;
   }
+  for (UID ink : f.mixedInks) add(ink);
   return used;
 }
 
@@ -528,8 +554,16 @@ class ItemInksImpl : public View<IItemInks, ItemData, kItemDataIID.Get()> {
       res->AddSpotInk(inks[0]);
       return;
     }
-    res->AddProcessInks();
-    for (UID ink : inks) res->AddInk(ink);
+    // Mixed inks, gradients and registration reach spot inks besides the process ones.
+    bool process = false;
+    for (UID ink : inks) {
+      auto* d = PeekData<InkData>(DB(), ink, kInkDataIID);
+      const bool spot = d && d->Read().kind == IInk::kSpot;
+      process = process || !spot;
+      if (spot) res->AddSpotInk(ink);
+      else res->AddInk(ink);
+    }
+    if (process) res->AddProcessInks();
   }
 };
 

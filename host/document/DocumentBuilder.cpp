@@ -12,13 +12,17 @@
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "document/PlugInDataConversion.h"
 #include "document/PrintSettings.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
+#include "host/IDocument.h"
 #include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
+#include "host/IOverriddenDocPrefs.h"
 #include "host/ILink.h"
+#include "host/IPlugInDataVersions.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
@@ -95,7 +99,8 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 }
 
 bool IsDocumentDataImpl(ImplementationID id) {
-  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id);
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id) ||
+         id == kOverriddenDocPrefsImpl || id == kPlugInDataVersionsImpl;
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -260,6 +265,9 @@ class Builder {
     }
 
     const UID root = fDB->GetRootUID();
+    if (InterfacePtr<IPlugInDataVersions> versions{QueryStoredVersions(fDB)})
+      for (const qdoc::PlugInVersion& v : fFile.plugInVersions)
+        versions->SetVersion(PluginID(v.plugin), v.major, v.minor);
     auto& doc = Fields<DocData>(root, kDocDataIID);
     doc.name = fFile.name;
     doc.workspace = Make(fFile.workspaceUid, kDocWorkspaceBoss);
@@ -271,6 +279,7 @@ class Builder {
     const double sl[4] = {p.slug.top, p.slug.bottom, p.slug.inside, p.slug.outside};
     for (int i = 0; i < 4; ++i) ws.bleed[i] = b[i], ws.slug[i] = sl[i];
     ws.unitH = int32(fFile.units.horizontal), ws.unitV = int32(fFile.units.vertical);
+    ws.unitText = int32(fFile.units.textSize), ws.unitStroke = int32(fFile.units.stroke);
 
     for (const auto& name : qdoc::ProcessInkNames()) ws.inks.push_back(MakeInk(name, IInk::kProcess));
     for (const auto& s : fFile.swatches) {
@@ -285,6 +294,21 @@ class Builder {
       ws.swatches.push_back(uid);
     }
     for (const auto& name : fFile.inks) ws.inks.push_back(MakeInk(name, IInk::kSpot));
+    // What mixed inks and gradients name exists now: every ink and every swatch.
+    for (size_t i = 0; i < fFile.swatches.size(); ++i) {
+      const qdoc::Swatch& s = fFile.swatches[i];
+      auto& f = Fields<SwatchData>(ws.swatches[i], kSwatchDataIID);
+      f.kind = int32(s.kind), f.gradientType = int32(s.gradientType);
+      for (const auto& part : s.mixedInks) {
+        f.mixedInks.push_back(fInks[part.ink]);
+        f.mixedTints.push_back(part.tint);
+      }
+      for (const auto& stop : s.stops) {
+        f.stopSwatches.push_back(fSwatches[stop.swatch]);
+        f.stopPositions.push_back(stop.position);
+        f.stopTints.push_back(stop.tint);
+      }
+    }
 
     for (const auto& l : fFile.layers) {
       UID uid = Make(l.uid, kDocumentLayerBoss);
@@ -459,7 +483,11 @@ class Builder {
     f.fillTint = it.fillTint, f.strokeTint = it.strokeTint, f.strokeWeight = it.strokeWeight;
     f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
     f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting,
-    f.hidden = it.hidden;
+    f.hidden = it.hidden, f.knockout = it.knockout;
+    f.interactive = (it.button ? kButtonFlag : 0) | (it.multiState ? kMultiStateFlag : 0) |
+                    (it.formField ? kFormFieldFlag : 0) | (it.animated ? kAnimatedFlag : 0) |
+                    (it.media && it.media->legacyFormat ? kLegacyMediaFlag : 0);
+    f.mediaKind = it.media ? int32(it.media->kind) : -1;
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
     if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
@@ -507,11 +535,14 @@ class Describer {
     p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
     p.bleed = {ws.bleed[0], ws.bleed[1], ws.bleed[2], ws.bleed[3]};
     p.slug = {ws.slug[0], ws.slug[1], ws.slug[2], ws.slug[3]};
-    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV)};
+    if (InterfacePtr<IOverriddenDocPrefs> o{static_cast<IOverriddenDocPrefs*>(fDB->Instantiate(doc.workspace, kOverriddenDocPrefsIID))}) {
+      p.overriddenMode = o->GetMode();
+      p.overriddenFlag = o->GetFlag() != kFalse;
+    }
+    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV), qdoc::Unit(ws.unitText), qdoc::Unit(ws.unitStroke)};
     std::set<UID> swatchInks;
     for (UID s : ws.swatches) {
       const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
-      out.swatches.push_back({f.name, qdoc::ColorModel(f.model), f.values, f.spot, Keep(s)});
       fNames[s] = f.name;
       if (f.spot) swatchInks.insert(f.ink);
     }
@@ -520,6 +551,18 @@ class Describer {
       out.inkUids[f.name] = Keep(ink);
       fNames[ink] = f.name;
       if (f.kind == IInk::kSpot && !swatchInks.count(ink)) out.inks.push_back(f.name);
+    }
+    // Mixed inks and gradients name inks and swatches: described once every name is known.
+    for (UID s : ws.swatches) {
+      const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
+      qdoc::Swatch sw;
+      sw.name = f.name, sw.model = qdoc::ColorModel(f.model), sw.values = f.values, sw.spot = f.spot, sw.uid = Keep(s);
+      sw.kind = qdoc::SwatchKind(f.kind), sw.gradientType = qdoc::GradientType(f.gradientType);
+      for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k)
+        sw.mixedInks.push_back({fNames[f.mixedInks[k]], f.mixedTints[k]});
+      for (size_t k = 0; k < f.stopSwatches.size() && k < f.stopPositions.size() && k < f.stopTints.size(); ++k)
+        sw.stops.push_back({fNames[f.stopSwatches[k]], f.stopPositions[k], f.stopTints[k]});
+      out.swatches.push_back(std::move(sw));
     }
     for (UID l : doc.layers) {
       const LayerFields& f = PeekData<LayerData>(fDB, l, kLayerDataIID)->Read();
@@ -544,6 +587,9 @@ class Describer {
       DescribeSpread(s, &sp.pages, &sp.items, &sp.layerUids);
       out.spreads.push_back(std::move(sp));
     }
+    if (InterfacePtr<IPlugInDataVersions> versions{QueryStoredVersions(fDB)})
+      for (const PlugInDataVersion& v : versions->GetVersions())
+        out.plugInVersions.push_back({v.plugin.Get(), v.major, v.minor});
     for (const auto& f : hostfont::DescribeDocumentFonts(fDB))
       out.fonts.push_back({f.family, f.style, f.forcedMissing});
     DescribePrintSettings(fDB, doc.workspace, &out.printSettings);
@@ -663,7 +709,10 @@ class Describer {
     it.fillTint = f.fillTint, it.strokeTint = f.strokeTint, it.strokeWeight = f.strokeWeight;
     it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke;
     it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting,
-    it.hidden = f.hidden;
+    it.hidden = f.hidden, it.knockout = f.knockout;
+    it.button = f.interactive & kButtonFlag, it.multiState = f.interactive & kMultiStateFlag;
+    it.formField = f.interactive & kFormFieldFlag, it.animated = f.interactive & kAnimatedFlag;
+    if (f.mediaKind >= 0) it.media = qdoc::Media{qdoc::MediaKind(f.mediaKind), bool(f.interactive & kLegacyMediaFlag)};
     if (f.story.IsValid()) it.story = fStoryIds[f.story];
     if (it.kind == qdoc::ItemKind::kTextFrame) it.textFrame = hosttext::DescribeTextFrame(fDB, uid);
     for (UID ink : f.inks) it.inks.push_back(fNames[ink]);
@@ -751,6 +800,15 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   hostdb::DataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kDocBoss, name, &st);
   if (!db) return {st.code, st.message};
   DocStatus built = Builder(file, db).Build();
+  if (built.ok() && (file.preferences.overriddenMode != 0 || file.preferences.overriddenFlag)) {
+    InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+    const UIDRef ws = document ? document->GetDocWorkSpace() : UIDRef();
+    InterfacePtr<IOverriddenDocPrefs> o(ws.IsNull() ? nullptr : static_cast<IOverriddenDocPrefs*>(ws.Instantiate(kOverriddenDocPrefsIID)));
+    if (o) {
+      o->SetMode(file.preferences.overriddenMode);
+      o->SetFlag(file.preferences.overriddenFlag ? kTrue : kFalse);
+    }
+  }
   if (!built.ok()) {
     hostfont::ForgetDocumentFonts(db);
     (void)hostdb::DataBaseManager::Get().CloseDataBase(db);

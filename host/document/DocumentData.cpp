@@ -61,7 +61,7 @@ void WorkspaceFields::ReadWrite(IQRStream* s) {
   Xfer(s, pageWidth), Xfer(s, pageHeight), Xfer(s, orientation), Xfer(s, facingPages);
   for (double& d : bleed) Xfer(s, d);
   for (double& d : slug) Xfer(s, d);
-  Xfer(s, pageNaming), Xfer(s, unitH), Xfer(s, unitV), Xfer(s, swatches), Xfer(s, inks);
+  Xfer(s, pageNaming), Xfer(s, unitH), Xfer(s, unitV), Xfer(s, unitText), Xfer(s, unitStroke), Xfer(s, swatches), Xfer(s, inks);
 }
 
 void SpreadFields::ReadWrite(IQRStream* s) {
@@ -83,11 +83,14 @@ void ItemFields::ReadWrite(IQRStream* s) {
   Xfer(s, kind), Xfer(s, name), Xfer(s, parent), Xfer(s, children), Xfer(s, bounds), Xfer(s, transform);
   Xfer(s, fill), Xfer(s, stroke), Xfer(s, fillTint), Xfer(s, strokeTint), Xfer(s, strokeWeight);
   Xfer(s, overprintFill), Xfer(s, overprintStroke), Xfer(s, opacity), Xfer(s, blendMode);
-  Xfer(s, nonPrinting), Xfer(s, hidden), Xfer(s, story), Xfer(s, inks);
+  Xfer(s, nonPrinting), Xfer(s, hidden), Xfer(s, story), Xfer(s, inks), Xfer(s, knockout);
+  Xfer(s, interactive), Xfer(s, mediaKind);
 }
 
 void SwatchFields::ReadWrite(IQRStream* s) {
   Xfer(s, name), Xfer(s, model), Xfer(s, values), Xfer(s, spot), Xfer(s, ink);
+  Xfer(s, kind), Xfer(s, mixedInks), Xfer(s, mixedTints), Xfer(s, gradientType), Xfer(s, stopSwatches);
+  Xfer(s, stopPositions), Xfer(s, stopTints);
 }
 void InkFields::ReadWrite(IQRStream* s) { Xfer(s, name), Xfer(s, kind); }
 

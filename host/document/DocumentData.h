@@ -82,7 +82,7 @@ struct WorkspaceFields {
   bool facingPages = false;
   double bleed[4] = {0, 0, 0, 0}, slug[4] = {0, 0, 0, 0};  // top, bottom, inside, outside
   int32 pageNaming = 0;
-  int32 unitH = 0, unitV = 0;
+  int32 unitH = 0, unitV = 0, unitText = 0, unitStroke = 0;
   std::vector<UID> swatches, inks;
   void ReadWrite(IQRStream* s);
 };
@@ -135,10 +135,17 @@ struct ItemFields {
   UID fill, stroke;  // swatches
   UID story;
   int32 blendMode = 0;
+  int32 interactive = 0;   // kButtonFlag ...
+  int32 mediaKind = -1;    // IMediaContent::Kind
   bool overprintFill = false, overprintStroke = false;
   bool nonPrinting = false, hidden = false;
+  bool knockout = false;  // groups: a knockout transparency group
   void ReadWrite(IQRStream* s);
 };
+
+// The interactive elements an item is (ItemFields::interactive).
+constexpr int32 kButtonFlag = 1, kMultiStateFlag = 2, kFormFieldFlag = 4, kAnimatedFlag = 8,
+                kLegacyMediaFlag = 16;
 
 struct SwatchFields {
   std::string name;
@@ -146,6 +153,14 @@ struct SwatchFields {
   std::vector<double> values;
   bool spot = false;
   UID ink;
+  int32 kind = 0;  // qdoc::SwatchKind
+  // Mixed inks: the spot inks (kInkBoss) and their tints, besides the CMYK values.
+  std::vector<UID> mixedInks;
+  std::vector<double> mixedTints;
+  // Gradients: qdoc::GradientType and the stops (colour swatches, positions 0-100, tints 0-100).
+  int32 gradientType = 0;
+  std::vector<UID> stopSwatches;
+  std::vector<double> stopPositions, stopTints;
   void ReadWrite(IQRStream* s);
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +28,9 @@ namespace {
 using Json = JsonView;
 
 constexpr int kMaxItemDepth = 64;
+// A mixed ink mixes at most this many spot inks; a gradient has at most this many stops.
+constexpr size_t kMaxMixedInks = 32;
+constexpr size_t kMaxGradientStops = 256;
 constexpr int32_t kBitsPerChannel[] = {1, 2, 4, 8, 16, 32};
 
 // The first fault found; thrown inside the reader and turned into the one message at the top.
@@ -321,11 +325,11 @@ class Reader {
       isBook = isBook || (key == "format" && value == kBookFormatName);
     });
     if (isBook) Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
-    ObjectReader top(
-        root, "",
-        {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks", "swatches",
-         "layers", "masters", "spreads", "links", "fonts", "stories", "styles", "pluginObjects", "addIns",
-                      "inkUids", "text", "printSettings", "colorSettings"});
+    ObjectReader top(root, "",
+                     {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks",
+                      "swatches", "layers", "masters", "spreads", "links", "fonts", "stories", "styles",
+                      "pluginObjects", "addIns", "inkUids", "text", "printSettings", "colorSettings",
+                      "plugInDataVersions"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -345,6 +349,7 @@ class Reader {
     if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
     ReadSwatches(top);
     ReadInks(top);
+    CheckSwatchReferences(top);
     ReadInkUids(top);
     ReadLayers(top);
     ReadLinks(top);
@@ -356,6 +361,7 @@ class Reader {
     ReadForeign(top);
     CheckClaims();
     ReadAddIns(top);
+    ReadPlugInVersions(top);
     if (const Json* j = top.Find("printSettings"))
       if (auto f = ReadPrintSettings(j->Minified(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
   }
@@ -419,7 +425,8 @@ class Reader {
 
   void ReadPreferences(const Json& j, const std::string& path) {
     ObjectReader o(j, path,
-                   {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming"});
+                   {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming",
+                    "overriddenMode", "overriddenFlag"});
     Preferences& p = fDoc.preferences;
     p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
     p.pageHeight = o.Real("pageHeight", 792, kMinPageSide, kMaxPageSide);
@@ -429,12 +436,16 @@ class Reader {
     if (const Json* b = o.Find("bleed")) p.bleed = ReadSides(*b, o.PathOf("bleed"));
     if (const Json* s = o.Find("slug")) p.slug = ReadSides(*s, o.PathOf("slug"));
     p.pageNaming = o.Enum("pageNaming", kPageNamings, PageNaming::kSection);
+    p.overriddenMode = int32_t(o.Integer("overriddenMode", 0, 0, kMaxOverriddenMode));
+    p.overriddenFlag = o.Bool("overriddenFlag", false);
   }
 
   void ReadUnits(const Json& j, const std::string& path) {
-    ObjectReader o(j, path, {"horizontal", "vertical"});
+    ObjectReader o(j, path, {"horizontal", "vertical", "textSize", "stroke"});
     fDoc.units.horizontal = o.Enum("horizontal", kUnits, Unit::kPoints);
     fDoc.units.vertical = o.Enum("vertical", kUnits, Unit::kPoints);
+    fDoc.units.textSize = o.Enum("textSize", kUnits, Unit::kPoints);
+    fDoc.units.stroke = o.Enum("stroke", kUnits, Unit::kPoints);
   }
 
   void ReadSwatches(const ObjectReader& top) {
@@ -442,47 +453,163 @@ class Reader {
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("swatches"), i);
-      ObjectReader o((*arr)[i], path, {"name", "uid", "model", "values", "spot"});
+      ObjectReader o((*arr)[i], path, {"name", "uid", "kind", "model", "values", "spot", "inks", "type", "stops"});
       Swatch s;
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
       if (!fSwatches.insert(s.name).second)
         Refuse(o.PathOf("name"), "swatch " + Quote(s.name) + " is defined twice");
       s.uid = NoteUid(o);
-      o.Require("model");
-      s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
-      s.spot = o.Bool("spot", false);
-      const Json& valuesValue = o.Require("values");
-      const JsonArray values(valuesValue);
-      std::string vpath = o.PathOf("values");
-      struct Range {
-        double lo, hi;
+      s.kind = o.Enum("kind", kSwatchKinds, SwatchKind::kColor);
+      // Each kind takes its own keys.
+      const auto only = [&](std::initializer_list<std::string_view> keys) {
+        for (std::string_view key : {"model", "values", "spot", "inks", "type", "stops"}) {
+          if (o.Has(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+            Refuse(o.PathOf(key), "a " + std::string(kSwatchKinds.Name(s.kind)) + " swatch has no \"" +
+                                      std::string(key) + "\"");
+        }
       };
-      std::vector<Range> ranges;
-      switch (s.model) {
-        case ColorModel::kCMYK:
-          ranges.assign(4, {0, 100});
+      switch (s.kind) {
+        case SwatchKind::kColor:
+          only({"model", "values", "spot"});
+          o.Require("model");
+          s.model = o.Enum("model", kColorModels, ColorModel::kCMYK);
+          s.spot = o.Bool("spot", false);
+          s.values = ReadColorValues(o, s.model, true);
           break;
-        case ColorModel::kRGB:
-          ranges.assign(3, {0, 255});
+        case SwatchKind::kRegistration:
+          only({});
+          if (!fRegistration.empty())
+            Refuse(o.PathOf("kind"), "swatch " + Quote(fRegistration) + " is already the registration colour");
+          fRegistration = s.name;
+          // It stands in as all four process inks at full strength.
+          s.values = {100, 100, 100, 100};
           break;
-        case ColorModel::kLab:
-          ranges = {{0, 100}, {-128, 127}, {-128, 127}};
+        case SwatchKind::kMixedInk:
+          only({"values", "inks"});
+          s.values = o.Has("values") ? ReadColorValues(o, ColorModel::kCMYK, false) : std::vector<double>(4, 0.0);
+          ReadMixedInks(o, &s);
           break;
-        case ColorModel::kGray:
-          ranges.assign(1, {0, 100});
+        case SwatchKind::kGradient:
+          only({"type", "stops"});
+          s.gradientType = o.Enum("type", kGradientTypes, GradientType::kLinear);
+          ReadStops(o, &s);
           break;
-      }
-      if (!valuesValue.is_array() || values.size() != ranges.size()) {
-        Expected(vpath,
-                 "an array of " + std::to_string(ranges.size()) + " numbers for " +
-                     std::string(kColorModels.Name(s.model)),
-                 valuesValue);
-      }
-      for (size_t k = 0; k < ranges.size(); ++k) {
-        s.values.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
       }
       fDoc.swatches.push_back(std::move(s));
+    }
+  }
+
+  // The values of a colour of `model`, each in its model's range.
+  std::vector<double> ReadColorValues(const ObjectReader& o, ColorModel model, bool required) {
+    struct Range {
+      double lo, hi;
+    };
+    std::vector<Range> ranges;
+    switch (model) {
+      case ColorModel::kCMYK:
+        ranges.assign(4, {0, 100});
+        break;
+      case ColorModel::kRGB:
+        ranges.assign(3, {0, 255});
+        break;
+      case ColorModel::kLab:
+        ranges = {{0, 100}, {-128, 127}, {-128, 127}};
+        break;
+      case ColorModel::kGray:
+        ranges.assign(1, {0, 100});
+        break;
+    }
+    const Json& valuesValue = required ? o.Require("values") : *o.Find("values");
+    const JsonArray values(valuesValue);
+    std::string vpath = o.PathOf("values");
+    if (!valuesValue.is_array() || values.size() != ranges.size()) {
+      Expected(vpath,
+               "an array of " + std::to_string(ranges.size()) + " numbers for " + std::string(kColorModels.Name(model)),
+               valuesValue);
+    }
+    std::vector<double> out;
+    for (size_t k = 0; k < ranges.size(); ++k)
+      out.push_back(ObjectReader::RealValue(values[k], Place(vpath, k), ranges[k].lo, ranges[k].hi));
+    return out;
+  }
+
+  // A mixed ink's spot inks, each once; their names are checked against the document's inks once
+  // those are read (CheckSwatchReferences).
+  void ReadMixedInks(const ObjectReader& o, Swatch* s) {
+    const Json& inksValue = o.Require("inks");
+    const std::string path = o.PathOf("inks");
+    const JsonArray inks(inksValue);
+    if (!inksValue.is_array() || inks.size() < 1 || inks.size() > kMaxMixedInks)
+      Expected(path, "an array of 1 to " + std::to_string(kMaxMixedInks) + " inks", inksValue);
+    for (size_t k = 0; k < inks.size(); ++k) {
+      const std::string ipath = Child(path, k);
+      ObjectReader ink(inks[k], ipath, {"name", "tint"});
+      Swatch::InkPart part;
+      part.ink = ink.RequiredString("name", "an ink name");
+      part.tint = ink.Real("tint", 100, 0, 100);
+      for (const Swatch::InkPart& before : s->mixedInks) {
+        if (before.ink == part.ink) Refuse(ink.PathOf("name"), "ink " + Quote(part.ink) + " is mixed in twice");
+      }
+      s->mixedInks.push_back(std::move(part));
+    }
+  }
+
+  // A gradient's stops in order of position; their swatches are checked once all swatches are read.
+  void ReadStops(const ObjectReader& o, Swatch* s) {
+    const Json& stopsValue = o.Require("stops");
+    const std::string path = o.PathOf("stops");
+    const JsonArray stops(stopsValue);
+    if (!stopsValue.is_array() || stops.size() < 2 || stops.size() > kMaxGradientStops)
+      Expected(path, "an array of 2 to " + std::to_string(kMaxGradientStops) + " stops", stopsValue);
+    for (size_t k = 0; k < stops.size(); ++k) {
+      const std::string spath = Child(path, k);
+      ObjectReader stop(stops[k], spath, {"swatch", "position", "tint"});
+      Swatch::Stop st;
+      st.swatch = stop.RequiredString("swatch", "a swatch name");
+      stop.Require("position");
+      st.position = stop.Real("position", 0, 0, 100);
+      st.tint = stop.Real("tint", 100, 0, 100);
+      if (!s->stops.empty() && st.position < s->stops.back().position)
+        Refuse(stop.PathOf("position"), "stops go in order of position");
+      s->stops.push_back(std::move(st));
+    }
+  }
+
+  // What mixed inks and gradients name: spot inks of the document, and colour swatches a gradient
+  // can shade between (process colours of one model, or CMYK and spot colours together).
+  void CheckSwatchReferences(const ObjectReader& top) {
+    std::unordered_map<std::string, const Swatch*> byName;
+    for (const Swatch& s : fDoc.swatches) byName.emplace(s.name, &s);
+    const std::unordered_set<std::string> process(ProcessInkNames().begin(), ProcessInkNames().end());
+    for (size_t i = 0; i < fDoc.swatches.size(); ++i) {
+      const Swatch& s = fDoc.swatches[i];
+      const std::string path = Child(top.PathOf("swatches"), i);
+      for (size_t k = 0; k < s.mixedInks.size(); ++k) {
+        const std::string& ink = s.mixedInks[k].ink;
+        const std::string ipath = Child(Child(Child(path, "inks"), k), "name");
+        if (!fInks.count(ink)) Refuse(ipath, "no ink is named " + Quote(ink));
+        if (process.count(ink)) Refuse(ipath, "a mixed ink mixes spot inks; " + Quote(ink) + " is a process ink");
+      }
+      std::optional<ColorModel> processModel;
+      bool anySpot = false;
+      for (size_t k = 0; k < s.stops.size(); ++k) {
+        const std::string spath = Child(Child(Child(path, "stops"), k), "swatch");
+        auto it = byName.find(s.stops[k].swatch);
+        if (it == byName.end()) Refuse(spath, "no swatch is named " + Quote(s.stops[k].swatch));
+        const Swatch& stop = *it->second;
+        if (stop.kind != SwatchKind::kColor)
+          Refuse(spath, "a gradient stop is a colour swatch, not a " + std::string(kSwatchKinds.Name(stop.kind)));
+        if (stop.spot) {
+          anySpot = true;
+          continue;
+        }
+        if (processModel && *processModel != stop.model)
+          Refuse(spath, "the process stops of a gradient share one colour model");
+        processModel = stop.model;
+      }
+      if (anySpot && processModel && *processModel != ColorModel::kCMYK)
+        Refuse(Child(path, "stops"), "a gradient with spot stops takes CMYK process stops only");
     }
   }
 
@@ -765,6 +892,12 @@ class Reader {
                              "blendMode",
                              "nonPrinting",
                              "hidden",
+                             "knockout",
+                             "button",
+                             "multiState",
+                             "formField",
+                             "animated",
+                             "media",
                              "children",
                              "link",
                              "story",
@@ -813,6 +946,19 @@ class Reader {
     it.blendMode = o.Enum("blendMode", kBlendModes, BlendMode::kNormal);
     it.nonPrinting = o.Bool("nonPrinting", false);
     it.hidden = o.Bool("hidden", false);
+    if (o.Has("knockout") && it.kind != ItemKind::kGroup) Refuse(o.PathOf("knockout"), "only groups knock out");
+    it.knockout = o.Bool("knockout", false);
+    it.button = o.Bool("button", false);
+    it.multiState = o.Bool("multiState", false);
+    it.formField = o.Bool("formField", false);
+    it.animated = o.Bool("animated", false);
+    if (const Json* m = o.Find("media")) {
+      if (IsPlaced(it.kind) || it.kind == ItemKind::kGroup)
+        Refuse(o.PathOf("media"), "groups and placed graphics play no media");
+      ObjectReader mo(*m, o.PathOf("media"), {"kind", "legacyFormat"});
+      mo.Require("kind");
+      it.media = Media{mo.Enum("kind", kMediaKinds, MediaKind::kVideo), mo.Bool("legacyFormat", false)};
+    }
 
     if (o.Has("link") && !IsPlaced(it.kind)) Refuse(o.PathOf("link"), "only placed graphics have a link");
     if (IsPlaced(it.kind)) {
@@ -994,6 +1140,27 @@ class Reader {
     }
   }
 
+  void ReadPlugInVersions(const ObjectReader& top) {
+    const auto arr = top.Array("plugInDataVersions");
+    if (!arr) return;
+    for (size_t i = 0; i < arr->size(); ++i) {
+      ObjectReader o((*arr)[i], Child(top.PathOf("plugInDataVersions"), i), {"plugin", "major", "minor"});
+      PlugInVersion v;
+      o.Require("plugin");
+      v.plugin = uint32_t(o.Integer("plugin", 0, 1, 0xFFFFFFFFll));
+      o.Require("major");
+      v.major = int32_t(o.Integer("major", 0, 0, 65535));
+      o.Require("minor");
+      v.minor = int32_t(o.Integer("minor", 0, 0, 65535));
+      for (const PlugInVersion& other : fDoc.plugInVersions)
+        if (other.plugin == v.plugin)
+          Refuse(o.PathOf("plugin"), "plug-in " + std::to_string(v.plugin) + " is named twice");
+      fDoc.plugInVersions.push_back(v);
+    }
+    std::sort(fDoc.plugInVersions.begin(), fDoc.plugInVersions.end(),
+              [](const PlugInVersion& a, const PlugInVersion& b) { return a.plugin < b.plugin; });
+  }
+
   void ReadAddIns(const ObjectReader& top) {
     const auto arr = top.Array("addIns");
     if (!arr) return;
@@ -1029,6 +1196,7 @@ class Reader {
   std::string fFirstLocated;
   // Hashed: a file of many stories and links looks each one up as often as it is named.
   std::unordered_set<std::string> fSwatches, fInks, fLayers, fStories;
+  std::string fRegistration;  // the registration swatch's name, once one is read
   std::unordered_map<std::string, size_t> fLinks, fMasters;
   std::unordered_map<std::string, std::string> fLinkUsers;
 };

@@ -23,6 +23,8 @@ constexpr std::string_view kBookFormatName = "quill-book";
 // Limits of the values a file may give (points unless said otherwise).
 constexpr double kMinPageSide = 1.0;
 constexpr double kMaxPageSide = 15552.0;
+// The overridden document preference's mode is a small code.
+constexpr int64_t kMaxOverriddenMode = 1000;
 constexpr double kMaxBleedOrSlug = 432.0;
 constexpr double kMaxStrokeWeight = 800.0;
 constexpr double kMaxCoordinate = 1.0e6;
@@ -43,6 +45,10 @@ enum class Orientation { kPortrait, kLandscape };
 enum class PageNaming { kSection, kAbsolute };
 enum class Unit { kPoints, kPicas, kInches, kMillimeters, kCentimeters };
 enum class ColorModel { kCMYK, kRGB, kLab, kGray };
+// What a swatch is: a colour of a model (process or spot), the registration colour (every ink), a
+// mixed ink (process values and spot inks at tints), a gradient of colour stops.
+enum class SwatchKind { kColor, kRegistration, kMixedInk, kGradient };
+enum class GradientType { kLinear, kRadial };
 enum class NumberStyle { kArabic, kUpperRoman, kLowerRoman, kUpperLetters, kLowerLetters };
 enum class ItemKind {
   kRectangle,
@@ -74,6 +80,16 @@ enum class BlendMode {
   kColor,
   kLuminosity
 };
+// What a media item plays (IMediaContent's kinds, in this order).
+enum class MediaKind { kVideo, kStreamingVideo, kAudio, kMovie, kAnimationMovie, kStreamingAudio };
+
+struct Media {
+  MediaKind kind = MediaKind::kVideo;
+  // The file is in a format current interactive exports no longer play.
+  bool legacyFormat = false;
+  friend bool operator==(const Media&, const Media&) = default;
+};
+
 enum class UrlState { kUnknown, kNormal, kModified, kMissing, kInaccessible };
 
 struct Preferences {
@@ -83,11 +99,15 @@ struct Preferences {
   bool facingPages = false;
   Sides bleed, slug;
   PageNaming pageNaming = PageNaming::kSection;
+  // The overridden document preference (IOverriddenDocPrefs), written only when not 0 and false.
+  int32_t overriddenMode = 0;
+  bool overriddenFlag = false;
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };
 
 struct Units {
   Unit horizontal = Unit::kPoints, vertical = Unit::kPoints;
+  Unit textSize = Unit::kPoints, stroke = Unit::kPoints;
   friend bool operator==(const Units&, const Units&) = default;
 };
 
@@ -98,6 +118,22 @@ struct Swatch {
   // A spot swatch prints on its own ink, named as the swatch.
   bool spot = false;
   uint32_t uid = 0;
+  SwatchKind kind = SwatchKind::kColor;
+  // Mixed inks: the spot inks by name with their tints (0-100); `values` holds the CMYK part.
+  struct InkPart {
+    std::string ink;
+    double tint = 100;
+    friend bool operator==(const InkPart&, const InkPart&) = default;
+  };
+  std::vector<InkPart> mixedInks;
+  // Gradients: the stops, each a colour swatch by name at a position (0-100) and tint (0-100).
+  struct Stop {
+    std::string swatch;
+    double position = 0, tint = 100;
+    friend bool operator==(const Stop&, const Stop&) = default;
+  };
+  GradientType gradientType = GradientType::kLinear;
+  std::vector<Stop> stops;
   friend bool operator==(const Swatch&, const Swatch&) = default;
 };
 
@@ -133,6 +169,11 @@ struct Item {
   double opacity = 100;
   BlendMode blendMode = BlendMode::kNormal;
   bool nonPrinting = false, hidden = false;
+  // Groups: the children knock one another out instead of compositing.
+  bool knockout = false;
+  // Interactive elements: a button, a multi-state object, a form field, an animation, media.
+  bool button = false, multiState = false, formField = false, animated = false;
+  std::optional<Media> media;
   std::vector<Item> children;
   std::string link;   // placed graphics: the link's id
   std::string story;  // text frames: the story's id, empty for an empty frame
@@ -225,6 +266,14 @@ struct ForeignBoss {
   friend bool operator==(const ForeignBoss&, const ForeignBoss&) = default;
 };
 
+// The version of one plug-in's data the file was written with.
+struct PlugInVersion {
+  uint32_t plugin = 0;
+  int32_t major = 0;
+  int32_t minor = 0;
+  friend bool operator==(const PlugInVersion&, const PlugInVersion&) = default;
+};
+
 // Implementations added onto a host object (the document, its workspace or any object by UID).
 struct AddInData {
   enum class Target { kDocument, kWorkspace, kUID };
@@ -251,6 +300,8 @@ struct DocumentFile {
   TextContent text;
   std::vector<ForeignBoss> foreign;
   std::vector<AddInData> addIns;
+  // By increasing plug-in ID, one per plug-in.
+  std::vector<PlugInVersion> plugInVersions;
   PrintSettings printSettings;
   hostplaced::WorkingProfileFiles colorSettings;  // the working profiles' files (PlacementFile.h)
   friend bool operator==(const DocumentFile&, const DocumentFile&) = default;

@@ -30,10 +30,14 @@ inline constexpr EnumTable<BlendMode, 16> kBlendModes{
      "lighten", "difference", "exclusion", "hue", "saturation", "color", "luminosity"}};
 inline constexpr EnumTable<Unit, 5> kUnits{{"points", "picas", "inches", "millimeters", "centimeters"}};
 inline constexpr EnumTable<ColorModel, 4> kColorModels{{"cmyk", "rgb", "lab", "gray"}};
+inline constexpr EnumTable<SwatchKind, 4> kSwatchKinds{{"color", "registration", "mixedInk", "gradient"}};
+inline constexpr EnumTable<GradientType, 2> kGradientTypes{{"linear", "radial"}};
 inline constexpr EnumTable<NumberStyle, 5> kNumberStyles{
     {"arabic", "upperRoman", "lowerRoman", "upperLetters", "lowerLetters"}};
 inline constexpr EnumTable<Orientation, 2> kOrientations{{"portrait", "landscape"}};
 inline constexpr EnumTable<PageNaming, 2> kPageNamings{{"section", "absolute"}};
+inline constexpr EnumTable<MediaKind, 6> kMediaKinds{
+    {"video", "streamingVideo", "audio", "movie", "animationMovie", "streamingAudio"}};
 inline constexpr EnumTable<UrlState, 5> kUrlStates{
     {"unknown", "normal", "modified", "missing", "inaccessible"}};
 

@@ -41,6 +41,17 @@ OrderedJson WriteItem(const Item& it) {
   if (it.blendMode != BlendMode::kNormal) j["blendMode"] = kBlendModes.Name(it.blendMode);
   if (it.nonPrinting) j["nonPrinting"] = true;
   if (it.hidden) j["hidden"] = true;
+  if (it.knockout) j["knockout"] = true;
+  if (it.button) j["button"] = true;
+  if (it.multiState) j["multiState"] = true;
+  if (it.formField) j["formField"] = true;
+  if (it.animated) j["animated"] = true;
+  if (it.media) {
+    OrderedJson m;
+    m["kind"] = kMediaKinds.Name(it.media->kind);
+    if (it.media->legacyFormat) m["legacyFormat"] = true;
+    j["media"] = std::move(m);
+  }
   if (!it.link.empty()) j["link"] = it.link;
   if (!it.story.empty()) j["story"] = it.story;
   WriteTextFrame(it.textFrame, j);
@@ -104,8 +115,13 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
                       {"bleed", WriteSides(p.bleed)},
                       {"slug", WriteSides(p.slug)},
                       {"pageNaming", kPageNamings.Name(p.pageNaming)}};
+  if (p.overriddenMode != 0) j["preferences"]["overriddenMode"] = p.overriddenMode;
+  if (p.overriddenFlag) j["preferences"]["overriddenFlag"] = true;
   j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)},
                 {"vertical", kUnits.Name(doc.units.vertical)}};
+  // Written only when set, so that files of the two-unit form read and write back as they were.
+  if (doc.units.textSize != Unit::kPoints) j["units"]["textSize"] = kUnits.Name(doc.units.textSize);
+  if (doc.units.stroke != Unit::kPoints) j["units"]["stroke"] = kUnits.Name(doc.units.stroke);
   if (!doc.inks.empty()) j["inks"] = doc.inks;
   if (!doc.inkUids.empty()) {
     OrderedJson u = OrderedJson::object();
@@ -116,9 +132,34 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
   for (const auto& s : doc.swatches) {
     OrderedJson sj{{"name", s.name}};
     PutUid(sj, s.uid);
-    sj["model"] = kColorModels.Name(s.model);
-    sj["values"] = s.values;
-    if (s.spot) sj["spot"] = true;
+    if (s.kind != SwatchKind::kColor) sj["kind"] = kSwatchKinds.Name(s.kind);
+    switch (s.kind) {
+      case SwatchKind::kColor:
+        sj["model"] = kColorModels.Name(s.model);
+        sj["values"] = s.values;
+        if (s.spot) sj["spot"] = true;
+        break;
+      case SwatchKind::kRegistration:
+        break;
+      case SwatchKind::kMixedInk: {
+        sj["values"] = s.values;
+        OrderedJson inks = OrderedJson::array();
+        for (const auto& part : s.mixedInks) inks.push_back({{"name", part.ink}, {"tint", part.tint}});
+        sj["inks"] = std::move(inks);
+        break;
+      }
+      case SwatchKind::kGradient: {
+        sj["type"] = kGradientTypes.Name(s.gradientType);
+        OrderedJson stops = OrderedJson::array();
+        for (const auto& st : s.stops) {
+          OrderedJson stj{{"swatch", st.swatch}, {"position", st.position}};
+          if (st.tint != 100) stj["tint"] = st.tint;
+          stops.push_back(std::move(stj));
+        }
+        sj["stops"] = std::move(stops);
+        break;
+      }
+    }
     swatches.push_back(std::move(sj));
   }
   j["swatches"] = std::move(swatches);
@@ -206,6 +247,12 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
     addIns.push_back(std::move(aj));
   }
   j["addIns"] = std::move(addIns);
+  if (!doc.plugInVersions.empty()) {
+    OrderedJson versions = OrderedJson::array();
+    for (const auto& v : doc.plugInVersions)
+      versions.push_back({{"plugin", v.plugin}, {"major", v.major}, {"minor", v.minor}});
+    j["plugInDataVersions"] = std::move(versions);
+  }
   if (auto text = WritePrintSettings(doc.printSettings)) j["printSettings"] = OrderedJson::parse(*text);
   return j.dump(2) + "\n";
 }

@@ -8,6 +8,7 @@
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "document/PlugInDataConversion.h"
 #include "font/FontModel.h"
 #include "host/CmdUtils.h"
 #include "host/Command.h"
@@ -69,6 +70,11 @@ class DocumentListImpl : public CQRUnknown<IDocumentList> {
     for (const auto& d : fDocs) {
       if (d.get() == doc) fActive = doc;
     }
+  }
+  IDocument* FindOpenDocument(const QLFile& file) const override {
+    IDocument* found = FindByFile(file);
+    if (found) found->AddRef();
+    return found;
   }
   void Add(IDocument* doc) {
     fDocs.push_back(InterfacePtr<IDocument>::Share(doc));
@@ -261,6 +267,8 @@ DocStatus NewDocument(const qdoc::DocumentFile* from, IDocument** out) {
   if (!st.ok()) return st;
   InterfacePtr<IDocument> doc(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
   doc->SetName(QRString(std::string_view(name)));
+  // A new document's data is written by the plug-ins as they are now.
+  ConvertPlugInData(db, false);
   CmdUtils::ClearUndoStacks(db);
   return Finish(db, out, kNewDocumentSignal, kDocumentCreatedMessage, kNewDocCmdBoss, false);
 }
@@ -286,6 +294,7 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   qdoc::ParseResult r = qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                                  &parsed, bytes.capacity() - bytes.size());
   const size_t fileBytes = bytes.size();
+  const bool holdsPlugInData = !parsed.foreign.empty() || !parsed.addIns.empty();
   bytes.clear();
   bytes.shrink_to_fit();
   if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};
@@ -295,6 +304,9 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   ReleaseTransientMemory(fileBytes);
   if (!st.ok()) return {st.code, shown + ": " + st.message};
   db->SetSysFile(file);
+  // Data an older plug-in wrote is brought up to date before anyone sees the document; the
+  // conversion is part of opening it, not a step to undo.
+  ConvertPlugInData(db, holdsPlugInData);
   CmdUtils::ClearUndoStacks(db);
   DocStatus opened = Finish(db, out, kOpenDocumentSignal,
                             mode == OpenMode::kInteractive ? kDocumentOpenedInteractiveMessage : kDocumentOpenedMessage,

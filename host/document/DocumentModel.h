@@ -45,6 +45,10 @@ struct DefinitionSet;
 
 namespace hostdoc {
 
+// The overridden document preference (IOverriddenDocPrefs on the document's workspace); the file
+// keeps it in its preferences, never as an add-in stream.
+constexpr ImplementationID kOverriddenDocPrefsImpl{70575};
+
 struct [[nodiscard]] DocStatus {
   DocStatus() = default;
   DocStatus(ErrorCode c, std::string m) : code(c), message(std::move(m)) {}

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/DocumentData.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "host/IGeometry.h"
 #include "host/IItemAttributes.h"
@@ -32,6 +33,7 @@ int32 ResolvePreferredBounds(int32 kind) {
 namespace hostdoc {
 
 void AddLifecycleDefinitions(hostkernel::DefinitionSet& set);
+uint32 SpreadBindingIndex(const UIDRef& spread);
 void AddCommandDefinitions(hostkernel::DefinitionSet& set);
 
 namespace {
@@ -62,7 +64,7 @@ class PageItemUtilsImpl : public CQRUnknown<IPageItemUtils> {
   bool16 IsGraphic(const UIDRef& r) const override {
     return Item(r) && IsPlacedKind(Item(r)->kind) ? kTrue : kFalse;
   }
-  bool16 IsMedia(const UIDRef&) const override { return kFalse; }
+  bool16 IsMedia(const UIDRef& r) const override { return Item(r) && Item(r)->mediaKind >= 0 ? kTrue : kFalse; }
   bool16 IsGroup(const UIDRef& r) const override {
     return KindOf(r) == qdoc::ItemKind::kGroup ? kTrue : kFalse;
   }
@@ -76,6 +78,16 @@ class PageItemUtilsImpl : public CQRUnknown<IPageItemUtils> {
     return IsGraphicFrame(r) && !Item(r)->children.empty() ? kTrue : kFalse;
   }
   bool16 IsPageItem(const UIDRef& r) const override { return Item(r) ? kTrue : kFalse; }
+  bool16 IsButton(const UIDRef& r) const override { return HasFlag(r, kButtonFlag); }
+  bool16 IsMultiStateObject(const UIDRef& r) const override { return HasFlag(r, kMultiStateFlag); }
+  bool16 IsFormField(const UIDRef& r) const override { return HasFlag(r, kFormFieldFlag); }
+  // A graphic frame crops the graphic it holds; groups show their items whole.
+  bool16 ClipsContent(const UIDRef& r) const override { return IsGraphicFrame(r); }
+
+ private:
+  static bool16 HasFlag(const UIDRef& r, int32 flag) {
+    return Item(r) && (Item(r)->interactive & flag) ? kTrue : kFalse;
+  }
 };
 
 // Walks up from an item: false as soon as `bad` holds for it or a parent.
@@ -168,6 +180,8 @@ class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
   QRReal PointsToUnits(QRReal pt, IUnitPrefs::Unit u) const override { return pt / PointsPerUnit(u); }
   QRReal UnitsToPoints(QRReal v, IUnitPrefs::Unit u) const override { return v * PointsPerUnit(u); }
   void FormatLength(QRReal pt, IUnitPrefs::Unit u, int32 decimals, QRString* out) const override {
+    if (decimals == kUnitPrecision)
+      decimals = u == IUnitPrefs::kInches || u == IUnitPrefs::kCentimeters ? 4 : 3;
     auto num = [&](QRReal v) {
       std::string s = ShortNumber(v, int(std::clamp(decimals, 0, 6)));
       return s == "-0" ? std::string("0") : s;
@@ -228,6 +242,7 @@ class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
     }
     *out = QRString(std::string_view(ShortNumber(w, 3) + " x " + ShortNumber(h, 3) + " pt"));
   }
+  uint32 GetSpreadBindingIndex(const UIDRef& spread) const override { return SpreadBindingIndex(spread); }
 };
 
 class SwatchUtilsImpl : public CQRUnknown<ISwatchUtils> {
@@ -240,11 +255,17 @@ class SwatchUtilsImpl : public CQRUnknown<ISwatchUtils> {
     return out;
   }
   bool16 IsColorSwatch(const UIDRef& r) const override {
-    return r.GetDataBase() && r.GetDataBase()->GetClass(r.GetUID()) == kSwatchBoss ? kTrue : kFalse;
+    if (!r.GetDataBase() || r.GetDataBase()->GetClass(r.GetUID()) != kSwatchBoss) return kFalse;
+    // A gradient is a swatch of several colours, not a colour.
+    auto* d = PeekData<SwatchData>(r.GetDataBase(), r.GetUID(), kSwatchDataIID);
+    return d && d->Read().kind != int32(qdoc::SwatchKind::kGradient) ? kTrue : kFalse;
   }
   bool16 IsReservedSwatch(const UIDRef& r) const override {
     auto* d = PeekData<SwatchData>(r.GetDataBase(), r.GetUID(), kSwatchDataIID);
-    return d && (d->Read().name == "Paper" || d->Read().name == "Registration") ? kTrue : kFalse;
+    if (!d) return kFalse;
+    const SwatchFields& f = d->Read();
+    const bool registration = f.kind == int32(qdoc::SwatchKind::kRegistration);
+    return f.name == "Paper" || f.name == "Registration" || registration ? kTrue : kFalse;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "host/IDocumentList.h"
 #include "host/IPackageSessionState.h"
 #include "host/ISessionDocList.h"
+#include "host/ErrorCode.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
 
@@ -84,6 +85,25 @@ class DocFileHandler final : public CQRUnknown<IDocFileHandler> {
     if (!document) return kInvalidParameterError;
     return CloseDocument(document.get()).code;
   }
+
+  ErrorCode SaveCopy(const UIDRef& ref, const QLFile& target, int32, int32, int32) override {
+    const ErrorCode e = WriteCopy(ref, target);
+    ErrorUtils::QRSetGlobalErrorCode(e);
+    return e;
+  }
+
+ private:
+  static ErrorCode WriteCopy(const UIDRef& ref, const QLFile& target) {
+    InterfacePtr<IDocument> document = OpenDocumentOf(ref);
+    if (!document || target.IsEmpty()) return kInvalidParameterError;
+    // The copy never replaces the document's own file, nor writes through a link or into a folder.
+    const QLFile own = document->GetFile();
+    if (!own.IsEmpty() && SameFileKey(own.GetPath()) == SameFileKey(target.GetPath())) return kInvalidParameterError;
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(target.GetPath(), ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) return kInvalidParameterError;
+    return SaveACopy(document.get(), target).code;
+  }
 };
 
 class PackageSessionState final : public CQRUnknown<IPackageSessionState> {
@@ -96,6 +116,7 @@ class PackageSessionState final : public CQRUnknown<IPackageSessionState> {
     InterfacePtr<IDocFileHandler> handler(this, kDocFileHandlerIID);
     return handler.get();
   }
+  void Reset(int32, int32, int32) override {}
 };
 
 void DefineSessionDocuments(hostkernel::DefinitionSet& set) {

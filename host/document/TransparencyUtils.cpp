@@ -1,11 +1,12 @@
-// Transparency questions about page items: their opacity, and transparency of their own beyond it
-// (a blend mode, or a placed PDF that holds transparency).
+// Transparency questions about page items: their opacity, transparency of their own beyond it (a
+// blend mode, or a placed PDF that holds transparency), and the checker of any transparency.
 #include "document/DocumentData.h"
 #include "host/DocumentIDs.h"
 #include "host/HostIDs.h"
 #include "host/IGraphicStyle.h"
 #include "host/ILinkUtils.h"
 #include "host/IPageItem.h"
+#include "host/ITransparencyChecker.h"
 #include "host/ITransparencyUtils.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr ImplementationID kTransparencyUtilsImpl{70572};
 constexpr ImplementationID kNonOpacityTestImpl{70573};
+constexpr ImplementationID kTransparencyCheckerImpl{3807};
+constexpr ImplementationID kTransparencyCheckerUtilsImpl{3808};
 
 class TransparencyUtils : public CQRUnknown<ITransparencyUtils> {
  public:
@@ -44,13 +47,41 @@ class NonOpacityTest : public CQRUnknown<INonOpacityTest> {
   }
 };
 
+// Opacity below 100 percent, or what the non-opacity test finds.
+class TransparencyChecker : public CQRUnknown<ITransparencyChecker> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 TestItem(const IPageItem* item, int32 a, int32 b) const override {
+    InterfacePtr<IGraphicStyle> style(item, kGraphicStyleIID);
+    if (style && style->GetOpacity() < 100) return 1;
+    InterfacePtr<INonOpacityTest> others(this, kNonOpacityTestIID);
+    return others && item ? others->TestItem(item, a, b) : 0;
+  }
+};
+
+class TransparencyCheckerUtils : public CQRUnknown<ITransparencyCheckerUtils> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  ITransparencyChecker* QueryChecker(IDataBase* db) const override {
+    if (!db) return nullptr;
+    return static_cast<ITransparencyChecker*>(db->Instantiate(db->GetRootUID(), kTransparencyCheckerIID));
+  }
+};
+
 void DefineTransparencyUtils(hostkernel::DefinitionSet& set) {
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<TransparencyUtils>(kTransparencyUtilsImpl, "kTransparencyUtilsImpl"));
   set.implementations.push_back(
       hostkernel::MakeHostImplementation<NonOpacityTest>(kNonOpacityTestImpl, "kNonOpacityTestImpl"));
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss), {{kTransparencyUtilsIID, kTransparencyUtilsImpl}}});
-  set.addIns.push_back({hostkernel::ClassRef(kDocBoss), {{kNonOpacityTestIID, kNonOpacityTestImpl}}});
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<TransparencyChecker>(kTransparencyCheckerImpl, "kTransparencyCheckerImpl"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<TransparencyCheckerUtils>(
+      kTransparencyCheckerUtilsImpl, "kTransparencyCheckerUtilsImpl"));
+  set.addIns.push_back({hostkernel::ClassRef(kDocBoss),
+                        {{kNonOpacityTestIID, kNonOpacityTestImpl}, {kTransparencyCheckerIID, kTransparencyCheckerImpl}}});
+  set.addIns.push_back(
+      {hostkernel::ClassRef(kUtilsBoss), {{kTransparencyCheckerUtilsIID, kTransparencyCheckerUtilsImpl}}});
 }
 
 const hostkernel::HostDefinitions gTransparencyDefinitions{"document-transparency", &DefineTransparencyUtils};

@@ -300,7 +300,9 @@ class Drawing {
     auto* d = PeekData<hostdoc::ItemData>(fDB, item, hostdoc::kItemDataIID);
     if (!d) return;
     const ItemFields& f = d->Read();
-    if (f.hidden) return;
+    // Hidden items are never painted; an inspection reports them too (with what they hold), for
+    // checks that look at every item the document has.
+    if (f.hidden && !(fCallback && (fFlags & DrawFlags::kInspection))) return;
     const QRMatrix m = f.transform.Then(parentToDrawing);
     InterfacePtr<IQRUnknown> pi(fDB->Instantiate(item, kPageItemIID));
     if (!pi) return;
@@ -365,7 +367,10 @@ class Drawing {
       case qdoc::ItemKind::kImage:
       case qdoc::ItemKind::kPDF:
       case qdoc::ItemKind::kEPS:
-        fPainter->Placed(item, f, m);
+        fPainter->Placed(item, f, m, [&](bool begin) {
+          InterfacePtr<IQRUnknown> pi(fDB->Instantiate(item, kPageItemIID));
+          Send(begin ? kGraphicProxyBeginEvent : kGraphicProxyEndEvent, pi.get(), m);
+        });
         Poll();
         return;
       case qdoc::ItemKind::kTextFrame: {

@@ -2,9 +2,13 @@
 #include "draw/InkPaints.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/DocumentData.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentModel.h"
 #include "host/ISwatch.h"
+#include "host/ISwatchList.h"
 
 namespace hostdraw {
 namespace {
@@ -87,9 +91,12 @@ bool SpaceAndValues(const SwatchColor& s, double tint, Ref<ColorSpace>* space, s
       auto list = qgm::Make<qgm::ColorSpaceList>();
       list->Append(ColorSpace::MakeDevice(kQGMFamilyCMYK, false));
       for (double c : s.values) values->push_back(float(std::clamp(c, 0.0, 100.0) / 100.0 * t));
-      for (const auto& [name, inkTint] : s.spotInks) {
+      for (size_t k = 0; k < s.spotInks.size(); ++k) {
+        const auto& [name, inkTint] = s.spotInks[k];
         if (name.empty()) return false;
-        list->Append(ColorSpace::MakeSeparation(name, ColorSpace::MakeDevice(kQGMFamilyCMYK, false)));
+        std::vector<float> standIn = k < s.spotStandIns.size() ? s.spotStandIns[k] : std::vector<float>();
+        list->Append(
+            ColorSpace::MakeSeparation(name, ColorSpace::MakeDevice(kQGMFamilyCMYK, false), false, std::move(standIn)));
         values->push_back(float(std::clamp(inkTint, 0.0, 100.0) / 100.0 * t));
       }
       *space = ColorSpace::MakeNChannel(std::move(list), false);
@@ -97,6 +104,20 @@ bool SpaceAndValues(const SwatchColor& s, double tint, Ref<ColorSpace>* space, s
     }
   }
   return false;
+}
+
+// The CMYK colour of the spot swatch that prints on `ink`; empty for an ink no CMYK swatch gives
+// a colour (an ink of a placed file).
+std::vector<float> SpotStandIn(IDataBase* db, UID ink) {
+  InterfacePtr<ISwatchList> swatches(hostdoc::QueryDocWorkspaceInterface<ISwatchList>(db));
+  for (int32 i = 0; swatches && i < swatches->GetSwatchCount(); ++i) {
+    auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatches->GetNthSwatchUID(i), hostdoc::kSwatchDataIID);
+    if (!d || !d->Read().spot || d->Read().ink != ink) continue;
+    std::vector<float> out;
+    if (d->Read().model == ISwatch::kCMYK && ProcessValues(ISwatch::kCMYK, d->Read().values, 100, &out)) return out;
+    return {};
+  }
+  return {};
 }
 
 }  // namespace
@@ -134,7 +155,12 @@ qgm::Ref<qgm::Paint> GradientPaint(const std::vector<GradientStop>& stops, bool 
       if (s.color.kind == SwatchColor::Kind::kSpot &&
           std::find(spots.begin(), spots.end(), s.color.ink) == spots.end()) {
         spots.push_back(s.color.ink);
-        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false)));
+        // The spot's own colour stands in for it where it is not printed on its own plate.
+        std::vector<float> full;
+        if (s.color.model != ISwatch::kCMYK || !ProcessValues(s.color.model, s.color.values, 100, &full))
+          full.clear();
+        list->Append(ColorSpace::MakeSeparation(s.color.ink, ColorSpace::MakeDevice(kQGMFamilyCMYK, false),
+                                                false, std::move(full)));
       }
     }
     space = ColorSpace::MakeNChannel(list, false);
@@ -163,19 +189,78 @@ bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out) {
   auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatch, hostdoc::kSwatchDataIID);
   if (!d) return false;
   const hostdoc::SwatchFields& f = d->Read();
+  const auto inkName = [&](UID ink, const std::string& fallback) {
+    auto* i = hostdoc::PeekData<hostdoc::InkData>(db, ink, hostdoc::kInkDataIID);
+    return i ? i->Read().name : fallback;
+  };
   out->model = f.model;
   out->values = f.values;
-  out->kind = f.spot ? SwatchColor::Kind::kSpot : SwatchColor::Kind::kProcess;
   out->ink.clear();
-  if (f.spot) {
-    auto* ink = hostdoc::PeekData<hostdoc::InkData>(db, f.ink, hostdoc::kInkDataIID);
-    out->ink = ink ? ink->Read().name : f.name;
+  out->spotInks.clear();
+  out->spotStandIns.clear();
+  switch (qdoc::SwatchKind(f.kind)) {
+    case qdoc::SwatchKind::kColor:
+      out->kind = f.spot ? SwatchColor::Kind::kSpot : SwatchColor::Kind::kProcess;
+      if (f.spot) out->ink = inkName(f.ink, f.name);
+      return true;
+    case qdoc::SwatchKind::kRegistration:
+      out->kind = SwatchColor::Kind::kRegistration;
+      return true;
+    case qdoc::SwatchKind::kMixedInk:
+      out->kind = SwatchColor::Kind::kMixed;
+      out->model = ISwatch::kCMYK;
+      for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k) {
+        out->spotInks.emplace_back(inkName(f.mixedInks[k], std::string()), f.mixedTints[k]);
+        out->spotStandIns.push_back(SpotStandIn(db, f.mixedInks[k]));
+      }
+      return true;
+    case qdoc::SwatchKind::kGradient:
+      return false;
   }
-  return true;
+  return false;
 }
 
-qgm::Paint* PaintCache::Get(UID swatch, double tint) {
+qgm::Ref<qgm::Paint> DocumentGradientPaint(IDataBase* db, UID swatch, const QRRect& area) {
+  auto* d = hostdoc::PeekData<hostdoc::SwatchData>(db, swatch, hostdoc::kSwatchDataIID);
+  if (!d || d->Read().kind != int32(qdoc::SwatchKind::kGradient)) return nullptr;
+  const hostdoc::SwatchFields& f = d->Read();
+  std::vector<GradientStop> stops;
+  for (size_t k = 0; k < f.stopSwatches.size() && k < f.stopPositions.size() && k < f.stopTints.size(); ++k) {
+    GradientStop stop;
+    if (!SwatchColorOf(db, f.stopSwatches[k], &stop.color)) return nullptr;
+    stop.position = std::clamp(f.stopPositions[k], 0.0, 100.0) / 100.0;
+    stop.tint = f.stopTints[k];
+    stops.push_back(std::move(stop));
+  }
+  const float cx = float((area.Left() + area.Right()) / 2), cy = float((area.Top() + area.Bottom()) / 2);
+  const bool radial = f.gradientType == int32(qdoc::GradientType::kRadial);
+  if (radial) {
+    const float r = float(std::hypot(area.Width(), area.Height()) / 2);
+    const float coords[6] = {cx, cy, 0, cx, cy, r};
+    return GradientPaint(stops, true, coords);
+  }
+  const float coords[6] = {float(area.Left()), cy, float(area.Right()), cy, 0, 0};
+  return GradientPaint(stops, false, coords);
+}
+
+qgm::Paint* PaintCache::Get(UID swatch, double tint, const QRRect* area) {
   if (!swatch.IsValid()) return nullptr;
+  auto kind = fGradient.find(swatch.Get());
+  if (kind == fGradient.end()) {
+    auto* d = hostdoc::PeekData<hostdoc::SwatchData>(fDB, swatch, hostdoc::kSwatchDataIID);
+    kind = fGradient.emplace(swatch.Get(), d && d->Read().kind == int32(qdoc::SwatchKind::kGradient)).first;
+  }
+  if (kind->second) {
+    // A gradient spans the area it paints; its stops carry their own tints.
+    if (!area) return nullptr;
+    const auto key = std::make_pair(
+        swatch.Get(), std::array<double, 4>{area->Left(), area->Top(), area->Right(), area->Bottom()});
+    if (auto it = fGradients.find(key); it != fGradients.end()) return it->second.get();
+    Ref<qgm::Paint> paint = DocumentGradientPaint(fDB, swatch, *area);
+    qgm::Paint* raw = paint.get();
+    fGradients.emplace(key, std::move(paint));
+    return raw;
+  }
   const auto key = std::make_pair(swatch.Get(), tint);
   if (auto it = fPaints.find(key); it != fPaints.end()) return it->second.get();
   SwatchColor color;

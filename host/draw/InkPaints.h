@@ -4,6 +4,7 @@
 // radial shadings. Host-internal.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "graphics/Paint.h"
 #include "host/IDataBase.h"
+#include "host/QRRect.h"
 
 namespace hostdraw {
 
@@ -24,6 +26,9 @@ struct SwatchColor {
   // Spot: the ink's name; mixed: the spot inks, each with its tint (0-100) after the process values.
   std::string ink;
   std::vector<std::pair<std::string, double>> spotInks;
+  // Mixed: each spot ink's own colour at full strength (CMYK 0-1) where the document gives one, the
+  // stand-in where the ink is not printed on its own plate; empty where it gives none.
+  std::vector<std::vector<float>> spotStandIns = {};
 };
 
 // The colour of `swatch` at `tint` percent: device values at the tint (tints move toward paper),
@@ -41,21 +46,28 @@ struct GradientStop {
 };
 qgm::Ref<qgm::Paint> GradientPaint(const std::vector<GradientStop>& stops, bool radial, const float coords[6]);
 
-// The swatch colour of a document swatch; false for an unknown UID.
+// The swatch colour of a document swatch; false for an unknown UID and for a gradient.
 bool SwatchColorOf(IDataBase* db, UID swatch, SwatchColor* out);
 
-// Paints of one drawing, made once per swatch and tint.
+// The shading of a document gradient across `area` (the painted item's inner coordinates): a
+// linear one from the area's left edge to its right edge through its middle, a radial one from
+// its centre out to its corners. Nil for no gradient or a stop that names no colour.
+qgm::Ref<qgm::Paint> DocumentGradientPaint(IDataBase* db, UID swatch, const QRRect& area);
+
+// Paints of one drawing, made once per swatch and tint (and, for gradients, per area).
 class PaintCache {
  public:
   explicit PaintCache(IDataBase* db) : fDB(db) {}
-  // Nil for no swatch.
-  qgm::Paint* Get(UID swatch, double tint);
+  // Nil for no swatch, and for a gradient without an area to shade.
+  qgm::Paint* Get(UID swatch, double tint, const QRRect* area = nullptr);
   // Process black (CMYK 0 0 0 100) at the tint: the colour of text that names none.
   qgm::Paint* Black(double tint);
 
  private:
   IDataBase* fDB;
   std::map<std::pair<uint32, double>, qgm::Ref<qgm::Paint>> fPaints;
+  std::map<std::pair<uint32, std::array<double, 4>>, qgm::Ref<qgm::Paint>> fGradients;
+  std::map<uint32, bool> fGradient;  // whether each swatch met is a gradient
   std::map<double, qgm::Ref<qgm::Paint>> fBlacks;
 };
 

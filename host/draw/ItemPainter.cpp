@@ -2,6 +2,7 @@
 #include "draw/ItemPainter.h"
 
 #include "document/DocumentFile.h"
+#include "draw/Finally.h"
 #include "draw/PlacedContent.h"
 #include "graphics/Graphic.h"
 
@@ -28,7 +29,9 @@ bool ItemPainter::HasStroke(const hostdoc::ItemFields& f) {
   return f.stroke.IsValid() && f.strokeWeight > 0 && !IsGroupOrPlaced(f.kind);
 }
 
-bool ItemPainter::IsTransparent(const hostdoc::ItemFields& f) { return f.opacity < 100 || f.blendMode != 0; }
+bool ItemPainter::IsTransparent(const hostdoc::ItemFields& f) {
+  return f.opacity < 100 || f.blendMode != 0 || f.knockout;
+}
 
 Ref<qgm::Path> ItemPainter::Outline(const hostdoc::ItemFields& f, uint32 flags, float width) const {
   qgm::Path::Style style;
@@ -46,7 +49,7 @@ Ref<qgm::Path> ItemPainter::Outline(const hostdoc::ItemFields& f, uint32 flags, 
 }
 
 void ItemPainter::Fill(const hostdoc::ItemFields& f, const QRMatrix& m) {
-  qgm::Paint* paint = fPaints.Get(f.fill, f.fillTint);
+  qgm::Paint* paint = fPaints.Get(f.fill, f.fillTint, &f.bounds);
   if (!paint) return;
   qgm::Graphic::LeafParts leaf;
   leaf.path = Outline(f, 0, 0);
@@ -57,7 +60,7 @@ void ItemPainter::Fill(const hostdoc::ItemFields& f, const QRMatrix& m) {
 }
 
 void ItemPainter::Stroke(const hostdoc::ItemFields& f, const QRMatrix& m) {
-  qgm::Paint* paint = fPaints.Get(f.stroke, f.strokeTint);
+  qgm::Paint* paint = fPaints.Get(f.stroke, f.strokeTint, &f.bounds);
   if (!paint) return;
   qgm::Graphic::LeafParts leaf;
   leaf.path = Outline(f, kQGMPathStroke, float(f.strokeWeight));
@@ -71,6 +74,7 @@ void ItemPainter::BeginTransparency(const hostdoc::ItemFields& f) {
   qgm::Graphic::GroupParts parts;
   parts.alpha = float(f.opacity / 100.0);
   parts.blendMode = f.blendMode;
+  parts.knockout = f.knockout;
   fPort.BeginGroup(std::move(parts));
 }
 
@@ -93,8 +97,16 @@ void ItemPainter::BeginAreaClip(const QRRect& area, const QRMatrix& m, const QRM
   fPort.BeginGroup(std::move(parts));
 }
 
-void ItemPainter::Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m) {
-  DrawPlacedContent(fPort, DescribePlacedContent(fDB, item, f), m);
+void ItemPainter::Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m,
+                         const std::function<void(bool begin)>& proxyEvent) {
+  const PlacedContent content = DescribePlacedContent(fDB, item, f);
+  if (!IsProxy(content) || !proxyEvent) {
+    DrawPlacedContent(fPort, content, m);
+    return;
+  }
+  proxyEvent(true);
+  Finally end([&] { proxyEvent(false); });
+  DrawPlacedContent(fPort, content, m);
 }
 
 }  // namespace hostdraw

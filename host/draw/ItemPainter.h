@@ -2,6 +2,8 @@
 // swatches, its transparency as a group, its content's clip, and placed graphics. Host-internal.
 #pragma once
 
+#include <functional>
+
 #include "document/DocumentData.h"
 #include "draw/InkPaints.h"
 #include "graphics/CapturePort.h"
@@ -15,7 +17,7 @@ class ItemPainter {
   // What the item marks of its own (groups and placed graphics have no fill or stroke).
   static bool HasFill(const hostdoc::ItemFields& f);
   static bool HasStroke(const hostdoc::ItemFields& f);
-  // Opacity below 100 or a blending mode other than normal.
+  // Opacity below 100, a blending mode other than normal, or a knockout group.
   static bool IsTransparent(const hostdoc::ItemFields& f);
 
   void Fill(const hostdoc::ItemFields& f, const QRMatrix& m);
@@ -27,7 +29,9 @@ class ItemPainter {
   // Opens a group clipped to `area` under `m`, with `groupMatrix` as its matrix.
   void BeginAreaClip(const QRRect& area, const QRMatrix& m, const QRMatrix& groupMatrix);
   void EndGroup() { fPort.EndGroup(); }
-  void Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m);
+  // A proxy's marks go between proxyEvent(true) and proxyEvent(false) (also when recording fails).
+  void Placed(UID item, const hostdoc::ItemFields& f, const QRMatrix& m,
+              const std::function<void(bool begin)>& proxyEvent = {});
 
   qgm::CapturePort& Port() { return fPort; }
   PaintCache& Paints() { return fPaints; }

@@ -106,6 +106,8 @@ PlacedContent DescribePlacedContent(IDataBase* db, UID item, const hostdoc::Item
   return c;
 }
 
+bool IsProxy(const PlacedContent& c) { return c.kind != PlacedContent::Kind::kImage && !c.pdfPage; }
+
 void DrawPlacedContent(qgm::CapturePort& port, const PlacedContent& c, const QRMatrix& m) {
   if (c.pdfPage) {
     DrawPdfPage(port, *c.pdfPage, c.bounds, m);

@@ -44,6 +44,10 @@ struct PlacedContent {
 // The content of a placed graphic of the document (kinds image, pdf, eps).
 PlacedContent DescribePlacedContent(IDataBase* db, UID item, const hostdoc::ItemFields& fields);
 
+// Whether what DrawPlacedContent records is a low-resolution proxy of the content rather than the
+// content itself: an EPS (its preview, or a gray box), or a PDF whose page could not be read.
+bool IsProxy(const PlacedContent& content);
+
 // Records the content through `m` (inner coordinates to the drawing's). An image beyond the
 // graphics manager's caps is drawn as a gray box of its bounds.
 void DrawPlacedContent(qgm::CapturePort& port, const PlacedContent& content, const QRMatrix& m);

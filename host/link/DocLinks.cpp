@@ -1,6 +1,11 @@
 // The document's links: listing them (IDocLinkQuery) and changing them (IDocLinkManager). Both live on
 // the document boss and find the links in its database, so they keep no state of their own.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
@@ -84,21 +89,85 @@ bool SameContent(const std::filesystem::path& a, const std::filesystem::path& b)
   return ba == bb;
 }
 
+// Copies a regular file to a new file `target` (made exclusively, never through a link) in the
+// kernel (copy_file_range, as cp does), falling back to reads and writes where the file systems
+// cannot; a copy that fails half-way is removed. The copy gets the source's permission bits.
+bool CopyNewFile(const std::filesystem::path& source, const std::filesystem::path& target) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (in < 0) return false;
+  struct stat st{};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true, kernel = true;
+  off_t left = st.st_size;
+  std::vector<char> buffer;
+  while (ok && left > 0) {
+    if (kernel) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<off_t>(left, off_t(1) << 30)), 0);
+      if (n > 0) {
+        left -= n;
+        continue;
+      }
+      if (n == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
+        ok = false;
+        break;
+      }
+      kernel = false;
+      buffer.resize(size_t(1) << 20);
+    }
+    const ssize_t r = ::read(in, buffer.data(), buffer.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    for (ssize_t done = 0; done < r && ok;) {
+      const ssize_t w = ::write(out, buffer.data() + done, size_t(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+    left -= r;
+  }
+  ok = ::close(out) == 0 && ok && left == 0;
+  ::close(in);
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+  }
+  return ok;
+}
+
 // The name a copy of `source` takes in `folder`: its own name, or "name 1.ext", "name 2.ext", ... when
 // a different file holds the name. `reuse` tells that an identical file is already there.
 std::filesystem::path CopyTarget(const std::filesystem::path& source, const std::filesystem::path& folder,
                                  bool* reuse) {
-  std::filesystem::path name = source.filename();
+  // One plain name inside the folder: control characters and a leading point become "_", so a
+  // copy's name can neither hide nor break a listing.
+  std::string plain = source.filename().string();
+  for (char& c : plain) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  }
+  if (!plain.empty() && plain[0] == '.') plain[0] = '_';
+  std::filesystem::path name = plain;
   std::string stem = name.stem().string(), ext = name.extension().string();
   for (int n = 0;; ++n) {
     std::filesystem::path candidate =
         folder / (n == 0 ? name.string() : stem + " " + std::to_string(n) + ext);
     std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) {
+    // A link of that name counts as taken, whatever it points at; only a regular file is compared.
+    const std::filesystem::file_status st = std::filesystem::symlink_status(candidate, ec);
+    if (!std::filesystem::exists(st)) {
       *reuse = false;
       return candidate;
     }
-    if (SameContent(source, candidate)) {
+    if (std::filesystem::is_regular_file(st) && SameContent(source, candidate)) {
       *reuse = true;
       return candidate;
     }
@@ -130,8 +199,7 @@ class DocLinkManager final : public CQRUnknown<IDocLinkManager> {
       bool reuse = false;
       std::filesystem::path target = CopyTarget(file, folder.GetPath(), &reuse);
       if (!reuse) {
-        if (!std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec))
-          return kFileWriteError;
+        if (!CopyNewFile(file, target)) return kFileWriteError;
         // The copy stands for the original: the same time, so a link's state does not change by moving.
         std::filesystem::file_time_type time = std::filesystem::last_write_time(file, ec);
         if (!ec) std::filesystem::last_write_time(target, time, ec);

@@ -154,7 +154,17 @@ UID Build(IDataBase* db, UID item, UID parent, const LinkSpec& spec) {
 // A relative path re-expressed from the folder of `writtenFor`; the path unchanged when it is
 // absolute or cannot be resolved.
 std::string PathFor(IDataBase* db, const std::string& written, const std::filesystem::path* writtenFor) {
-  if (!writtenFor || written.empty() || std::filesystem::path(written).is_absolute()) return written;
+  if (!writtenFor || written.empty()) return written;
+  if (std::filesystem::path(written).is_absolute()) {
+    // A file inside the written file's folder is written relative to it, so that a package's copy
+    // reaches the package's own files wherever the package is moved.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(*writtenFor, ec).lexically_normal().parent_path();
+    if (ec || folder.empty()) return written;
+    const std::filesystem::path rel = std::filesystem::path(written).lexically_normal().lexically_relative(folder);
+    if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return written;
+    return rel.string();
+  }
   std::optional<std::filesystem::path> resolved = ResolveLinkPath(db, written);
   if (!resolved) return written;
   std::error_code ec;

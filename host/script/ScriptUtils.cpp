@@ -1,6 +1,7 @@
 // The host's scripting services: the script utilities and request utilities on the utilities boss
 // (with the session's providers), the interchange flag, the folder locator on the session, the
 // rule-visit mark and the texts of the host's scripting errors.
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -52,6 +53,12 @@ std::string CodeName(ScriptID code) { return "'" + CodeText(code) + "'"; }
 class ScriptUtils final : public CQRUnknown<IScriptUtils> {
  public:
   using CQRUnknown::CQRUnknown;
+
+  bool16 HasScriptRunner(const QLFile& file) override {
+    std::string extension = file.GetPath().extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".qjs" ? kTrue : kFalse;
+  }
 
   ErrorCode RunScript(IScript* target, const ScriptData& file, const ScriptData& arguments,
                       ScriptData* result, QRString* errorText, int16, int16, ScriptID, const QRString&,
@@ -138,6 +145,38 @@ class ProfileQLXUtils final : public CQRUnknown<IProfileQLXUtils> {
  public:
   using CQRUnknown::CQRUnknown;
   bool16 IsInterchangeActive() const override { return gInterchangeDepth > 0 ? kTrue : kFalse; }
+
+  void SplitKeyValuePairs(const WideString& data,
+                          std::vector<std::pair<WideString, WideString>>* out) const override {
+    if (!out) return;
+    const std::u16string& s = data.Units();
+    size_t i = 0;
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    while (i < s.size()) {
+      while (i < s.size() && blank(s[i])) ++i;
+      const size_t keyStart = i;
+      while (i < s.size() && s[i] != u'=' && !blank(s[i])) ++i;
+      if (i >= s.size() || s[i] != u'=' || i == keyStart) {
+        while (i < s.size() && !blank(s[i])) ++i;
+        continue;
+      }
+      std::u16string key = s.substr(keyStart, i - keyStart);
+      ++i;
+      std::u16string value;
+      if (i < s.size() && (s[i] == u'"' || s[i] == u'\'')) {
+        const char16_t quote = s[i++];
+        const size_t end = s.find(quote, i);
+        if (end == std::u16string::npos) return;
+        value = s.substr(i, end - i);
+        i = end + 1;
+      } else {
+        const size_t start = i;
+        while (i < s.size() && !blank(s[i])) ++i;
+        value = s.substr(start, i - start);
+      }
+      out->emplace_back(WideString(std::move(key)), WideString(std::move(value)));
+    }
+  }
 };
 
 // The session's named folders. The script folders come from configuration: $QUILL_APP_SCRIPTS and

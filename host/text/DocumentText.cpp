@@ -11,6 +11,7 @@
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
+#include "text/PendingStories.h"
 #include "text/TextImplIDs.h"
 #include "text/TextModelInternals.h"
 
@@ -26,12 +27,22 @@ const std::vector<UID>* StoriesOf(IDataBase* db) {
   return d ? &d->Read().stories : nullptr;
 }
 
-bool AnyPending(IDataBase* db) {
+// The stories of the document that may need composing: those its pending-story tracker keeps, or
+// every story where there is no tracker.
+std::vector<UID> CandidatesOf(IDataBase* db, PendingStories* tracker) {
+  if (tracker) return tracker->Candidates();
   const std::vector<UID>* stories = StoriesOf(db);
-  if (!stories) return false;
-  for (UID s : *stories) {
+  return stories ? *stories : std::vector<UID>();
+}
+
+bool AnyPending(IDataBase* db) {
+  if (!StoriesOf(db)) return false;
+  PendingStories* tracker = PendingStories::Of(db);
+  for (UID s : CandidatesOf(db, tracker)) {
     InterfacePtr<IStoryComposition> c(QueryComposition(db, s));
-    if (c && c->IsPending()) return true;
+    const bool pending = c && c->IsPending();
+    if (tracker) tracker->Checked(s, pending);
+    if (pending) return true;
   }
   return false;
 }
@@ -93,16 +104,20 @@ class CompositionTaskImpl final : public CQRUnknown<IIdleTask> {
     for (int32 d = 0; d < docs->GetDocCount(); ++d) {
       InterfacePtr<IDocument> doc(docs->QueryNthDoc(d));
       IDataBase* db = doc ? doc->GetDocDataBase() : nullptr;
-      const std::vector<UID>* stories = StoriesOf(db);
-      if (!stories) continue;
-      for (UID s : std::vector<UID>(*stories)) {
+      if (!StoriesOf(db)) continue;
+      PendingStories* tracker = PendingStories::Of(db);
+      for (UID s : CandidatesOf(db, tracker)) {
         InterfacePtr<IStoryComposition> c(QueryComposition(db, s));
-        if (!c || !c->IsPending()) continue;
+        if (!c || !c->IsPending()) {
+          if (tracker) tracker->Checked(s, false);
+          continue;
+        }
         if (timer && timer->RemainingTime() == 0) {
           left = true;
           continue;
         }
         c->Update();
+        if (tracker) tracker->Checked(s, c->IsPending());
       }
     }
     if (left) return 0;

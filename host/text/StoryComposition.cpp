@@ -16,6 +16,7 @@
 #include "text/TextModelInternals.h"
 #include "text/TextObjectData.h"
 #include "text/VisibleComposer.h"
+#include "text/compose/FaceCache.h"
 
 namespace hosttext {
 
@@ -48,6 +49,15 @@ std::optional<FontFace> CatalogFace(std::string_view family, std::string_view st
 CompositionFontResolver& Resolver() {
   static CompositionFontResolver r = &CatalogFace;
   return r;
+}
+
+// The faces every story's composers share: a font file is read once a session, not once for each
+// story composed.
+ComposerOptions SharedFaces() {
+  static const std::shared_ptr<FaceCache> faces = std::make_shared<FaceCache>();
+  ComposerOptions options;
+  options.faces = faces;
+  return options;
 }
 
 using hostdoc::PeekData;
@@ -236,7 +246,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
         cin.objects.clear();
         cin.composeStart = th->start, cin.composeLength = th->span;
         cin.columnSpansAllowed = false;
-        auto comp = std::make_unique<VisibleComposer>(Resolver());
+        auto comp = std::make_unique<VisibleComposer>(Resolver(), SharedFaces());
         ComposeResult r = comp->Compose(cin, {spec}, hidden);
         if (!r) continue;
         composed += int32(r.changedParcels.size());
@@ -272,7 +282,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const ThreadInfo& own = f->threads[0];
     input.composeStart = own.start, input.composeLength = own.span;
     input.columnSpansAllowed = true;
-    if (!fPrimary) fPrimary = std::make_unique<VisibleComposer>(Resolver());
+    if (!fPrimary) fPrimary = std::make_unique<VisibleComposer>(Resolver(), SharedFaces());
     // The frames as the body text sees them: each keeps the room its footnotes took last time at its
     // foot, so that composing again after an edit starts from the same room.
     FrameSet base = frames;
@@ -407,6 +417,10 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           piece.firstRow = l.table->firstRow, piece.rowCount = l.table->rowCount;
           piece.frame = info.frame, piece.parcel = info.key;
           piece.x = l.x + info.dx, piece.top = l.table->top + info.dy, piece.height = l.table->height;
+          if (auto heights = fRowHeights.find(piece.table); heights != fRowHeights.end()) {
+            for (int32 r = piece.firstRow; r < piece.firstRow + piece.rowCount && size_t(r) < heights->second.size(); ++r)
+              piece.rowHeights.push_back(heights->second[size_t(r)]);
+          }
           for (const TablePieceLayout& before : fPieces) piece.piece += before.table == piece.table;
           fPieces.push_back(piece);
         }
@@ -514,7 +528,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     fin.columnSpansAllowed = false;
     FrameSpec spec;
     spec.width = std::max(0.0, width), spec.height = std::max(0.0, height);
-    auto comp = std::make_unique<VisibleComposer>(Resolver());
+    auto comp = std::make_unique<VisibleComposer>(Resolver(), SharedFaces());
     if (!comp->Compose(fin, {spec}, fHidden)) return nullptr;
     return comp;
   }

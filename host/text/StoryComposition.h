@@ -52,6 +52,7 @@ struct TablePieceLayout {
   UID frame;        // the text frame
   ParcelKey parcel;
   double x = 0, top = 0, height = 0;  // in the frame's inner coordinates
+  std::vector<double> rowHeights;     // of the rows it lays out, as composed
 };
 
 class IStoryComposition : public IQRUnknown {

@@ -4,6 +4,7 @@
 
 #include "host/IDataBase.h"
 #include "host/IQRUnknown.h"
+#include "host/IWaxRun.h"
 #include "host/QRRect.h"
 #include "host/UID.h"
 #include "text/StoryComposition.h"
@@ -23,6 +24,10 @@ UID StoryOfOwned(IDataBase* db, UID item);
 // The story's composition, composed once when it never was (later edits are composed in idle time
 // or by ITextComposer; what they damaged says so); nil for something that is no story.
 IStoryComposition* QueryReadableComposition(IDataBase* db, UID story);
+
+// The glyphs of a composed run's adornment (the object IWaxRun::QueryAdornment answers) in the
+// frame's inner coordinates, as IWaxRun::GetGlyphs gives a run's; empty for any other object.
+void GetAdornmentGlyphs(const IQRUnknown* adornment, std::vector<WaxGlyph>* out);
 
 struct ThreadState {
   IDataBase* db = nullptr;

@@ -104,7 +104,8 @@ Composition MapBack(const Composition& shown, const RangeMapper& m) {
 
 }  // namespace
 
-VisibleComposer::VisibleComposer(FontResolver resolver) : fComposer(std::move(resolver)) {}
+VisibleComposer::VisibleComposer(FontResolver resolver, ComposerOptions options)
+    : fComposer(std::move(resolver), std::move(options)) {}
 VisibleComposer::~VisibleComposer() = default;
 
 ComposeResult VisibleComposer::Compose(const StoryInput& story, const std::vector<FrameSpec>& frames,

@@ -19,7 +19,7 @@ using HiddenRanges = std::vector<std::pair<TextIndex, TextIndex>>;
 
 class VisibleComposer {
  public:
-  explicit VisibleComposer(FontResolver resolver);
+  explicit VisibleComposer(FontResolver resolver, ComposerOptions options = {});
   ~VisibleComposer();
 
   ComposeResult Compose(const StoryInput& story, const std::vector<FrameSpec>& frames, const HiddenRanges& hidden);

@@ -89,6 +89,7 @@ struct AdornmentState {
   ResolvedFont font;
   std::string family, style;  // asked for
   bool overprintFill = false, overprintStroke = false;
+  double dx = 0, dy = 0;  // composer coordinates to the frame's inner coordinates
 };
 
 const RunState* RunOf(const IQRUnknown* self) { return StateOf<RunState>(self, kRunStateIID); }
@@ -128,6 +129,7 @@ class WaxRunImpl final : public CQRUnknown<IWaxRun> {
       if (ClassOfAdornment(a.kind) != cls) continue;
       AdornmentState st;
       st.db = s->db, st.story = s->story, st.textIndex = s->run.start, st.adornment = a;
+      st.dx = s->dx, st.dy = s->dy;
       if (i < s->adornmentFonts.size()) st.font = s->adornmentFonts[i];
       st.family = st.font.family, st.style = st.font.style;
       const AttrSet& at = s->attributes;
@@ -418,6 +420,20 @@ class WaxStrandImpl final : public CQRUnknown<IWaxStrand> {
 };
 
 }  // namespace
+
+void GetAdornmentGlyphs(const IQRUnknown* adornment, std::vector<WaxGlyph>* out) {
+  if (!out) return;
+  out->clear();
+  const AdornmentState* s = adornment ? AdornmentOf(adornment) : nullptr;
+  if (!s) return;
+  // As a run's glyphs: each at the pen plus its offset, the pen moving by the advances.
+  double x = s->adornment.x + s->dx;
+  const double y = s->adornment.baseline + s->dy;
+  for (const Glyph& g : s->adornment.glyphs) {
+    out->push_back({g.glyphId, s->textIndex + g.cluster, x + g.xOffset, y - g.yOffset, g.advance});
+    x += g.advance;
+  }
+}
 
 void AddWaxDefinitions(hostkernel::DefinitionSet& set) {
   using hostkernel::MakeHostImplementation;

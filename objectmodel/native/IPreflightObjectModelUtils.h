@@ -71,11 +71,23 @@ class GraphicsRefCountedObject {
   uint32 fUseCount = 1;
 };
 
-// One more use; nil is ignored.
-void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object);
+// One more use; nil is ignored. Inline, so that whoever stores a group info (the utilities hub as well
+// as the artwork model) needs no object model linked in.
+inline void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
+  if (object) ++object->fUseCount;
+}
 // One use less for the object the holder points to; at the last use the object is destroyed and the
 // holder cleared. A nil holder or object is ignored.
-void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder);
+inline void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
+  if (!holder || !*holder) return;
+  GraphicsRefCountedObject* object = *holder;
+  if (object->fUseCount > 1) {
+    --object->fUseCount;
+    return;
+  }
+  *holder = nullptr;
+  delete object;
+}
 
 namespace preflight::objectmodel {
 
@@ -95,6 +107,13 @@ struct WaxRunLookup {
 // The composed run (IWaxRun) that holds the lookup's index, with a reference for the caller; nil
 // when no composed line holds it (overset or hidden text) or the story has no composed text.
 IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup);
+
+// The wax-run block of a composed run (any interface of a run boss, IWaxRun 70232) for the
+// adornment class (kPlainWaxRunClass for the run itself): the run's text block from its own thread
+// and parcel, and its value from IWaxRunValue (0 without it). The object-model utilities build
+// their identifiers from it, and so must whatever names the runs a drawing reports, so that one
+// run has one identifier. A fresh block with only the class for anything that is no run.
+objectinstance::WaxRunBlock MakeWaxRunBlock(const IQRUnknown* run, ClassID adornment);
 
 // The text block of `length` indexes from `start` of the story: the thread and parcel that hold the
 // start and the start's offset from the parcel (from the thread's start when no parcel holds it). A

@@ -73,11 +73,7 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
     lookup.index = index;
     InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(preflight::objectmodel::QueryWaxRunAt(lookup)));
     if (!run) return out;
-    objectinstance::WaxRunBlock block;
-    block.range = RunBlock(run, story.GetDataBase());
-    InterfacePtr<IWaxRunValue> value(run, kWaxRunValueIID);
-    block.runValue = value ? value->GetValue() : 0;
-    block.adornment = adornment;
+    const objectinstance::WaxRunBlock block = preflight::objectmodel::MakeWaxRunBlock(run, adornment);
     out = objectinstance::MakeWaxRunObjectID(DocumentNumber(story.GetDataBase()), block);
     return out;
   }
@@ -121,25 +117,6 @@ class PreflightObjectModelUtils : public CQRUnknown<IPreflightObjectModelUtils> 
                                                 preflight::objectmodel::MakeTextBlock(story, start, length));
     return out;
   }
-
-  // The block of the run's own text: its thread and parcel as the run reports them.
-  static objectinstance::TextRangeBlock RunBlock(const IWaxRun* run, IDataBase* db) {
-    objectinstance::TextRangeBlock block;
-    block.length = uint32(std::max(run->GetLength(), 0));
-    InterfacePtr<IStoryThread> thread(run->QueryStoryThread());
-    if (!thread) return block;
-    block.story = thread->GetStoryRef().GetUID();
-    block.threadOwner = thread->GetOwnerUID();
-    block.threadKey = thread->GetKey();
-    block.parcelListHolder = thread->GetParcelListHolderUID();
-    const ParcelKey key = run->GetParcelKey();
-    block.parcelKey = key.Get();
-    InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
-        block.story, block.threadOwner, block.threadKey, block.parcelListHolder, db);
-    if (const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, key))
-      block.offsetInParcel = uint32(std::max(run->GetFirstIndex() - *base, 0));
-    return block;
-  }
 };
 
 const preflight::FactoryRecord<PreflightObjectModelUtils> gPreflightObjectModelUtilsRecord{
@@ -147,22 +124,32 @@ const preflight::FactoryRecord<PreflightObjectModelUtils> gPreflightObjectModelU
 
 }  // namespace
 
-void GraphicsRefCountedObjectAddRef(GraphicsRefCountedObject* object) {
-  if (object) ++object->fUseCount;
-}
-
-void GraphicsRefCountedObjectRelease(GraphicsRefCountedObject** holder) {
-  if (!holder || !*holder) return;
-  GraphicsRefCountedObject* object = *holder;
-  if (object->fUseCount > 1) {
-    --object->fUseCount;
-    return;
-  }
-  *holder = nullptr;
-  delete object;
-}
-
 namespace preflight::objectmodel {
+
+objectinstance::WaxRunBlock MakeWaxRunBlock(const IQRUnknown* runObject, ClassID adornment) {
+  objectinstance::WaxRunBlock out;
+  out.adornment = adornment;
+  InterfacePtr<IWaxRun> run(runObject, kWaxRunIID);
+  if (!run) return out;
+  InterfacePtr<IWaxRunValue> value(run, kWaxRunValueIID);
+  out.runValue = value ? value->GetValue() : 0;
+  // The run's own text: its thread and parcel as the run reports them.
+  objectinstance::TextRangeBlock& block = out.range;
+  block.length = uint32(std::max(run->GetLength(), 0));
+  InterfacePtr<IStoryThread> thread(run->QueryStoryThread());
+  if (!thread) return out;
+  block.story = thread->GetStoryRef().GetUID();
+  block.threadOwner = thread->GetOwnerUID();
+  block.threadKey = thread->GetKey();
+  block.parcelListHolder = thread->GetParcelListHolderUID();
+  const ParcelKey key = run->GetParcelKey();
+  block.parcelKey = key.Get();
+  InterfacePtr<IParcelList> list = nativeobjectmodel::QueryParcelListOfBlock(
+      block.story, block.threadOwner, block.threadKey, block.parcelListHolder, thread->GetStoryRef().GetDataBase());
+  if (const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, key))
+    block.offsetInParcel = uint32(std::max(run->GetFirstIndex() - *base, 0));
+  return out;
+}
 
 IQRUnknown* QueryWaxRunAt(WaxRunLookup& lookup) {
   if (!lookup.database || lookup.story == kInvalidUID) return nullptr;

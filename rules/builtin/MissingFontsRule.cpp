@@ -1,5 +1,8 @@
 // The missing fonts rule: composed runs and their adornments set in a font the document cannot find,
 // and fonts that placed files use and the session does not have; grouped by font.
+#include <algorithm>
+#include <vector>
+
 #include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultRecord.h"
@@ -8,6 +11,8 @@
 #include "host/IFontFamily.h"
 #include "host/IFontReference.h"
 #include "host/IMissingFontList.h"
+#include "host/IPlacedFileFonts.h"
+#include "host/IQRFont.h"
 #include "host/ITextModel.h"
 #include "host/ITextRunAttributes.h"
 #include "host/ITextScanner.h"
@@ -26,10 +31,6 @@
 namespace {
 
 using namespace preflight::builtin;
-
-// The list of fonts a placed file uses (56-byte entries), on placed EPS, PDF, drawing files and EPS
-// text items.
-constexpr IID kPlacedFontListIID{9474};
 
 // The missing fonts of the visited object's document; 0 when it is closed or lists none.
 int32 MissingFontCount(const PreflightObjectID& object) {
@@ -93,11 +94,26 @@ class MissingFontsRule final : public TextRule {
       Report(visit, FontNameOfRun(run, attributes));
       return;
     }
-    // Placed EPS, PDF and drawing files and EPS text items name their fonts through the host's
-    // font list of a placed file (9474), which this host does not offer: they report nothing here.
-    InterfacePtr<IQRUnknown> fonts(
-        object->GetUIDRef().GetDataBase() ? object->GetUIDRef().Instantiate(kPlacedFontListIID) : nullptr);
-    (void)fonts;
+    // Placed EPS, PDF and drawing files and EPS text items: each font the file needs from the system
+    // that the session does not have. A font the file carries itself is not missing.
+    const UIDRef ref = object->GetUIDRef();
+    InterfacePtr<IPlacedFileFonts> fonts(
+        ref.GetDataBase() ? static_cast<IPlacedFileFonts*>(ref.Instantiate(IPlacedFileFonts::kDefaultIID))
+                          : nullptr);
+    if (!fonts) return;
+    std::vector<QRString> needed, supplied;
+    fonts->GetFontNames(&needed, &supplied);
+    InterfacePtr<IDocFontUsage> lookUp(static_cast<IDocFontUsage*>(
+        GetExecutionContextSession() ? GetExecutionContextSession()->QueryInterface(kDocFontUsageIID)
+                                     : nullptr));
+    if (!lookUp) return;
+    const QRReal fuzz = 0.7;
+    for (const QRString& name : needed) {
+      if (std::find(supplied.begin(), supplied.end(), name) != supplied.end()) continue;
+      InterfacePtr<IQRFont> font(lookUp->QueryFont(name, nullptr, 0x40000000, &fuzz, 0));
+      if (!font || font->GetStatus() == IQRFont::kFontInstalled) continue;
+      Report(visit, font->GetFullName(IQRFont::kFontFileName));
+    }
   }
 
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,

@@ -159,17 +159,22 @@ QRPageSize GetDocumentPageSize(const PreflightObjectID& object) {
   return GetDocumentPageSize(ObjectUIDRef(object));
 }
 
-QRPageSize GetDocumentPageSize(const UIDRef& anyObjectOfDocument) {
+InterfacePtr<IDocumentPrefs> QueryDocumentPrefs(const UIDRef& anyObjectOfDocument) {
   IDataBase* db = anyObjectOfDocument.GetDataBase();
-  if (!db) return QRPageSize(0, 0);
+  if (!db) return {};
   InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
-  if (!document) return QRPageSize(0, 0);
+  if (!document) return {};
   const UIDRef workspaceRef = document->GetDocWorkSpace();
   InterfacePtr<IQRUnknown> workspace(workspaceRef.Instantiate(kWorkspaceIID));
-  if (!workspace) return QRPageSize(0, 0);
-  InterfacePtr<IDocumentPrefs> prefs(workspace.get(), kDocumentPrefsIID);
-  if (!prefs) return QRPageSize(0, 0);
-  return prefs->GetPageSize();
+  if (!workspace) return {};
+  return InterfacePtr<IDocumentPrefs>(workspace.get(), kDocumentPrefsIID);
+}
+
+QRRect SideRect(const DocumentMargins& m) { return QRRect(m.inside, m.top, m.outside, m.bottom); }
+
+QRPageSize GetDocumentPageSize(const UIDRef& anyObjectOfDocument) {
+  InterfacePtr<IDocumentPrefs> prefs = QueryDocumentPrefs(anyObjectOfDocument);
+  return prefs ? prefs->GetPageSize() : QRPageSize(0, 0);
 }
 
 QRPageSize GetPageSize(const UIDRef& page) {

@@ -10,7 +10,9 @@
 #include "host/IDs.h"
 #include "host/InterfacePtr.h"
 #include "host/PreflightObjectID.h"
+#include "host/IDocumentPrefs.h"
 #include "host/QRPageSize.h"
+#include "host/QRRect.h"
 #include "host/QRString.h"
 #include "host/ScriptData.h"
 #include "host/Types.h"
@@ -83,6 +85,14 @@ UIDRef ObjectUIDRef(const IPreflightObject* object);
 // fails.
 QRPageSize GetDocumentPageSize(const PreflightObjectID& object);
 QRPageSize GetDocumentPageSize(const UIDRef& anyObjectOfDocument);
+// The document preferences of the document that holds the object (through its workspace); nil when
+// any step fails.
+InterfacePtr<IDocumentPrefs> QueryDocumentPrefs(const UIDRef& anyObjectOfDocument);
+// Bleed or slug widths as a side rectangle (left, top, right, bottom): the host keeps top, bottom,
+// inside and outside, and inside stands on the left (of a single page, or of a facing spread's
+// right-hand page), outside on the right.
+QRRect SideRect(const DocumentMargins& margins);
+
 // A page's size: its bounds with the scale factors of its transform; 0 by 0 when the page has no
 // geometry or transform.
 QRPageSize GetPageSize(const UIDRef& page);

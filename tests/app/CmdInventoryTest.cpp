@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "QuillRun.h"
 
@@ -65,6 +66,40 @@ TEST_F(CmdInventoryTest, ADocumentWithoutProblemsExitsZero) {
   EXPECT_TRUE(Has(r.out, "Non-opaque objects: None\n")) << r.out;
 }
 
+TEST_F(CmdInventoryTest, ABookListsItsMergedInventory) {
+  // The guide: DejaVu Serif once for both chapters (first in chapter 1), each placed file with the
+  // chapter it lies in (the cover twice), the process inks once, chapter 2 named for its old cover;
+  // the out-of-date link and the RGB files make it exit 1.
+  const auto r = RunQuill({"inventory", Example("book/guide.qbook")}, Env());
+  EXPECT_EQ(r.status, 1) << r.err;
+  const char* lines[] = {
+      "guide: book inventory, 2 documents\n",
+      "fonts: 2 (0 missing, 1 embedded, 0 incomplete, 0 protected)\n",
+      "  DejaVu Serif; installed; first in chapter-1.qdoc; /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf\n",
+      "  DejaVuSans; embedded in a PDF; first in chapter-2.qdoc\n",
+      "links: 4 linked (0 missing, 1 out of date, 0 inaccessible, 0 embedded, 3 RGB, 0 missing profiles, 0 with layer "
+      "overrides)\n",
+      "  cover-rgb.png; up to date; colour PNG RGB; in chapter-1\n",
+      "  cover-rgb.png; out of date; colour PNG RGB; in chapter-2\n",
+      "  plate-cmyk.tif; up to date; colour TIFF CMYK; in chapter-1\n",
+      "inks: 4 process, 0 spot, 0 duplicate spots\n",
+      "plug-ins not loaded: none\n",
+      "documents with links out of date or missing: chapter-2\n",
+      "Non-opaque objects: in 1 documents\n",
+  };
+  for (const char* line : lines) EXPECT_TRUE(Has(r.out, line)) << line << "\nin:\n" << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST_F(CmdInventoryTest, ABookWithADocumentThatCannotBeOpenedExits3) {
+  // The other chapter is still listed; standard error says a document was left out.
+  std::ofstream(Example("book/chapter-1.qdoc"), std::ios::trunc) << "{ not a document";
+  const auto r = RunQuill({"inventory", Example("book/guide.qbook")}, Env());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_TRUE(Has(r.out, "  DejaVu Serif; installed; first in chapter-2.qdoc")) << r.out;
+  EXPECT_TRUE(Has(r.err, "a document of the book could not be opened")) << r.err;
+}
+
 TEST_F(CmdInventoryTest, RefusalsAndTheirStatuses) {
   // Table: arguments -> status and what standard error says.
   const struct {
@@ -72,9 +107,8 @@ TEST_F(CmdInventoryTest, RefusalsAndTheirStatuses) {
     int status;
     const char* err;
   } cases[] = {
-      {{"inventory"}, 2, "inventory needs a document file"},
-      {{"inventory", "a.qdoc", "b.qdoc"}, 2, "inventory takes one document file"},
-      {{"inventory", Example("book/guide.qbook")}, 2, "inventory takes a document, not a book"},
+      {{"inventory"}, 2, "inventory needs a document or book file"},
+      {{"inventory", "a.qdoc", "b.qdoc"}, 2, "inventory takes one document or book file"},
       {{"inventory", Example("nothing-here.qdoc")}, 3, "cannot be read: no such file"},
       {{"inventory", Example("images")}, 3, "cannot be read: is a directory"},
   };

@@ -154,7 +154,7 @@ TEST_F(CmdPreflightTest, RefusalsExitWithTheirStatus) {
   const Case cases[] = {
       {{"preflight"}, 2, "quill: preflight needs a document file\n"},
       {{"preflight", good, good}, 2, "quill: preflight takes one document file\n"},
-      {{"preflight", good, "--profile"}, 2, "quill: --profile needs a profile name\n"},
+      {{"preflight", good, "--profile"}, 2, "quill: --profile needs a profile name or a profile file\n"},
       {{"preflight", good, "--pages"}, 2, "quill: unknown option --pages\n"},
       {{"preflight", good, "--profile", "Nope"},
        2,

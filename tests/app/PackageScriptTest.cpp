@@ -1,6 +1,7 @@
-// The package method from a script (examples/scripts/package.qjs): a run that cannot make its
-// folder (a file stands at the package path) answers false and leaves no instructions; a call
-// without the folder is the missing-parameter error.
+// The package method from a script (examples/scripts/package.qjs): the example document and the
+// example book packaged with their printing instructions; a run that cannot make its folder (a file
+// stands at the package path) answers false and writes nothing; a call without the folder is the
+// missing-parameter error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +28,35 @@ class PackageScriptTest : public ::testing::Test {
   quilltest::TempFolder fHome;
   quilltest::TempFolder fFiles;
 };
+
+TEST_F(PackageScriptTest, PackagesTheExampleDocumentAndBookWithTheirInstructions) {
+  const struct {
+    const char* publication;
+    const char* folder;
+    const char* copy;
+    const char* name;
+  } cases[] = {
+      {"brochure/brochure.qdoc", "docpkg", "brochure.qdoc", "Publication Name: brochure.qdoc\r\n"},
+      {"book/guide.qbook", "bookpkg", "guide.qbook", "Publication Name: guide\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path out = fFiles.path() / c.folder;
+    const auto r = RunQuill(
+        {"script", Example("scripts/package.qjs"), Example(c.publication), out.string(), "qlml"}, Env());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("packaged into " + out.string()), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::exists(out / c.copy)) << c.copy;
+    std::ifstream in(out / "Instructions.txt", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    EXPECT_EQ(text.rfind("PRINTING INSTRUCTIONS\r\n\r\n", 0), 0u) << c.publication;
+    EXPECT_NE(text.find(c.name), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\r\nFiles in the Package\r\n"), std::string::npos) << c.publication;
+    EXPECT_NE(text.find(".qlml; "), std::string::npos) << "the QLML copies are listed";
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  }
+}
 
 TEST_F(PackageScriptTest, ARunThatCannotMakeItsFolderAnswersFalseAndWritesNothing) {
   const std::filesystem::path taken = fFiles.path() / "taken";

@@ -215,12 +215,15 @@ TEST_F(PreflightAggregatedResultsUtilsTest, LengthsInUnits) {
 }
 
 TEST_F(PreflightAggregatedResultsUtilsTest, LengthsInTheDocumentsUnits) {
-  // The first measurement takes the document's horizontal unit, the second its vertical one; a
-  // source whose document is not open writes in the session's units (points here).
+  // The four formatters take the document's four unit settings in order (horizontal, vertical, text
+  // size, stroke weight); a source whose document is not open writes in the session's units (points
+  // here).
   session.fakes().documentID = 3;
   session.fakes().documentWorkspace = UIDRef(session.WorkspaceDataBase(), UID(1));
   session.fakes().horizontalUnit = IUnitPrefs::kMillimeters;
   session.fakes().verticalUnit = IUnitPrefs::kInches;
+  session.fakes().textSizeUnit = IUnitPrefs::kMillimeters;
+  session.fakes().strokeUnit = IUnitPrefs::kPicas;
   resultstest::FakeProcess open;
   open.documentID = 3;
   resultstest::FakeProcess closed;
@@ -228,8 +231,9 @@ TEST_F(PreflightAggregatedResultsUtilsTest, LengthsInTheDocumentsUnits) {
   QRString out;
   EXPECT_EQ(utils->FormatMeasurement(out, &open, 72.0).GetUTF8String(), "25.4 mm");
   EXPECT_EQ(utils->FormatSecondMeasurement(out, &open, 36.0).GetUTF8String(), "0.5 in");
-  EXPECT_EQ(utils->FormatTextSize(out, &open, 9.0).GetUTF8String(), "9 pt");
-  EXPECT_EQ(utils->FormatStrokeWeight(out, &open, 0.5).GetUTF8String(), "0.5 pt");
+  EXPECT_EQ(utils->FormatTextSize(out, &open, 9.0).GetUTF8String(), "3.175 mm");
+  EXPECT_EQ(utils->FormatStrokeWeight(out, &open, 18.0).GetUTF8String(), "1p6");
+  EXPECT_EQ(utils->FormatTextSize(out, &closed, 9.0).GetUTF8String(), "9 pt");
   EXPECT_EQ(utils->FormatMeasurement(out, &closed, 72.0).GetUTF8String(), "72 pt");
   EXPECT_EQ(utils->FormatMeasurement(out, nullptr, 72.0).GetUTF8String(), "72 pt");
 }

@@ -58,6 +58,8 @@ class TestProfileUtils : public CQRUnknown<IPreflightProfileUtils> {
   }
   IPreflightProfile* CreateProfileWithAllRules(IDataBase*) override { return nullptr; }
   void DeleteProfile(const UIDRef&) override {}
+  ErrorCode ExportProfileToFile(IQRUnknown*, const QLFile&) override { return kFailure; }
+  IPreflightProfile* ImportProfileFromFile(const QLFile&) override { return nullptr; }
 };
 
 // A profile list that inserts where it is told.

@@ -29,8 +29,16 @@ PreflightObjectID Item(uint32 uid, uint32 document = 1) { return PreflightObject
 class FailingAllocator final : public DB::Allocator {
  public:
   bool fail = false;
+  // Refuses new blocks only (the index gets new blocks; the heap and the tables grow theirs).
+  bool failNewBlocks = false;
   int refused = 0;
-  void* Allocate(size_t bytes) override { return Refuse() ? nullptr : std::malloc(bytes); }
+  void* Allocate(size_t bytes) override {
+    if (failNewBlocks) {
+      ++refused;
+      return nullptr;
+    }
+    return Refuse() ? nullptr : std::malloc(bytes);
+  }
   void* Reallocate(void* p, size_t bytes) override { return Refuse() ? nullptr : std::realloc(p, bytes); }
   void Free(void* p) override { std::free(p); }
 
@@ -90,6 +98,33 @@ TEST_F(ProcessDatabaseTest, ObjectNodesAreFoundByTheirIdentifier) {
   EXPECT_EQ(back, Item(7));
   EXPECT_NE(db.ReadObjectNode(db.GetRootNodeID(), back), kSuccess);
   EXPECT_TRUE(back.IsNil());
+}
+
+TEST_F(ProcessDatabaseTest, IdentifiersOfEveryShapeAreToldApart) {
+  // Class, document, block size and every byte of the block count: no block, blocks that share a
+  // prefix, one in the identifier's own storage and larger ones kept apart, differing in the last byte.
+  uint8 big[100];
+  for (uint32 i = 0; i < sizeof big; ++i) big[i] = uint8(i * 7);
+  uint8 bigLast[100];
+  std::memcpy(bigLast, big, sizeof big);
+  bigLast[99] ^= 1;
+  const uint32 words[2] = {42, 43};
+  const std::vector<PreflightObjectID> ids = {
+      PreflightObjectID(kPageItemType, 1, 0, nullptr), PreflightObjectID(ClassID(80391), 1, 0, nullptr),
+      PreflightObjectID(kPageItemType, 1, 4, words),   PreflightObjectID(kPageItemType, 1, 8, words),
+      PreflightObjectID(kPageItemType, 2, 4, words),   PreflightObjectID(ClassID(80391), 1, 4, words),
+      PreflightObjectID(kPageItemType, 1, 100, big),   PreflightObjectID(kPageItemType, 1, 100, bigLast),
+      PreflightObjectID(kPageItemType, 1, 99, big)};
+  std::vector<uint32> nodes;
+  for (const PreflightObjectID& id : ids) EXPECT_EQ(db.FindObjectNode(id), 0u);
+  for (const PreflightObjectID& id : ids) nodes.push_back(db.FindOrAddObjectNode(id));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_NE(nodes[i], 0u) << i;
+    EXPECT_EQ(db.FindObjectNode(ids[i]), nodes[i]) << i;
+    EXPECT_EQ(db.FindOrAddObjectNode(ids[i]), nodes[i]) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(nodes[i], nodes[j]) << i << " " << j;
+  }
+  EXPECT_EQ(db.FindObjectNode(PreflightObjectID(kPageItemType, 3, 4, words)), 0u);
 }
 
 TEST_F(ProcessDatabaseTest, CollidingHashWordsAreToldApartByBytes) {
@@ -380,25 +415,38 @@ TEST_F(ProcessDatabaseTest, LittleWasteIsNotCompacted) {
   EXPECT_EQ(db.GetHeapWaste(), waste);
 }
 
-TEST_F(ProcessDatabaseTest, TheBucketTableDoublesPastTwoNodesPerBucket) {
-  // 32768 nodes (the root and 32767 objects) fill 16384 buckets two deep; the next node doubles the
-  // table, which the memory figure counts. Every node is still found, also after removals and a
-  // compaction, and Clear goes back to 16384 buckets.
+TEST_F(ProcessDatabaseTest, TheIndexDoublesPastOneObjectNodeInTwoSlots) {
+  // 8192 object nodes fill half of the 16384 slots; the next one doubles the index, which the memory
+  // figure counts (other nodes take no slot). Every node is still found, after removals, after new
+  // nodes take removed slots, and after a compaction; Clear goes back to 16384 slots.
+  db.AddTimedNode(ClassID(80420), 1.0);
   std::vector<uint32> nodes;
-  for (uint32 i = 1; i <= 32767; ++i) nodes.push_back(db.FindOrAddObjectNode(Item(i)));
-  EXPECT_EQ(db.GetNodeCount(), 32768u);
+  for (uint32 i = 1; i <= 8192; ++i) nodes.push_back(db.FindOrAddObjectNode(Item(i)));
+  EXPECT_EQ(db.GetNodeCount(), 8194u);
   EXPECT_EQ(db.GetBucketCount(), 16384u);
-  nodes.push_back(db.FindOrAddObjectNode(Item(32768)));
+  nodes.push_back(db.FindOrAddObjectNode(Item(8193)));
   EXPECT_EQ(db.GetBucketCount(), 32768u);
-  // Ids 1 .. 32769 take nine steps of the handle table; there is no link.
-  EXPECT_EQ(db.GetMemoryBytes(), db.GetHeapCapacity() + 4 * (2 * (36864 + 8) + 32768) + 8);
-  for (uint32 i = 1; i <= 32768; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), nodes[i - 1]) << i;
+  // Ids 1 .. 8195 take three steps of the handle table; there is no link.
+  EXPECT_EQ(db.GetMemoryBytes(), db.GetHeapCapacity() + 4 * (2 * (12288 + 8) + 32768) + 8);
+  for (uint32 i = 1; i <= 8193; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), nodes[i - 1]) << i;
   EXPECT_EQ(db.FindObjectNode(Item(40000)), 0u);
-  for (uint32 i = 1; i <= 32768; ++i)
+  for (uint32 i = 1; i <= 8193; ++i)
     if (i % 3 != 0) db.DeleteNode(nodes[i - 1], DB::Cascade::kNo);
+  for (uint32 i = 1; i <= 8193; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
+  // New nodes take the slots of removed ones (more than an eighth of the table: the next addition
+  // clears them); nodes removed again leave the others findable.
+  std::vector<uint32> later;
+  for (uint32 i = 50001; i <= 51000; ++i) later.push_back(db.FindOrAddObjectNode(Item(i)));
+  for (uint32 i = 50001; i <= 51000; i += 2) db.DeleteNode(later[i - 50001], DB::Cascade::kNo);
+  for (uint32 i = 50001; i <= 51000; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 2 == 0 ? later[i - 50001] : 0u) << i;
+  for (uint32 i = 1; i <= 8193; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
   db.CompactIfWasteful();
   EXPECT_EQ(db.GetHeapWaste(), 0u);
-  for (uint32 i = 1; i <= 32768; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
+  for (uint32 i = 1; i <= 8193; ++i)
+    ASSERT_EQ(db.FindObjectNode(Item(i)), i % 3 == 0 ? nodes[i - 1] : 0u) << i;
   ASSERT_TRUE(db.Clear());
   EXPECT_EQ(db.GetBucketCount(), 16384u);
 }
@@ -416,12 +464,12 @@ TEST_F(ProcessDatabaseTest, ClearStartsAgainFromOne) {
 }
 
 TEST(ProcessDatabaseAllocationTest, FailedNodeLeavesChainsIntact) {
-  // A node whose body cannot be allocated is not linked into its bucket: an identifier of the same
-  // bucket added before is still found, the count is unchanged, and the same add works later.
+  // A node whose body cannot be allocated does not enter the index: an identifier of the same home
+  // slot added before is still found, the count is unchanged, and the same add works later.
   FailingAllocator alloc;
   DB db(&alloc);
   ASSERT_TRUE(db.Create());
-  // Two identifiers of the same bucket.
+  // Two identifiers of the same home slot.
   const uint32 bucketOfFirst = Item(1).GetHashWord() & (DB::kBucketCount - 1);
   uint32 twin = 2;
   while ((Item(twin).GetHashWord() & (DB::kBucketCount - 1)) != bucketOfFirst) ++twin;
@@ -440,7 +488,7 @@ TEST(ProcessDatabaseAllocationTest, FailedNodeLeavesChainsIntact) {
   EXPECT_EQ(db.FindObjectNode(Item(1)), first);
   EXPECT_EQ(db.FindObjectNode(Item(twin)), 0u);
 
-  // Removing the bucket's old head must not meet a link to the node that was never made.
+  // Removing the slot's old node must not meet a slot of the node that was never made.
   db.DeleteNode(first, DB::Cascade::kNo);
   EXPECT_EQ(db.FindObjectNode(Item(1)), 0u);
   EXPECT_EQ(db.GetNodeCount(), count - 1);
@@ -473,26 +521,49 @@ TEST(ProcessDatabaseAllocationTest, FailedHandleGrowthLeavesHeapConsistent) {
   EXPECT_EQ(db.FindOrAddObjectNode(Item(50000)), DB::kHandleGrowth);
 }
 
-TEST(ProcessDatabaseAllocationTest, FailedBucketGrowthKeepsTheTableAndTheNode) {
-  // When the doubled table cannot be had, the node is still added and every node is found through
-  // the old table; the next node tries again.
+TEST(ProcessDatabaseAllocationTest, FailedIndexGrowthKeepsTheTableAndTheNode) {
+  // When the doubled index cannot be had, the node is still added and every node is found through
+  // the old index; the next node tries again.
   FailingAllocator alloc;
   DB db(&alloc);
   ASSERT_TRUE(db.Create());
-  for (uint32 uid = 1; uid <= 32767; ++uid) ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u);
-  // The node that doubles the table must find room in the heap and the handle table.
+  for (uint32 uid = 1; uid <= 8192; ++uid) ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u);
+  // The node that doubles the index must find room in the heap and the handle table.
   ASSERT_LE(db.GetHeapUsed() + 52, db.GetHeapCapacity());
   alloc.fail = true;
-  const uint32 added = db.FindOrAddObjectNode(Item(32768));
+  const uint32 added = db.FindOrAddObjectNode(Item(8193));
   EXPECT_NE(added, 0u);
   EXPECT_GT(alloc.refused, 0);
   EXPECT_EQ(db.GetBucketCount(), 16384u);
-  EXPECT_EQ(db.FindObjectNode(Item(32768)), added);
-  for (uint32 uid = 1; uid <= 32767; ++uid) ASSERT_NE(db.FindObjectNode(Item(uid)), 0u) << uid;
+  EXPECT_EQ(db.FindObjectNode(Item(8193)), added);
+  for (uint32 uid = 1; uid <= 8192; ++uid) ASSERT_NE(db.FindObjectNode(Item(uid)), 0u) << uid;
   alloc.fail = false;
-  ASSERT_NE(db.FindOrAddObjectNode(Item(32769)), 0u);
+  ASSERT_NE(db.FindOrAddObjectNode(Item(8194)), 0u);
   EXPECT_EQ(db.GetBucketCount(), 32768u);
-  EXPECT_EQ(db.FindObjectNode(Item(32768)), added);
+  EXPECT_EQ(db.FindObjectNode(Item(8193)), added);
+}
+
+TEST(ProcessDatabaseAllocationTest, AnIndexThatCannotGrowRefusesObjectNodesWhenNearlyFull) {
+  // Without a larger index, object nodes are taken until fifteen sixteenths of the slots are used;
+  // then they are refused as out of memory, while other nodes still come. Searches, for nodes there
+  // and not there, still end.
+  FailingAllocator alloc;
+  DB db(&alloc);
+  ASSERT_TRUE(db.Create());
+  alloc.failNewBlocks = true;
+  constexpr uint32 kTaken = DB::kBucketCount - DB::kBucketCount / 16;
+  for (uint32 uid = 1; uid <= kTaken; ++uid) ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u) << uid;
+  EXPECT_EQ(db.GetBucketCount(), DB::kBucketCount);
+  const uint32 count = db.GetNodeCount();
+  EXPECT_EQ(db.FindOrAddObjectNode(Item(kTaken + 1)), 0u);
+  EXPECT_EQ(db.GetNodeCount(), count);
+  EXPECT_NE(db.AddTimedNode(ClassID(80420), 2.0), 0u);
+  for (uint32 uid = 1; uid <= kTaken; ++uid) ASSERT_NE(db.FindObjectNode(Item(uid)), 0u) << uid;
+  for (uint32 uid = kTaken + 1; uid <= kTaken + 100; ++uid)
+    ASSERT_EQ(db.FindObjectNode(Item(uid)), 0u) << uid;
+  alloc.failNewBlocks = false;
+  EXPECT_NE(db.FindOrAddObjectNode(Item(kTaken + 1)), 0u);
+  EXPECT_EQ(db.GetBucketCount(), 2 * DB::kBucketCount);
 }
 
 TEST(ProcessDatabaseAllocationTest, FailedLinkGrowthAndCreate) {

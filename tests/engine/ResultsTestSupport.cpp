@@ -201,6 +201,8 @@ class FakeUnitPrefs : public CQRUnknown<IUnitPrefs> {
   explicit FakeUnitPrefs(IQRBoss* boss) : CQRUnknown(boss) {}
   Unit GetHorizontalUnit() const override { return Unit(gFakes ? gFakes->horizontalUnit : 0); }
   Unit GetVerticalUnit() const override { return Unit(gFakes ? gFakes->verticalUnit : 0); }
+  Unit GetTextSizeUnit() const override { return Unit(gFakes ? gFakes->textSizeUnit : 0); }
+  Unit GetStrokeUnit() const override { return Unit(gFakes ? gFakes->strokeUnit : 0); }
 };
 
 class FakeHub : public CQRUnknown<IPreflightUtils> {

@@ -162,6 +162,8 @@ struct Fakes {
   // The units of the workspace's IUnitPrefs.
   int32 horizontalUnit = 0;
   int32 verticalUnit = 0;
+  int32 textSizeUnit = 0;
+  int32 strokeUnit = 0;
 };
 
 class ResultsTestSession {

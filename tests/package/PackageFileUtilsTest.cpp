@@ -13,6 +13,9 @@ namespace packagetest {
 namespace {
 
 namespace fs = std::filesystem;
+using package::CopyFileTo;
+using package::SanitizedFileName;
+using package::UniqueExportFile;
 
 // A scratch folder of its own per test, removed at the end.
 class ScratchFolder {
@@ -113,6 +116,47 @@ TEST(PackageFileUtilsTest, LocalizeDecimalPointOnlyTouchesNumbers) {
     package::LocalizeDecimalPoint(&s);
     EXPECT_EQ(s.GetUTF8String(), c.out) << c.in;
   }
+}
+
+TEST(PackageFileUtilsTest, SanitizedNamesStayOneComponent) {
+  // Separators, control characters and leading points cannot lead out of a folder or hide a name.
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"brochure.qdoc", "brochure.qdoc"}, {"../../etc/passwd", "_._.._etc_passwd"}, {"a/b\\c", "a_b_c"},
+               {"line\nbreak", "line_break"}, {".", "_"}, {"..", "_."}, {"", "Untitled"}, {".hidden", "_hidden"}};
+  for (const auto& c : cases) EXPECT_EQ(SanitizedFileName(Text(c.in), "Untitled").GetUTF8String(), c.out) << c.in;
+  // Too long for the file system: cut on a character, the extension kept.
+  std::string longName;
+  for (int i = 0; i < 200; ++i) longName += "\u00e9";
+  longName += ".ttf";
+  const std::string cut = SanitizedFileName(Text(longName), "Untitled").GetUTF8String();
+  EXPECT_LE(cut.size(), 255u);
+  EXPECT_TRUE(cut.ends_with(".ttf"));
+  EXPECT_EQ(cut.size() % 2, 0u);
+}
+
+TEST(PackageFileUtilsTest, UniqueExportNamesFollowTheFirstCandidateAndCountLinksAsTaken) {
+  // Brochure.pdf, then Brochure.pdf1.pdf, then Brochure.pdf2.pdf; a dangling link takes its name.
+  ScratchFolder scratch;
+  const QLFile folder(scratch.path());
+  EXPECT_EQ(UniqueExportFile(folder, Text("Brochure"), ".pdf").GetPath(), scratch.path() / "Brochure.pdf");
+  scratch.File("Brochure.pdf");
+  EXPECT_EQ(UniqueExportFile(folder, Text("Brochure"), ".pdf").GetPath(), scratch.path() / "Brochure.pdf1.pdf");
+  fs::create_symlink(scratch.path() / "nowhere", scratch.path() / "Brochure.pdf1.pdf");
+  EXPECT_EQ(UniqueExportFile(folder, Text("Brochure"), ".pdf").GetPath(), scratch.path() / "Brochure.pdf2.pdf");
+}
+
+TEST(PackageFileUtilsTest, CopyFileToNeverWritesThroughALink) {
+  ScratchFolder scratch;
+  const fs::path source = scratch.File("src/a.ttf", "font"), victim = scratch.File("victim.txt", "keep");
+  fs::create_directories(scratch.path() / "fonts");
+  fs::create_symlink(victim, scratch.path() / "fonts" / "a.ttf");
+  EXPECT_FALSE(CopyFileTo(QLFile(source), QLFile(scratch.path() / "fonts"), Text("a.ttf")));
+  std::ifstream in(victim);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "keep");
 }
 
 TEST(PackageFileUtilsTest, AppendPathToFileAddsOneComponent) {

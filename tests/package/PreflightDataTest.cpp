@@ -1,6 +1,7 @@
 // The document inventory walk: links and their states, inks with their visible-content state and
 // duplicate spots, font records through document families (checked against fontconfig and
 // FreeType), the record look-ups, composite fonts, and cancellation half-way.
+#include "package/PackageFileUtils.h"
 #include "package/PreflightData.h"
 
 #include <fontconfig/fontconfig.h>
@@ -203,6 +204,9 @@ TEST_F(PreflightDataTest, AFontRecordedTwiceKeepsItsFirstUseOnAShownLayer) {
   // shown layer, never the other way round.
   IDocument* doc = Open(FixturePath("inventory.qdoc"));
   InterfacePtr<PreflightData> data = package::InventoryOf(doc);
+  // The thread's hidden-layers flag as binding this document sets it (an earlier test may have
+  // left it cleared).
+  package::SetHiddenLayersFlag(doc);
   Add(data, doc, "DejaVu Sans", "Book", 21);  // on the hidden layer
   Add(data, doc, "DejaVu Sans", "Regular", 20);  // the same face by another regular name, shown
   Add(data, doc, "DejaVu Sans", "Book", 36);  // hidden again

@@ -51,6 +51,13 @@ class FakeScriptRuleManager : public CQRUnknown<IPreflightScriptRuleManager> {
   using CQRUnknown::CQRUnknown;
   void Initialize() override { RecordedCalls().push_back("scriptRules.Initialize"); }
   void Shutdown() override { RecordedCalls().push_back("scriptRules.Shutdown"); }
+  void LoadScriptRules() override {}
+  IPreflightRuleInfo* QueryScriptRuleInfo(const WideString&) override { return nullptr; }
+  void RemoveScriptRule(const WideString&) override {}
+  IPreflightRuleInfo* FindScriptRuleObject(const WideString&) override { return nullptr; }
+  int32 GetScriptRuleCount() const override { return 0; }
+  WideString GetNthScriptRuleID(int32) const override { return WideString(); }
+  bool IsScriptRuleID(const WideString&) const override { return false; }
 };
 
 // Only the active count and the pending work matter to the idle task; the rest answers neutrally.

@@ -59,6 +59,18 @@ TEST_F(PreflightErrorStringServiceTest, EveryCodeHasAKeyWithAnEnglishText) {
        "The document has no embedded preflight profile."},
       {kPreflightProfileAlreadyEmbeddedError, "kPreflightProfileAlreadyEmbeddedError",
        "This profile is already the document's embedded profile."},
+      {kPreflightProfileNameInUseError, "kPreflightProfileNameInUseError",
+       "A profile of that name already exists, or the name is the default profile's."},
+      {kPreflightProfileNameEmptyError, "kPreflightProfileNameEmptyError", "A profile name cannot be empty."},
+      {kPreflightProfileNameInvalidError, "kPreflightProfileNameInvalidError",
+       "A profile name cannot begin with \"[\", end with its only \"]\" or be nothing but blanks."},
+      {kPreflightDefaultProfileDeleteError, "kPreflightDefaultProfileDeleteError",
+       "The default profile cannot be deleted."},
+      {kPreflightDefaultProfileRenameError, "kPreflightDefaultProfileRenameError",
+       "The default profile cannot be renamed."},
+      {kPreflightDefaultProfileLockedError, "kPreflightDefaultProfileLockedError",
+       "The default profile and its rules cannot be changed."},
+      {kNotProfileSnippetError, "kNotProfileSnippetError", "The file is not a preflight profile file."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fService->HasUserErrorString(c.code, nullptr), kTrue) << c.code;
@@ -82,7 +94,7 @@ TEST_F(PreflightErrorStringServiceTest, DescriptionsOnlyWhereTheTableGivesThem) 
 
 TEST_F(PreflightErrorStringServiceTest, OtherCodesHaveNoText) {
   // Codes the plug-in does not own answer no text.
-  for (ErrorCode code : {kSuccess, kCancel, ErrorCode(80389), ErrorCode(80398), ErrorCode(30477)}) {
+  for (ErrorCode code : {kSuccess, kCancel, ErrorCode(80393), ErrorCode(80403), ErrorCode(30477)}) {
     EXPECT_EQ(fService->HasUserErrorString(code, nullptr), kFalse) << code;
     EXPECT_TRUE(fService->GetUserErrorString(code, nullptr).IsNull()) << code;
   }

@@ -374,17 +374,15 @@ TEST_F(PreflightFacadeTest, ImportFromADocumentAndItsErrorCodes) {
 
 TEST_F(PreflightFacadeTest, AProfileFileExtensionInAnyCaseIsReadAsAProfileFile) {
   // A document renamed to the profile extension in upper case is taken as a profile file, not opened
-  // as a document. Profile files have no reader yet, so it reports the import error.
+  // as a document: it is no profile snippet, and the refusal is the import's answer.
   const UIDRef source = NewProfile("Shipped");
   const fs::path document = DocumentWithEmbeddedProfile(source, "with-profile.qdoc");
   const fs::path renamed = fDir / "book/with-profile.QPF";
   fs::copy_file(document, renamed);
   UID imported;
-  EXPECT_EQ(fFacade->ImportProfile(QLFile(renamed), &imported, kFalse), kPreflightProfileImportError);
+  EXPECT_EQ(fFacade->ImportProfile(QLFile(renamed), &imported, kFalse), kNotProfileSnippetError);
   EXPECT_FALSE(imported.IsValid());
   EXPECT_EQ(OpenDocumentCount(), 0);
-  EXPECT_NE(fFacade->ExportProfile(source, QLFile(fDir / "out.qpf")), kSuccess);
-  EXPECT_FALSE(fs::exists(fDir / "out.qpf"));
 }
 
 TEST_F(PreflightFacadeTest, LiveResultsOnlyWhenComplete) {

@@ -1,8 +1,7 @@
 // The book variants of the instructions file and of the package report over the example book:
 // golden files in marker form, the named entry's document opened and closed for the print
 // settings, the report refused without a book, and an empty form name kept from naming the folder.
-// The book inventory facade is a test stand-in under its class that merges the open documents'
-// inventories; the book engine is a stand-in after its run.
+// The book is packaged by the book engine after its inventory was taken, as the package method does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include <memory>
 
 #include "ReportTestSession.h"
-#include "StandIns.h"
 #include "book/BookModel.h"
 #include "host/IBookContent.h"
 #include "host/IBookContentMgr.h"
@@ -37,18 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace reportstest;
 using package::PackageFontRecord;
-using namespace reportstest::standins;
 
 class BookReportsTest : public ReportTest {
  protected:
-  void AddTestDefinitions(hostkernel::DefinitionSet& set) override {
-    set.implementations.push_back(
-        hostkernel::MakeHostImplementation<TestBookFacade>(kTestBookFacadeImpl, "kTestBookFacadeImpl"));
-    set.classes.push_back({kVeluBookPreflightBoss,
-                           "kVeluBookPreflightBoss (test stand-in)",
-                           {},
-                           {{kVeluBookPreflightIID, kTestBookFacadeImpl}}});
-  }
   void SetUp() override {
     ReportTest::SetUp();
     fs::copy(ExamplePath("book"), TempFolder() / "book", fs::copy_options::recursive);
@@ -73,21 +62,28 @@ class BookReportsTest : public ReportTest {
     ASSERT_TRUE(Open(TempFolder() / "book" / "chapter-1.qdoc"));
     ASSERT_TRUE(Open(TempFolder() / "book" / "chapter-2.qdoc"));
   }
-  // The run: the book's copy, the documents' copies and one font copied.
-  void Packaged(BookRun* run) {
-    const fs::path out = TempFolder() / "pkg";
-    fs::create_directories(out / "Document fonts");
-    for (const char* f : {"guide.qbook", "chapter-1.qdoc", "chapter-2.qdoc"})
-      fs::copy_file(TempFolder() / "book" / f, out / f);
-    run->SetBook(fBook);
-    run->SetPackageFolder(QLFile(out));
-    for (const char* f : {"chapter-1.qdoc", "chapter-2.qdoc"}) {
-      run->fDocuments.push_back(QLFile(out / f));
-      run->fSizes.push_back(uint32(fs::file_size(out / f)));
-    }
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
-                  out / "Document fonts" / "DejaVuSerif.ttf");
-    run->fFonts.push_back(QLFile(out / "Document fonts" / "DejaVuSerif.ttf"));
+  // The book's inventory taken with the book as its source, which stays set for the writers.
+  void TakeInventory() {
+    InterfacePtr<IPreflightSrcData> source = OnApplication<IPreflightSrcData>();
+    source->Set(fBook, 1);
+    InterfacePtr<IVeluBookPreflight> inventory(
+        static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+    ASSERT_TRUE(inventory);
+    ASSERT_EQ(inventory->SetBook(fBook), kSuccess);
+    inventory->Preflight();
+    ASSERT_TRUE(inventory->IsPreflighted());
+  }
+  // The book packaged into "pkg": its file, its documents' copies, fonts and links.
+  InterfacePtr<IVeluPackageBook> Packaged() {
+    TakeInventory();
+    InterfacePtr<IVeluPackageBook> engine(
+        static_cast<IVeluPackageBook*>(CreateObject(kVeluPackageBookBoss, kVeluPackageBookIID)));
+    EXPECT_TRUE(engine);
+    if (!engine) return engine;
+    engine->SetBook(fBook);
+    engine->SetPackageFolder(QLFile(TempFolder() / "pkg"));
+    EXPECT_EQ(engine->Package(), package::kBookPackageSuccess);
+    return engine;
   }
   void ExpectGolden(const fs::path& file, const std::string& golden) {
     ASSERT_TRUE(fs::is_regular_file(file)) << file;
@@ -115,11 +111,11 @@ class BookReportsTest : public ReportTest {
 TEST_F(BookReportsTest, TheExampleBooksInstructionsInMarkerForm) {
   UseMarkerTable();
   OpenChapters();
-  BookRun run;
-  Packaged(&run);
+  InterfacePtr<IVeluPackageBook> engine = Packaged();
+  ASSERT_TRUE(engine);
   InterfacePtr<IPackageReport> writer(
       static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
-  ASSERT_TRUE(writer->WriteBookInstructions(&run, nullptr, kFalse));
+  ASSERT_TRUE(writer->WriteBookInstructions(engine, nullptr, kFalse));
   ExpectGolden(TempFolder() / "pkg" / "[Instructions.txt]", "guide-instructions.marker.txt");
   EXPECT_TRUE(StringTable::GetMissedKeys().empty());
 }
@@ -127,8 +123,7 @@ TEST_F(BookReportsTest, TheExampleBooksInstructionsInMarkerForm) {
 TEST_F(BookReportsTest, TheExampleBooksReportInMarkerForm) {
   UseMarkerTable();
   OpenChapters();
-  InterfacePtr<IPreflightSrcData> source = OnApplication<IPreflightSrcData>();
-  source->Set(fBook, 1);
+  TakeInventory();
   InterfacePtr<IPreflightReport> writer(
       static_cast<IPreflightReport*>(CreateObject(kPackageReportBoss, kPreflightReportIID)));
   const QLFile file(TempFolder() / "report.txt");
@@ -162,18 +157,20 @@ TEST_F(BookReportsTest, TheNamedEntryIsOpenedForThePrintSettingsAndClosedAgain) 
 
 TEST_F(BookReportsTest, AnEmptyFormNameNeverNamesTheFolder) {
   OpenChapters();
-  BookRun run;
-  Packaged(&run);
+  InterfacePtr<IVeluPackageBook> engine = Packaged();
+  ASSERT_TRUE(engine);
   InterfacePtr<IJobTicket> form = OnWorkspace<IJobTicket>();
   form->SetFileName(QRString(""));
   InterfacePtr<IPackageReport> writer(
       static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
-  ASSERT_TRUE(writer->WriteBookInstructions(&run, nullptr, kFalse));
+  ASSERT_TRUE(writer->WriteBookInstructions(engine, nullptr, kFalse));
   EXPECT_TRUE(fs::is_regular_file(TempFolder() / "pkg" / "Instructions.txt"));
   EXPECT_TRUE(fs::is_directory(TempFolder() / "pkg"));
   EXPECT_FALSE(writer->WriteBookInstructions(nullptr, nullptr, kFalse)) << "no engine";
-  BookRun bookless;
-  EXPECT_FALSE(writer->WriteBookInstructions(&bookless, nullptr, kFalse)) << "no book";
+  InterfacePtr<IVeluPackageBook> bookless(
+      static_cast<IVeluPackageBook*>(CreateObject(kVeluPackageBookBoss, kVeluPackageBookIID)));
+  bookless->SetPackageFolder(QLFile(TempFolder() / "pkg"));
+  EXPECT_FALSE(writer->WriteBookInstructions(bookless, nullptr, kFalse)) << "no book";
 }
 
 TEST_F(BookReportsTest, ACancelSurvivesTheFailedOpenOfTheNamedEntry) {

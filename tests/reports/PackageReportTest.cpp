@@ -30,78 +30,22 @@ std::vector<std::string> VersionCalls() {
 namespace fs = std::filesystem;
 using namespace reportstest;
 
-// An engine after its run: the document, the folder and the fonts it copied; its options are the
-// session's, as the real engine's are.
-class RunEngine final : public IVeluPackage {
- public:
-  IQRUnknown* QueryInterface(IID) const override { return nullptr; }
-  void AddRef() const override {}
-  void Release() const override {}
-  ErrorCode SetDocument(IDocument* d) override {
-    fDocument = d;
-    return kSuccess;
-  }
-  IDocument* GetDocument() override { return fDocument; }
-  bool16 GetCopyFonts() override { return Prefs()->GetCopyFonts(); }
-  void SetCopyFonts(bool16 on) override { Prefs()->SetCopyFonts(on); }
-  bool16 GetCopyLinkedGraphics() override { return Prefs()->GetCopyLinkedGraphics(); }
-  void SetCopyLinkedGraphics(bool16 on) override { Prefs()->SetCopyLinkedGraphics(on); }
-  bool16 GetUpdateGraphicLinks() override { return Prefs()->GetUpdateGraphicLinks(); }
-  void SetUpdateGraphicLinks(bool16 on) override { Prefs()->SetUpdateGraphicLinks(on); }
-  bool16 GetIncludeHiddenContent() override { return Prefs()->GetIncludeHiddenContent(); }
-  void SetIncludeHiddenContent(bool16 on) override { Prefs()->SetIncludeHiddenContent(on); }
-  bool16 GetViewReport() override { return Prefs()->GetViewReport(); }
-  void SetViewReport(bool16 on) override { Prefs()->SetViewReport(on); }
-  bool16 GetIncludeQLML() override { return Prefs()->GetIncludeQLML(); }
-  void SetIncludeQLML(bool16 on) override { Prefs()->SetIncludeQLML(on); }
-  bool16 GetIncludePDF() override { return Prefs()->GetIncludePDF(); }
-  void SetIncludePDF(bool16 on) override { Prefs()->SetIncludePDF(on); }
-  bool16 GetOverrideHostPreference() override { return Prefs()->GetOverrideHostPreference(); }
-  void SetOverrideHostPreference(bool16 on) override { Prefs()->SetOverrideHostPreference(on); }
-  const QLFile& GetPackageFolder() override { return fFolder; }
-  void SetPackageFolder(const QLFile& f) override { fFolder = f; }
-  int32 Package() override { return 0; }
-  void ShowReport() override {}
-  const IPackageData::FileList& GetPackagedFonts() override { return Data()->GetFonts(); }
-  const IPackageData::FileList& GetPackagedLinks() override { return Data()->GetLinks(); }
-  const IPackageData::FileList& GetPackagedProfiles() override { return Data()->GetProfiles(); }
-
-  IPackageData* Data() {
-    InterfacePtr<IPackageData> d(fDocument, kPackageDataIID);
-    return d.get();
-  }
-
- private:
-  InterfacePtr<IVeluPrefs> Prefs() {
-    InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
-    return InterfacePtr<IVeluPrefs>(ws.get(), kVeluPrefsIID);
-  }
-  IDocument* fDocument = nullptr;
-  QLFile fFolder;
-};
-
 class PackageReportTest : public ReportTest {
  protected:
-  // The example packaged into the test's folder as a run would leave it: the copy of the document,
-  // its one installed font copied, no exports.
+  // The example packaged by the packaging engine into "pkg" of the test's folder: the copy of the
+  // document, its installed font, its links, no exports.
   IDocument* PackagedExample() {
-    IDocument* doc = Open(ExamplePath("brochure/brochure.qdoc"));
+    for (const char* folder : {"brochure", "images", "art"})
+      fs::copy(ExamplePath(folder), TempFolder() / folder, fs::copy_options::recursive);
+    IDocument* doc = Open(TempFolder() / "brochure" / "brochure.qdoc");
     if (!doc) return nullptr;
-    InterfacePtr<IVeluPreflight> facade(
-        static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
-    facade->Init(doc);
-    facade->Preflight();
-    fEngine.SetDocument(doc);
-    fEngine.SetPackageFolder(QLFile(TempFolder()));
-    fEngine.SetIncludeQLML(kFalse);
-    fEngine.SetIncludePDF(kFalse);
-    fs::copy_file(ExamplePath("brochure/brochure.qdoc"), TempFolder() / "brochure.qdoc");
-    fs::create_directories(TempFolder() / "Document fonts");
-    const fs::path font = TempFolder() / "Document fonts" / "DejaVuSans.ttf";
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
-    fEngine.Data()->ClearAll();
-    fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.qdoc"), IPackageData::kPublication);
-    fEngine.Data()->AddItem(QLFile(font), IPackageData::kFonts);
+    fEngine.reset(static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));
+    if (!fEngine) return nullptr;
+    fEngine->SetDocument(doc);
+    fEngine->SetPackageFolder(QLFile(Package()));
+    fEngine->SetIncludeQLML(kFalse);
+    fEngine->SetIncludePDF(kFalse);
+    if (fEngine->Package() != package::kPackageSuccess) return nullptr;
     InterfacePtr<IJobTicket> form = OnWorkspace<IJobTicket>();
     form->SetCompanyName(QRString("Harbour Print"));
     form->SetContact(QRString("Ada Fenn"));
@@ -111,6 +55,11 @@ class PackageReportTest : public ReportTest {
     form->SetEmail(QRString("ada@example.org"));
     form->SetInstructions1(QRString("Proof before the run, please."));
     return doc;
+  }
+  fs::path Package() { return TempFolder() / "pkg"; }
+  IPackageData* Data() {
+    InterfacePtr<IPackageData> d(fEngine->GetDocument(), kPackageDataIID);
+    return d.get();
   }
   InterfacePtr<IPackageReport> Writer() {
     return InterfacePtr<IPackageReport>(
@@ -129,27 +78,27 @@ class PackageReportTest : public ReportTest {
     EXPECT_EQ(lines, GoldenLines(golden));
   }
 
-  RunEngine fEngine;
+  InterfacePtr<IVeluPackage> fEngine;
 };
 
 TEST_F(PackageReportTest, TheExamplesInstructionsInMarkerForm) {
   UseMarkerTable();
   ASSERT_TRUE(PackagedExample());
   (void)VersionCalls();
-  ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
+  ASSERT_TRUE(Writer()->WriteDocumentInstructions(fEngine.get(), nullptr, kFalse));
   // The default file name is a key too: in the marker form it reads "[Instructions.txt]".
-  ExpectGolden(TempFolder() / "[Instructions.txt]", "brochure-instructions.marker.txt");
+  ExpectGolden(Package() / "[Instructions.txt]", "brochure-instructions.marker.txt");
   EXPECT_TRUE(StringTable::GetMissedKeys().empty());
   // The finished file is handed to the file-version utility.
   EXPECT_EQ(VersionCalls(),
-            (std::vector<std::string>{"VersionFile " + (TempFolder() / "[Instructions.txt]").string() +
+            (std::vector<std::string>{"VersionFile " + (Package() / "[Instructions.txt]").string() +
                                       " Package version. 2"}));
 }
 
 TEST_F(PackageReportTest, TheExamplesInstructionsInEnglish) {
   ASSERT_TRUE(PackagedExample());
-  ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
-  ExpectGolden(TempFolder() / "Instructions.txt", "brochure-instructions.en.txt");
+  ASSERT_TRUE(Writer()->WriteDocumentInstructions(fEngine.get(), nullptr, kFalse));
+  ExpectGolden(Package() / "Instructions.txt", "brochure-instructions.en.txt");
   EXPECT_TRUE(StringTable::GetMissedKeys().empty());
 }
 
@@ -159,18 +108,17 @@ TEST_F(PackageReportTest, TheFileListNamesWhatTheRunWroteInOrder) {
   UseMarkerTable();
   IDocument* doc = PackagedExample();
   ASSERT_TRUE(doc);
-  fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.qlml"), IPackageData::kQLML);
-  fEngine.Data()->AddItem(QLFile(TempFolder() / "brochure.pdf1.pdf"), IPackageData::kPDF);
-  std::ofstream(TempFolder() / "brochure.pdf1.pdf") << std::string(3000, 'x');
-  ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
-  std::vector<std::string> lines = SplitCrLfLines(ReadBytes(TempFolder() / "[Instructions.txt]"));
+  Data()->AddItem(QLFile(Package() / "brochure.qlml"), IPackageData::kQLML);
+  Data()->AddItem(QLFile(Package() / "brochure.pdf1.pdf"), IPackageData::kPDF);
+  std::ofstream(Package() / "brochure.pdf1.pdf") << std::string(3000, 'x');
+  ASSERT_TRUE(Writer()->WriteDocumentInstructions(fEngine.get(), nullptr, kFalse));
+  std::vector<std::string> lines = SplitCrLfLines(ReadBytes(Package() / "[Instructions.txt]"));
   auto list = std::find(lines.begin(), lines.end(), "[VuPackageFileList]");
   ASSERT_NE(list, lines.end());
   std::vector<std::string> files(list + 2, lines.end());
-  const std::string qdocSize =
-      std::to_string(fs::file_size(ExamplePath("brochure/brochure.qdoc")) / 1024) + "K";
+  const std::string qdocSize = std::to_string(fs::file_size(Package() / "brochure.qdoc") / 1024) + "K";
   const std::string fontSize =
-      std::to_string(fs::file_size("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") / 1024) + "K";
+      std::to_string(fs::file_size(Package() / "Document fonts" / "DejaVuSans.ttf") / 1024) + "K";
   EXPECT_EQ(files, (std::vector<std::string>{
                        "1. brochure.qdoc; [VuFileType][VuIsZorpPub]; [VuFileSize]" + qdocSize,
                        "2. brochure.qlml; [VuFileType][VuIsQLML]; [VuFileSize][VuNotAvail]",
@@ -185,14 +133,14 @@ TEST_F(PackageReportTest, TheFormsNameStaysOneNameInsideThePackage) {
   ASSERT_TRUE(PackagedExample());
   InterfacePtr<IJobTicket> form = OnWorkspace<IJobTicket>();
   form->SetFileName(QRString("../outside.txt"));
-  ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
-  EXPECT_TRUE(fs::exists(TempFolder() / "Instructions.txt"));
-  EXPECT_FALSE(fs::exists(TempFolder().parent_path() / "outside.txt"));
-  const std::string before = ReadBytes(TempFolder() / "brochure.qdoc");
+  ASSERT_TRUE(Writer()->WriteDocumentInstructions(fEngine.get(), nullptr, kFalse));
+  EXPECT_TRUE(fs::exists(Package() / "Instructions.txt"));
+  EXPECT_FALSE(fs::exists(TempFolder() / "outside.txt"));
+  const std::string before = ReadBytes(Package() / "brochure.qdoc");
   form->SetFileName(QRString("brochure.qdoc"));
-  ASSERT_TRUE(Writer()->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
-  EXPECT_EQ(ReadBytes(TempFolder() / "brochure.qdoc"), before) << "the publication's copy is kept";
-  EXPECT_TRUE(fs::exists(TempFolder() / "brochure.txt"));
+  ASSERT_TRUE(Writer()->WriteDocumentInstructions(fEngine.get(), nullptr, kFalse));
+  EXPECT_EQ(ReadBytes(Package() / "brochure.qdoc"), before) << "the publication's copy is kept";
+  EXPECT_TRUE(fs::exists(Package() / "brochure.txt"));
 }
 
 TEST_F(PackageReportTest, ATextThatCannotBeConvertedLeavesNoFileAndPutsTheOptionsBack) {
@@ -209,11 +157,11 @@ TEST_F(PackageReportTest, ATextThatCannotBeConvertedLeavesNoFileAndPutsTheOption
   prefs->SetPreflightIncludeHidden(kFalse);
   prefs->SetPreflightFontsProblemsOnly(kTrue);
   prefs->SetPreflightLinksProblemsOnly(kTrue);
-  fEngine.SetIncludeHiddenContent(kTrue);
+  fEngine->SetIncludeHiddenContent(kTrue);
   InterfacePtr<IPackageReport> writer = Writer();
-  EXPECT_FALSE(writer->WriteDocumentInstructions(&fEngine, nullptr, kFalse));
-  EXPECT_FALSE(fs::exists(TempFolder() / "Instructions.txt"));
-  for (const auto& e : fs::directory_iterator(TempFolder()))
+  EXPECT_FALSE(writer->WriteDocumentInstructions(fEngine.get(), nullptr, kFalse));
+  EXPECT_FALSE(fs::exists(Package() / "Instructions.txt"));
+  for (const auto& e : fs::directory_iterator(Package()))
     EXPECT_EQ(e.path().filename().string().find("Instructions"), std::string::npos) << e.path();
   EXPECT_FALSE(prefs->GetPreflightIncludeHidden());
   EXPECT_TRUE(prefs->GetPreflightFontsProblemsOnly());
@@ -227,7 +175,7 @@ TEST_F(PackageReportTest, AFolderThatTakesNoFileAnswersFalseAfterTheEndSignal) {
   ASSERT_TRUE(PackagedExample());
   const QLFile gone(TempFolder() / "no-such-folder");
   InterfacePtr<IPackageReport> writer = Writer();
-  EXPECT_FALSE(writer->WriteDocumentInstructions(&fEngine, &gone, kFalse));
+  EXPECT_FALSE(writer->WriteDocumentInstructions(fEngine.get(), &gone, kFalse));
   InterfacePtr<ISignalMgr> signals(writer, kSignalMgrIID);
   EXPECT_EQ(signals->GetSignal(), kAfterWriteDocumentInstructionsSignal);
   EXPECT_FALSE(Writer()->WriteDocumentInstructions(nullptr, nullptr, kFalse)) << "no engine";

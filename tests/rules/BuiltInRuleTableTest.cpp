@@ -34,30 +34,66 @@ TEST(BuiltInRuleTableTest, HoldsThirtySevenRowsWithUniqueIDsAndClasses) {
   EXPECT_EQ(perCategory, expected);
 }
 
-TEST(BuiltInRuleTableTest, RowsCarryTheirOwnTexts) {
-  // A few rows as the table gives them, including the two odd ones (name key ending in "Desc",
-  // ordering "Rk").
-  struct Case {
+TEST(BuiltInRuleTableTest, EveryRowAsTheRuleTableGivesIt) {
+  // All 37 rows in table order: rule ID, boss class, name key, category key and ordering, including
+  // the two odd ones (row 30's name key ending in "Desc", row 29's ordering "Rk").
+  struct Row {
     const char* id;
     uint32 cls;
     const char* name;
     const char* category;
     const char* ordering;
   };
-  const Case cases[] = {
-      {"TRVO_MissingModifiedGraphics", 80487, "kMissingModifiedGraphicsRuleDescription", "kLinksRuleCategory",
-       "RA"},
-      {"TRVO_UnresolvedCaption", 80528, "kUnresolvedCaptionVariableDesc", "kTextRuleCategory", "RL"},
+  const Row expected[] = {
+      {"TRVO_MissingModifiedGraphics", 80487, "kMissingModifiedGraphicsRuleDescription", "kLinksRuleCategory", "RA"},
+      {"TRVO_InaccessibleUrlLinks", 80527, "kInaccessibleUrlLinksRuleDescription", "kLinksRuleCategory", "RB"},
+      {"TRVO_OPI", 80502, "kOPIRuleDescription", "kLinksRuleCategory", "RC"},
+      {"TRVO_TransparencyBlending", 80510, "kTransparencyBlendingRuleDescription", "kColorRuleCategory", "RA"},
+      {"TRVO_CMYPlates", 80507, "kCMYPlatesRuleDescription", "kColorRuleCategory", "RB"},
+      {"TRVO_Colorspace", 80494, "kColorspaceRuleDescription", "kColorRuleCategory", "RC"},
+      {"TRVO_SpotColorSetup", 80495, "kSpotColorSetupRuleDescription", "kColorRuleCategory", "RD"},
+      {"TRVO_Overprint", 80518, "kOverprintRuleDescription", "kColorRuleCategory", "RE"},
+      {"TRVO_WhiteOverprint", 80485, "kWhiteOverprintRuleDescription", "kColorRuleCategory", "RF"},
+      {"TRVO_Registration", 80519, "kRegistrationRuleDescription", "kColorRuleCategory", "RG"},
+      {"TRVO_ImageResolution", 80484, "kImageResolutionRuleDescription", "kObjectsRuleCategory", "RA"},
+      {"TRVO_ScaledGraphics", 80523, "kScaledGraphicsRuleDescription", "kObjectsRuleCategory", "RB"},
+      {"TRVO_TransparencyUsage", 80499, "kTransparencyUsageRuleDescription", "kObjectsRuleCategory", "RC"},
+      {"TRVO_ImageColorManagement", 80500, "kImageColorManagementRuleDescription", "kObjectsRuleCategory", "RD"},
+      {"TRVO_LayerVisibility", 80520, "kLayerVisibilityRuleDescription", "kObjectsRuleCategory", "RE"},
+      {"TRVO_StrokeRequirements", 80488, "kStrokeRequirementsRuleDescription", "kObjectsRuleCategory", "RF"},
+      {"TRVO_InteractiveContent", 80503, "kInteractiveContentRuleDescription", "kObjectsRuleCategory", "RG"},
+      {"TRVO_BleedTrimHazard", 80514, "kBleedTrimHazardRuleDescription", "kObjectsRuleCategory", "RH"},
+      {"TRVO_HiddenPageItem", 80525, "kHiddenPageItemRuleDescription", "kObjectsRuleCategory", "RI"},
+      {"TRVO_OversetText", 80486, "kOversetTextRuleDescription", "kTextRuleCategory", "RA"},
+      {"TRVO_TextOverrides", 80516, "kTextOverridesRuleDescription", "kTextRuleCategory", "RB"},
+      {"TRVO_MissingFonts", 80512, "kMissingFontsRuleDescription", "kTextRuleCategory", "RC"},
+      {"TRVO_MissingGlyph", 80522, "kMissingGlyphRuleDescription", "kTextRuleCategory", "RD"},
+      {"TRVO_SpellCheck", 80524, "kSpellCheckRuleDescription", "kTextRuleCategory", "RE"},
+      {"TRVO_FontUsage", 80496, "kFontUsageRuleDescription", "kTextRuleCategory", "RF"},
+      {"TRVO_ScaledType", 80498, "kScaledTypeRuleDescription", "kTextRuleCategory", "RG"},
+      {"TRVO_SmallText", 80489, "kSmallTextRuleDescription", "kTextRuleCategory", "RH"},
+      {"TRVO_CrossReferences", 80517, "kCrossReferencesRuleDescription", "kTextRuleCategory", "RI"},
+      {"TRVO_ConditionIndicators", 80515, "kConditionIndicatorsRuleDescription", "kTextRuleCategory", "RJ"},
       {"TRVO_TrackedChange", 80526, "kTrackedChangeRuleDescription", "kTextRuleCategory", "Rk"},
+      {"TRVO_UnresolvedCaption", 80528, "kUnresolvedCaptionVariableDesc", "kTextRuleCategory", "RL"},
+      {"TRVO_SpanColumns", 80530, "kSpanColumnsRuleDescription", "kTextRuleCategory", "RM"},
+      {"TRVO_PageSizeOrientation", 80492, "kPageSizeOrientationRuleDescription", "kDocumentRuleCategory", "RA"},
+      {"TRVO_PageCount", 80493, "kPageCountRuleDescription", "kDocumentRuleCategory", "RB"},
+      {"TRVO_BlankPages", 80511, "kBlankPagesRuleDescription", "kDocumentRuleCategory", "RC"},
+      {"TRVO_BleedSlug", 80491, "kBleedSlugRuleDescription", "kDocumentRuleCategory", "RD"},
       {"TRVO_MultiPageSizes", 80529, "kMultiPageSizesRuleDescription", "kDocumentRuleCategory", "RE"},
   };
-  for (const Case& c : cases) {
-    const BuiltInRuleRow* row = FindBuiltInRuleRow(WideString(c.id));
-    ASSERT_TRUE(row) << c.id;
-    EXPECT_EQ(row->bossClass.Get(), c.cls) << c.id;
-    EXPECT_EQ(row->nameKey, c.name) << c.id;
-    EXPECT_EQ(row->categoryKey, c.category) << c.id;
-    EXPECT_EQ(row->ordering, c.ordering) << c.id;
+  const auto table = BuiltInRuleTable();
+  ASSERT_EQ(table.size(), std::size(expected));
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    const Row& e = expected[i];
+    EXPECT_EQ(table[i].ruleID, e.id);
+    EXPECT_EQ(table[i].bossClass.Get(), e.cls);
+    EXPECT_EQ(table[i].nameKey, e.name);
+    EXPECT_EQ(table[i].categoryKey, e.category);
+    EXPECT_EQ(table[i].ordering, e.ordering);
+    EXPECT_EQ(FindBuiltInRuleRow(WideString(e.id)), &table[i]);
   }
   EXPECT_FALSE(FindBuiltInRuleRow(WideString("TRVO_Nothing")));
 }

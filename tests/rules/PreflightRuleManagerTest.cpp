@@ -139,4 +139,38 @@ TEST_F(RuleManagerSeedingTest, AFirstProfileWithRulesOrNoProfileIsLeftAlone) {
   EXPECT_EQ(mine->GetName().GetUTF8String(), "Mine");
 }
 
+TEST_F(RuleManagerSeedingTest, TheDefaultProfileGainsTheRulesItLacks) {
+  // A default profile saved while fewer rules were built gains each missing rule once, with its
+  // default data and the default state (the seeded rules on); the rule it held keeps its state and
+  // data. A first profile under another name gains nothing.
+  InterfacePtr<IPreflightProfile> saved = MakeProfile(SessionDataBase(), "x", {kPageCountRule});
+  saved->SetName(preflight::DefaultProfileNameKey());
+  SessionProfiles()->AddProfile(saved, 0);
+  InterfacePtr<IPreflightProfileRules> rules(saved.get(), kPreflightProfileRulesIID);
+  InterfacePtr<IPreflightRuleInfo> kept(rules->QueryRuleByID(WideString(kPageCountRule)));
+  kept->SetRuleState(2);
+  InterfacePtr<IPreflightRuleData>(kept.get(), kPreflightRuleDataIID)
+      ->SetData(QRString("comparison_value", QRString::TranslateDuringCall::kNo), ScriptData::Int32(7));
+  RuleManager()->Startup();
+  ASSERT_EQ(rules->GetRuleCount(), 3);
+  EXPECT_EQ(kept->GetRuleState(), 2);
+  ScriptData value;
+  InterfacePtr<IPreflightRuleData>(kept.get(), kPreflightRuleDataIID)
+      ->GetData(QRString("comparison_value", QRString::TranslateDuringCall::kNo), ScriptData(), &value, nullptr);
+  EXPECT_EQ(value, ScriptData::Int32(7));
+  for (const char* id : {"TRVO_MissingFonts", "TRVO_OversetText"}) {
+    InterfacePtr<IPreflightRuleInfo> added(rules->QueryRuleByID(WideString(id)));
+    ASSERT_TRUE(added) << id;
+    EXPECT_EQ(added->GetRuleState(), 3) << id;
+    EXPECT_EQ(::GetDataBase(added), SessionDataBase()) << id;
+  }
+  RuleManager()->Startup();
+  EXPECT_EQ(rules->GetRuleCount(), 3);
+
+  InterfacePtr<IPreflightProfile> mine = MakeProfile(SessionDataBase(), "Mine", {kPageCountRule});
+  SessionProfiles()->AddProfile(mine, 0);
+  RuleManager()->Startup();
+  EXPECT_EQ(InterfacePtr<IPreflightProfileRules>(mine.get(), kPreflightProfileRulesIID)->GetRuleCount(), 1);
+}
+
 }  // namespace

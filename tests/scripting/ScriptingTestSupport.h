@@ -85,3 +85,36 @@ class ScriptingTest : public moduletest::ModuleTest {
 };
 
 }  // namespace scriptingtest
+
+namespace scriptingtest {
+
+// Profiles, rules and rule data as scripts reach them.
+class ProfileScriptingTest : public ScriptingTest {
+ protected:
+  // A new session profile with every rule (all off) and its script object.
+  InterfacePtr<IScript> NewProfile(const std::string& name) {
+    UID made;
+    EXPECT_EQ(TheFacade()->NewSessionProfile(QRString(name), QRString("about " + name), kTrue, &made),
+              kSuccess);
+    InterfacePtr<IScript> profile =
+        ScriptOf(InterfacePtr<IQRUnknown>(SessionDataBase()->Instantiate(made, kScriptIID)).get());
+    return profile;
+  }
+  InterfacePtr<IScript> DefaultProfile() {
+    return ObjectOf(
+        fClient.ByName(App(), codes::kProfileType, ScriptData::String(QRString("kDefaultProfileName"))));
+  }
+  // The rule of that ID of a profile object.
+  InterfacePtr<IScript> RuleOf(IScript* profile, const char* id) {
+    return ObjectOf(fClient.ByName(profile, codes::kRuleInstanceType, ScriptData::String(QRString(id))));
+  }
+  std::string Text(const ScriptResult& r) { return r.value.GetQRString().GetUTF8String(); }
+  // Where rule scripts are looked for, before the first need of them.
+  static void SetRuleScriptsFolder(const fs::path& folder) {
+    InterfacePtr<IFolderLocator> locator(GetExecutionContextSession(), kFolderLocatorIID);
+    ASSERT_TRUE(locator);
+    ASSERT_EQ(locator->SetFolder(QRString("kPreflightScriptRulesLocation"), QLFile(folder)), kSuccess);
+  }
+};
+
+}  // namespace scriptingtest

@@ -41,8 +41,7 @@ constexpr IID kOpenBookCmdDataIID{65543};
 constexpr IID kCloseBookCmdDataIID{65552};
 constexpr IID kCommandFileDataIID{3587};
 constexpr IID kCommandPathDataIID{4103};
-// The book utility (document lists of a book), on the utilities boss.
-constexpr IID kBookUtilsIID{39953};
+// The book utility (document lists of a book), on the utilities boss: host/IBookUtils.h.
 
 // On the book's subject: its entries were added, changed (a file set) or removed.
 constexpr IID kBookProtocol{65567};

@@ -10,7 +10,8 @@
 constexpr ClassID kSpreadBoss{3590};
 constexpr ClassID kMasterSpreadBoss{5122};
 constexpr ClassID kPageBoss{3591};
-constexpr ClassID kSpreadLayerBoss{3592};
+// 769: checks that walk up from an item stop at its spread layer by this number.
+constexpr ClassID kSpreadLayerBoss{769};
 constexpr ClassID kDocumentLayerBoss{3593};
 // Page items. Rectangles, ovals, polygons, lines and graphic frames are spline items; the placed
 // graphics are the classes the plug-in names (5890 image, 9473 PDF, 26113 EPS).

@@ -7,6 +7,9 @@
 //   answering true leaves the item out, what it holds included; then 10519 kItemBeginEvent, the item's
 //   fill between 10571/10572, its content, its stroke between 10573/10574, and 10520 kItemEndEvent;
 //   10568 kDrawItemsEndEvent, 10502 kDrawEndEvent.
+// A placed graphic drawn as its low-resolution proxy (an EPS as its preview or gray box, a placed PDF
+// or EPS whose file cannot be read as a proxy of its stated size) has the proxy's marks between
+// 10575 kGraphicProxyBeginEvent and 10576 kGraphicProxyEndEvent, inside the item's events.
 // A drawing started while another one runs is nested: it sends 10540 kNestedDrawBeginEvent and, at its
 // end, 10541 kNestedDrawEndEvent instead of the four outer events. The closing events are sent on
 // every path: when the drawing completes, when it is interrupted and when a procedure fails.
@@ -35,6 +38,8 @@ constexpr DrawEventID kFillBeginEvent{10571};
 constexpr DrawEventID kFillEndEvent{10572};
 constexpr DrawEventID kStrokeBeginEvent{10573};
 constexpr DrawEventID kStrokeEndEvent{10574};
+constexpr DrawEventID kGraphicProxyBeginEvent{10575};
+constexpr DrawEventID kGraphicProxyEndEvent{10576};
 
 class IQRUnknown;
 class ShellGraphicsContext;

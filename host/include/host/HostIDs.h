@@ -28,6 +28,8 @@ constexpr PluginID kFirstHostAssignedPlugin{1000};
 // kSignalMgrBoss in ISignalMgr.h, kErrorStringService in IErrorStringService.h...); the host-internal
 // undo registry (IID 70104, implementation 70118) in host/command/UndoState.cpp. The persistent stream
 // (IQRStream) is interface 70142 and the session (ISession) 70143, numbers no plug-in data names.
+// The document's interactive elements, hierarchy, binding and transparency-checker pieces take 3800
+// to 3819 in every role (host/document).
 // The text area (host/text, host/table) takes 70200 to 70499 in every role (host/TextIDs.h).
 // The drawing (host/draw) takes 70500 to 70539 in every role: draw-event handlers (IID 70500), the
 // dynamic-documents context (IID 70501), the draw helper's private state (IID 70502) and the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/IQRUnknown.h"
+#include "host/QLFile.h"
 
 class IDocument;
 
@@ -14,5 +15,7 @@ class QUILL_HOST_API IDocumentList : public IQRUnknown {
   // The active document (the last one opened or created that is still open), nil when none.
   virtual IDocument* QueryActiveDoc() const = 0;
   virtual void SetActiveDoc(IDocument* doc) = 0;
+  // The open document of `file` however its path is spelled, with a reference added; nil when none.
+  virtual IDocument* FindOpenDocument(const QLFile& file) const = 0;
 };
 constexpr IID kDocumentListIID = IDocumentList::kDefaultIID;

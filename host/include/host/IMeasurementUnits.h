@@ -12,6 +12,9 @@ class QUILL_HOST_API IMeasurementUnits : public IQRUnknown {
   virtual QRReal PointsPerUnit(IUnitPrefs::Unit unit) const = 0;
   virtual QRReal PointsToUnits(QRReal points, IUnitPrefs::Unit unit) const = 0;
   virtual QRReal UnitsToPoints(QRReal value, IUnitPrefs::Unit unit) const = 0;
+  // Up to `decimals` decimals: kUnitPrecision asks for the unit's own (what it shows a length
+  // with: 3 for points, picas and millimetres, 4 for inches and centimetres).
+  static constexpr int32 kUnitPrecision = -1;
   // "12.5 mm", "3 in", "1p6" for picas (picas and points), "36 pt"; up to `decimals` decimals,
   // trailing zeros dropped.
   virtual void FormatLength(QRReal points, IUnitPrefs::Unit unit, int32 decimals, QRString* out) const = 0;

@@ -10,7 +10,8 @@ class ICallback;
 
 // Flags of IPageItem::Draw (and of IDrawMgr::Draw). A drawing walks the object's items in paint order
 // (document layers from the bottom, items in their order) and calls the callback for every item it
-// draws, nested ones included, parents before their children. Items marked hidden are never drawn.
+// draws, nested ones included, parents before their children. Items marked hidden are never drawn
+// (an inspection, kInspection, reports them all the same).
 // Every drawing asks its draw-event handlers about each item (host/DrawEvents.h): an item a handler
 // answers for is left out, which is how non-printing items leave a drawing while a plug-in's
 // non-printing watch is on.
@@ -28,7 +29,7 @@ constexpr int32 kSkipMasterItems = 0x20;
 // Leave out the items of non-printing document layers.
 constexpr int32 kSkipNonPrintingLayers = 0x100;
 // So an ink collection over all content is 0x210 and over visible, printing content 0x314.
-// Report every item the drawing reaches (the callback decides what to keep).
+// Report every item the drawing reaches, hidden ones included (the callback decides what to keep).
 constexpr int32 kInspection = 0x400;
 }  // namespace DrawFlags
 

@@ -9,7 +9,7 @@ class QUILL_HOST_API IPageItemUtils : public IQRUnknown {
   static constexpr IID kDefaultIID{11320};
   // A placed graphic (image, PDF, EPS).
   virtual bool16 IsGraphic(const UIDRef& item) const = 0;
-  // Media (sound, movie): this host has none.
+  // Media (sound, movie): an item the document gives media to play (IMediaContent).
   virtual bool16 IsMedia(const UIDRef& item) const = 0;
   virtual bool16 IsGroup(const UIDRef& item) const = 0;
   virtual bool16 IsTextFrame(const UIDRef& item) const = 0;
@@ -19,5 +19,12 @@ class QUILL_HOST_API IPageItemUtils : public IQRUnknown {
   virtual bool16 IsFilledGraphicFrame(const UIDRef& item) const = 0;
   // Anything on a spread layer or below one (not pages, spreads or spread layers).
   virtual bool16 IsPageItem(const UIDRef& item) const = 0;
+  // Interactive elements the document makes of an item: a button, a multi-state object (a button
+  // and a multi-state object at once is possible), a form field.
+  virtual bool16 IsButton(const UIDRef& item) const = 0;
+  virtual bool16 IsMultiStateObject(const UIDRef& item) const = 0;
+  virtual bool16 IsFormField(const UIDRef& item) const = 0;
+  // The item shows its content only inside its own bounds (a graphic frame crops what it holds).
+  virtual bool16 ClipsContent(const UIDRef& item) const = 0;
 };
 constexpr IID kPageItemUtilsIID = IPageItemUtils::kDefaultIID;

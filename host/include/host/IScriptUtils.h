@@ -40,5 +40,7 @@ class QUILL_HOST_API IScriptUtils : public IQRUnknown {
   // The script object of a host or plug-in object (its IScript), with a reference; nil when it has
   // none.
   virtual IScript* QueryScriptObject(const IQRUnknown* object) = 0;
+  // True when the host has a runner for the file: its extension is ".qjs" (any case).
+  virtual bool16 HasScriptRunner(const QLFile& file) = 0;
 };
 constexpr IID kScriptUtilsIID = IScriptUtils::kDefaultIID;

@@ -32,7 +32,11 @@ FaceCache::~FaceCache() {
 }
 
 const LoadedFace* FaceCache::Load(const FontFace& face, std::string& reason) {
-  auto key = std::make_pair(face.file, face.faceIndex);
+  // A file that cannot be looked at gets zero facts; reading it then fails with its reason.
+  FileReader::Facts facts;
+  (void)FileReader::Stat(face.file, facts);
+  const Key key{face.file, face.faceIndex, facts.size, facts.modifiedSeconds, facts.modifiedNanoseconds};
+  std::lock_guard lock(mutex_);
   if (auto it = entries_.find(key); it != entries_.end()) {
     reason = it->second.reason;
     return it->second.face.get();

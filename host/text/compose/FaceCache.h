@@ -1,11 +1,15 @@
 // Font faces loaded for shaping: the file's bytes read through the host's file reader and handed to
-// HarfBuzz, kept per file and face index for the life of the cache.
+// HarfBuzz, kept per file, face index, size and modification time for the life of the cache (a file
+// replaced on disk is read again; what was loaded from the old one stays valid). One cache may serve
+// composers on several threads.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "host/Types.h"
@@ -44,7 +48,10 @@ class FaceCache {
     std::unique_ptr<LoadedFace> face;
     std::string reason;
   };
-  std::map<std::pair<std::filesystem::path, uint32>, Entry> entries_;
+  // File, face index, size, modification seconds and nanoseconds.
+  using Key = std::tuple<std::filesystem::path, uint32, uint64, int64, int64>;
+  std::mutex mutex_;
+  std::map<Key, Entry> entries_;
   LoadedFace box_;
 };
 

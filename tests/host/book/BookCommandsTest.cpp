@@ -151,6 +151,21 @@ TEST_F(BookCommandsTest, SaveACopyAndRepointAnEntry) {
   EXPECT_EQ(HeardLog()[0].entry, UIDRef(db, entry));
 }
 
+TEST_F(BookCommandsTest, AnEntryIsWrittenForTheBookFileThePathDataNames) {
+  // The file data and the path data are two values: the entry names the new file as a book in
+  // another folder would write it (relative below that book's folder), not the path data itself.
+  InterfacePtr<IBookContent> book = OpenByCommand();
+  ASSERT_TRUE(book);
+  IDataBase* db = ::GetDataBase(book.get());
+  Write("pkg/two.qdoc", kMinimalDocument);
+  InterfacePtr<ICommand> repoint(CmdUtils::CreateCommand(kSetBookContentFileCmdBoss));
+  InterfacePtr<IUIDData>(repoint, kCommandItemListIID)->Set(db, Mgr(book)->GetEntryUID(0));
+  InterfacePtr<IStringData>(repoint, kCommandFileDataIID)->Set(QRString((fRoot / "pkg" / "two.qdoc").string()));
+  InterfacePtr<IStringData>(repoint, kCommandPathDataIID)->Set(QRString((fRoot / "pkg" / "b.qbook").string()));
+  ASSERT_EQ(CmdUtils::ProcessCommand(repoint), kSuccess);
+  EXPECT_EQ(hostbook::DescribeBook(book.get()).documents[0].path, "two.qdoc");
+}
+
 TEST_F(BookCommandsTest, CloseCanSaveFirst) {
   // Closing with the save flag writes the book's current entries to its file.
   InterfacePtr<IBookContent> book = OpenByCommand();

@@ -328,5 +328,46 @@ TEST_F(DataBaseObjectsTest, ABossInNoDataBaseChangesWithoutAnyRecord) {
   EXPECT_EQ(free->Get(), kFirst);
 }
 
+// Every object the observer was told of, in order.
+class ListingObserver final : public hostdb::DataBase::ChangeObserver {
+ public:
+  explicit ListingObserver(std::vector<UID>* told) : fTold(told) {}
+  void ObjectChanged(UID uid, ClassID cls) override {
+    EXPECT_EQ(cls, kTestRecordBoss);
+    fTold->push_back(uid);
+  }
+
+ private:
+  std::vector<UID>* fTold;
+};
+
+TEST_F(DataBaseRecordingTest, TheObserverHearsOfEveryChangeButNoneWhileClosing) {
+  // A change, a restored image, a new, deleted and resurrected object and each step of a rollback
+  // name their object; closing the database tells nothing.
+  std::vector<UID> told;
+  db->SetChangeObserver(std::make_unique<ListingObserver>(&told));
+  db->SetChangeRecorder(&recorder);
+  SetRecord(db.get(), uid, kSecond);
+  EXPECT_EQ(told, (std::vector<UID>{uid}));
+  db->RestoreImage(uid, kTestRecordImpl, recorder.images.at(0).image);
+  const UID made = db->NewUID(kTestRecordBoss);
+  const IDataBase::Snapshot snap = db->CaptureSnapshot(made);
+  db->DeleteUID(made);
+  db->Resurrect(made, snap);
+  EXPECT_EQ(told, (std::vector<UID>{uid, uid, made, made, made}));
+  told.clear();
+  db->SetChangeRecorder(nullptr);
+  db->BeginTransaction();
+  SetRecord(db.get(), uid, kThird);
+  const UID temporary = db->NewUID(kTestRecordBoss);
+  db->AbortTransaction();
+  // The change and the new object, then their rollback: the object goes, the bytes come back.
+  EXPECT_EQ(told, (std::vector<UID>{uid, temporary, temporary, uid}));
+  EXPECT_EQ(RecordOf(db.get(), uid), kFirst);
+  told.clear();
+  db.reset();
+  EXPECT_TRUE(told.empty());
+}
+
 }  // namespace
 }  // namespace dbtest

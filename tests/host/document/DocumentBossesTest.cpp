@@ -15,6 +15,7 @@
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
 #include "host/ISpreadList.h"
+#include "host/ISwatchUtils.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
 
@@ -230,6 +231,50 @@ TEST_F(DocumentBossesTest, HierarchyNamesSpreadAndLayer) {
       static_cast<IRelatedObjects*>(fDB->Instantiate(Page(1), kRelatedObjectsIID)));
   InterfacePtr<IPageItem> owner(static_cast<IPageItem*>(page->QueryDrawingOwner(kPageItemIID)));
   EXPECT_EQ(::GetUID(owner.get()), fSpread);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentBossesSwatches, RegistrationMixedInksAndGradientsReportTheInksTheyReach) {
+  hostkernel::ScopedSession session;
+  ASSERT_TRUE(session.status().ok());
+  IDocument* raw = nullptr;
+  hostdoc::DocStatus st = hostdoc::OpenDocument(
+      QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/swatch-kinds.qdoc"), hostdoc::OpenMode::kNormal, &raw);
+  ASSERT_TRUE(st.ok()) << st.message;
+  InterfacePtr<IDocument> doc(raw);
+  IDataBase* db = doc->GetDocDataBase();
+  const auto inksOf = [&](uint32 item) {
+    InkNames inks(db);
+    InterfacePtr<IItemInks> ii(static_cast<IItemInks*>(db->Instantiate(UID(item), kItemInksIID)));
+    if (ii) ii->ReportInks(&inks);
+    return inks.names;
+  };
+  using Names = std::set<std::string>;
+  const Names all{"Process Cyan", "Process Magenta", "Process Yellow", "Process Black", "Orange", "Varnish"};
+  // A linear gradient of cyan to paper, stroked in registration: every ink of the document.
+  EXPECT_EQ(inksOf(40), all);
+  // Orange spot to a yellow tint.
+  EXPECT_EQ(inksOf(41), (Names{"Orange", "Process Yellow"}));
+  // Cyan at 20 % with Orange and Varnish.
+  EXPECT_EQ(inksOf(43), (Names{"Process Cyan", "Orange", "Varnish"}));
+  InterfacePtr<ISwatchUtils> utils(UtilsBoss::QueryUtils<ISwatchUtils>());
+  ASSERT_TRUE(utils);
+  const UIDList swatches = utils->GetSwatchList(db);
+  ASSERT_EQ(swatches.Length(), 8);
+  std::vector<bool> colour, reserved;
+  for (int32 i = 0; i < swatches.Length(); ++i) {
+    colour.push_back(utils->IsColorSwatch(swatches.GetRef(i)) != kFalse);
+    reserved.push_back(utils->IsReservedSwatch(swatches.GetRef(i)) != kFalse);
+  }
+  EXPECT_EQ(colour, (std::vector<bool>{true, true, true, true, true, true, false, false}))
+      << "gradients are no colours";
+  EXPECT_EQ(reserved, (std::vector<bool>{true, false, false, false, true, false, false, false}))
+      << "Paper by name, the registration swatch by its kind";
+  doc.reset();
+  hostdoc::CloseAllDocuments();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "DocumentTestSupport.h"
 #include "database/DataBaseManager.h"
 #include "document/DocumentData.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentModel.h"
 #include "host/IDocItemList.h"
 #include "host/IDocument.h"
@@ -252,6 +253,32 @@ std::vector<uint8> LittleEndian(std::initializer_list<int32> words, std::vector<
     for (int k = 0; k < 4; ++k) out.push_back(uint8(uint32(w) >> (8 * k)));
   out.insert(out.end(), tail.begin(), tail.end());
   return out;
+}
+
+TEST_F(DocumentBuilderTest, SwatchKindsAndKnockoutSurviveBuildingAndSaving) {
+  // What the document model keeps of registration, mixed inks, gradients and knockout groups is
+  // what the file said: saved, the file reads back to the same swatches and items.
+  qdoc::DocumentFile file;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(Fixture("swatch-kinds.qdoc")), &file).ok);
+  const std::filesystem::path saved = fDir / "kinds.qdoc";
+  {
+    InterfacePtr<IDocument> doc(Open(Fixture("swatch-kinds.qdoc")));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(hostdoc::SaveDocumentAs(doc, QLFile(saved)).ok());
+    ASSERT_TRUE(hostdoc::CloseDocument(doc).ok());
+  }
+  qdoc::DocumentFile again;
+  const qdoc::ParseResult r = qdoc::ParseDocumentFile(ReadText(saved.string()), &again);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(again.swatches.size(), file.swatches.size());
+  for (size_t i = 0; i < file.swatches.size(); ++i) {
+    qdoc::Swatch expected = file.swatches[i];
+    expected.uid = again.swatches[i].uid;  // saved files number every object
+    EXPECT_EQ(again.swatches[i], expected) << expected.name;
+  }
+  ASSERT_EQ(again.spreads.at(0).items.size(), 3u);
+  EXPECT_TRUE(again.spreads[0].items[2].knockout);
+  EXPECT_EQ(again.spreads[0].items[2].children.at(0).fill, "Mix");
 }
 
 TEST_F(DocumentBuilderTest, PlugInStreamsMustReadBackWholeAndPointAtObjects) {

@@ -1,6 +1,8 @@
 // The .qdoc reader's refusals, its defaults and the writer's round trip.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "DocumentTestSupport.h"
 #include "document/DocumentFile.h"
 
@@ -164,6 +166,100 @@ TEST(DocumentFile, KeysGivenTwiceAreRefusedEverywhere) {
       // A file that the fast reader refuses for another reason is still read for the place.
       {R"({"a":{"b":1,"b":2},"c":1e999})", "/a/b: the key appears twice in one object"},
   });
+}
+
+TEST(DocumentFile, SwatchKindsTakeTheirOwnKeysAndNameWhatExists) {
+  // Registration, mixed inks and gradients are checked as strictly as colours: each kind's keys
+  // only, ranges, counts, order, and names of inks and swatches that exist and fit.
+  const std::string rect = R"({"kind":"rectangle","bounds":[0,0,10,10]})";
+  const std::string spot = R"({"name":"Gold","model":"cmyk","values":[0,20,90,10],"spot":true},)";
+  const std::string cyan = R"({"name":"Cyan","model":"cmyk","values":[100,0,0,0]},)";
+  const auto swatches = [&](const std::string& list) {
+    return Document(rect, R"("swatches":[)" + list + "],");
+  };
+  ExpectRefusals({
+      {swatches(R"({"name":"R","kind":"registration","model":"cmyk"})"),
+       "/swatches/0/model: a registration swatch has no \"model\""},
+      {swatches(R"({"name":"R","kind":"registration"},{"name":"S","kind":"registration"})"),
+       "/swatches/1/kind: swatch \"R\" is already the registration colour"},
+      {swatches(R"({"name":"R","kind":"spot"})"),
+       "/swatches/0/kind: expected one of \"color\", \"registration\", \"mixedInk\", \"gradient\", got "
+       "\"spot\""},
+      {swatches(R"({"name":"M","kind":"mixedInk","inks":[]})"),
+       "/swatches/0/inks: expected an array of 1 to 32 inks, got an array"},
+      {swatches(R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold"}]})"),
+       "/swatches/0/inks/0/name: no ink is named \"Gold\""},
+      {swatches(spot + R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold"},{"name":"Gold","tint":5}]})"),
+       "/swatches/1/inks/1/name: ink \"Gold\" is mixed in twice"},
+      {swatches(spot + R"({"name":"M","kind":"mixedInk","inks":[{"name":"Gold","tint":101}]})"),
+       "/swatches/1/inks/0/tint: 101 is out of range (0 to 100)"},
+      {swatches(R"({"name":"M","kind":"mixedInk","inks":[{"name":"Process Cyan"}]})"),
+       "/swatches/0/inks/0/name: a mixed ink mixes spot inks; \"Process Cyan\" is a process ink"},
+      {swatches(spot + R"({"name":"M","kind":"mixedInk","values":[1,2,3],"inks":[{"name":"Gold"}]})"),
+       "/swatches/1/values: expected an array of 4 numbers for cmyk, got an array"},
+      {swatches(cyan + R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0}]})"),
+       "/swatches/1/stops: expected an array of 2 to 256 stops, got an array"},
+      {swatches(
+           cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":50},{"swatch":"Cyan","position":10}]})"),
+       "/swatches/1/stops/1/position: stops go in order of position"},
+      {swatches(
+           cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan"},{"swatch":"Cyan","position":10}]})"),
+       "/swatches/1/stops/0: missing key \"position\""},
+      {swatches(
+           cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"Blue","position":10}]})"),
+       "/swatches/1/stops/1/swatch: no swatch is named \"Blue\""},
+      {swatches(
+           R"({"name":"R","kind":"registration"},)" + cyan +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"R","position":10}]})"),
+       "/swatches/2/stops/1/swatch: a gradient stop is a colour swatch, not a registration"},
+      {swatches(
+           cyan + R"({"name":"W","model":"rgb","values":[255,255,255]},)" +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Cyan","position":0},{"swatch":"W","position":10}]})"),
+       "/swatches/2/stops/1/swatch: the process stops of a gradient share one colour model"},
+      {swatches(
+           spot + R"({"name":"W","model":"rgb","values":[255,255,255]},)" +
+           R"({"name":"G","kind":"gradient","stops":[{"swatch":"Gold","position":0},{"swatch":"W","position":10}]})"),
+       "/swatches/2/stops: a gradient with spot stops takes CMYK process stops only"},
+      {swatches(cyan + R"({"name":"G","kind":"gradient","type":"conic","stops":[]})"),
+       "/swatches/1/type: expected one of \"linear\", \"radial\", got \"conic\""},
+      {swatches(cyan + R"({"name":"G","kind":"gradient","values":[1,2,3,4]})"),
+       "/swatches/1/values: a gradient swatch has no \"values\""},
+      {Document(R"({"kind":"rectangle","bounds":[0,0,10,10],"knockout":true})"),
+       "/spreads/0/items/0/knockout: only groups knock out"},
+  });
+}
+
+TEST(DocumentFile, SwatchKindsAndKnockoutReadAndWriteBack) {
+  qdoc::DocumentFile doc;
+  qdoc::ParseResult r = qdoc::ParseDocumentFile(ReadFixture("swatch-kinds.qdoc"), &doc);
+  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_EQ(doc.swatches.size(), 8u);
+  EXPECT_EQ(doc.swatches[4].kind, qdoc::SwatchKind::kRegistration);
+  EXPECT_EQ(doc.swatches[4].values, (std::vector<double>{100, 100, 100, 100}));
+  const qdoc::Swatch& mix = doc.swatches[5];
+  EXPECT_EQ(mix.kind, qdoc::SwatchKind::kMixedInk);
+  EXPECT_EQ(mix.values, (std::vector<double>{20, 0, 0, 0}));
+  EXPECT_EQ(mix.mixedInks, (std::vector<qdoc::Swatch::InkPart>{{"Orange", 40}, {"Varnish", 100}}));
+  const qdoc::Swatch& glow = doc.swatches[7];
+  EXPECT_EQ(glow.gradientType, qdoc::GradientType::kRadial);
+  EXPECT_EQ(glow.stops, (std::vector<qdoc::Swatch::Stop>{{"Orange", 0, 100}, {"Yellow", 60, 50}}));
+  EXPECT_EQ(doc.swatches[6].gradientType, qdoc::GradientType::kLinear);
+  ASSERT_EQ(doc.spreads[0].items.size(), 3u);
+  EXPECT_TRUE(doc.spreads[0].items[2].knockout);
+  EXPECT_FALSE(doc.spreads[0].items[0].knockout);
+  // Written and read again, nothing changes.
+  const std::string text = qdoc::WriteDocumentFile(doc);
+  qdoc::DocumentFile again;
+  r = qdoc::ParseDocumentFile(text, &again);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(again, doc);
+  const nlohmann::json written = nlohmann::json::parse(text);
+  EXPECT_EQ(written["swatches"][4], (nlohmann::json{{"name", "Marks"}, {"kind", "registration"}}))
+      << "the registration colour's stand-in values are not written";
+  EXPECT_EQ(written["swatches"][6].count("type"), 1u);
 }
 
 TEST(DocumentFile, MessagesQuoteShortEscapedExcerpts) {

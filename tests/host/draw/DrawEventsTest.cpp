@@ -29,6 +29,22 @@ TEST_F(DrawEventsTest, ADrawingAndEachItemAreAnnouncedInOrder) {
   EXPECT_EQ(log.heard.back(), "10502");
 }
 
+TEST_F(DrawEventsTest, APlacedGraphicDrawnAsItsProxyIsAnnouncedAroundTheProxy) {
+  // The image draws its pixels; the PDF and the EPS, whose files are not beside the fixture, draw
+  // proxies of their stated sizes, each between the proxy events inside its own item's events.
+  EventLog log;
+  log.Listen({10519, 10520, 10575, 10576});
+  Recording r;
+  ASSERT_TRUE(r.Draw(Ref(10), 0));
+  std::vector<std::string> placed;
+  for (const std::string& h : log.heard) {
+    const std::string item = h.substr(h.find(':') + 1);
+    if (item == "110" || item == "112" || item == "114") placed.push_back(h);
+  }
+  EXPECT_EQ(placed, (std::vector<std::string>{"10519:110", "10520:110", "10519:112", "10575:112", "10576:112",
+                                              "10520:112", "10519:114", "10575:114", "10576:114", "10520:114"}));
+}
+
 // Checks for input at every check: the kind scripted, after the number of checks scripted.
 class Interrupter final : public DrawInterrupter {
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "DrawTestSupport.h"
 #include "host/ICallback.h"
@@ -178,7 +179,8 @@ TEST_F(DrawWalkTest, ADrawingForInspectionUsesTheCallbacksDrawHelper) {
   ASSERT_TRUE(spread);
   Reported plain;
   spread->Draw(QRMatrix(), &plain, DrawFlags::kInspection);
-  EXPECT_EQ(plain.uids.size(), 18u);
+  // Every item, the hidden one included (an inspection reports it; a painting leaves it out).
+  EXPECT_EQ(plain.uids.size(), 19u);
   // Through a helper with the second page's area: only what touches it, and its events carry the
   // helper as their drawing's object.
   InterfacePtr<IOffscreenPort> helper(static_cast<IOffscreenPort*>(CreateObject(kOffscreenPortBoss, kOffscreenPortIID)));
@@ -191,6 +193,52 @@ TEST_F(DrawWalkTest, ADrawingForInspectionUsesTheCallbacksDrawHelper) {
   Reported clipped(helper.get());
   spread->Draw(QRMatrix(), &clipped, DrawFlags::kInspection);
   EXPECT_EQ(clipped.uids, (std::vector<uint32>{111, 112, 116}));
+}
+
+TEST_F(DrawWalkTest, GradientsRegistrationMixedInksAndKnockoutAreDrawnAsTheDocumentSaysThem) {
+  // A linear gradient stroked in registration, a radial gradient of a spot ink and a tinted process
+  // colour, and a knockout group at half opacity holding a mixed ink and a tinted process colour.
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(hostdoc::OpenDocument(QLFile(Fixture("inks.qdoc")), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  IDataBase* db = doc->GetDocDataBase();
+  InterfacePtr<ISpreadList> spreads(doc, kSpreadListIID);
+  Recording r;
+  ASSERT_TRUE(r.Draw(UIDRef(db, spreads->GetNthSpreadUID(0)), 0));
+  EXPECT_EQ(r.Outline(), (std::vector<std::string>{
+                             "fill axial CMYK 2 stops",
+                             "stroke 1 Separation All(1)",
+                             "fill radial NChannel(CMYK.0,CMYK.1,CMYK.2,CMYK.3,Orange) 2 stops",
+                             "group alpha 0.5 knockout",
+                             "  fill NChannel(CMYK.0,CMYK.1,CMYK.2,CMYK.3,Orange,Varnish)(0.2 0 0 0 0.4 1)",
+                             "  fill CMYK(0.5 0 0 0)",
+                         }));
+  // The shadings span the items' bounds: left to right through the middle, centre to the corners.
+  const std::vector<qgm::Ref<qgm::Graphic>>& marks = r.group->Children();
+  ASSERT_EQ(marks.size(), 4u);
+  const qgm::Paint* sky = marks[0]->Leaf().colorPaint.get();
+  EXPECT_EQ(std::vector<float>(sky->Coords(), sky->Coords() + 4), (std::vector<float>{10, 35, 110, 35}));
+  EXPECT_EQ(sky->Stops()[0].values, (std::vector<float>{1, 0, 0, 0}));
+  EXPECT_EQ(sky->Stops()[1].values, (std::vector<float>{0, 0, 0, 0}));
+  const qgm::Paint* glow = marks[2]->Leaf().colorPaint.get();
+  EXPECT_FLOAT_EQ(glow->Coords()[0], 60);
+  EXPECT_FLOAT_EQ(glow->Coords()[1], 130);
+  EXPECT_FLOAT_EQ(glow->Coords()[5], float(std::hypot(100.0, 100.0) / 2));
+  // Orange at full strength, then yellow at half its strength at 60 %.
+  EXPECT_EQ(glow->Stops()[0].values, (std::vector<float>{0, 0, 0, 0, 1}));
+  EXPECT_EQ(glow->Stops()[1].values, (std::vector<float>{0, 0, 0.5f, 0, 0}));
+  EXPECT_FLOAT_EQ(glow->Stops()[1].position, 0.6f);
+  // The mixed ink's spot inks stand in as their swatch's colour (Orange), or as nothing known
+  // (Varnish, an ink without a swatch).
+  const qgm::ColorSpace* mix = marks[3]->Children().at(0)->Leaf().colorPaint->Space();
+  const qgm::ColorSpace* orange = nullptr;
+  const qgm::ColorSpace* varnish = nullptr;
+  int32 plate = 0;
+  ASSERT_TRUE(mix->NChannelDef(4, &orange, &plate));
+  ASSERT_TRUE(mix->NChannelDef(5, &varnish, &plate));
+  EXPECT_EQ(orange->AlternateValues(), (std::vector<float>{0, 0.5f, 1, 0}));
+  EXPECT_TRUE(varnish->AlternateValues().empty());
+  doc.reset();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // as notdef and marked so; a text mark rendered from its glyph outlines.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "DrawTestSupport.h"
 #include "graphics/FontEngine.h"
 #include "graphics/RasterPort.h"
@@ -191,6 +193,121 @@ TEST_F(TextDrawingTest, TablesAndFootnotesAreContextsOfTheStoryAndEveryBeginIsEn
   size_t texts = 0;
   for (const std::string& l : qgm::Outline(*group)) texts += l.find("text ") != std::string::npos;
   EXPECT_EQ(texts, runs);
+}
+
+TEST_F(TextDrawingTest, AdornmentsCellFillsAndTableRulesArePaintedInTheirContexts) {
+  // Kenten over red text, ruby, a bullet, text in a gradient, and a table ruled in a spot ink whose
+  // cells are filled (one in an overprinted process colour, one in a gradient).
+  IDataBase* db = Open("adorned.qdoc");
+  ASSERT_TRUE(db);
+  qgm::Ref<qgm::Graphic> group = Draw(db, 20);
+  const std::string gold = "stroke 2 Separation Gold(1)";
+  EXPECT_EQ(qgm::Outline(*group),
+            (std::vector<std::string>{"text 4 glyphs CMYK(0 1 1 0)",
+                                      "text 4 glyphs CMYK(0 1 1 0)",  // "Dots" and its marks
+                                      "text 9 glyphs CMYK(0 0 0 1)",
+                                      "text 4 glyphs CMYK(0 0 0 1)",
+                                      "text 2 glyphs CMYK(0 0 0 1)",  // "ruby" and its ruby
+                                      "text 6 glyphs CMYK(0 0 0 1)",
+                                      "text 13 glyphs CMYK(0 0 0 1)",
+                                      "text 1 glyphs CMYK(0 0 0 1)",  // the line and its bullet
+                                      "text 8 glyphs axial CMYK 2 stops",
+                                      "fill CMYK(1 0 0 0) overprint",
+                                      "text 1 glyphs CMYK(0 0 0 1)",  // cell 0,0
+                                      "text 1 glyphs CMYK(0 0 0 1)",
+                                      gold,  // cell 0,1 and its left edge
+                                      "text 1 glyphs CMYK(0 0 0 1)",
+                                      gold + " overprint",  // cell 1,0 and its top edge
+                                      "fill axial CMYK 2 stops",
+                                      "text 1 glyphs CMYK(0 0 0 1)",
+                                      gold,
+                                      gold,  // cell 1,1
+                                      gold + " overprint",
+                                      gold,
+                                      gold,
+                                      gold,  // the border: top first
+                                      "text 3 glyphs CMYK(0 0 0 1)"}));
+  const std::vector<std::string>& calls = Calls();
+  auto at = std::find(calls.begin(), calls.end(), "table 60 in frame");
+  ASSERT_GE(calls.end() - at, 32);
+  EXPECT_EQ(std::vector<std::string>(at, at + 32),
+            (std::vector<std::string>{
+                "table 60 in frame", "cell 0,0",         "cell fill",        "end cell fill", "run 53+2 #0",
+                "end run",           "end cell",         "cell 0,1",         "run 55+2 #0",   "end run",
+                "cell strokes",      "end cell strokes", "end cell",         "cell 1,0",      "run 57+2 #0",
+                "end run",           "cell strokes",     "end cell strokes", "end cell",      "cell 1,1",
+                "cell fill",         "end cell fill",    "run 59+2 #0",      "end run",       "cell strokes",
+                "end cell strokes",  "end cell",         "borders",          "end borders",   "end table",
+                "run 48+1 empty #1", "end run"}));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "footnote"), 0) << "cells are no footnotes";
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 12),
+            (std::vector<std::string>{"run 0+4 #0", "adorned 0+4", "end adorned", "end run", "run 4+9 #1",
+                                      "end run", "run 13+4 #2", "ruby 13+4", "end adorned", "end run"}));
+
+  // Where the marks lie: kenten above its characters, ruby above its base, the bullet before its
+  // line; the cells and rules on the table's grid of 60 + 80 points.
+  const auto& marks = group->Children();
+  ASSERT_EQ(marks.size(), 24u);
+  const auto bounds = [&](size_t i) {
+    QRRect b;
+    EXPECT_TRUE(marks[i]->Leaf().path->Bounds(qgm::ToQRMatrix(marks[i]->Leaf().pathMatrix), &b)) << i;
+    return b;
+  };
+  EXPECT_LT(bounds(1).Bottom(), bounds(0).Top() + 3) << "kenten sit above the text";
+  EXPECT_GE(bounds(1).Left(), bounds(0).Left() - 1);
+  EXPECT_LE(bounds(1).Right(), bounds(0).Right() + 1);
+  EXPECT_LT(bounds(4).Bottom(), bounds(3).Top() + 3) << "ruby sits above its base";
+  EXPECT_LE(bounds(7).Right(), bounds(6).Left()) << "the bullet comes before its line";
+  const QRRect cell00 = bounds(9), cell11 = bounds(15);
+  EXPECT_NEAR(cell00.Width(), 60, 1e-6);
+  EXPECT_NEAR(cell11.Width(), 80, 1e-6);
+  EXPECT_NEAR(cell11.Height(), 24, 1e-6);
+  EXPECT_NEAR(cell11.Left(), cell00.Right(), 1e-6);
+  EXPECT_NEAR(cell11.Top(), cell00.Bottom(), 1e-6);
+  EXPECT_GE(cell00.Top(), bounds(8).Bottom()) << "the table stands below the text before it";
+  // The border's top runs along the table's top over both columns (half the weight each side).
+  const QRRect top = bounds(19);
+  EXPECT_NEAR(top.Left(), cell00.Left() - 1, 1e-6);
+  EXPECT_NEAR(top.Right(), cell11.Right() + 1, 1e-6);
+  EXPECT_NEAR(top.Top(), cell00.Top() - 1, 1e-6);
+  // A gradient spans its cell, the text's the frame (in the frame's inner coordinates).
+  const QRMatrix m = qgm::ToQRMatrix(marks[15]->Leaf().colorMatrix);
+  const qgm::Paint* cellSky = marks[15]->Leaf().colorPaint.get();
+  EXPECT_NEAR(m.A() * cellSky->Coords()[0] + m.Tx(), cell11.Left(), 1e-4);
+  EXPECT_NEAR(m.A() * cellSky->Coords()[2] + m.Tx(), cell11.Right(), 1e-4);
+  EXPECT_FLOAT_EQ(marks[8]->Leaf().colorPaint->Coords()[0], 36);
+  EXPECT_FLOAT_EQ(marks[8]->Leaf().colorPaint->Coords()[2], 336);
+}
+
+TEST_F(TextDrawingTest, ATableSplitOverTwoFramesDrawsEachPieceInItsFrame) {
+  // Eight rows of 20 pt: the first frame holds some below its heading, the second frame the rest
+  // at its top, where none of its lines holds the table's run.
+  IDataBase* db = Open("split-table.qdoc");
+  ASSERT_TRUE(db);
+  const auto cellsOf = [&](uint32 frame) {
+    Calls().clear();
+    qgm::Ref<qgm::Graphic> group = Draw(db, frame);
+    std::vector<std::string> cells;
+    for (const std::string& c : Calls())
+      if ((c.rfind("cell ", 0) == 0 && std::isdigit(static_cast<unsigned char>(c[5]))) || c.rfind("table ", 0) == 0)
+        cells.push_back(c);
+    size_t rules = 0;
+    for (const std::string& l : qgm::Outline(*group)) rules += l.rfind("stroke ", 0) == 0;
+    return std::make_pair(cells, rules);
+  };
+  const auto [first, firstRules] = cellsOf(20);
+  const auto [second, secondRules] = cellsOf(21);
+  ASSERT_GE(first.size(), 2u);
+  ASSERT_GE(second.size(), 2u);
+  EXPECT_EQ(first.front(), "table 60 in frame");
+  EXPECT_EQ(second.front(), "table 60 in frame");
+  EXPECT_EQ(first.size() - 1 + second.size() - 1, 8u) << "each row is drawn once, in one of the frames";
+  EXPECT_EQ(second.back(), "cell 7,0");
+  EXPECT_EQ(first[1], "cell 0,0");
+  EXPECT_EQ(second[1], "cell " + std::to_string(first.size() - 1) + ",0");
+  // Each piece is ruled round and between its rows.
+  EXPECT_EQ(firstRules, 4 + (first.size() - 2));
+  EXPECT_EQ(secondRules, 4 + (second.size() - 2));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ InterfacePtr<IPreflightManager> Manager() {
 
 }  // namespace
 
-NativeModelTestSession::NativeModelTestSession() {
+NativeModelTestSession::NativeModelTestSession(hostkernel::DefinitionSet extra) {
   if (!fSession.status().ok()) {
     fProblem = fSession.status().message;
     return;
@@ -64,6 +64,12 @@ NativeModelTestSession::NativeModelTestSession() {
     fProblem = s.message;
     return;
   }
+  if (!extra.classes.empty() || !extra.implementations.empty() || !extra.addIns.empty()) {
+    if (hostkernel::Status s = hostkernel::ApplyDefinitions(std::move(extra)); !s.ok()) {
+      fProblem = s.message;
+      return;
+    }
+  }
   if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) {
     fProblem = s.message;
     return;
@@ -89,9 +95,12 @@ NativeModelTestSession::~NativeModelTestSession() {
 }
 
 IDocument* NativeModelTestSession::Open(const std::string& fixture) {
+  return OpenFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture);
+}
+
+IDocument* NativeModelTestSession::OpenFile(const std::string& path) {
   IDocument* raw = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(std::string(QUILL_TEST_DIR) + "/fixtures/" + fixture),
-                                                hostdoc::OpenMode::kNormal, &raw);
+  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &raw);
   if (!st.ok()) {
     fProblem = st.message;
     return nullptr;

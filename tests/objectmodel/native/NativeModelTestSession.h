@@ -22,7 +22,9 @@ namespace nativetest {
 
 class NativeModelTestSession {
  public:
-  NativeModelTestSession();
+  NativeModelTestSession() : NativeModelTestSession(hostkernel::DefinitionSet{}) {}
+  // With the test's own definitions, applied before start-up finishes.
+  explicit NativeModelTestSession(hostkernel::DefinitionSet extra);
   NativeModelTestSession(const NativeModelTestSession&) = delete;
   NativeModelTestSession& operator=(const NativeModelTestSession&) = delete;
   ~NativeModelTestSession();
@@ -33,6 +35,8 @@ class NativeModelTestSession {
   // Opens a fixture of tests/objectmodel/native/fixtures; its preflight document number is made.
   // Nil (with problem() set) when it cannot be opened.
   IDocument* Open(const std::string& fixture);
+  // The same for a file anywhere (an example of the tree).
+  IDocument* OpenFile(const std::string& path);
   // The native service, as the provider of the object-model service makes it.
   IPreflightObjectModelService* Service() const { return fService; }
   // The engine's object-model registry, started: it has found the native service.

@@ -2,15 +2,29 @@
 // their adornments; footnotes into their parcels; quotes of text, glyph names, pages and selections.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "NativeModelTestSession.h"
+#include "graphics/CapturePort.h"
+#include "graphics/Graphic.h"
+#include "graphics/Object.h"
 #include "host/IDataBase.h"
+#include "host/IDrawMgr.h"
+#include "host/IDrawTargetPort.h"
+#include "host/IDynamicDocumentsContext.h"
+#include "host/IOffscreenPort.h"
 #include "host/ISelectionManager.h"
+#include "host/ISpreadList.h"
 #include "host/ITextComposer.h"
+#include "host/ITextModel.h"
+#include "host/IWaxRun.h"
+#include "host/IWaxRunValue.h"
 #include "host/Session.h"
+#include "host/ShellGraphicsContext.h"
 #include "host/TextIDs.h"
+#include "kernel/Kernel.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "objectmodel/native/NativeObjectHandler_Text.h"
 #include "objectmodel/native/ObjectInstanceData.h"
@@ -256,6 +270,171 @@ TEST_F(NativeObjectHandler_TextTest, TextRangesClampANegativeLengthToZero) {
       objectinstance::ReadTextRange(Range(kQuoteStory, 3, -7));
   ASSERT_TRUE(block);
   EXPECT_EQ(block->length, 0u);
+}
+
+}  // namespace
+
+// ---- one composed run, one identifier ------------------------------------------------------------
+
+namespace {
+
+// What a drawing told of its composed runs and their adornments, as identifiers built from the runs
+// it passed, the way the plug-in's dynamic-documents context builds its run markers.
+struct DrawnRun {
+  PreflightObjectID id;
+  UIDRef story;
+  int32 first = 0;
+  ClassID adornment;
+};
+std::vector<DrawnRun>& DrawnRuns() {
+  static std::vector<DrawnRun> runs;
+  return runs;
+}
+uint32& DrawnDocument() {
+  static uint32 number = 0;
+  return number;
+}
+
+class RunCollector : public CQRUnknown<IDynamicDocumentsContext> {
+ public:
+  using CQRUnknown::CQRUnknown;
+  int32 Note(IQRUnknown* run, ClassID adornment) {
+    InterfacePtr<IWaxRun> wax(run, kWaxRunIID);
+    InterfacePtr<ITextModel> model(wax ? wax->QueryTextModel() : nullptr);
+    if (!wax || !model) return 0;
+    const objectinstance::WaxRunBlock block = preflight::objectmodel::MakeWaxRunBlock(run, adornment);
+    DrawnRuns().push_back({objectinstance::MakeWaxRunObjectID(DrawnDocument(), block), model->GetStoryRef(),
+                           wax->GetFirstIndex(), adornment});
+    return 0;
+  }
+  int32 PushDrawnItem(IQRUnknown*) override { return 0; }
+  int32 PopDrawnItem() override { return 0; }
+  int32 BeginStoryThread(const UIDRef&) override { return 0; }
+  int32 EndStoryThread() override { return 0; }
+  int32 BeginTextRun(IQRUnknown* run) override { return Note(run, objectinstance::kPlainWaxRunClass); }
+  int32 EndTextRun() override { return 0; }
+  int32 BeginTextRunAt(IQRUnknown* run, uint32) override {
+    return Note(run, objectinstance::kPlainWaxRunClass);
+  }
+  int32 EndTextRunAt() override { return 0; }
+  int32 BeginAdornedTextRun(IQRUnknown* run, uint32, IQRUnknown* object) override {
+    return Note(run, ::GetClass(object));
+  }
+  int32 BeginRubyTextRun(IQRUnknown* run, uint32, IQRUnknown* object) override {
+    return Note(run, ::GetClass(object));
+  }
+  int32 EndAdornedTextRun() override { return 0; }
+  int32 BeginInlineGraphic(IQRUnknown*) override { return 0; }
+  int32 EndInlineGraphic() override { return 0; }
+  int32 BeginTable(const UIDRef&, UID) override { return 0; }
+  int32 EndTable() override { return 0; }
+  int32 BeginTableBorders(const UIDRef&) override { return 0; }
+  int32 EndTableBorders() override { return 0; }
+  int32 BeginTableCell(const GridAddress&) override { return 0; }
+  int32 EndTableCell() override { return 0; }
+  int32 BeginCellFill() override { return 0; }
+  int32 EndCellFill() override { return 0; }
+  int32 BeginCellStrokes() override { return 0; }
+  int32 EndCellStrokes() override { return 0; }
+  int32 ReleaseGraphicRef(ZIBRef ref) override {
+    if (ref) qgm::FromHandle(ref)->Release();
+    return 0;
+  }
+  int32 BeginFootnote(const UIDRef&) override { return 0; }
+  int32 EndFootnote() override { return 0; }
+  int32 BeginTextOnPath(IQRUnknown*) override { return 0; }
+  int32 EndTextOnPath() override { return 0; }
+  int32 BeginParagraphRule(int32) override { return 0; }
+  int32 EndParagraphRule() override { return 0; }
+  int32 BeginNoteAnchor(const UIDRef&) override { return 0; }
+  int32 EndNoteAnchor() override { return 0; }
+};
+
+constexpr ClassID kRunCollectingHelperBoss{81980};
+constexpr ImplementationID kRunCollectorImpl{81981};
+
+hostkernel::DefinitionSet CollectingHelper() {
+  hostkernel::DefinitionSet set;
+  set.source = "composed-run identity test";
+  set.implementations.push_back(
+      hostkernel::MakeHostImplementation<RunCollector>(kRunCollectorImpl, "collector"));
+  set.classes.push_back({kRunCollectingHelperBoss,
+                         "kRunCollectingHelperBoss",
+                         hostkernel::ClassRef(kOffscreenPortBoss),
+                         {{kDynamicDocumentsContextIID, kRunCollectorImpl}}});
+  return set;
+}
+
+TEST(ComposedRunIdentity, TheDrawingsRunsTheUtilitiesAndParcelExpansionNameEachRunAlike) {
+  // Over the text example (two threaded stories, columns, footnotes, a table split over two frames,
+  // kenten): every composed run and adornment the drawing reports has the identifier the utilities
+  // build for its index, and parcel expansion offers exactly the text runs and adornments the
+  // drawing reports.
+  nativetest::NativeModelTestSession session(CollectingHelper());
+  ASSERT_TRUE(session.problem().empty()) << session.problem();
+  IDocument* doc = session.OpenFile(std::string(QUILL_SOURCE_DIR) + "/examples/text/garden.qdoc");
+  ASSERT_NE(doc, nullptr) << session.problem();
+  IDataBase* db = doc->GetDocDataBase();
+  DrawnRuns().clear();
+  DrawnDocument() = session.DocumentNumber(doc);
+  ASSERT_NE(DrawnDocument(), 0u);
+
+  InterfacePtr<ISpreadList> spreads(doc, kSpreadListIID);
+  for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
+    qgm::Ref<qgm::Graphic> group = qgm::Graphic::MakeGroup();
+    qgm::Ref<qgm::CapturePort> capture = qgm::CapturePort::Make(group);
+    InterfacePtr<IQRUnknown> helper(CreateObject(kRunCollectingHelperBoss, kOffscreenPortIID));
+    InterfacePtr<IDrawTargetPort> target(helper.get(), kDrawTargetPortIID);
+    InterfacePtr<IDrawMgr> drawer(helper.get(), kDrawManagerIID);
+    ASSERT_TRUE(target && drawer);
+    target->SetTarget(qgm::ToHandle(capture.get()));
+    InterfacePtr<IQRUnknown> view(helper.get(), IID(5634));
+    ShellGraphicsContext context(nullptr, nullptr, view.get(), QRMatrix(), nullptr);
+    ASSERT_TRUE(drawer->Draw(UIDRef(db, spreads->GetNthSpreadUID(i)), &context, 0));
+  }
+  const std::vector<DrawnRun> drawn = DrawnRuns();
+  ASSERT_GT(drawn.size(), 50u);
+
+  InterfacePtr<IPreflightObjectModelUtils> utils(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>());
+  ASSERT_TRUE(utils);
+  std::set<PreflightObjectID> fromDrawing;
+  size_t adornments = 0;
+  for (const DrawnRun& run : drawn) {
+    PreflightObjectID id;
+    utils->MakeWaxRunAdornmentObjectID(id, run.story, run.first, run.adornment);
+    EXPECT_EQ(id, run.id) << Describe(run.id);
+    fromDrawing.insert(run.id);
+    adornments += run.adornment != objectinstance::kPlainWaxRunClass;
+  }
+  EXPECT_GT(adornments, 0u) << "the example's kenten are drawn as adorned runs";
+
+  // Every object the native model offers below the document, breadth first.
+  InterfacePtr<IPreflightOptions> options = session.NewOptions();
+  std::set<PreflightObjectID> seen, fromExpansion;
+  std::vector<PreflightObjectID> queue{session.ID(doc, kOTDocument, db->GetRootUID().Get())};
+  while (!queue.empty() && seen.size() < 200000) {
+    const PreflightObjectID object = queue.back();
+    queue.pop_back();
+    if (!seen.insert(object).second) continue;
+    // Runs of text: the drawing tells of table and inline runs as tables and inline items.
+    const std::optional<objectinstance::WaxRunBlock> wax = objectinstance::ReadWaxRun(object);
+    if ((object.GetClassID() == kOTWaxRun || object.GetClassID() == kOTWaxRunAdornment) && wax &&
+        wax->runValue == IWaxRunValue::kTextRun)
+      fromExpansion.insert(object);
+    nativetest::FakeExpansionHelper helper(session.Service(), options);
+    helper.SetCurrent(object);
+    helper.nodes.insert(object);
+    session.Service()->IterateChildren(&helper);
+    for (const PreflightObjectID& child : helper.accepted) queue.push_back(child);
+  }
+  std::vector<std::string> onlyDrawn, onlyExpanded;
+  for (const PreflightObjectID& id : fromDrawing)
+    if (!fromExpansion.count(id)) onlyDrawn.push_back(Describe(id));
+  for (const PreflightObjectID& id : fromExpansion)
+    if (!fromDrawing.count(id)) onlyExpanded.push_back(Describe(id));
+  EXPECT_TRUE(onlyDrawn.empty()) << ::testing::PrintToString(onlyDrawn);
+  EXPECT_TRUE(onlyExpanded.empty()) << ::testing::PrintToString(onlyExpanded);
+  EXPECT_EQ(fromExpansion.size(), fromDrawing.size());
 }
 
 }  // namespace

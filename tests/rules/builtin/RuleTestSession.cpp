@@ -1,6 +1,11 @@
 // The built-in rule tests' session and results source.
 #include "RuleTestSession.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <filesystem>
 #include <ostream>
 
@@ -41,7 +46,8 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 // The definition files whose implementations this binary links.
 constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
                                       "rules.json", "rules-builtin-pages.json", "link-rules.json",
-                                      "text-rules.json", "artwork-drawing.json"};
+                                      "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
+                                      "opi-rule.json", "rules-builtin-objects.json"};
 
 std::string Text(QRString s) {
   s.Translate();
@@ -140,6 +146,21 @@ IDocument* RuleTest::OpenFile(const std::string& path) {
   if (!st.ok()) return nullptr;
   fDocuments.emplace_back(raw);
   return raw;
+}
+
+IDocument* RuleTest::OpenFragment(const std::string& members) {
+  static int counter = 0;
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                     ("rule-fragment-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(++counter) + ".qdoc");
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << R"({"format": "quill-document", "version": 1, )" << members << "}";
+  }
+  IDocument* doc = OpenFile(path.string());
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return doc;
 }
 
 uint32 RuleTest::DocumentNumber(IDocument* document) const {

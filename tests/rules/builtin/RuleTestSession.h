@@ -64,6 +64,9 @@ class RuleTest : public ::testing::Test {
   IDocument* Open(const std::string& fixture);
   // Opens any document file.
   IDocument* OpenFile(const std::string& path);
+  // Opens a document made of the members of a file's top-level object (`"spreads": [...]` and the
+  // rest, without format and version), written to a file of its own.
+  IDocument* OpenFragment(const std::string& members);
   uint32 DocumentNumber(IDocument* document) const;
   PreflightObjectID ID(IDocument* document, ClassID type, uint32 uid) const;
   PreflightObjectID DocumentID(IDocument* document) const;

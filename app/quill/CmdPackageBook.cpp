@@ -1,0 +1,233 @@
+// The book form of `quill package`: the book inventory taken with the book named by the
+// application's preflight source data, then the book packaging engine run with the switches as the
+// book's package options for this run only, and the package's files printed by kind.
+#include "CmdPackageBook.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "ExitStatus.h"
+#include "Scripting.h"
+#include "book/BookModel.h"
+#include "host/ErrorCode.h"
+#include "host/IBookContent.h"
+#include "host/InterfacePtr.h"
+#include "host/Session.h"
+#include "package/IPreflightSrcData.h"
+#include "package/IVeluBookPreflight.h"
+#include "package/IVeluPackageBook.h"
+#include "package/IVeluPrefs.h"
+#include "reports/IPackageReport.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The source data's value while a book is packaged through it.
+constexpr uint64 kSourceIsBook = 1;
+
+// One book package option: its switch, whether the switch turns it on, and its accessors.
+struct BookOptionRow {
+  std::string_view option;
+  bool switchTurnsOn;
+  bool16 (IVeluPrefs::*get)() const;
+  void (IVeluPrefs::*set)(bool16);
+};
+constexpr BookOptionRow kBookOptionRows[] = {
+    {"--no-fonts", false, &IVeluPrefs::GetBookCopyFonts, &IVeluPrefs::SetBookCopyFonts},
+    {"--no-links", false, &IVeluPrefs::GetBookCopyLinkedGraphics, &IVeluPrefs::SetBookCopyLinkedGraphics},
+    {"--no-relink", false, &IVeluPrefs::GetBookUpdateGraphicLinks, &IVeluPrefs::SetBookUpdateGraphicLinks},
+    {"--hidden", true, &IVeluPrefs::GetBookIncludeHiddenContent, &IVeluPrefs::SetBookIncludeHiddenContent},
+    {"--view-report", true, &IVeluPrefs::GetBookViewReport, &IVeluPrefs::SetBookViewReport},
+    {"--qlml", true, &IVeluPrefs::GetIncludeQLML, &IVeluPrefs::SetIncludeQLML},
+    {"--pdf", true, &IVeluPrefs::GetIncludePDF, &IVeluPrefs::SetIncludePDF},
+    {"--override-prefs", true, &IVeluPrefs::GetBookOverrideHostPreference,
+     &IVeluPrefs::SetBookOverrideHostPreference},
+};
+
+const char* ResultText(int32 code) {
+  switch (code) {
+    case package::kBookPackageSuccess:
+      return "packaged";
+    case package::kBookPackageCancelled:
+      return "the packaging was cancelled";
+    case package::kBookPackageFolderFailed:
+      return "the package folder, \"Links\" or \"Document fonts\" cannot be made or written (a file or a "
+             "link of that "
+             "name is never replaced)";
+    case package::kBookPackageFontsFailed:
+      return "a font file could not be copied";
+    case package::kBookPackageDocumentsFailed:
+      return "the book or a document's copy could not be saved";
+    case package::kBookPackageSignalRefused:
+      return "a plug-in refused the packaging";
+    case package::kBookPackageQLMLFailed:
+      return "a QLML export failed";
+    case package::kBookPackagePDFFailed:
+      return "the PDF of the book could not be made";
+    default:
+      return "the packaging failed";
+  }
+}
+
+bool IsRegular(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The regular files of a folder (not below it), sorted by name.
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->symlink_status(ec).type() == fs::file_type::regular) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void PrintKind(std::FILE* out, const char* kind, const std::vector<fs::path>& files) {
+  std::fprintf(out, "%s:\n", kind);
+  if (files.empty()) std::fprintf(out, "  (none)\n");
+  for (const fs::path& f : files) std::fprintf(out, "  %s\n", Shown(f.string()).c_str());
+}
+
+// Names the book in the application's preflight source data, and leaves the data empty (no object,
+// value 0) on every way out, so that nothing later takes it for a book run.
+class SourceBookScope {
+ public:
+  explicit SourceBookScope(IQRUnknown* book) {
+    InterfacePtr<IQRUnknown> app(GetExecutionContextSession()->QueryApplication());
+    fSource = InterfacePtr<IPreflightSrcData>(app.get(), kPreflightSrcDataIID);
+    if (fSource) fSource->Set(book, kSourceIsBook);
+  }
+  ~SourceBookScope() {
+    if (fSource) fSource->Set(nullptr, 0);
+  }
+
+ private:
+  InterfacePtr<IPreflightSrcData> fSource;
+};
+
+}  // namespace
+
+int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folder) {
+  IBookContent* opened = nullptr;
+  const hostbook::BookStatus st = hostbook::OpenBook(QLFile(path), &opened);
+  if (!st.ok() || !opened) {
+    if (opened) opened->Release();
+    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
+    return kExitInput;
+  }
+  // The book's database holds the book: quill's own reference goes at once, and the book closes on
+  // every way out.
+  IBookContent* book = opened;
+  book->Release();
+  struct Closer {
+    IBookContent* book;
+    ~Closer() { (void)hostbook::CloseBook(book); }
+  } closer{book};
+
+  InterfacePtr<IVeluBookPreflight> inventory(
+      static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));
+  InterfacePtr<IVeluPackageBook> engine(
+      static_cast<IVeluPackageBook*>(CreateObject(kVeluPackageBookBoss, kVeluPackageBookIID)));
+  InterfacePtr<IQRUnknown> ws(GetExecutionContextSession()->QueryWorkspace());
+  InterfacePtr<IVeluPrefs> prefs(ws.get(), kVeluPrefsIID);
+  if (!inventory || !engine || !prefs) {
+    std::fprintf(call.err, "quill: the package plug-in is not loaded\n");
+    return kExitInput;
+  }
+  SetUpScripting(*call.host);
+  // The switches are this run's options; the stored ones are put back after it.
+  std::vector<bool16> stored;
+  for (const BookOptionRow& row : kBookOptionRows) {
+    stored.push_back(((*prefs).*row.get)());
+    const bool given = call.parsed.Value(row.option) != nullptr;
+    ((*prefs).*row.set)(given == row.switchTurnsOn ? kTrue : kFalse);
+  }
+  std::error_code ec;
+  const fs::path target = fs::absolute(folder, ec).lexically_normal();
+  int32 result = 0;
+  ErrorCode inventoryResult = kSuccess;
+  bool instructionsFailed = false;
+  {
+    SourceBookScope source(book);
+    Console console;
+    inventory->SetBook(book);
+    ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+    inventory->Preflight();
+    inventoryResult = ErrorUtils::QRGetGlobalErrorCode();
+    ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+    if (inventoryResult == kSuccess) {
+      engine->SetBook(book);
+      engine->SetPackageFolder(QLFile(target));
+      result = engine->Package();
+      // The instructions describe this run: written while its options and the book's source stand.
+      if (result == package::kBookPackageSuccess && !call.parsed.Value("--no-instructions")) {
+        InterfacePtr<IPackageReport> writer(
+            static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+        instructionsFailed = !writer || !writer->WriteBookInstructions(engine, nullptr, kFalse);
+      }
+    }
+  }
+  for (size_t i = 0; i < stored.size(); ++i) ((*prefs).*kBookOptionRows[i].set)(stored[i]);
+  if (inventoryResult == kCancel) {
+    std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(),
+                 ResultText(package::kBookPackageCancelled));
+    return kExitProblems;
+  }
+  if (inventoryResult != kSuccess) {
+    std::fprintf(call.err, "quill: %s: a document of the book could not be opened; nothing was packaged\n",
+                 Shown(path.string()).c_str());
+    return kExitInput;
+  }
+  const bool partial = result == package::kBookPackageDocumentsFailed && fs::is_directory(target, ec) &&
+                       engine->GetPackagedDocuments() && !engine->GetPackagedDocuments()->empty();
+  if (result != package::kBookPackageSuccess && !partial) {
+    std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(), ResultText(result));
+    return kExitProblems;
+  }
+  std::fprintf(call.out, "%s: %s\n", Shown(target.string()).c_str(),
+               ResultText(package::kBookPackageSuccess));
+  std::vector<fs::path> publication, exports, missing;
+  if (const IPackageBookData::FileList* documents = engine->GetPackagedDocuments()) {
+    for (const QLFile& f : *documents) {
+      const std::string ext = f.GetPath().extension().string();
+      if (!IsRegular(f.GetPath()))
+        missing.push_back(f.GetPath());
+      else
+        (ext == ".pdf" || ext == ".qlml" ? exports : publication).push_back(f.GetPath());
+    }
+  }
+  for (const fs::path& f : FilesIn(target))
+    if (f.extension() == ".qbook") publication.insert(publication.begin(), f);
+  std::vector<fs::path> instructions;
+  for (const fs::path& f : FilesIn(target))
+    if (f.extension() == ".txt") instructions.push_back(f);
+  PrintKind(call.out, "publication", publication);
+  PrintKind(call.out, "exports", exports);
+  PrintKind(call.out, "instructions", instructions);
+  std::vector<fs::path> fonts;
+  if (const IPackageBookData::FileList* list = engine->GetPackagedFonts())
+    for (const QLFile& f : *list) fonts.push_back(f.GetPath());
+  PrintKind(call.out, "fonts", fonts);
+  PrintKind(call.out, "links", FilesIn(target / "Links"));
+  for (const fs::path& f : missing)
+    std::fprintf(call.err, "quill: %s: the copy of this document could not be saved\n",
+                 Shown(f.string()).c_str());
+  if (instructionsFailed) {
+    std::fprintf(call.err, "quill: %s: the printing instructions could not be written\n",
+                 Shown(target.string()).c_str());
+    return kExitInput;
+  }
+  engine->ShowReport();
+  return missing.empty() && result == package::kBookPackageSuccess ? kExitOk : kExitProblems;
+}
+
+}  // namespace quill

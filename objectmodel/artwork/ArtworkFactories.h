@@ -1,0 +1,37 @@
+// The classes of artwork objects and infos, and the factories that make them on the host's object
+// model: paint, colour-space and image infos, and artwork objects of a tree node.
+#pragma once
+
+#include "host/IDs.h"
+#include "host/QGMClient.h"
+#include "host/QRMatrix.h"
+#include "objectmodel/artwork/ArtworkTree.h"
+
+class IPreflightArtworkCSInfo;
+class IPreflightArtworkImage;
+class IPreflightArtworkPaintInfo;
+class IPreflightObject;
+class IQRUnknown;
+
+constexpr ClassID kPreflightArtworkMarkObjectBoss{80464};
+constexpr ClassID kPreflightArtworkGroupObjectBoss{80465};
+constexpr ClassID kPreflightArtworkContextObjectBoss{80466};
+constexpr ClassID kPreflightArtworkPaintInfoBoss{80467};
+constexpr ClassID kPreflightArtworkCSInfoBoss{80468};
+constexpr ClassID kPreflightArtworkImageBoss{80469};
+
+namespace artwork {
+
+// Each answers a new object with one reference for the caller; nil when it cannot be made.
+IPreflightArtworkCSInfo* CreateCSInfo(const qgmclient::GraphicsRef& space);
+IPreflightArtworkImage* CreateImageInfo();
+IPreflightArtworkPaintInfo* CreatePaintInfo(const qgmclient::GraphicsRef& paint, const QRMatrix& matrix,
+                                            bool overprint);
+// The object of the node's kind: a mark, a group, or (any other kind) a context.
+IPreflightObject* CreateArtworkObject(const ArtworkTreeNode& node);
+IPreflightObject* CreateArtworkObjectOfClass(ClassID cls, const ArtworkTreeNode& node);
+
+// The tree node of an artwork object (any interface of its boss); nil tree when it has none.
+ArtworkTreeNode NodeOf(const IQRUnknown* object);
+
+}  // namespace artwork

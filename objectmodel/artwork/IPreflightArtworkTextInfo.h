@@ -1,0 +1,38 @@
+// The text of a drawn text mark: its matrices, its glyphs and the facts of its font.
+#pragma once
+
+#include "host/IDs.h"
+#include "host/IQRUnknown.h"
+#include "host/QRMatrix.h"
+#include "host/QRString.h"
+#include "host/Types.h"
+
+// Every operation answers its neutral value (identity, 0, false, an empty string) when the mark is
+// not text.
+class IPreflightArtworkTextInfo : public IQRUnknown {
+ public:
+  static constexpr IID kDefaultIID{80480};
+
+  virtual void GetCharMatrix(QRMatrix* out) = 0;
+  virtual void GetTextMatrix(QRMatrix* out) = 0;
+  virtual uint32 GetNumGlyphs() = 0;
+  // Glyph i; 0, position (0, 0) and not present for an index at or beyond the glyphs. Present: the
+  // font has the glyph (never for notdef).
+  virtual uint32 GetGlyph(uint32 index, double position[2], bool* present) = 0;
+  // 1 Type 1, 2 TrueType, 3 CID, 4 KTC composite, 5 bitmap, 6 OpenType CFF, 7 OpenType CID, 8 OpenType
+  // TrueType, 9 Type 3, 10 the engine's tenth type; 0 unknown.
+  virtual int32 GetFontType() = 0;
+  // The engine's technology plus one (1 to 5); 0 unknown.
+  virtual int32 GetFontTechnology() = 0;
+  virtual bool IsProtected() = 0;
+  virtual bool IsFontAvailable() = 0;
+  // The name asked for a substituted font, else its full or PostScript name; an embedded font's
+  // subset prefix ("ABCDEF+") removed. Not translatable.
+  virtual void GetFontName(QRString* out) = 0;
+  virtual bool IsCFF() = 0;
+  virtual bool IsKRNE() = 0;
+  virtual bool HasOutlines() = 0;
+  virtual bool WasEmbedded() = 0;
+  virtual bool HasDesignAxes() = 0;
+};
+constexpr IID kPreflightArtworkTextInfoIID = IPreflightArtworkTextInfo::kDefaultIID;

@@ -1,0 +1,83 @@
+// The face cache: a face is read once and kept; a file replaced on disk (another size or time) is
+// read again while what came from the old file stays usable; a file that appears later is read
+// then; composers on two threads get the same face.
+#include "text/compose/FaceCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "ComposeTestSupport.h"
+
+namespace composetest {
+namespace {
+
+using hosttext::FaceCache;
+using hosttext::FontFace;
+using hosttext::LoadedFace;
+
+class FaceCacheFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    fDir = std::filesystem::temp_directory_path() / ("quill-face-cache-" + std::to_string(rd()));
+    std::filesystem::create_directories(fDir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(fDir, ec);
+  }
+  std::filesystem::path fDir;
+};
+
+TEST_F(FaceCacheFilesTest, AReplacedFileIsReadAgainAndTheOldFaceStays) {
+  const std::filesystem::path file = fDir / "face.ttf";
+  std::filesystem::copy_file(kDejaVuSans, file);
+  FaceCache cache;
+  std::string reason;
+  const LoadedFace* first = cache.Load(FontFace{file, 0}, reason);
+  ASSERT_NE(first, nullptr) << reason;
+  EXPECT_EQ(cache.Load(FontFace{file, 0}, reason), first);
+
+  std::filesystem::copy_file(kDejaVuFolder / "DejaVuSansMono.ttf", file,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  const LoadedFace* second = cache.Load(FontFace{file, 0}, reason);
+  ASSERT_NE(second, nullptr) << reason;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(cache.Load(FontFace{file, 0}, reason), second);
+  // Composers that hold the old face go on using it.
+  EXPECT_FALSE(first->IsBox());
+  EXPECT_EQ(first->unitsPerEm, 2048u);
+}
+
+TEST_F(FaceCacheFilesTest, AFileThatAppearsLaterIsReadThen) {
+  const std::filesystem::path file = fDir / "later.ttf";
+  FaceCache cache;
+  std::string reason;
+  EXPECT_EQ(cache.Load(FontFace{file, 0}, reason), nullptr);
+  EXPECT_FALSE(reason.empty());
+  std::filesystem::copy_file(kDejaVuSans, file);
+  EXPECT_NE(cache.Load(FontFace{file, 0}, reason), nullptr) << reason;
+  EXPECT_TRUE(reason.empty());
+}
+
+TEST_F(FaceCacheFilesTest, TwoThreadsGetTheSameFace) {
+  FaceCache cache;
+  const LoadedFace* got[2] = {nullptr, nullptr};
+  auto load = [&](int i) {
+    std::string reason;
+    for (int n = 0; n < 50; ++n) got[i] = cache.Load(FontFace{kDejaVuSans, 0}, reason);
+  };
+  std::thread a(load, 0);
+  std::thread b(load, 1);
+  a.join();
+  b.join();
+  ASSERT_NE(got[0], nullptr);
+  EXPECT_EQ(got[0], got[1]);
+}
+
+}  // namespace
+}  // namespace composetest
