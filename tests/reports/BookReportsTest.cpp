@@ -73,7 +73,8 @@ class BookReportsTest : public ReportTest {
     inventory->Preflight();
     ASSERT_TRUE(inventory->IsPreflighted());
   }
-  // The book packaged into "pkg": its file, its documents' copies, fonts and links.
+  // The book packaged into "pkg": its file, its documents' copies and their QLML copies, a PDF of the
+  // book, fonts and links.
   InterfacePtr<IVeluPackageBook> Packaged() {
     TakeInventory();
     InterfacePtr<IVeluPackageBook> engine(
@@ -81,6 +82,10 @@ class BookReportsTest : public ReportTest {
     EXPECT_TRUE(engine);
     if (!engine) return engine;
     engine->SetBook(fBook);
+    engine->SetBookCopyFonts(kTrue);
+    engine->SetBookCopyLinkedGraphics(kTrue);
+    engine->SetIncludeQLML(kTrue);
+    engine->SetIncludePDF(kTrue);
     engine->SetPackageFolder(QLFile(TempFolder() / "pkg"));
     EXPECT_EQ(engine->Package(), package::kBookPackageSuccess);
     return engine;

@@ -147,6 +147,20 @@ TEST_F(DocAddOnScriptProviderTest, PackagesTheDocumentAndWritesItsInstructions) 
   EXPECT_FALSE(prefs->GetIncludePDF());
 }
 
+TEST_F(DocAddOnScriptProviderTest, TheFileListNamesTheExportAsTheRunNamedIt) {
+  // A PDF of the plain name is already in the folder: the run writes the next free name, and the
+  // instructions list that file, not the first candidate.
+  const fs::path out = TempFolder() / "named";
+  fs::create_directories(out);
+  std::ofstream(out / "brochure.pdf") << "an older export";
+  EXPECT_EQ(Call(out, {{Code("rPDF"), ScriptData::Boolean(true)}}), std::optional<bool>(true));
+  EXPECT_EQ(ReadBytes(out / "brochure.pdf"), "an older export");
+  ASSERT_TRUE(fs::exists(out / "brochure.pdf1.pdf"));
+  const std::string text = ReadBytes(out / "Instructions.txt");
+  EXPECT_NE(text.find("\r\n2. brochure.pdf1.pdf; File Type: PDF"), std::string::npos) << text;
+  EXPECT_EQ(text.find("brochure.pdf; "), std::string::npos) << text;
+}
+
 TEST_F(DocAddOnScriptProviderTest, ARunThatFailsAnswersFalseAndWritesNothing) {
   // A file at the package path: the run cannot make its folder; nothing is written anywhere.
   const fs::path out = TempFolder() / "taken";

@@ -43,6 +43,8 @@ class PackageReportTest : public ReportTest {
     if (!fEngine) return nullptr;
     fEngine->SetDocument(doc);
     fEngine->SetPackageFolder(QLFile(Package()));
+    fEngine->SetCopyFonts(kTrue);
+    fEngine->SetCopyLinkedGraphics(kTrue);
     fEngine->SetIncludeQLML(kFalse);
     fEngine->SetIncludePDF(kFalse);
     if (fEngine->Package() != package::kPackageSuccess) return nullptr;
