@@ -172,6 +172,11 @@ TEST_F(DocAddOnScriptProviderTest, ARunThatFailsAnswersFalseAndWritesNothing) {
   EXPECT_FALSE(fs::exists(TempFolder() / "brochure.qdoc"));
   // The check-in is finished all the same.
   EXPECT_TRUE(InOrder(VersionCalls(), {"VersionFolderDone " + out.string(), "VersionDone"}));
+  // A refused run (the document's file is gone, so it cannot be packaged) makes nothing either.
+  fs::remove(TempFolder() / "brochure" / "brochure.qdoc");
+  const fs::path refused = TempFolder() / "refused";
+  EXPECT_EQ(Call(refused, {}), std::optional<bool>(false));
+  EXPECT_FALSE(fs::exists(refused));
 }
 
 TEST_F(DocAddOnScriptProviderTest, RefusalsBeforeAnyRun) {
