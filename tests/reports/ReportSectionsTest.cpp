@@ -1,5 +1,5 @@
 // The sections of the package report over a small fixture: the summary's hidden-content line, the
-// problems-only lines, a missing font's block and the colour-management line.
+// problems-only lines, a missing font's block, the links' blocks and the colour-management line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +71,53 @@ TEST_F(ReportSectionsTest, AMissingFontsBlock) {
             (std::vector<std::string>{"- [VuName]Lost Sans; [VuType][VeluType 1], [VuStatus][VuMissing]",
                                       "[VuFileName][VuNotInstalled]", "[VuFullName]Lost Sans",
                                       "[VuFirstUsed][VuNotAvail]", "[VuProtect][Vu???]", ""}));
+}
+
+// The name lines of a links section, in order; each block is checked to have its nine lines.
+std::vector<std::string> LinkBlockHeads(const std::vector<std::string>& lines) {
+  std::vector<std::string> heads;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("- ", 0) != 0) continue;
+    heads.push_back(lines[i]);
+    EXPECT_LT(i + 9, lines.size() + 1) << lines[i];
+    if (i + 9 > lines.size()) break;
+    EXPECT_EQ(lines[i + 1].rfind("[VuFileName]", 0), 0u) << lines[i + 1];
+    EXPECT_EQ(lines[i + 8].rfind("[VuOnpage] ", 0), 0u) << lines[i + 8];
+    if (i + 9 < lines.size()) EXPECT_EQ(lines[i + 9], "") << "a blank line ends the block";
+  }
+  return heads;
+}
+
+TEST_F(ReportSectionsTest, LinkBlocksReadTheirStatusFromTheKindAndTheLinkState) {
+  // Every link the facade lists gets its block: an embedded graphic reads embedded, the others by
+  // their state; with problems only, the facade's problems alone, and the section says so.
+  std::vector<std::string> lines = Lines([&](auto& w) { rep::WriteReportLinks(fFacade, w); });
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("[VuLinksAndImages]", 0), 0u);
+  EXPECT_EQ(
+      LinkBlockHeads(lines),
+      (std::vector<std::string>{
+          "- [VuName]([VuEmbedded]); [VuType]; [VuStatus][VuEmbedded]",
+          "- [VuName]cover-rgb.png; [VuType]PNG[VuRGB]; [VuStatus][VuLinked]",
+          "- [VuName]cover-rgb.png; [VuType]PNG[VuRGB]; [VuStatus][VuLinked]",
+          "- [VuName]gone.jpg; [VuType]JPEG; [VuStatus][VuMissing]",
+          "- [VuName]https://example.org/far.png; [VuType]PNG; [VuStatus][VuInaccessible]",
+          "- [VuName]spot-layers.pdf; [VuType]Portable Document Format[VuCMYKWithSpot]; [VuStatus][VuLinked]",
+      }));
+  EXPECT_EQ(lines.back(), "") << "nothing after the last block's blank line";
+  fFacade->SetLinksProblemsOnly(kTrue);
+  lines = Lines([&](auto& w) { rep::WriteReportLinks(fFacade, w); });
+  fFacade->SetLinksProblemsOnly(kFalse);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "[VuProblemsOnly]");
+  EXPECT_EQ(LinkBlockHeads(lines),
+            (std::vector<std::string>{
+                "- [VuName]cover-rgb.png; [VuType]PNG[VuRGB]; [VuStatus][VuLinked]",
+                "- [VuName]cover-rgb.png; [VuType]PNG[VuRGB]; [VuStatus][VuLinked]",
+                "- [VuName]gone.jpg; [VuType]JPEG; [VuStatus][VuMissing]",
+                "- [VuName]https://example.org/far.png; [VuType]PNG; [VuStatus][VuInaccessible]",
+            }))
+      << "the RGB images count as problems; the embedded graphic and the CMYK PDF do not";
 }
 
 TEST_F(ReportSectionsTest, InksWithoutAColourManagementLineWhenItIsOnAndNothingIsMissing) {
