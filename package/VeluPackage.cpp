@@ -475,6 +475,7 @@ class VeluPackage : public PackageUnknown<IVeluPackage> {
   bool PrepareFolders(bool copyFonts);
   void CleanUpFolders(bool removeAll);
   bool SaveDocumentCopy();
+  void RecordFile(const QLFile& file, int32 kind);
   bool OverrideDocPrefs();
   void RestoreDocPrefs();
   void StartPDFExport();
@@ -561,7 +562,14 @@ bool VeluPackage::SaveDocumentCopy() {
   (void)handler->SaveCopy(::GetUIDRef(fDocument), target, kSaveCopyInteraction, 0, kInvalidFileTypeInfoID);
   const bool ok = ErrorUtils::QRGetGlobalErrorCode() == kSuccess;
   ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+  if (ok) RecordFile(target, IPackageData::kPublication);
   return ok;
+}
+
+void VeluPackage::RecordFile(const QLFile& file, int32 kind) {
+  // The instructions file lists the copy and the exports under the names this run gave them.
+  InterfacePtr<IPackageData> lists(fDocument, kPackageDataIID);
+  if (lists) lists->AddItem(file, kind);
 }
 
 bool VeluPackage::OverrideDocPrefs() {
@@ -616,6 +624,7 @@ void VeluPackage::StartPDFExport() {
   const QLFile target = UniqueExportFile(fFolder, BaseNameOf(fDocument), kPDFExtension);
   if (target.IsEmpty()) return;
   (void)exporter->ExportPDF(IQLMLExportService::kExportDocument, preset, 0, target, &fPdfTask, fDocument);
+  if (Exists(fPdfTask)) RecordFile(target, IPackageData::kPDF);
 }
 
 void VeluPackage::StartQLMLExport() {
@@ -624,6 +633,7 @@ void VeluPackage::StartQLMLExport() {
   const QLFile target = UniqueExportFile(fFolder, BaseNameOf(fDocument), kQLMLExtension);
   if (target.IsEmpty()) return;
   (void)exporter->ExportQLML(::GetUIDRef(fDocument), target, kTrue, &fQlmlTask);
+  if (Exists(fQlmlTask)) RecordFile(target, IPackageData::kQLML);
 }
 
 void VeluPackage::SetWeights() {

@@ -25,6 +25,7 @@
 #include "host/Session.h"
 #include "package/IVeluPackage.h"
 #include "package/IVeluPrefs.h"
+#include "reports/IPackageReport.h"
 
 namespace quill {
 namespace {
@@ -32,10 +33,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr OptionSpec kPackageOptions[] = {
-    {.name = "--no-fonts", .isSwitch = true},    {.name = "--no-links", .isSwitch = true},
-    {.name = "--no-relink", .isSwitch = true},   {.name = "--hidden", .isSwitch = true},
-    {.name = "--view-report", .isSwitch = true}, {.name = "--qlml", .isSwitch = true},
-    {.name = "--pdf", .isSwitch = true},         {.name = "--override-prefs", .isSwitch = true},
+    {.name = "--no-fonts", .isSwitch = true},
+    {.name = "--no-links", .isSwitch = true},
+    {.name = "--no-relink", .isSwitch = true},
+    {.name = "--hidden", .isSwitch = true},
+    {.name = "--view-report", .isSwitch = true},
+    {.name = "--qlml", .isSwitch = true},
+    {.name = "--pdf", .isSwitch = true},
+    {.name = "--override-prefs", .isSwitch = true},
+    {.name = "--no-instructions", .isSwitch = true},
 };
 
 // One package option: its switch, whether the switch turns it on, and its accessors.
@@ -158,45 +164,59 @@ int RunPackage(Invocation& call) {
     Console console;
     result = engine->Package();
   }
+  const bool good = result == package::kPackageSuccess || result == package::kPackagePDFWarnings;
+  // The instructions describe this run, so they are written while its options still stand.
+  bool instructionsFailed = false;
+  if (good && !call.parsed.Value("--no-instructions")) {
+    InterfacePtr<IPackageReport> writer(
+        static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+    instructionsFailed = !writer || !writer->WriteDocumentInstructions(engine, nullptr, kFalse);
+  }
   for (size_t i = 0; i < stored.size(); ++i) {
     const OptionRow& row = kOptionRows[i];
     ((*prefs).*row.set)(stored[i]);
   }
 
   const fs::path made = engine->GetPackageFolder().GetPath();
-  const bool good = result == package::kPackageSuccess || result == package::kPackagePDFWarnings;
   if (!good) {
     std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(), ResultText(result));
     return kExitProblems;
   }
   if (result != package::kPackageSuccess) std::fprintf(call.err, "quill: warning: %s\n", ResultText(result));
   std::fprintf(call.out, "%s: %s\n", Shown(made.string()).c_str(), ResultText(package::kPackageSuccess));
-  std::vector<fs::path> publication, exports;
+  std::vector<fs::path> publication, exports, instructions;
   for (const fs::path& f : FilesIn(made)) {
     const std::string ext = f.extension().string();
-    (ext == ".pdf" || ext == ".qlml" ? exports : publication).push_back(f);
+    (ext == ".pdf" || ext == ".qlml" ? exports : ext == ".txt" ? instructions : publication).push_back(f);
   }
   PrintKind(call.out, "publication", publication);
   PrintKind(call.out, "exports", exports);
+  PrintKind(call.out, "instructions", instructions);
   std::vector<fs::path> fonts;
   for (const QLFile& f : engine->GetPackagedFonts()) fonts.push_back(f.GetPath());
   PrintKind(call.out, "fonts", fonts);
   PrintKind(call.out, "links", FilesIn(made / "Links"));
+  if (instructionsFailed) {
+    std::fprintf(call.err, "quill: %s: the printing instructions could not be written\n",
+                 Shown(made.string()).c_str());
+    return kExitInput;
+  }
   engine->ShowReport();
   return kExitOk;
 }
 
-const CommandRegistration gPackage{{.name = "package",
-                                    .usage = "FILE|BOOK.qbook FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
-                                             "[--view-report] [--qlml] [--pdf] [--override-prefs]",
-                                    .summary = "package a document or a book into a folder with its fonts, links, saved copies and exports",
-                                    .needsHost = NeedsHost::kYes,
-                                    .run = &RunPackage,
-                                    .options = kPackageOptions,
-                                    .minOperands = 2,
-                                    .maxOperands = 2,
-                                    .tooFew = "package needs a document or book file and a package folder",
-                                    .tooMany = "package takes one document or book file and one package folder"}};
+const CommandRegistration gPackage{
+    {.name = "package",
+     .usage = "FILE|BOOK.qbook FOLDER [--no-fonts] [--no-links] [--no-relink] [--hidden] "
+              "[--view-report] [--qlml] [--pdf] [--override-prefs] [--no-instructions]",
+     .summary = "package a document or a book into a folder with its fonts, links, saved copies and exports",
+     .needsHost = NeedsHost::kYes,
+     .run = &RunPackage,
+     .options = kPackageOptions,
+     .minOperands = 2,
+     .maxOperands = 2,
+     .tooFew = "package needs a document or book file and a package folder",
+     .tooMany = "package takes one document or book file and one package folder"}};
 
 }  // namespace
 }  // namespace quill

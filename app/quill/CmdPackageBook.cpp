@@ -22,6 +22,7 @@
 #include "package/IVeluBookPreflight.h"
 #include "package/IVeluPackageBook.h"
 #include "package/IVeluPrefs.h"
+#include "reports/IPackageReport.h"
 
 namespace quill {
 namespace {
@@ -154,6 +155,7 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
   const fs::path target = fs::absolute(folder, ec).lexically_normal();
   int32 result = 0;
   ErrorCode inventoryResult = kSuccess;
+  bool instructionsFailed = false;
   {
     SourceBookScope source(book);
     Console console;
@@ -166,6 +168,12 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
       engine->SetBook(book);
       engine->SetPackageFolder(QLFile(target));
       result = engine->Package();
+      // The instructions describe this run: written while its options and the book's source stand.
+      if (result == package::kBookPackageSuccess && !call.parsed.Value("--no-instructions")) {
+        InterfacePtr<IPackageReport> writer(
+            static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
+        instructionsFailed = !writer || !writer->WriteBookInstructions(engine, nullptr, kFalse);
+      }
     }
   }
   for (size_t i = 0; i < stored.size(); ++i) ((*prefs).*kBookOptionRows[i].set)(stored[i]);
@@ -199,8 +207,12 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
   }
   for (const fs::path& f : FilesIn(target))
     if (f.extension() == ".qbook") publication.insert(publication.begin(), f);
+  std::vector<fs::path> instructions;
+  for (const fs::path& f : FilesIn(target))
+    if (f.extension() == ".txt") instructions.push_back(f);
   PrintKind(call.out, "publication", publication);
   PrintKind(call.out, "exports", exports);
+  PrintKind(call.out, "instructions", instructions);
   std::vector<fs::path> fonts;
   if (const IPackageBookData::FileList* list = engine->GetPackagedFonts())
     for (const QLFile& f : *list) fonts.push_back(f.GetPath());
@@ -209,6 +221,11 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
   for (const fs::path& f : missing)
     std::fprintf(call.err, "quill: %s: the copy of this document could not be saved\n",
                  Shown(f.string()).c_str());
+  if (instructionsFailed) {
+    std::fprintf(call.err, "quill: %s: the printing instructions could not be written\n",
+                 Shown(target.string()).c_str());
+    return kExitInput;
+  }
   engine->ShowReport();
   return missing.empty() && result == package::kBookPackageSuccess ? kExitOk : kExitProblems;
 }

@@ -119,7 +119,7 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
   // A document given where a book is wanted is told for what it is, before its keys are refused.
   if (auto format = root.find("format"); format != root.end() && *format == qdoc::kFormatName)
     return Fault{"$.format", "the file is a document (\"" + std::string(qdoc::kFormatName) + "\"), not a book"};
-  if (auto f = CheckKeys(root, "$", {"format", "version", "documents", "pagination", "styleSource"}))
+  if (auto f = CheckKeys(root, "$", {"format", "version", "documents", "pagination", "styleSource", "printSettings"}))
     return f;
   if (!root.contains("format")) return Fault{"$.format", "missing"};
   if (!root["format"].is_string() || root["format"].get<std::string>() != kFormat)
@@ -175,6 +175,18 @@ std::optional<Fault> ReadBook(const json& root, BookSpec* out) {
                                         std::to_string(out->documents.size()) + ")"};
     out->styleSource = int32(v);
   }
+  if (root.contains("printSettings")) {
+    qdoc::PrintSettings settings;
+    constexpr std::string_view kPointer = "/printSettings";
+    if (auto f = qdoc::ReadPrintSettings(root["printSettings"].dump(), std::string(kPointer), &settings)) {
+      // The fault's place in the book's own notation.
+      std::string where = f->path.rfind(kPointer, 0) == 0 ? f->path.substr(kPointer.size()) : "";
+      for (char& c : where)
+        if (c == '/') c = '.';
+      return Fault{"$.printSettings" + where, f->what};
+    }
+    out->printSettings = settings;
+  }
   return std::nullopt;
 }
 
@@ -214,6 +226,9 @@ std::string FormatBook(const BookSpec& spec) {
   p["autoRepaginate"] = spec.autoRepaginate;
   root["pagination"] = std::move(p);
   root["styleSource"] = spec.styleSource;
+  if (spec.printSettings) {
+    if (auto text = qdoc::WritePrintSettings(*spec.printSettings)) root["printSettings"] = json::parse(*text);
+  }
   return root.dump(2) + "\n";
 }
 

@@ -7,6 +7,7 @@
 
 #include "book/Book.h"
 #include "database/DataBaseManager.h"
+#include "document/PrintSettings.h"
 #include "host/BookIDs.h"
 #include "host/FileReader.h"
 #include "link/LinkFile.h"
@@ -90,6 +91,7 @@ BookStatus OpenBook(const QLFile& file, IBookContent** book) {
     return refuse({kFailure, file.GetPathString() + ": the book class is not defined in this session"});
   UID style = entries.At(spec.styleSource);
   ContentOf(content.get())->Set(entries, spec.pagination, spec.insertBlankPage, spec.autoRepaginate, style);
+  if (spec.printSettings) hostdoc::InitPrintSettings(db, db->GetRootUID(), *spec.printSettings);
   list->Add(db);
   *book = content.forget();
   return {};
@@ -115,6 +117,9 @@ BookSpec DescribeBook(const IBookContent* book) {
   spec.pagination = content->Pagination();
   spec.insertBlankPage = content->InsertBlankPage();
   spec.autoRepaginate = content->AutoRepaginate();
+  qdoc::PrintSettings settings;
+  hostdoc::DescribePrintSettings(db, db->GetRootUID(), &settings);
+  if (settings != qdoc::PrintSettings()) spec.printSettings = settings;
   return spec;
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/PrintSettingsFile.h"
 #include "host/ErrorCode.h"
 #include "host/IBookPaginationOptions.h"
 #include "host/QLFile.h"
@@ -43,6 +44,8 @@ struct BookSpec {
   bool insertBlankPage = false;
   bool autoRepaginate = true;
   int32 styleSource = 0;
+  // The book's own print settings ("printSettings", in a document's form); the defaults when absent.
+  std::optional<qdoc::PrintSettings> printSettings;
   friend bool operator==(const BookSpec&, const BookSpec&) = default;
 };
 

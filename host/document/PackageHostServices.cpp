@@ -88,6 +88,8 @@ class OpenDocumentSave final : public CQRUnknown<IOpenDocumentSave> {
   }
 };
 
+std::string Value(const int32* v) { return v ? std::to_string(*v) : "-"; }
+
 class SaveUtils final : public CQRUnknown<ISaveUtils> {
  public:
   using CQRUnknown::CQRUnknown;
@@ -109,6 +111,20 @@ class SaveUtils final : public CQRUnknown<ISaveUtils> {
   void VersionLinkResource(const UIDRef& resource) override {
     Record("VersionLinkResource " + std::to_string(resource.GetUID().Get()));
   }
+  void VersionFile(const QLFile& file, const QRString& comment, const int32* mode) override {
+    Record("VersionFile " + file.GetPathString() + " " + comment.GetUTF8String() + " " + Value(mode));
+  }
+  void SetVersionMode(const int32* mode) override { Record("SetVersionMode " + Value(mode)); }
+  void SetVersionSwitch(const QLFile& folder, const int32* value) override {
+    Record("SetVersionSwitch " + folder.GetPathString() + " " + Value(value));
+  }
+  void VersionFolderDone(const QLFile& folder) override {
+    Record("VersionFolderDone " + folder.GetPathString());
+  }
+  void VersionFolderNote(const QLFile& folder, const QRString& text) override {
+    Record("VersionFolderNote " + folder.GetPathString() + " " + text.GetUTF8String());
+  }
+  void VersionDone() override { Record("VersionDone"); }
   std::vector<std::string> TakeRecordedCalls() override {
     std::lock_guard lock(Calls().mutex);
     return std::exchange(Calls().lines, {});

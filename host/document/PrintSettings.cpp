@@ -6,6 +6,7 @@
 
 #include "document/DocumentData.h"
 #include "document/DocumentModel.h"
+#include "host/BookIDs.h"
 #include "host/HostIDs.h"
 #include "host/IMeasurementUnits.h"
 #include "host/IPageSizeList.h"
@@ -228,6 +229,9 @@ void DefinePrintSettings(hostkernel::DefinitionSet& set) {
   set.addIns.push_back({hostkernel::ClassRef(kDocWorkspaceBoss),
                         {{kPrintSettingsDataIID, kPrintSettingsDataImpl}, {kPrintDataIID, kPrintDataImpl}}});
   set.addIns.push_back({hostkernel::ClassRef(kUtilsBoss), {{kPrintUtilsIID, kPrintUtilsImpl}}});
+  // A book's own print settings, on its root.
+  set.addIns.push_back(
+      {hostkernel::ClassRef(kBookBoss), {{kPrintSettingsDataIID, kPrintSettingsDataImpl}, {kPrintDataIID, kPrintDataImpl}}});
   set.classes.push_back({kScaleFormatBoss, "kScaleFormatBoss", {}, {{kValueFormatIID, kScaleFormatImpl}}});
   for (auto [cls, name] : {std::pair{kWidthFormatBoss, "kWidthFormatBoss"},
                            {kHeightFormatBoss, "kHeightFormatBoss"},

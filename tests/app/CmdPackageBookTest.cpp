@@ -48,10 +48,10 @@ TEST_F(CmdPackageBookTest, PackagesTheGuideWithItsPDF) {
   const fs::path pkg = Out("bookpkg");
   const auto r = RunQuill({"package", Example("book/guide.qbook"), pkg.string(), "--pdf"}, Env());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Tree(pkg),
-            (std::vector<std::string>{"Document fonts", "Document fonts/DejaVuSerif.ttf", "Links",
-                                      "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
-                                      "chapter-1.qdoc", "chapter-2.qdoc", "guide.pdf", "guide.qbook"}));
+  EXPECT_EQ(Tree(pkg), (std::vector<std::string>{
+                           "Document fonts", "Document fonts/DejaVuSerif.ttf", "Instructions.txt", "Links",
+                           "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
+                           "chapter-1.qdoc", "chapter-2.qdoc", "guide.pdf", "guide.qbook"}));
   EXPECT_TRUE(Has(r.out, pkg.string() + ": packaged\n")) << r.out;
   EXPECT_TRUE(Has(r.out, "exports:\n  " + (pkg / "guide.pdf").string() + "\n")) << r.out;
   std::ifstream in(pkg / "guide.qbook");

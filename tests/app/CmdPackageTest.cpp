@@ -179,6 +179,23 @@ TEST_F(CmdPackageTest, SwitchesLeaveOutFontsAndGraphics) {
   EXPECT_TRUE(fs::exists(Out("pkg2") / "Document fonts" / "DejaVuSans.ttf"));
 }
 
+TEST_F(CmdPackageTest, WritesThePrintingInstructionsUnlessToldNot) {
+  const fs::path pkg = Out("pkg");
+  const auto r = RunQuill({"package", Example("brochure/brochure.qdoc"), pkg.string()}, Env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "instructions:\n  " + (pkg / "Instructions.txt").string() + "\n")) << r.out;
+  std::ifstream in(pkg / "Instructions.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("PRINTING INSTRUCTIONS\r\n", 0), 0u);
+  EXPECT_TRUE(Has(text, "\r\n1. brochure.qdoc; File Type: Quillane publication; Size: ")) << text;
+  const fs::path bare = Out("bare");
+  const auto none =
+      RunQuill({"package", Example("brochure/brochure.qdoc"), bare.string(), "--no-instructions"}, Env());
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_TRUE(fs::exists(bare / "brochure.qdoc"));
+  EXPECT_FALSE(fs::exists(bare / "Instructions.txt"));
+}
+
 TEST_F(CmdPackageTest, ExitStatuses) {
   std::ofstream(Out("taken")) << "keep";
   struct Case {

@@ -36,4 +36,6 @@ constexpr PluginID kFirstHostAssignedPlugin{1000};
 // implementations of the draw helper, the draw-event dispatcher and the drawing utilities.
 // The package's host pieces take 70540 to 70599 in every role: tasks and the job service (host/task,
 // 70540 up, ITaskJobService 90433 aside), the plug-in data list and session plug-in list, the owner
-// and URI utilities, print settings (70556 to 70564), transparency utilities and colour settings.
+// and URI utilities, print settings (70556 to 70564), transparency utilities and colour settings;
+// the report writers' pieces take 70590 to 70599 (the package report's interface 70590, the
+// file-version utility 70591, a book's print settings 70592).
