@@ -211,6 +211,29 @@ TEST_F(VeluPackageBookTest, WhatWasThereBeforeSurvivesAFailedRun) {
   }
 }
 
+TEST_F(VeluPackageBookTest, APDFThatCannotBeWrittenTakesBackEverythingTheRunWrote) {
+  // The book's name leaves room for the copy of the book file but not for the PDF's temporary file,
+  // so the run fails at its very end (16), after every copy was written. A package folder the run
+  // made goes; one that was there keeps exactly what it held, and loses the run's book copy,
+  // document copies, link and font copies.
+  OnWorkspace<IVeluPrefs>()->SetIncludePDF(kTrue);
+  IBookContent* book = MakeBook({Copy(1), Copy(2)}, std::string(242, 'g'));
+  const fs::path fresh = fRoot / "fresh";
+  EXPECT_EQ(Package(book, fresh), package::kBookPackagePDFFailed);
+  EXPECT_FALSE(fs::exists(fresh));
+
+  const fs::path kept = fRoot / "kept";
+  fs::create_directories(kept / "Links");
+  fs::create_directories(kept / "Document fonts");
+  std::ofstream(kept / "notes.txt") << "mine";
+  std::ofstream(kept / "Links" / "old.png") << "mine";
+  std::ofstream(kept / "Document fonts" / "old.ttf") << "mine";
+  const std::vector<std::string> before = Tree(kept);
+  EXPECT_EQ(Package(book, kept), package::kBookPackagePDFFailed);
+  EXPECT_EQ(Tree(kept), before);
+  EXPECT_EQ(OpenDocumentCount(), 0);
+}
+
 TEST_F(VeluPackageBookTest, ACancelledRunRemovesWhatItMade) {
   IBookContent* book = MakeBook({Copy(1), Copy(2)}, "cancelled");
   const fs::path pkg = fRoot / "pkg";
