@@ -234,6 +234,19 @@ TEST_F(VeluPackageBookTest, APDFThatCannotBeWrittenTakesBackEverythingTheRunWrot
   EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
+TEST_F(VeluPackageBookTest, AQLMLExportThatFailsFailsTheRun) {
+  // The chapter's name leaves no room for the export's temporary file beside its QLML copy: the task
+  // ends failed, the run says 12 and takes back the folder it made, every document closed again.
+  OnWorkspace<IVeluPrefs>()->SetIncludeQLML(kTrue);
+  const fs::path longName = fRoot / "examples" / "book" / (std::string(245, 'q') + ".qdoc");
+  fs::copy_file(Copy(2), longName);
+  IBookContent* book = MakeBook({Copy(1), longName}, "exports");
+  const fs::path pkg = fRoot / "pkg";
+  EXPECT_EQ(Package(book, pkg), package::kBookPackageQLMLFailed);
+  EXPECT_FALSE(fs::exists(pkg));
+  EXPECT_EQ(OpenDocumentCount(), 0);
+}
+
 TEST_F(VeluPackageBookTest, ACancelledRunRemovesWhatItMade) {
   IBookContent* book = MakeBook({Copy(1), Copy(2)}, "cancelled");
   const fs::path pkg = fRoot / "pkg";
