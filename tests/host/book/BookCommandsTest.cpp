@@ -155,7 +155,7 @@ TEST_F(BookCommandsTest, APointedEntryIsKeptInTheBookFile) {
   // The entry's new file is in the book's file at once (path data naming the book's own file, or
   // none), so closing without saving keeps it. Path data naming another book file is refused, and a
   // book file that cannot be written fails the command: the entry keeps its file in both cases.
-  const std::filesystem::path longBook = fRoot / (std::string(248, 'b') + ".qbook");
+  const std::filesystem::path blocked = fRoot / "blocked.qbook";
   const struct {
     const char* what;
     std::filesystem::path book;
@@ -165,7 +165,7 @@ TEST_F(BookCommandsTest, APointedEntryIsKeptInTheBookFile) {
       {"path data naming the book's own file", fBookFile, "", kSuccess},
       {"no path data", fBookFile, nullptr, kSuccess},
       {"path data naming another book file", fBookFile, "elsewhere/b.qbook", kInvalidParameterError},
-      {"a book file that cannot be written", longBook, nullptr, kFileWriteError},
+      {"a book file that cannot be written", blocked, nullptr, kFileWriteError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,6 +173,11 @@ TEST_F(BookCommandsTest, APointedEntryIsKeptInTheBookFile) {
     InterfacePtr<IBookContent> book = Open(c.book);
     ASSERT_TRUE(book);
     IDataBase* db = ::GetDataBase(book.get());
+    if (c.result == kFileWriteError) {
+      // A folder with content now stands where the book's file was: nothing can be renamed over it.
+      std::filesystem::remove(c.book);
+      std::filesystem::create_directories(c.book / "inside");
+    }
     InterfacePtr<ICommand> repoint(CmdUtils::CreateCommand(kSetBookContentFileCmdBoss));
     InterfacePtr<IUIDData>(repoint, kCommandItemListIID)->Set(db, Mgr(book)->GetEntryUID(0));
     InterfacePtr<IStringData>(repoint, kCommandFileDataIID)->Set(QRString((fRoot / "two.qdoc").string()));
@@ -187,6 +192,12 @@ TEST_F(BookCommandsTest, APointedEntryIsKeptInTheBookFile) {
     IBookContent* raw = book.get();
     book.reset();
     ASSERT_EQ(Close(raw, 0), kSuccess);
+    if (c.result == kFileWriteError) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.book / "inside"));
+      for (const auto& e : std::filesystem::directory_iterator(fRoot))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+      continue;
+    }
     std::ifstream in(c.book);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     hostbook::BookSpec spec;
