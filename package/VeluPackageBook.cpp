@@ -313,6 +313,8 @@ class VeluPackageBook : public PackageUnknown<IVeluPackageBook> {
   bool16 fIncludeQLML = kFalse;
   // Documents of the last documents pass whose copies could not be saved.
   int32 fFailedSaves = 0;
+  // Documents of the last documents pass whose copies were saved.
+  int32 fSavedCopies = 0;
 };
 
 bool VeluPackageBook::ListDocuments(UIDList* out, IBookUtils::EntryStates** states, bool16* flag) const {
@@ -542,6 +544,8 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
     if (!saved) {
       outcome = false;
       ++fFailedSaves;
+    } else {
+      ++fSavedCopies;
     }
     RestorePreference(document, preference);
     // Every link the copier may have pointed at a package copy goes back to its own file, in the
@@ -748,7 +752,7 @@ int32 VeluPackageBook::Package() {
         fail(kBookPackageCancelled);
       } else {
         bar.DoTask(Key(kPackagePubKey), 0);
-        fFailedSaves = 0;
+        fFailedSaves = fSavedCopies = 0;
         const bool saved = SaveBookAndDocuments(inventory);
         MonitorExports(&bar, 4);
         const ErrorCode left = ErrorUtils::QRGetGlobalErrorCode();
@@ -756,11 +760,12 @@ int32 VeluPackageBook::Package() {
           fail(left == kCancel ? kBookPackageCancelled : kBookPackageDocumentsFailed);
         } else if (bar.WasCancelled(kTrue)) {
           fail(kBookPackageCancelled);
-        } else if (!saved && fFailedSaves == 0) {
+        } else if (!saved && (fFailedSaves == 0 || fSavedCopies == 0)) {
           fail(kBookPackageDocumentsFailed);
         }
         // Documents whose copies could not be saved fail the run (result 7) but not the package:
-        // the other documents' copies, the book file and the exports are kept.
+        // the other documents' copies, the book file and the exports are kept. When no copy at all
+        // could be saved there is no package to keep.
       }
       bar.DoTask(Key(kRestoreLinksKey), 0);
     }

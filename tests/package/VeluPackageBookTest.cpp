@@ -177,6 +177,22 @@ TEST_F(VeluPackageBookTest, AChapterThatCannotBeSavedLeavesTheOthersPackaged) {
   EXPECT_NE(packaged["documents"][0]["path"], longName.filename().string());
 }
 
+TEST_F(VeluPackageBookTest, ABookOfNoChapterThatCanBeSavedIsNoPackage) {
+  // Its only chapter's copy cannot be written: the run says 7 and keeps nothing, neither in a folder
+  // it made nor in one that was there (which keeps exactly what it held).
+  const fs::path longName = fRoot / "examples" / "book" / (std::string(250, 'x') + ".qdoc");
+  fs::copy_file(Copy(2), longName);
+  IBookContent* book = MakeBook({longName}, "none");
+  EXPECT_EQ(Package(book, fRoot / "fresh"), package::kBookPackageDocumentsFailed);
+  EXPECT_FALSE(fs::exists(fRoot / "fresh"));
+  const fs::path kept = fRoot / "kept";
+  fs::create_directories(kept / "Links");
+  std::ofstream(kept / "notes.txt") << "mine";
+  const std::vector<std::string> before = Tree(kept);
+  EXPECT_EQ(Package(book, kept), package::kBookPackageDocumentsFailed);
+  EXPECT_EQ(Tree(kept), before);
+}
+
 TEST_F(VeluPackageBookTest, WhatWasThereBeforeSurvivesAFailedRun) {
   // Table: what stands at the package path or inside it -> result 3, and everything that was there
   // is still there afterwards, the run's own folders gone.
