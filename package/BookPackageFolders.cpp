@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <system_error>
 
 #include "package/PackageFileUtils.h"
@@ -32,6 +33,25 @@ QLFile Below(const QLFile& folder, const char16_t* name) {
   return f;
 }
 
+std::set<std::string> EntriesOf(const QLFile& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.GetPath(), ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+// Removes the regular files of `folder` that `before` does not name; links and folders stay.
+void RemoveNewFiles(const QLFile& folder, const std::set<std::string>& before) {
+  if (!IsRealFolder(folder)) return;
+  for (const std::string& name : EntriesOf(folder)) {
+    if (before.count(name)) continue;
+    const std::filesystem::path p = folder.GetPath() / name;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::unlink(p.c_str());
+  }
+}
+
 }  // namespace
 
 bool IsWritableFolder(const QLFile& folder) {
@@ -41,11 +61,17 @@ bool IsWritableFolder(const QLFile& folder) {
 bool BookPackageFolders::Prepare(const QLFile& packageFolder, bool withFonts) {
   fFolder = packageFolder;
   fRecord = 0;
+  fLinksBefore.clear();
+  fFontsBefore.clear();
   fPrepared = !packageFolder.IsEmpty();
   if (!fPrepared) return false;
   // What was there before the run, all three read first: a "Document fonts" folder that a run
   // without fonts finds is spared by the clean-up too.
-  if (IsRealFolder(Fonts())) fRecord |= kFontsExisted;
+  if (IsRealFolder(Fonts())) {
+    fRecord |= kFontsExisted;
+    fFontsBefore = EntriesOf(Fonts());
+  }
+  if (IsRealFolder(Links())) fLinksBefore = EntriesOf(Links());
   bool existed = false;
   const bool folderOk = EnsureFolder(fFolder, &existed);
   if (existed) fRecord |= kPackageFolderExisted;
@@ -59,8 +85,14 @@ bool BookPackageFolders::Prepare(const QLFile& packageFolder, bool withFonts) {
 void BookPackageFolders::CleanUp(bool failure) const {
   if (!fPrepared) return;
   const bool16 recursive = failure ? kTrue : kFalse;
-  if (!(fRecord & kLinksExisted)) (void)RemoveFolder(Links(), recursive);
-  if (!(fRecord & kFontsExisted)) (void)RemoveFolder(Fonts(), recursive);
+  if (!(fRecord & kLinksExisted))
+    (void)RemoveFolder(Links(), recursive);
+  else if (failure)
+    RemoveNewFiles(Links(), fLinksBefore);
+  if (!(fRecord & kFontsExisted))
+    (void)RemoveFolder(Fonts(), recursive);
+  else if (failure)
+    RemoveNewFiles(Fonts(), fFontsBefore);
   if (failure && !(fRecord & kPackageFolderExisted)) (void)RemoveFolder(fFolder, kTrue);
 }
 

@@ -2,6 +2,9 @@
 // fonts", made when missing, and removed again by the run's clean-up unless they existed before.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "host/QLFile.h"
 #include "host/Types.h"
 
@@ -23,7 +26,9 @@ class BookPackageFolders {
   // Removes the folders the run made: "Links" and "Document fonts" with their content on failure,
   // else only when empty; on failure also the package folder. Folders that existed before the run
   // are never removed ("Document fonts" that was there is spared also by a run that copies no
-  // fonts). Removal never follows a symbolic link (PackageFileUtils' RemoveFolder).
+  // fonts); on failure the regular files that appeared in such a "Links" or "Document fonts" during
+  // the run (the run's link and font copies) are removed from it, and what was there before stays.
+  // Removal never follows a symbolic link (PackageFileUtils' RemoveFolder).
   void CleanUp(bool failure) const;
 
   uint8 Record() const { return fRecord; }
@@ -34,6 +39,8 @@ class BookPackageFolders {
   QLFile fFolder;
   uint8 fRecord = 0;
   bool fPrepared = false;
+  // The entries of "Links" and "Document fonts" as the run found them, when they existed.
+  std::set<std::string> fLinksBefore, fFontsBefore;
 };
 
 // A real folder (not a symbolic link to one) that the process may write into.

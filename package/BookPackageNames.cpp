@@ -41,6 +41,9 @@ QRString SanitisedComponent(const QRString& name) {
   for (char16_t& c : units)
     if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) c = u'_';
   if (units.empty() || units == u"." || units == u"..") units = u"_";
+  // No hidden files in a package: a copy that a listing does not show is one that a clean-up, and the
+  // person the package goes to, pass over.
+  if (units[0] == u'.') units[0] = u'_';
   QRString out(std::move(units));
   out.SetTranslatable(false);
   return out;

@@ -10,8 +10,9 @@
 
 namespace package {
 
-// `name` as one plain file name: separators ("/", "\"), control characters and DEL become "_", and a
-// name that is empty, "." or ".." becomes "_". A name that leaves a folder can never come out.
+// `name` as one plain file name: separators ("/", "\"), control characters, DEL and a leading point
+// become "_", and a name that is empty, "." or ".." becomes "_". A name that leaves a folder, or a
+// hidden file, can never come out.
 QRString SanitisedComponent(const QRString& name);
 
 // The first of the candidates that no entry of `folder` bears (a symbolic link counts, followed or

@@ -2,6 +2,7 @@
 // pass, the book file with a copy of every document, restored links and preferences, the monitor
 // job, the book's PDF, the records of what was written, clean-up and the result code).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/bind/bind.hpp>
@@ -151,6 +152,14 @@ InterfacePtr<IDocument> OpenEntryDocument(const QLFile& file) {
 
 bool Exists(const TaskInfo& t) { return t.GetID() != kInvalidTaskID; }
 
+// Removes a file the run wrote under a name that was free: a regular file only, the entry itself and
+// never what a link of that name points at.
+void RemoveMadeFile(const QLFile& file) {
+  struct stat st {};
+  if (!file.IsEmpty() && ::lstat(file.GetPath().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    (void)::unlink(file.GetPath().c_str());
+}
+
 // A document preference forced while a copy is made, and what it held before.
 struct SavedPreference {
   bool had = false;
@@ -283,6 +292,7 @@ class VeluPackageBook : public PackageUnknown<IVeluPackageBook> {
   int32 CheckExportAlerts() const;
   ErrorCode ExportBookPDF();
   void RecordExports();
+  void CleanUp(bool failure);
 
   QLFile fFolder;
   IQRUnknown* fBook = nullptr;
@@ -297,9 +307,14 @@ class VeluPackageBook : public PackageUnknown<IVeluPackageBook> {
   std::vector<OpenedForExport> fOpenedForExport;
   std::vector<RelinkedForExport> fRelinkedForExport;
   QLFile fWrittenPDF;
+  // The book copy and the document copies the run wrote, removed with the exports on a failure also
+  // when the package folder was there before the run.
+  std::vector<QLFile> fMadeFiles;
   bool16 fIncludeQLML = kFalse;
   // Documents of the last documents pass whose copies could not be saved.
   int32 fFailedSaves = 0;
+  // Documents of the last documents pass whose copies were saved.
+  int32 fSavedCopies = 0;
 };
 
 bool VeluPackageBook::ListDocuments(UIDList* out, IBookUtils::EntryStates** states, bool16* flag) const {
@@ -354,9 +369,15 @@ bool VeluPackageBook::StartQLMLExports(IVeluBookPreflight* inventory) {
     }
     TaskInfo task;
     const QLFile target = InFolder(name);
-    (void)exporter->ExportQLML(::GetUIDRef(document.get()), target, kQLMLExportFlag, &task);
+    const ErrorCode started =
+        exporter->ExportQLML(::GetUIDRef(document.get()), target, kQLMLExportFlag, &task);
     fTasks.push_back(task);
     fChosenQLML.push_back(target);
+    // An export that never started writes nothing and says so nowhere else: it fails the run here.
+    if (started != kSuccess || !Exists(task)) {
+      ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+      return false;
+    }
   }
   return true;
 }
@@ -380,6 +401,8 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
       save->SetItemList(items);
       target->Set(QRString(copyFile.GetPathString()));
       (void)CmdUtils::ProcessCommand(save);
+      // Its name was free: what stands there now is the run's.
+      if (FileExists(copyFile)) fMadeFiles.push_back(copyFile);
     }
   }
   InterfacePtr<IBookContent> copy;
@@ -453,7 +476,12 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
     }
     fCurrentDocument = document;
     std::unique_ptr<IVeluBookPreflight::LinkList> links(inventory->GetDocumentLinkDescs(document));
-    if (signals) (void)signals->SendSignal(kBeforePackageBookDocumentSignal, ISignalMgr::kStopOnRefusal);
+    // A responder fails the document through its code, which the signal manager answers; the pass
+    // leaves it as the global code for the run to judge.
+    const ErrorCode refusal =
+        signals ? signals->SendSignal(kBeforePackageBookDocumentSignal, ISignalMgr::kStopOnRefusal)
+                : kSuccess;
+    if (refusal != kSuccess) ErrorUtils::QRSetGlobalErrorCode(refusal);
     if (ErrorUtils::QRGetGlobalErrorCode() != kSuccess) {
       {
         GlobalErrorStatePreserver keep;
@@ -485,14 +513,9 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
       saved = ErrorUtils::QRGetGlobalErrorCode() == kSuccess;
       ErrorUtils::QRSetGlobalErrorCode(kSuccess);
     }
-    // One size per recorded publication file, so that sizes and files stay in step: 0 for a copy
-    // that was not written.
-    if (!name.IsEmpty()) fFileSizes.push_back(saved ? SizeOf(target) : 0);
-    if (!saved) {
-      outcome = false;
-      ++fFailedSaves;
-    }
-    // The packaged book names the copy; a document whose copy failed keeps its original there.
+    // The packaged book names the copy (the host keeps the entry in the book copy's file at once); a
+    // document whose copy failed keeps its original there. A copy the packaged book cannot be made to
+    // name is not kept: the book and the package's files stay in step.
     if (saved && !bar.WasCancelled(kTrue)) {
       InterfacePtr<ICommand> point(CmdUtils::CreateCommand(kSetBookContentFileCmdBoss));
       InterfacePtr<IUIDData> item(point.get(), kCommandItemListIID);
@@ -502,8 +525,27 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
         item->Set(copyDB, entry);
         to->Set(QRString(target.GetPathString()));
         bookPath->Set(QRString(copyFile.GetPathString()));
-        if (CmdUtils::ProcessCommand(point) != kSuccess) ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+        if (CmdUtils::ProcessCommand(point) != kSuccess) {
+          ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+          saved = false;
+        }
       }
+    }
+    if (!name.IsEmpty()) {
+      // The name was free before the save: whatever stands there now is this run's.
+      if (saved)
+        fMadeFiles.push_back(target);
+      else
+        RemoveMadeFile(target);
+      // One size per recorded publication file, so that sizes and files stay in step: 0 for a copy
+      // that was not written.
+      fFileSizes.push_back(saved ? SizeOf(target) : 0);
+    }
+    if (!saved) {
+      outcome = false;
+      ++fFailedSaves;
+    } else {
+      ++fSavedCopies;
     }
     RestorePreference(document, preference);
     // Every link the copier may have pointed at a package copy goes back to its own file, in the
@@ -518,17 +560,16 @@ bool VeluPackageBook::SaveBookAndDocuments(IVeluBookPreflight* inventory) {
   {
     GlobalErrorStatePreserver keep;
     ErrorUtils::QRSetGlobalErrorCode(kSuccess);
-    // Closed with its data saved, so that the packaged book file names the copies its entries were
-    // pointed at.
+    // Closed without saving: its file already holds the entries pointed at the copies.
     InterfacePtr<ICommand> close(CmdUtils::CreateCommand(kCloseBookCmdBoss));
     InterfacePtr<IIntData> withSave(close.get(), kCloseBookCmdDataIID);
     if (close && withSave) {
       UIDList items(copyDB);
       items.Append(copyDB->GetRootUID());
       close->SetItemList(items);
-      withSave->Set(1);
+      withSave->Set(0);
       copy.reset();
-      if (CmdUtils::ProcessCommand(close) != kSuccess) outcome = false;
+      (void)CmdUtils::ProcessCommand(close);
     }
   }
   if (InterfacePtr<IBookUtils> books(UtilsBoss::QueryUtils<IBookUtils>()); books)
@@ -625,6 +666,15 @@ void VeluPackageBook::RecordExports() {
   }
 }
 
+void VeluPackageBook::CleanUp(bool failure) {
+  if (failure) {
+    for (const QLFile& f : fMadeFiles) RemoveMadeFile(f);
+    for (const QLFile& f : fChosenQLML) RemoveMadeFile(f);
+    RemoveMadeFile(fWrittenPDF);
+  }
+  fFolders.CleanUp(failure);
+}
+
 // ---- the run ------------------------------------------------------------------------------------------
 
 int32 VeluPackageBook::Package() {
@@ -643,6 +693,7 @@ int32 VeluPackageBook::Package() {
   fOpenedForExport.clear();
   fRelinkedForExport.clear();
   fWrittenPDF = QLFile();
+  fMadeFiles.clear();
   fIncludeQLML = GetIncludeQLML();
 
   InterfacePtr<ISessionPrefCmdData> flagPref(
@@ -656,8 +707,13 @@ int32 VeluPackageBook::Package() {
   inventory->SetOwnContentListMode(fOwnContentList);
 
   InterfacePtr<ISignalMgr> signals(this, kSignalMgrIID);
-  if (signals && signals->SendSignal(kBeforePackageBookSignal, ISignalMgr::kStopOnRefusal) != kSuccess)
-    return ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kBookPackageCancelled : kBookPackageSignalRefused;
+  // The signal manager answers a refusal with the responder's code (and leaves the global code as it
+  // was): a refusal by cancelling is the user's cancel.
+  const ErrorCode refusal =
+      signals ? signals->SendSignal(kBeforePackageBookSignal, ISignalMgr::kStopOnRefusal) : kSuccess;
+  if (refusal != kSuccess)
+    return refusal == kCancel || ErrorUtils::QRGetGlobalErrorCode() == kCancel ? kBookPackageCancelled
+                                                                               : kBookPackageSignalRefused;
 
   TaskProgressBar bar(Key(kPackageDocumentKey), kProgressSteps, kTrue, kTrue, nullptr, 0);
   const bool16 heldIncludeHidden = inventory->GetIncludeHidden();
@@ -696,7 +752,7 @@ int32 VeluPackageBook::Package() {
         fail(kBookPackageCancelled);
       } else {
         bar.DoTask(Key(kPackagePubKey), 0);
-        fFailedSaves = 0;
+        fFailedSaves = fSavedCopies = 0;
         const bool saved = SaveBookAndDocuments(inventory);
         MonitorExports(&bar, 4);
         const ErrorCode left = ErrorUtils::QRGetGlobalErrorCode();
@@ -704,11 +760,12 @@ int32 VeluPackageBook::Package() {
           fail(left == kCancel ? kBookPackageCancelled : kBookPackageDocumentsFailed);
         } else if (bar.WasCancelled(kTrue)) {
           fail(kBookPackageCancelled);
-        } else if (!saved && fFailedSaves == 0) {
+        } else if (!saved && (fFailedSaves == 0 || fSavedCopies == 0)) {
           fail(kBookPackageDocumentsFailed);
         }
         // Documents whose copies could not be saved fail the run (result 7) but not the package:
-        // the other documents' copies, the book file and the exports are kept.
+        // the other documents' copies, the book file and the exports are kept. When no copy at all
+        // could be saved there is no package to keep.
       }
       bar.DoTask(Key(kRestoreLinksKey), 0);
     }
@@ -745,12 +802,12 @@ int32 VeluPackageBook::Package() {
   }
   for (TaskInfo& t : fTasks)
     if (Exists(t)) t.ClearAlertMessages();
-  fFolders.CleanUp(!good);
+  CleanUp(!good);
   if (service) service->WaitForTask(job, kTrue);
   if (bar.WasCancelled(kTrue)) {
     good = false;
     result = kBookPackageCancelled;
-    fFolders.CleanUp(true);
+    CleanUp(true);
     bar.Abort();
   } else if (!good) {
     bar.Abort();
@@ -768,7 +825,7 @@ int32 VeluPackageBook::Package() {
     }
   }
   if (!good)
-    fFolders.CleanUp(true);
+    CleanUp(true);
   else
     RecordExports();
   if (good && fFailedSaves > 0) result = kBookPackageDocumentsFailed;

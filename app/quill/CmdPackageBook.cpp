@@ -187,8 +187,11 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
                  Shown(path.string()).c_str());
     return kExitInput;
   }
-  const bool partial = result == package::kBookPackageDocumentsFailed && fs::is_directory(target, ec) &&
-                       engine->GetPackagedDocuments() && !engine->GetPackagedDocuments()->empty();
+  // A run that failed on some documents keeps the copies of the others; one that failed whole took
+  // its copies back, also out of a folder that was there before.
+  bool partial = false;
+  if (result == package::kBookPackageDocumentsFailed && engine->GetPackagedDocuments())
+    for (const QLFile& f : *engine->GetPackagedDocuments()) partial = partial || IsRegular(f.GetPath());
   if (result != package::kBookPackageSuccess && !partial) {
     std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(), ResultText(result));
     return kExitProblems;

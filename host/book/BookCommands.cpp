@@ -127,9 +127,15 @@ std::string PathForBook(const std::filesystem::path& file, const std::filesystem
   return target.string();
 }
 
+// Points an entry at another document file and keeps the change in the book's file at once, so that
+// a book closed without saving afterwards still names the new file. What is written to the file is
+// not taken back by an undo, so the command is not undoable; a book file that cannot be written
+// fails the command and the entry keeps its file.
 class SetBookContentFileCmd final : public Command {
  public:
-  explicit SetBookContentFileCmd(IQRBoss* boss) : Command(boss) {}
+  explicit SetBookContentFileCmd(IQRBoss* boss) : Command(boss) {
+    SetUndoability(Undoability::kUndoNotRequired);
+  }
 
  protected:
   void SetUpTarget() override {
@@ -146,12 +152,22 @@ class SetBookContentFileCmd final : public Command {
         static_cast<IBookContentEntry*>(ref->Instantiate(IBookContentEntry::kDefaultIID)));
     InterfacePtr<IBookContent> book = BookAt(UIDRef(db, db->GetRootUID()));
     if (!entry || !book) return Fail(kInvalidParameterError);
+    const QLFile own = book->GetBookFile();
+    if (own.IsEmpty()) return Fail(kInvalidParameterError);
+    // The path data names the book file the entry is kept in: the book's own (also when empty). An
+    // entry written for another book file would resolve wrongly from this one.
     std::string bookPath = StringOf(this, kCommandPathDataIID).GetUTF8String();
-    std::filesystem::path bookFile =
-        bookPath.empty() ? book->GetBookFile().GetPath() : std::filesystem::path(bookPath);
+    if (!bookPath.empty() && NormalPath(bookPath) != NormalPath(own.GetPath()))
+      return Fail(kInvalidParameterError);
+    auto* e = static_cast<BookEntry*>(entry.get());
+    const std::string oldPath = e->PathAsWritten();
+    const int64 oldTime = e->RecordedTime(), oldSize = e->RecordedSize();
     std::optional<hostlink::FileFacts> facts = hostlink::ReadFileFacts(file);
-    static_cast<BookEntry*>(entry.get())
-        ->Set(PathForBook(file, bookFile), facts ? facts->modifiedTime : -1, facts ? facts->size : -1);
+    e->Set(PathForBook(file, own.GetPath()), facts ? facts->modifiedTime : -1, facts ? facts->size : -1);
+    if (!SaveBook(book.get(), own, true).ok()) {
+      e->Set(oldPath, oldTime, oldSize);
+      return Fail(kFileWriteError);
+    }
   }
   void DoNotify() override {
     InterfacePtr<IUIDData> ref(this, kCommandItemListIID);

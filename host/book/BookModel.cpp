@@ -1,8 +1,12 @@
 // Opening, describing, saving and closing books.
 #include "book/BookModel.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "book/Book.h"
@@ -149,21 +153,23 @@ BookStatus SaveBook(IBookContent* book, const QLFile& file, bool adopt) {
   for (size_t i = 0; i < spec.documents.size() && i < written.size(); ++i)
     spec.documents[i].path = written[i];
 
-  std::filesystem::path temp = target;
-  temp += ".saving";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << FormatBook(spec);
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return {kFileWriteError, target.string() + ": cannot be written"};
-    }
+  // Written whole into a new file beside the target (made afresh: never an existing file, nor through
+  // a link someone left there), then renamed over it.
+  std::string temp = (newFolder / ".qbook-XXXXXX").string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return {kFileWriteError, target.string() + ": cannot be written"};
+  const std::string text = FormatBook(spec);
+  bool ok = ::fchmod(fd, 0644) == 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
   }
+  ok = ::close(fd) == 0 && ok;
   std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
+  if (ok) std::filesystem::rename(temp, target, ec);
+  if (!ok || ec) {
     std::filesystem::remove(temp, ec);
     return {kFileWriteError, target.string() + ": cannot be written"};
   }

@@ -59,7 +59,8 @@ TEST_F(BookPackageFoldersTest, AFreshRunMakesWhatItNeedsAndCleansUpByOutcome) {
 
 TEST_F(BookPackageFoldersTest, FoldersThatExistedSurviveEveryFailure) {
   // The package folder, "Links" and "Document fonts" were there with content; a run without fonts
-  // fails: all of it stays, the run's own copies inside are not the clean-up's business.
+  // fails: all of it stays, and the copies the run put into the two sub-folders go (a link it finds
+  // there is never followed nor removed).
   const fs::path pkg = fRoot / "pkg";
   fs::create_directories(pkg / "Links");
   fs::create_directories(pkg / "Document fonts");
@@ -70,10 +71,28 @@ TEST_F(BookPackageFoldersTest, FoldersThatExistedSurviveEveryFailure) {
   ASSERT_TRUE(folders.Prepare(QLFile(pkg), false));
   EXPECT_EQ(folders.Record(), BookPackageFolders::kPackageFolderExisted | BookPackageFolders::kLinksExisted |
                                   BookPackageFolders::kFontsExisted);
+  std::ofstream(pkg / "Links" / "new.png") << "x";
+  std::ofstream(pkg / "Document fonts" / "new.ttf") << "x";
+  std::ofstream(fRoot / "elsewhere.png") << "x";
+  fs::create_symlink(fRoot / "elsewhere.png", pkg / "Links" / "pointer.png");
   folders.CleanUp(true);
   EXPECT_TRUE(fs::exists(pkg / "Links" / "old.png"));
   EXPECT_TRUE(fs::exists(pkg / "Document fonts" / "old.ttf"));
   EXPECT_TRUE(fs::exists(pkg / "notes.txt"));
+  EXPECT_FALSE(fs::exists(pkg / "Links" / "new.png"));
+  EXPECT_FALSE(fs::exists(pkg / "Document fonts" / "new.ttf"));
+  EXPECT_TRUE(fs::exists(fs::symlink_status(pkg / "Links" / "pointer.png")));
+  EXPECT_TRUE(fs::exists(fRoot / "elsewhere.png"));
+}
+
+TEST_F(BookPackageFoldersTest, ASuccessfulRunKeepsItsCopiesInFoldersThatExisted) {
+  const fs::path pkg = fRoot / "pkg";
+  fs::create_directories(pkg / "Links");
+  BookPackageFolders folders;
+  ASSERT_TRUE(folders.Prepare(QLFile(pkg), false));
+  std::ofstream(pkg / "Links" / "new.png") << "x";
+  folders.CleanUp(false);
+  EXPECT_TRUE(fs::exists(pkg / "Links" / "new.png"));
 }
 
 TEST_F(BookPackageFoldersTest, SomethingElseAtAFoldersNameIsRefusedAndKept) {

@@ -44,7 +44,8 @@ TEST(BookPackageNameSanitising, EveryNameBecomesOnePlainComponent) {
     const char* out;
   } cases[] = {
       {"Chapter.qdoc", "Chapter.qdoc"},
-      {"../../etc/passwd", ".._.._etc_passwd"},
+      {"../../etc/passwd", "_._.._etc_passwd"},
+      {".hidden.qdoc", "_hidden.qdoc"},
       {"a\\b", "a_b"},
       {"..", "_"},
       {".", "_"},
@@ -73,7 +74,7 @@ TEST_F(BookPackageNamesTest, TheCounterFollowsTheWholeFirstCandidate) {
   // A document without a file: its name and the extension; a name that would leave the folder stays
   // inside it.
   EXPECT_EQ(S(DocumentCopyName(Folder(), QLFile(), Q("Untitled"), Q("qdoc"))), "Untitled.qdoc");
-  EXPECT_EQ(S(DocumentCopyName(Folder(), QLFile(), Q("../x"), Q("qdoc"))), ".._x.qdoc");
+  EXPECT_EQ(S(DocumentCopyName(Folder(), QLFile(), Q("../x"), Q("qdoc"))), "_._x.qdoc");
 }
 
 TEST_F(BookPackageNamesTest, QLMLNamesAreUniqueAmongThemselvesAndInTheFolder) {

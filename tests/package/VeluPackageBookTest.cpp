@@ -177,6 +177,22 @@ TEST_F(VeluPackageBookTest, AChapterThatCannotBeSavedLeavesTheOthersPackaged) {
   EXPECT_NE(packaged["documents"][0]["path"], longName.filename().string());
 }
 
+TEST_F(VeluPackageBookTest, ABookOfNoChapterThatCanBeSavedIsNoPackage) {
+  // Its only chapter's copy cannot be written: the run says 7 and keeps nothing, neither in a folder
+  // it made nor in one that was there (which keeps exactly what it held).
+  const fs::path longName = fRoot / "examples" / "book" / (std::string(250, 'x') + ".qdoc");
+  fs::copy_file(Copy(2), longName);
+  IBookContent* book = MakeBook({longName}, "none");
+  EXPECT_EQ(Package(book, fRoot / "fresh"), package::kBookPackageDocumentsFailed);
+  EXPECT_FALSE(fs::exists(fRoot / "fresh"));
+  const fs::path kept = fRoot / "kept";
+  fs::create_directories(kept / "Links");
+  std::ofstream(kept / "notes.txt") << "mine";
+  const std::vector<std::string> before = Tree(kept);
+  EXPECT_EQ(Package(book, kept), package::kBookPackageDocumentsFailed);
+  EXPECT_EQ(Tree(kept), before);
+}
+
 TEST_F(VeluPackageBookTest, WhatWasThereBeforeSurvivesAFailedRun) {
   // Table: what stands at the package path or inside it -> result 3, and everything that was there
   // is still there afterwards, the run's own folders gone.
@@ -209,6 +225,42 @@ TEST_F(VeluPackageBookTest, WhatWasThereBeforeSurvivesAFailedRun) {
       EXPECT_EQ(fs::file_size(pkg), 8u);
     }
   }
+}
+
+TEST_F(VeluPackageBookTest, APDFThatCannotBeWrittenTakesBackEverythingTheRunWrote) {
+  // The book's name leaves room for the copy of the book file but not for the PDF's temporary file,
+  // so the run fails at its very end (16), after every copy was written. A package folder the run
+  // made goes; one that was there keeps exactly what it held, and loses the run's book copy,
+  // document copies, link and font copies.
+  OnWorkspace<IVeluPrefs>()->SetIncludePDF(kTrue);
+  IBookContent* book = MakeBook({Copy(1), Copy(2)}, std::string(242, 'g'));
+  const fs::path fresh = fRoot / "fresh";
+  EXPECT_EQ(Package(book, fresh), package::kBookPackagePDFFailed);
+  EXPECT_FALSE(fs::exists(fresh));
+
+  const fs::path kept = fRoot / "kept";
+  fs::create_directories(kept / "Links");
+  fs::create_directories(kept / "Document fonts");
+  std::ofstream(kept / "notes.txt") << "mine";
+  std::ofstream(kept / "Links" / "old.png") << "mine";
+  std::ofstream(kept / "Document fonts" / "old.ttf") << "mine";
+  const std::vector<std::string> before = Tree(kept);
+  EXPECT_EQ(Package(book, kept), package::kBookPackagePDFFailed);
+  EXPECT_EQ(Tree(kept), before);
+  EXPECT_EQ(OpenDocumentCount(), 0);
+}
+
+TEST_F(VeluPackageBookTest, AQLMLExportThatFailsFailsTheRun) {
+  // The chapter's name leaves no room for the export's temporary file beside its QLML copy: the task
+  // ends failed, the run says 12 and takes back the folder it made, every document closed again.
+  OnWorkspace<IVeluPrefs>()->SetIncludeQLML(kTrue);
+  const fs::path longName = fRoot / "examples" / "book" / (std::string(245, 'q') + ".qdoc");
+  fs::copy_file(Copy(2), longName);
+  IBookContent* book = MakeBook({Copy(1), longName}, "exports");
+  const fs::path pkg = fRoot / "pkg";
+  EXPECT_EQ(Package(book, pkg), package::kBookPackageQLMLFailed);
+  EXPECT_FALSE(fs::exists(pkg));
+  EXPECT_EQ(OpenDocumentCount(), 0);
 }
 
 TEST_F(VeluPackageBookTest, ACancelledRunRemovesWhatItMade) {

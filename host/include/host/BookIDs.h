@@ -26,8 +26,11 @@ constexpr ClassID kOpenDocumentFileCmdBoss{65571};
 //                             copy's path. The book keeps its own file.
 //   kSetBookContentFileCmdBoss kCommandItemListIID (IUIDData): the entry; kCommandFileDataIID
 //                             (IStringData): the entry's new document file; kCommandPathDataIID
-//                             (IStringData): the book file the new path is written for (the book's
-//                             own file when empty).
+//                             (IStringData): the book file the entry is kept in, which must be the
+//                             book's own (empty: the book's own). The book's file is written at once,
+//                             so the entry stays when the book is then closed without saving; a file
+//                             that cannot be written fails the command and the entry is unchanged.
+//                             Not undoable.
 //   kAddBookContentCmdBoss    the item list names the book; kCommandFileDataIID (IStringData): the
 //                             document file to add; kCommandIntDataIID (IIntData): the position
 //                             (-1 or past the end: at the end). A file the book already lists is

@@ -151,40 +151,88 @@ TEST_F(BookCommandsTest, SaveACopyAndRepointAnEntry) {
   EXPECT_EQ(HeardLog()[0].entry, UIDRef(db, entry));
 }
 
-TEST_F(BookCommandsTest, AnEntryIsWrittenForTheBookFileThePathDataNames) {
-  // The file data and the path data are two values: the entry names the new file as a book in
-  // another folder would write it (relative below that book's folder), not the path data itself.
-  InterfacePtr<IBookContent> book = OpenByCommand();
-  ASSERT_TRUE(book);
-  IDataBase* db = ::GetDataBase(book.get());
-  Write("pkg/two.qdoc", kMinimalDocument);
-  InterfacePtr<ICommand> repoint(CmdUtils::CreateCommand(kSetBookContentFileCmdBoss));
-  InterfacePtr<IUIDData>(repoint, kCommandItemListIID)->Set(db, Mgr(book)->GetEntryUID(0));
-  InterfacePtr<IStringData>(repoint, kCommandFileDataIID)->Set(QRString((fRoot / "pkg" / "two.qdoc").string()));
-  InterfacePtr<IStringData>(repoint, kCommandPathDataIID)->Set(QRString((fRoot / "pkg" / "b.qbook").string()));
-  ASSERT_EQ(CmdUtils::ProcessCommand(repoint), kSuccess);
-  EXPECT_EQ(hostbook::DescribeBook(book.get()).documents[0].path, "two.qdoc");
+TEST_F(BookCommandsTest, APointedEntryIsKeptInTheBookFile) {
+  // The entry's new file is in the book's file at once (path data naming the book's own file, or
+  // none), so closing without saving keeps it. Path data naming another book file is refused, and a
+  // book file that cannot be written fails the command: the entry keeps its file in both cases.
+  const std::filesystem::path blocked = fRoot / "blocked.qbook";
+  const struct {
+    const char* what;
+    std::filesystem::path book;
+    const char* pathData;  // nullptr: none; "": the book's own file
+    ErrorCode result;
+  } cases[] = {
+      {"path data naming the book's own file", fBookFile, "", kSuccess},
+      {"no path data", fBookFile, nullptr, kSuccess},
+      {"path data naming another book file", fBookFile, "elsewhere/b.qbook", kInvalidParameterError},
+      {"a book file that cannot be written", blocked, nullptr, kFileWriteError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(c.book) << R"({"format":"quill-book","version":1,"documents":[{"path":"one.qdoc"}]})";
+    InterfacePtr<IBookContent> book = Open(c.book);
+    ASSERT_TRUE(book);
+    IDataBase* db = ::GetDataBase(book.get());
+    if (c.result == kFileWriteError) {
+      // A folder with content now stands where the book's file was: nothing can be renamed over it.
+      std::filesystem::remove(c.book);
+      std::filesystem::create_directories(c.book / "inside");
+    }
+    InterfacePtr<ICommand> repoint(CmdUtils::CreateCommand(kSetBookContentFileCmdBoss));
+    InterfacePtr<IUIDData>(repoint, kCommandItemListIID)->Set(db, Mgr(book)->GetEntryUID(0));
+    InterfacePtr<IStringData>(repoint, kCommandFileDataIID)->Set(QRString((fRoot / "two.qdoc").string()));
+    if (c.pathData)
+      InterfacePtr<IStringData>(repoint, kCommandPathDataIID)
+          ->Set(QRString(*c.pathData ? (fRoot / c.pathData).string() : c.book.string()));
+    EXPECT_EQ(CmdUtils::ProcessCommand(repoint), c.result);
+    ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+    repoint.reset();
+    const char* expected = c.result == kSuccess ? "two.qdoc" : "one.qdoc";
+    EXPECT_EQ(hostbook::DescribeBook(book.get()).documents[0].path, expected);
+    IBookContent* raw = book.get();
+    book.reset();
+    ASSERT_EQ(Close(raw, 0), kSuccess);
+    if (c.result == kFileWriteError) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.book / "inside"));
+      for (const auto& e : std::filesystem::directory_iterator(fRoot))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+      continue;
+    }
+    std::ifstream in(c.book);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    hostbook::BookSpec spec;
+    ASSERT_TRUE(hostbook::ParseBook(text, "b", &spec).ok()) << text;
+    ASSERT_EQ(spec.documents.size(), 1u);
+    EXPECT_EQ(spec.documents[0].path, expected);
+  }
 }
 
 TEST_F(BookCommandsTest, CloseCanSaveFirst) {
-  // Closing with the save flag writes the book's current entries to its file.
-  InterfacePtr<IBookContent> book = OpenByCommand();
-  ASSERT_TRUE(book);
-  IDataBase* db = ::GetDataBase(book.get());
-  InterfacePtr<ICommand> repoint(CmdUtils::CreateCommand(kSetBookContentFileCmdBoss));
-  InterfacePtr<IUIDData>(repoint, kCommandItemListIID)->Set(db, Mgr(book)->GetEntryUID(0));
-  InterfacePtr<IStringData>(repoint, kCommandFileDataIID)->Set(QRString((fRoot / "two.qdoc").string()));
-  ASSERT_EQ(CmdUtils::ProcessCommand(repoint), kSuccess);
-  repoint.reset();
-  IBookContent* raw = book.get();
-  book.reset();
-  ASSERT_EQ(Close(raw, 1), kSuccess);
-  std::ifstream in(fBookFile);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  hostbook::BookSpec spec;
-  ASSERT_TRUE(hostbook::ParseBook(text, "b", &spec).ok());
-  ASSERT_EQ(spec.documents.size(), 1u);
-  EXPECT_EQ(spec.documents[0].path, "two.qdoc");
+  // Closing with the save flag writes the book's current entries to its file; without it, a change
+  // held only by the open book is not written.
+  for (int32 save : {0, 1}) {
+    SCOPED_TRACE(save);
+    InterfacePtr<IBookContent> book = OpenByCommand();
+    ASSERT_TRUE(book);
+    IDataBase* db = ::GetDataBase(book.get());
+    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddBookContentCmdBoss));
+    UIDList items(db);
+    items.Append(db->GetRootUID());
+    add->SetItemList(items);
+    InterfacePtr<IStringData>(add, kCommandFileDataIID)->Set(QRString((fRoot / "two.qdoc").string()));
+    InterfacePtr<IIntData>(add, kCommandIntDataIID)->Set(-1);
+    ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+    add.reset();
+    IBookContent* raw = book.get();
+    book.reset();
+    ASSERT_EQ(Close(raw, save), kSuccess);
+    std::ifstream in(fBookFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    hostbook::BookSpec spec;
+    ASSERT_TRUE(hostbook::ParseBook(text, "b", &spec).ok());
+    ASSERT_EQ(spec.documents.size(), save ? 2u : 1u);
+    EXPECT_EQ(spec.documents.back().path, save ? "two.qdoc" : "one.qdoc");
+  }
 }
 
 TEST_F(BookCommandsTest, AddingAndRemovingEntriesTellsTheBookAndTheSession) {

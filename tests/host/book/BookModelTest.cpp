@@ -110,7 +110,8 @@ TEST_F(BookModelTest, ABookListingItselfIsRefused) {
   IBookContent* opened = nullptr;
   hostbook::BookStatus st = hostbook::OpenBook(QLFile(book), &opened);
   EXPECT_EQ(st.code, kCorruptDataError);
-  EXPECT_EQ(st.message, book.string() + ": $.documents[1].path: names this book itself; a book lists document files");
+  EXPECT_EQ(st.message,
+            book.string() + ": $.documents[1].path: names this book itself; a book lists document files");
   EXPECT_EQ(opened, nullptr);
   EXPECT_EQ(List()->GetBookCount(), 0);
 }
@@ -140,7 +141,32 @@ TEST_F(BookModelTest, SavingElsewhereKeepsEntriesPointingAtTheirFiles) {
   ASSERT_TRUE(Entry(book, 0)->GetEntryFile(&file));
   EXPECT_EQ(file.GetPath(), fRoot / "book/ch1.qdoc");
   EXPECT_EQ(hostbook::DescribeBook(book.get()).documents[0].path, (fRoot / "book/ch1.qdoc").string());
-  EXPECT_FALSE(std::filesystem::exists(fRoot / "elsewhere/guide.qbook.saving"));
+  // Nothing but the book is left beside it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(fRoot / "elsewhere"))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"guide.qbook"});
+}
+
+TEST_F(BookModelTest, SavingNeverWritesThroughALink) {
+  // A link at the target is replaced by the book's file; what it pointed at is left as it was. A
+  // target that a folder holds is refused and leaves no file behind.
+  InterfacePtr<IBookContent> book = Open(TwoDocumentBook());
+  const std::filesystem::path outside = Write("outside.txt", "precious");
+  const std::filesystem::path linked = fRoot / "linked.qbook";
+  std::filesystem::create_symlink(outside, linked);
+  ASSERT_TRUE(hostbook::SaveBook(book.get(), QLFile(linked), false).ok());
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(linked)));
+  std::ifstream in(outside);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "precious");
+
+  std::filesystem::create_directories(fRoot / "taken" / "busy.qbook" / "inside");
+  EXPECT_FALSE(hostbook::SaveBook(book.get(), QLFile(fRoot / "taken" / "busy.qbook"), false).ok());
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(fRoot / "taken"))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"busy.qbook"});
 }
 
 }  // namespace
@@ -154,7 +180,8 @@ namespace {
 TEST(BookSessionTest, BooksStillOpenCloseWithTheSession) {
   // A book left open when the session ends is closed with it: its database does not outlive it.
   std::random_device rd;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quill-book-session-" + std::to_string(rd()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quill-book-session-" + std::to_string(rd()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "b.qbook") << R"({"format":"quill-book","version":1,"documents":[{"path":"a.qdoc"}]})";
   size_t outside = hostdb::DataBaseManager::Get().GetOpenDataBases().size();
