@@ -102,8 +102,8 @@ TEST_F(CmdProfileTest, TheExampleRuleScriptsRuleIsAvailableAndRunsInAProfile) {
   text.erase(rule, text.find("    </Object>\n", rule) + 14 - rule);
   ASSERT_EQ(text.find("EXAMPLE"), std::string::npos);
   std::ofstream(File("pages-only.qpf")) << text;
-  const auto without =
-      Quill({"preflight", File("brochure-pages.qdoc").string(), "--profile", File("pages-only.qpf").string()});
+  const auto without = Quill(
+      {"preflight", File("brochure-pages.qdoc").string(), "--profile", File("pages-only.qpf").string()});
   EXPECT_EQ(without.status, with.status) << without.err;
   EXPECT_EQ(without.out, with.out);
   // The file's profile was there for the run only.
