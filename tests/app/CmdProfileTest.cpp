@@ -134,6 +134,17 @@ TEST_F(CmdProfileTest, ARuleScriptThatThrowsIsToldAndTheOthersStillRegister) {
   EXPECT_NE(rules.out.find("TRVO_MissingFonts\tbuilt-in\t"), std::string::npos) << rules.out;
 }
 
+TEST_F(CmdProfileTest, AnOlderDocumentIsCheckedWithItsProfileBroughtUpToDate) {
+  // Saved by an older version of the plug-in, its embedded profile carries the default profile's
+  // name: opened, it is renamed a copy of it, and the run uses it.
+  const fs::path older = File("older-profiles.qdoc");
+  fs::copy_file(fs::path(QUILL_SOURCE_DIR) / "tests" / "engine" / "fixtures" / "older-profiles.qdoc", older);
+  const auto r = Quill({"preflight", older.string()});
+  EXPECT_NE(r.out.find("older-profiles.qdoc: profile \"[Basic] (copy)\"\n"), std::string::npos)
+      << r.out << r.err;
+  EXPECT_NE(r.out.find("Blank Pages\n    Page 3\n"), std::string::npos) << r.out;
+}
+
 TEST_F(CmdProfileTest, EmbedAndUnembedSaveTheDocument) {
   const fs::path document = File("brochure-pages-clean.qdoc");
   ASSERT_EQ(Quill({"profile", "import", File("profiles/pages-and-script-rule.qpf").string()}).status, 0);
@@ -150,6 +161,13 @@ TEST_F(CmdProfileTest, EmbedAndUnembedSaveTheDocument) {
 
 TEST_F(CmdProfileTest, RefusalsAndTheirStatuses) {
   std::ofstream(File("plain.qpf")) << "plain text";
+  const std::string example = Read(File("profiles/pages-and-script-rule.qpf"));
+  auto variant = [&](const char* name, const std::string& from, const std::string& to) {
+    std::string text = example;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(File(name)) << text;
+    return File(name).string();
+  };
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -166,12 +184,21 @@ TEST_F(CmdProfileTest, RefusalsAndTheirStatuses) {
        3,
        "error 103681: The file is not a preflight profile file."},
       {{"profile", "embed", "Nobody", File("brochure-pages.qdoc").string()}, 2, "no session profile named"},
+      {{"profile", "import", variant("unknown.qpf", ">TRVO_PageCount<", ">TRVO_Nobody<")},
+       3,
+       "error 80386: No preflight rule with that ID is known. (at byte "},
+      {{"profile", "import", variant("string.qpf", "type=\"integer\">4<", "type=\"string\">four<")},
+       3,
+       "error 30477: "},
   };
   for (const Case& c : cases) {
     const auto r = Quill(c.args);
     EXPECT_EQ(r.status, c.status) << c.args.back() << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+  // No refused file left a profile behind.
+  const auto list = Quill({"profile", "list"});
+  EXPECT_EQ(list.out.find("Pages and a script rule"), std::string::npos) << list.out;
 }
 
 TEST_F(CmdProfileTest, AScriptListsTheSessionsProfiles) {
