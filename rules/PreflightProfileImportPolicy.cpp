@@ -47,7 +47,8 @@ class PreflightProfileImportPolicy final : public CQLXImportPolicy {
       fFileName = name ? name->GetQRString() : QRString("");
       // The default profile travels under its key, which no other profile may take: its import is
       // named as imported copies of it are.
-      if (fFileName == preflight::DefaultProfileNameKey())
+      fFromDefault = fFileName == preflight::DefaultProfileNameKey();
+      if (fFromDefault)
         fFileName = preflight::rules::TranslatedText(
             QRString(kImportedDefaultNameKey, QRString::TranslateDuringCall::kNo));
     }
@@ -86,12 +87,22 @@ class PreflightProfileImportPolicy final : public CQLXImportPolicy {
         (void)snippets->SetElementProperty(created, codes::kName,
                                            ScriptData::String(profiles->GetUniqueProfileName(fFileName)));
     }
+    // Its description travels as a key too, which only the default profile shows translated: the
+    // copy keeps the text.
+    ScriptData description;
+    if (fFromDefault && snippets &&
+        snippets->GetElementProperty(created, codes::kDescription, &description) == kSuccess &&
+        description.GetQRString() == preflight::DefaultProfileDescriptionKey())
+      (void)snippets->SetElementProperty(
+          created, codes::kDescription,
+          ScriptData::String(preflight::rules::TranslatedText(preflight::DefaultProfileDescriptionKey())));
     received->Set(::GetUIDRef(created));
   }
 
   InterfacePtr<IScript> fRoot;
   IDataBase* fDataBase = nullptr;
   QRString fFileName{""};
+  bool fFromDefault = false;
 };
 
 const preflight::FactoryRecord<PreflightProfileImportPolicy> gPreflightProfileImportPolicyRecord{

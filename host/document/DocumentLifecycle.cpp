@@ -214,7 +214,9 @@ DocStatus Finish(IDataBase* db, IDocument** out, ServiceID signal, MessageID mes
   Signal(signal, db, db->GetSysFile(), fromFile ? kTrue : kFalse);
   if (DocumentListImpl* list = DocList()) list->Add(doc);
   Notify(message, cmd);
-  SendPageRangeSignal(db);
+  // A stored document keeps the page range it was saved with (its options hold it); a new one
+  // starts from the name of its pages.
+  if (!fromFile) SendPageRangeSignal(db);
   *out = doc.forget();
   return {};
 }

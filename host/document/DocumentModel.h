@@ -9,7 +9,8 @@
 //               kDocumentListProtocol of the application's subject; signal kDocPageRangeSignal (3596).
 //   open:       the file is read and checked whole; the document is built; kOpenDocumentSignal (3598);
 //               the list and kDocumentOpenedMessage (3589), or kDocumentOpenedInteractiveMessage (65555)
-//               for a document opened on behalf of a book; kDocPageRangeSignal (3596).
+//               for a document opened on behalf of a book; no kDocPageRangeSignal: the page range
+//               stored in the document's options is kept as saved (after any plug-in data conversion).
 //   save:       kBeforeSaveDocSignal (3600); the file is written (a temporary file renamed over it);
 //               kDocSavedSignal (3601).
 //   save as:    kBeforeSaveAsDocSignal (3602); written to the new file, which becomes the document's;

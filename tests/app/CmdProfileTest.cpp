@@ -17,7 +17,8 @@ using quilltest::RunQuill;
 class CmdProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* item : {"brochure-pages.qdoc", "brochure-pages-clean.qdoc", "text-rules", "profiles"})
+    for (const char* item :
+         {"brochure-pages.qdoc", "brochure-pages-clean.qdoc", "text-rules", "objects", "profiles"})
       fs::copy(fs::path(QUILL_SOURCE_DIR) / "examples" / item, fFiles.path() / item,
                fs::copy_options::recursive);
   }
@@ -52,11 +53,13 @@ class CmdProfileTest : public ::testing::Test {
 };
 
 TEST_F(CmdProfileTest, EveryExampleProfileRoundTripsThroughAProfileFile) {
-  // Each embedded profile of the examples comes into the session (from its document), is written to
-  // a file, read back under a free name and written again: the two files hold the same rules, states
-  // and typed rule data.
-  for (const char* document : {"brochure-pages.qdoc", "brochure-pages-clean.qdoc",
-                               "text-rules/text-rules.qdoc", "text-rules/text-rules-clean.qdoc"}) {
+  // Each profile of the examples (embedded in a document, or a profile file) comes into the session,
+  // is written to a file, read back under a free name and written again: the two files hold the same
+  // rules, states and typed rule data.
+  for (const char* document :
+       {"brochure-pages.qdoc", "brochure-pages-clean.qdoc", "text-rules/text-rules.qdoc",
+        "text-rules/text-rules-clean.qdoc", "objects/objects.qdoc", "objects/objects-clean.qdoc",
+        "profiles/pages-and-script-rule.qpf"}) {
     SCOPED_TRACE(document);
     const auto from = Quill({"profile", "import", File(document).string()});
     ASSERT_EQ(from.status, 0) << from.err;
@@ -93,6 +96,16 @@ TEST_F(CmdProfileTest, TheExampleRuleScriptsRuleIsAvailableAndRunsInAProfile) {
   EXPECT_NE(with.out.find("profile \"Pages and a script rule\""), std::string::npos) << with.out;
   EXPECT_NE(with.out.find("Blank Pages\n    Page 3\n"), std::string::npos) << with.out;
   EXPECT_EQ(with.out.find("EXAMPLE"), std::string::npos) << with.out;
+  std::string text = Read(File("profiles/pages-and-script-rule.qpf"));
+  const size_t rule = text.rfind("    <Object type=\"PFPR\">", text.find(">EXAMPLE_PageCheck<"));
+  ASSERT_NE(rule, std::string::npos);
+  text.erase(rule, text.find("    </Object>\n", rule) + 14 - rule);
+  ASSERT_EQ(text.find("EXAMPLE"), std::string::npos);
+  std::ofstream(File("pages-only.qpf")) << text;
+  const auto without = Quill(
+      {"preflight", File("brochure-pages.qdoc").string(), "--profile", File("pages-only.qpf").string()});
+  EXPECT_EQ(without.status, with.status) << without.err;
+  EXPECT_EQ(without.out, with.out);
   // The file's profile was there for the run only.
   const auto list = Quill({"profile", "list"});
   EXPECT_EQ(list.out.find("Pages and a script rule"), std::string::npos) << list.out;
@@ -101,6 +114,35 @@ TEST_F(CmdProfileTest, TheExampleRuleScriptsRuleIsAvailableAndRunsInAProfile) {
       Quill({"preflight", File("brochure-pages.qdoc").string(), "--profile", File("none.qpf").string()});
   EXPECT_EQ(bad.status, 3);
   EXPECT_NE(bad.err.find("none.qpf: cannot be read"), std::string::npos) << bad.err;
+}
+
+TEST_F(CmdProfileTest, ARuleScriptThatThrowsIsToldAndTheOthersStillRegister) {
+  const fs::path folder = File("app") / "PreflightRules";
+  fs::create_directories(folder);
+  std::ofstream(folder / "a-broken.qjs") << "app.scriptRules.add({id: 'TEST_Broken'});\n"
+                                            "throw new Error('cannot go on');\n";
+  std::ofstream(folder / "b-fine.qjs") << "app.scriptRules.add({id: 'TEST_Fine'}).description = 'fine';\n";
+  std::map<std::string, std::string> env = Env();
+  env["QUILL_APP_SCRIPTS"] = File("app").string();
+  const auto rules = RunQuill({"profile", "rules"}, env);
+  ASSERT_EQ(rules.status, 0) << rules.err;
+  EXPECT_NE(rules.err.find("a-broken.qjs:2"), std::string::npos) << rules.err;
+  EXPECT_NE(rules.err.find("cannot go on"), std::string::npos) << rules.err;
+  // What the failing script registered before it threw stays; the next script still ran.
+  EXPECT_NE(rules.out.find("TEST_Broken\tscript\t"), std::string::npos) << rules.out;
+  EXPECT_NE(rules.out.find("TEST_Fine\tscript\tfine\n"), std::string::npos) << rules.out;
+  EXPECT_NE(rules.out.find("TRVO_MissingFonts\tbuilt-in\t"), std::string::npos) << rules.out;
+}
+
+TEST_F(CmdProfileTest, AnOlderDocumentIsCheckedWithItsProfileBroughtUpToDate) {
+  // Saved by an older version of the plug-in, its embedded profile carries the default profile's
+  // name: opened, it is renamed a copy of it, and the run uses it.
+  const fs::path older = File("older-profiles.qdoc");
+  fs::copy_file(fs::path(QUILL_SOURCE_DIR) / "tests" / "engine" / "fixtures" / "older-profiles.qdoc", older);
+  const auto r = Quill({"preflight", older.string()});
+  EXPECT_NE(r.out.find("older-profiles.qdoc: profile \"[Basic] (copy)\"\n"), std::string::npos)
+      << r.out << r.err;
+  EXPECT_NE(r.out.find("Blank Pages\n    Page 3\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CmdProfileTest, EmbedAndUnembedSaveTheDocument) {
@@ -119,6 +161,13 @@ TEST_F(CmdProfileTest, EmbedAndUnembedSaveTheDocument) {
 
 TEST_F(CmdProfileTest, RefusalsAndTheirStatuses) {
   std::ofstream(File("plain.qpf")) << "plain text";
+  const std::string example = Read(File("profiles/pages-and-script-rule.qpf"));
+  auto variant = [&](const char* name, const std::string& from, const std::string& to) {
+    std::string text = example;
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(File(name)) << text;
+    return File(name).string();
+  };
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -135,12 +184,21 @@ TEST_F(CmdProfileTest, RefusalsAndTheirStatuses) {
        3,
        "error 103681: The file is not a preflight profile file."},
       {{"profile", "embed", "Nobody", File("brochure-pages.qdoc").string()}, 2, "no session profile named"},
+      {{"profile", "import", variant("unknown.qpf", ">TRVO_PageCount<", ">TRVO_Nobody<")},
+       3,
+       "error 80386: No preflight rule with that ID is known. (at byte "},
+      {{"profile", "import", variant("string.qpf", "type=\"integer\">4<", "type=\"string\">four<")},
+       3,
+       "error 30477: "},
   };
   for (const Case& c : cases) {
     const auto r = Quill(c.args);
     EXPECT_EQ(r.status, c.status) << c.args.back() << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+  // No refused file left a profile behind.
+  const auto list = Quill({"profile", "list"});
+  EXPECT_EQ(list.out.find("Pages and a script rule"), std::string::npos) << list.out;
 }
 
 TEST_F(CmdProfileTest, AScriptListsTheSessionsProfiles) {

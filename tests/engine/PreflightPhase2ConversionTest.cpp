@@ -74,26 +74,28 @@ TEST_F(PreflightPhase2ConversionTest, TheStepsFollowTheStoredVersion) {
     std::string version;  // the replacement of the stored version; empty: none stored
     const char* name;
     bool retiredRule;
+    const char* pageRange;  // the fixture stores "2,3", the older page naming
   };
   const Case cases[] = {
-      {"", "[Basic] (copy)", false},
-      {"\"major\": 8,\n      \"minor\": 12", "[Basic] (copy)", false},
-      {"\"major\": 7,\n      \"minor\": 99", "[Basic] (copy)", false},
-      {"\"major\": 8,\n      \"minor\": 13", "kDefaultProfileName", false},
-      {"\"major\": 8,\n      \"minor\": 14", "kDefaultProfileName", true},
-      {"\"major\": 8,\n      \"minor\": 15", "kDefaultProfileName", true},
-      {"\"major\": 9,\n      \"minor\": 0", "kDefaultProfileName", true},
+      {"", "[Basic] (copy)", false, "2-3"},
+      {"\"major\": 8,\n      \"minor\": 12", "[Basic] (copy)", false, "2-3"},
+      {"\"major\": 7,\n      \"minor\": 99", "[Basic] (copy)", false, "2-3"},
+      {"\"major\": 8,\n      \"minor\": 13", "kDefaultProfileName", false, "2-3"},
+      {"\"major\": 8,\n      \"minor\": 14", "kDefaultProfileName", true, "2-3"},
+      {"\"major\": 8,\n      \"minor\": 15", "kDefaultProfileName", true, "2,3"},
+      {"\"major\": 9,\n      \"minor\": 0", "kDefaultProfileName", true, "2,3"},
   };
   for (const Case& c : cases) {
     const Seen seen = Open(Fixture(c.version));
     EXPECT_EQ(seen.name, c.name) << c.version;
     EXPECT_EQ(seen.retiredRule, c.retiredRule) << c.version;
+    EXPECT_EQ(seen.pageRange, c.pageRange) << c.version;
     hostdoc::CloseAllDocuments();
   }
 }
 
 TEST_F(PreflightPhase2ConversionTest, PageRangeTextIsWrittenInTheCurrentNaming) {
-  // Opening sets the range to every page's name afterwards, so the step is asked of an open document.
+  // Texts the fixture does not store: the step is asked again of the open document.
   InterfacePtr<IDocument> document = OpenDocument(Fixture("\"major\": 8,\n      \"minor\": 15"));
   ASSERT_TRUE(document);
   IDataBase* db = ::GetDataBase(document.get());
@@ -130,6 +132,23 @@ TEST_F(PreflightPhase2ConversionTest, ConvertedDocumentsSaveTheCurrentVersion) {
   const Seen again = Open(file);
   EXPECT_EQ(again.name, "[Basic] (copy)");
   EXPECT_FALSE(again.retiredRule);
+  EXPECT_EQ(again.pageRange, "2-3");
+}
+
+TEST_F(PreflightPhase2ConversionTest, ExamplesHoldingPlugInDataStoreTheCurrentVersion) {
+  // An example without the version would be converted as the oldest data each time it is opened.
+  size_t checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUILL_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".qdoc") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (text.find("\"pluginObjects\"") == std::string::npos && text.find("\"addIns\"") == std::string::npos)
+      continue;
+    ++checked;
+    EXPECT_NE(text.find("\"plugin\": 80385,\n      \"major\": 8,\n      \"minor\": 15"), std::string::npos)
+        << entry.path();
+  }
+  EXPECT_GT(checked, 0u);
 }
 
 TEST_F(PreflightPhase2ConversionTest, AnOlderWorkspacesFirstProfileBecomesTheDefaultProfile) {

@@ -71,6 +71,12 @@ TEST_F(PreflightErrorStringServiceTest, EveryCodeHasAKeyWithAnEnglishText) {
       {kPreflightDefaultProfileLockedError, "kPreflightDefaultProfileLockedError",
        "The default profile and its rules cannot be changed."},
       {kNotProfileSnippetError, "kNotProfileSnippetError", "The file is not a preflight profile file."},
+      // Process scripting's and the report export's codes.
+      {ErrorCode(80399), "kPreflightResultsNotReadyError", "The preflight results are not complete yet."},
+      {ErrorCode(80400), "kPreflightDocumentOffError", "Preflight is switched off for the document."},
+      {ErrorCode(260), "kPreflightReportScriptMissingError",
+       "The report script ExportPreflightReport.qjs is in neither the application's nor the user's script "
+       "folder."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fService->HasUserErrorString(c.code, nullptr), kTrue) << c.code;

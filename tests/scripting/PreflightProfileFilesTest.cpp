@@ -111,6 +111,25 @@ TEST_F(PreflightProfileFilesTest, AProfileWithEveryRuleOnRoundTrips) {
   EXPECT_EQ(ProfileAt(UIDRef(SessionDataBase(), imported))->GetName().GetUTF8String(), "All on");
 }
 
+TEST_F(PreflightProfileFilesTest, TheDefaultProfileComesBackAsAnImportedCopyWithItsTexts) {
+  // It travels under its keys; its copy cannot take them and shows the texts instead.
+  InterfacePtr<IPreflightProfile> basic(SessionProfiles()->QueryNthProfile(0));
+  ASSERT_EQ(basic->GetName().GetUTF8String(), "kDefaultProfileName");
+  const fs::path file = fDir / "basic.qpf";
+  ASSERT_EQ(TheFacade()->ExportProfile(::GetUIDRef(basic), QLFile(file)), kSuccess);
+  EXPECT_NE(Read(file).find(">kDefaultProfileDescription<"), std::string::npos);
+  for (const char* expected : {"Basic (imported)", "Basic (imported) 1"}) {
+    UID imported;
+    ASSERT_EQ(TheFacade()->ImportProfile(QLFile(file), &imported, kFalse), kSuccess);
+    InterfacePtr<IPreflightProfile> copy = ProfileAt(UIDRef(SessionDataBase(), imported));
+    EXPECT_EQ(copy->GetName().GetUTF8String(), expected);
+    EXPECT_EQ(copy->GetDescription().GetUTF8String(),
+              "The profile a new session starts with: missing and modified graphics, inaccessible URL "
+              "links, overset text, missing fonts and unresolved caption variables.");
+    EXPECT_EQ(Content(copy), Content(basic));
+  }
+}
+
 TEST_F(PreflightProfileFilesTest, RefusedFilesLeaveTheSessionAsItWas) {
   const UIDRef source = EveryRuleOn("Print");
   const fs::path good = fDir / "print.qpf";

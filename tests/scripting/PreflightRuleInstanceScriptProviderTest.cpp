@@ -54,6 +54,13 @@ TEST_F(PreflightRuleInstanceScriptProviderTest, RulesListAsAllBuiltInOrScript) {
   EXPECT_TRUE(fClient.Nth(profile, codes::kRuleInstanceType, 2).ok());
   EXPECT_FALSE(ObjectOf(fClient.Nth(profile, codes::kRuleInstanceType, 2)));
   EXPECT_EQ(fClient.IndexOf(script).value, ScriptData::Int32(0));
+  // Once no script registers it, the rule stays in the profile as a built-in one.
+  InterfacePtr<IScript> registered =
+      ObjectOf(fClient.ByName(App(), codes::kScriptRuleType, ScriptData::String(QRString("TEST_Script"))));
+  ASSERT_TRUE(fClient.Call(registered, ScriptCodes::kDeleteMethod).ok());
+  EXPECT_EQ(fClient.Count(profile, codes::kNativeRuleInstanceType).value, ScriptData::Int32(2));
+  EXPECT_EQ(fClient.Count(profile, codes::kScriptRuleInstanceType).value, ScriptData::Int32(0));
+  EXPECT_EQ(script->GetObjectType(ScriptInfo()), codes::kNativeRuleInstanceType);
 }
 
 TEST_F(PreflightRuleInstanceScriptProviderTest, AddingAndDeletingGoThroughTheCommands) {

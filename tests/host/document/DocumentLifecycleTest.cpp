@@ -94,8 +94,8 @@ TEST_F(DocumentLifecycleTest, SignalsAndNotificationsComeInOrder) {
   doc.reset(raw);
   ASSERT_TRUE(hostdoc::OpenDocument(QLFile(b), hostdoc::OpenMode::kInteractive, &raw).ok());
   InterfacePtr<IDocument> other(raw);
-  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3598", "3585:3589", "signal:3596", "signal:3598",
-                                               "3585:65555", "signal:3596"}));
+  // An opened document keeps the page range stored with it: no page-range signal.
+  EXPECT_EQ(Whats(), (std::vector<std::string>{"signal:3598", "3585:3589", "signal:3598", "3585:65555"}));
 }
 
 TEST_F(DocumentLifecycleTest, DocumentListFollowsOpenAndClose) {
