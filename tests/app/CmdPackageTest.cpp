@@ -108,8 +108,8 @@ TEST_F(CmdPackageTest, TheBrochuresPackageIsWholeAndItsCopyFindsWhatTheDocumentF
   ASSERT_EQ(r.status, 0) << r.err;
   const fs::path pkg = fFiles.path() / "out" / "pkg", examples = fFiles.path() / "examples";
   EXPECT_EQ(TreeOf(pkg),
-            (std::set<std::string>{"Document fonts", "Document fonts/DejaVuSans.ttf", "Links",
-                                   "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
+            (std::set<std::string>{"Document fonts", "Document fonts/DejaVuSans.ttf", "Instructions.txt",
+                                   "Links", "Links/advert.pdf", "Links/cover-rgb.png", "Links/plate-cmyk.tif",
                                    "brochure.pdf", "brochure.qdoc", "brochure.qlml"}));
   const std::pair<fs::path, fs::path> copies[] = {
       {pkg / "Links/advert.pdf", examples / "art/advert.pdf"},
