@@ -47,7 +47,8 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
                                       "rules.json", "rules-builtin-pages.json", "link-rules.json",
                                       "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
-                                      "opi-rule.json", "rules-builtin-objects.json"};
+                                      "opi-rule.json", "rules-builtin-objects.json",
+                                      "image-artwork-rules.json", "drawn-text-rules.json"};
 
 std::string Text(QRString s) {
   s.Translate();
