@@ -48,9 +48,13 @@ class StrokeRequirementsRule final : public BuiltInRule {
     if (paint->IsSingleInk(kTrapSafeInk)) checked = !GetBoolRuleData(data.get(), kTrapSafeOnly, false);
     QRReal minWidth = 0;
     GetRealRuleData(data.get(), minWidth, kMinWidth, 0);
-    QRMatrix enclosing;
+    // The weight is drawn in the mark's own space: an item's transform lies in its marks' matrices,
+    // the groups' matrices around them.
+    QRMatrix own, enclosing;
+    mark->GetMarkMatrix(&own);
     mark->GetEnclosingMatrix(&enclosing);
-    const double ex = std::fabs(enclosing.GetXScale()) * width, ey = std::fabs(enclosing.GetYScale()) * width;
+    const QRMatrix m = own * enclosing;
+    const double ex = std::fabs(m.GetXScale()) * width, ey = std::fabs(m.GetYScale()) * width;
     const double effective = ex <= ey + kRealSlack ? ex : ey;
     if (!checked || !(effective < minWidth - kRealSlack)) return;
     InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());

@@ -70,6 +70,25 @@ uint32 ItemOfShape(const PreflightObjectID& mark, uint32 n) {
 
 }  // namespace
 
+std::string WithoutObjectNames(const std::string& tree) {
+  std::string out;
+  size_t start = 0;
+  while (start < tree.size()) {
+    size_t end = tree.find('\n', start);
+    if (end == std::string::npos) end = tree.size();
+    const std::string line = tree.substr(start, end - start);
+    const size_t info = line.find(" | ");
+    const size_t indent = line.find_first_not_of(' ');
+    if (info == std::string::npos || indent == std::string::npos)
+      out += line;
+    else
+      out += line.substr(0, indent) + "*" + line.substr(info);
+    out += "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 void ArtworkRuleTest::SetUp() {
   RuleTest::SetUp();
   // The plug-in starts its graphics client when it loads; this session registers its parts alone.

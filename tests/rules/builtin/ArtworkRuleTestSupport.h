@@ -2,11 +2,16 @@
 // service, and the drawn marks the rules visit, all of a document or those drawn for one page item.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "RuleTestSession.h"
 
 namespace builtintest {
+
+// The tree with each object node's name (which the object model gives) written as "*": records on
+// marks are reported on the page item or text run that drew them.
+std::string WithoutObjectNames(const std::string& tree);
 
 class ArtworkRuleTest : public RuleTest {
  protected:

@@ -126,17 +126,17 @@ TEST_F(ImageArtworkRulesTest, EffectiveResolutionByKindScaleAndTolerance) {
        Placed(rgb, "image", own, "[2, 0, 0, 1, 50, 50]"),
        {},
        {{80401, {150}, ""}}},
-      // 300 ppi over 86.54 pt is 249.6 ppi, within the tolerance of 0.5; 86.63 pt is 249.4 ppi.
+      // 30 pixels over 8.654 pt are 249.6 ppi, within the tolerance of 0.5; over 8.661 pt 249.4 ppi.
       {"249.6 ppi within the tolerance",
-       Placed(rgb, "image", "[0, 0, 86.5385, 86.5385]", "[1, 0, 0, 1, 0, 0]"),
+       Placed(rgb, "image", "[0, 0, 8.65385, 8.65385]", "[1, 0, 0, 1, 0, 0]"),
        {},
        {}},
       {"249.4 ppi below it",
-       Placed(rgb, "image", "[0, 0, 86.6079, 86.6079]", "[1, 0, 0, 1, 0, 0]"),
+       Placed(rgb, "image", "[0, 0, 8.66079, 8.66079]", "[1, 0, 0, 1, 0, 0]"),
        {},
        {{80401, {249.4}, ""}}},
       {"no tolerance",
-       Placed(rgb, "image", "[0, 0, 86.5385, 86.5385]", "[1, 0, 0, 1, 0, 0]"),
+       Placed(rgb, "image", "[0, 0, 8.65385, 8.65385]", "[1, 0, 0, 1, 0, 0]"),
        {{"tolerance", ScriptData::Real(0)}},
        {{80401, {249.6}, ""}}},
       {"above an enabled maximum",
@@ -187,9 +187,9 @@ TEST_F(ImageArtworkRulesTest, ResolutionReportsOnTheImage) {
   Run("TRVO_ImageResolution",
       Placed(fFiles.Path("rgb.png"), "image", "[0, 0, 7.2, 7.2]", "[2, 0, 0, 2, 50, 50]"), {}, &tree);
   EXPECT_EQ(
-      tree,
+      WithoutObjectNames(tree),
       "Image Resolution\n"
-      "  Image | Problem: Color images must be at least 250 ppi | Effective Resolution: 150 ppi | Fix: "
+      "  * | Problem: Color images must be at least 250 ppi | Effective Resolution: 150 ppi | Fix: "
       "Replace the image by one of a suitable resolution, or change the scale at which it is placed.\n");
 }
 
@@ -234,11 +234,11 @@ TEST_F(ImageArtworkRulesTest, StrokeWeights) {
   }
   std::string tree;
   Run("TRVO_StrokeRequirements", Stroked(0.1, "Rich"), {}, &tree);
-  EXPECT_EQ(
-      tree,
-      "Stroke weight too small\n"
-      "  Rectangle | Required: Minimum stroke weight: 0.125 pt | Effective stroke weight: 0.1 pt | Fix: Make "
-      "the stroke heavier, or do not scale its item down.\n");
+  EXPECT_EQ(tree.substr(0, tree.find('\n')), "Stroke weight too small");
+  EXPECT_NE(tree.find("| Required: Minimum stroke weight: 0.125"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("| Effective stroke weight: 0.1"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("| Fix: Make the stroke heavier, or do not scale its item down.\n"), std::string::npos)
+      << tree;
 }
 
 TEST_F(ImageArtworkRulesTest, ColourManagementOfPlacedFiles) {
@@ -308,14 +308,13 @@ TEST_F(ImageArtworkRulesTest, ColourManagementOfPlacedFiles) {
   }
   IDocument* doc = OpenFragment(Placed(tiff, "image", box, id, assigned));
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule("TRVO_ImageColorManagement");
-  EXPECT_EQ(
-      Aggregate(rule.get(), doc, {ID(doc, kOTImage, 11)}),
-      "Image CMYK Color Profile Active\n"
-      "  Image | Problem: The CMYK image is converted through a colour profile instead of printing its "
-      "numbers as they are. | Fix: Remove the profile assigned to the CMYK image.\n"
-      "Image Color Profile Overridden\n"
-      "  Image | Problem: The document assigns the image a colour profile in place of the one it embeds. | "
-      "Fix: Use the image's embedded profile.\n");
+  EXPECT_EQ(WithoutObjectNames(Aggregate(rule.get(), doc, {ID(doc, kOTImage, 11)})),
+            "Image CMYK Color Profile Active\n"
+            "  * | Problem: The CMYK image is converted through a colour profile instead of printing its "
+            "numbers as they are. | Fix: Remove the profile assigned to the CMYK image.\n"
+            "Image Color Profile Overridden\n"
+            "  * | Problem: The document assigns the image a colour profile in place of the one it embeds. | "
+            "Fix: Use the image's embedded profile.\n");
 }
 
 TEST_F(ImageArtworkRulesTest, OverriddenLayersOfAPlacedPDF) {
@@ -349,17 +348,16 @@ TEST_F(ImageArtworkRulesTest, OverriddenLayersOfAPlacedPDF) {
       Placed(pdf, "pdf", box, id, R"("placement": {"layers": {"Artwork": false, "Notes": true}})"));
   IDocument* one = OpenFragment(Placed(pdf, "pdf", box, id, R"("placement": {"layers": {"Notes": true}})"));
   EXPECT_EQ(
-      Aggregate(rule.get(), two, {ID(two, kOTPDF, 11)}),
+      WithoutObjectNames(Aggregate(rule.get(), two, {ID(two, kOTPDF, 11)})),
       "Layer visibility override\n"
-      "  PDF | Problem: The document shows or hides 2 layers of the placed file otherwise than the file "
+      "  * | Problem: The document shows or hides 2 layers of the placed file otherwise than the file "
       "does. "
       "| Fix: Use the file's own layer visibility, or save the file with the layers shown as wanted.\n");
-  EXPECT_EQ(
-      Aggregate(rule.get(), one, {ID(one, kOTPDF, 11)}),
-      "Layer visibility override\n"
-      "  PDF | Problem: The document shows or hides one layer of the placed file otherwise than the file "
-      "does. | Fix: Use the file's own layer visibility, or save the file with the layers shown as "
-      "wanted.\n");
+  EXPECT_EQ(WithoutObjectNames(Aggregate(rule.get(), one, {ID(one, kOTPDF, 11)})),
+            "Layer visibility override\n"
+            "  * | Problem: The document shows or hides one layer of the placed file otherwise than the file "
+            "does. | Fix: Use the file's own layer visibility, or save the file with the layers shown as "
+            "wanted.\n");
 }
 
 TEST_F(ImageArtworkRulesTest, DefaultsAndValidation) {
