@@ -59,9 +59,13 @@ class ScaledTypeRule final : public BuiltInRule {
         if (g > kRealSlack) chars.Scale(1 / g, 1);
       }
     }
-    const QRMatrix m = chars * placed * own * enclosing;
+    // Type squeezed to nothing in one direction, by its placement or its size, has no ratio to report.
+    const QRMatrix placement = placed * own * enclosing;
+    if (IsDegenerateScale(std::fabs(placement.GetXScale())) ||
+        IsDegenerateScale(std::fabs(placement.GetYScale())))
+      return;
+    const QRMatrix m = chars * placement;
     const double sx = std::fabs(m.GetXScale()), sy = std::fabs(m.GetYScale());
-    // Type squeezed to nothing in one direction has no ratio to report.
     if (IsDegenerateScale(sx) || IsDegenerateScale(sy)) return;
     QRReal maxScale = 0;
     GetRealRuleData(data.get(), maxScale, kMaxScale, 100.0);

@@ -186,11 +186,10 @@ TEST_F(ImageArtworkRulesTest, ResolutionReportsOnTheImage) {
   std::string tree;
   Run("TRVO_ImageResolution",
       Placed(fFiles.Path("rgb.png"), "image", "[0, 0, 7.2, 7.2]", "[2, 0, 0, 2, 50, 50]"), {}, &tree);
-  EXPECT_EQ(
-      WithoutObjectNames(tree),
-      "Image Resolution\n"
-      "  * | Problem: Color images must be at least 250 ppi | Effective Resolution: 150 ppi | Fix: "
-      "Replace the image by one of a suitable resolution, or change the scale at which it is placed.\n");
+  EXPECT_EQ(WithoutObjectNames(tree),
+            "Image Resolution\n"
+            "  * | Problem: Color images must be at least 250 ppi | Effective Resolution: 150 ppi | Fix: "
+            "Replace the image by one of a resolution in the required range.\n");
 }
 
 // A rectangle (UID 10) with the stroke given, inside a group scaled as given.
@@ -210,10 +209,10 @@ TEST_F(ImageArtworkRulesTest, StrokeWeights) {
       {"1 pt", Stroked(1, "K"), {}, {}},
       {"0.1 pt", Stroked(0.1, "Rich"), {}, {{80385, {0.1}, ""}}},
       {"the minimum itself", Stroked(0.125, "Rich"), {}, {}},
-      {"0.25 pt scaled to 50 percent",
-       Stroked(0.25, "Rich", "[0.5, 0, 0, 0.5, 0, 0]"),
+      {"0.2 pt scaled to 50 percent",
+       Stroked(0.2, "Rich", "[0.5, 0, 0, 0.5, 0, 0]"),
        {},
-       {{80385, {0.125}, ""}}},
+       {{80385, {0.1}, ""}}},
       {"a higher minimum",
        Stroked(0.25, "Rich"),
        {{"min_width", ScriptData::Real(0.3)}},
