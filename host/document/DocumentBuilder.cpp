@@ -17,12 +17,12 @@
 #include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
-#include "host/IColorProfile.h"
 #include "host/IDocument.h"
+#include "host/IColorProfile.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
-#include "host/ILink.h"
 #include "host/IOverriddenDocPrefs.h"
+#include "host/ILink.h"
 #include "host/IPlugInDataVersions.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
@@ -78,9 +78,9 @@ class UnknownData {
   }
   void AddWarnings(const char* what, std::vector<std::string>* out) const {
     for (const auto& [id, seen] : fSeen) {
-      out->push_back(seen.firstAt + ": " + what + " " + std::to_string(id) +
-                     " is defined by no loaded plug-in (" + std::to_string(seen.count) +
-                     (seen.count == 1 ? " use" : " uses") + "); its data is kept as it is and saved back");
+      out->push_back(seen.firstAt + ": " + what + " " + std::to_string(id) + " is defined by no loaded plug-in (" +
+                     std::to_string(seen.count) + (seen.count == 1 ? " use" : " uses") +
+                     "); its data is kept as it is and saved back");
     }
   }
 
@@ -100,8 +100,8 @@ bool ClassHasImpl(ClassID cls, uint32 impl) {
 }
 
 bool IsDocumentDataImpl(ImplementationID id) {
-  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) ||
-         IsPrintSettingsDataImpl(id) || id == kOverriddenDocPrefsImpl || id == kPlugInDataVersionsImpl;
+  return (id.Get() >= 3700 && id.Get() <= 3709) || hosttext::IsTextDataImpl(id) || IsPrintSettingsDataImpl(id) ||
+         id == kOverriddenDocPrefsImpl || id == kPlugInDataVersionsImpl;
 }
 
 // Classes whose objects the file describes in its own sections, never as plug-in objects.
@@ -193,16 +193,13 @@ std::string CheckLink(const qdoc::Link& l, size_t index) {
     at += "/url";
   } else {
     for (char ch : field) {
-      if (ch == '.' || ch == '[')
-        at += '/';
-      else if (ch != ']')
-        at += ch;
+      if (ch == '.' || ch == '[') at += '/';
+      else if (ch != ']') at += ch;
     }
   }
   // The link area quotes the path whole; a message keeps to an excerpt.
   constexpr size_t kMaxFaultBytes = 160;
-  return at + ": " +
-         (colon == std::string::npos ? fault : FileReader::Excerpt(fault.substr(colon + 2), kMaxFaultBytes));
+  return at + ": " + (colon == std::string::npos ? fault : FileReader::Excerpt(fault.substr(colon + 2), kMaxFaultBytes));
 }
 
 // Ids of a link and its children, depth first, as CreateLink makes them.
@@ -322,9 +319,8 @@ class Builder {
       fLayerOrder.push_back(uid);
       doc.layers.push_back(uid);
     }
-    if (std::string m =
-            fText.BuildContent(doc.workspace, &doc.stories,
-                               [this](const qdoc::Item& it, UID parent) { return BuildItem(it, parent); });
+    if (std::string m = fText.BuildContent(doc.workspace, &doc.stories,
+                                           [this](const qdoc::Item& it, UID parent) { return BuildItem(it, parent); });
         !m.empty())
       return {kCorruptDataError, m};
 
@@ -540,13 +536,11 @@ class Describer {
     p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
     p.bleed = {ws.bleed[0], ws.bleed[1], ws.bleed[2], ws.bleed[3]};
     p.slug = {ws.slug[0], ws.slug[1], ws.slug[2], ws.slug[3]};
-    if (InterfacePtr<IOverriddenDocPrefs> o{
-            static_cast<IOverriddenDocPrefs*>(fDB->Instantiate(doc.workspace, kOverriddenDocPrefsIID))}) {
+    if (InterfacePtr<IOverriddenDocPrefs> o{static_cast<IOverriddenDocPrefs*>(fDB->Instantiate(doc.workspace, kOverriddenDocPrefsIID))}) {
       p.overriddenMode = o->GetMode();
       p.overriddenFlag = o->GetFlag() != kFalse;
     }
-    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV), qdoc::Unit(ws.unitText),
-                 qdoc::Unit(ws.unitStroke)};
+    out.units = {qdoc::Unit(ws.unitH), qdoc::Unit(ws.unitV), qdoc::Unit(ws.unitText), qdoc::Unit(ws.unitStroke)};
     std::set<UID> swatchInks;
     for (UID s : ws.swatches) {
       const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
@@ -563,13 +557,11 @@ class Describer {
     for (UID s : ws.swatches) {
       const SwatchFields& f = PeekData<SwatchData>(fDB, s, kSwatchDataIID)->Read();
       qdoc::Swatch sw;
-      sw.name = f.name, sw.model = qdoc::ColorModel(f.model), sw.values = f.values, sw.spot = f.spot,
-      sw.uid = Keep(s);
+      sw.name = f.name, sw.model = qdoc::ColorModel(f.model), sw.values = f.values, sw.spot = f.spot, sw.uid = Keep(s);
       sw.kind = qdoc::SwatchKind(f.kind), sw.gradientType = qdoc::GradientType(f.gradientType);
       for (size_t k = 0; k < f.mixedInks.size() && k < f.mixedTints.size(); ++k)
         sw.mixedInks.push_back({fNames[f.mixedInks[k]], f.mixedTints[k]});
-      for (size_t k = 0; k < f.stopSwatches.size() && k < f.stopPositions.size() && k < f.stopTints.size();
-           ++k)
+      for (size_t k = 0; k < f.stopSwatches.size() && k < f.stopPositions.size() && k < f.stopTints.size(); ++k)
         sw.stops.push_back({fNames[f.stopSwatches[k]], f.stopPositions[k], f.stopTints[k]});
       out.swatches.push_back(std::move(sw));
     }
@@ -636,8 +628,8 @@ class Describer {
 
  private:
   static bool IsOtherHostClass(ClassID cls) {
-    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss ||
-           cls == kColorProfileBoss || hosttext::IsTextClass(cls);
+    return cls == kLinkBoss || cls == kLinkResourceBoss || cls == kFontFamilyBoss || cls == kColorProfileBoss ||
+           hosttext::IsTextClass(cls);
   }
   // A host object whose UID the file records.
   uint32 Keep(UID uid) {
@@ -721,8 +713,7 @@ class Describer {
     it.hidden = f.hidden, it.knockout = f.knockout;
     it.button = f.interactive & kButtonFlag, it.multiState = f.interactive & kMultiStateFlag;
     it.formField = f.interactive & kFormFieldFlag, it.animated = f.interactive & kAnimatedFlag;
-    if (f.mediaKind >= 0)
-      it.media = qdoc::Media{qdoc::MediaKind(f.mediaKind), bool(f.interactive & kLegacyMediaFlag)};
+    if (f.mediaKind >= 0) it.media = qdoc::Media{qdoc::MediaKind(f.mediaKind), bool(f.interactive & kLegacyMediaFlag)};
     if (f.story.IsValid()) it.story = fStoryIds[f.story];
     if (it.kind == qdoc::ItemKind::kTextFrame) it.textFrame = hosttext::DescribeTextFrame(fDB, uid);
     for (UID ink : f.inks) it.inks.push_back(fNames[ink]);
@@ -788,8 +779,7 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
     for (size_t k = 0; k < a.images.size(); ++k) {
       const uint32 impl = a.images[k].impl;
       if (cls != kInvalidClass && !known.count(impl) && !IsDocumentDataImpl(ImplementationID(impl))) {
-        unknownImpls.Note(impl,
-                          "/addIns/" + std::to_string(i) + "/implementations/" + std::to_string(k) + "/id");
+        unknownImpls.Note(impl, "/addIns/" + std::to_string(i) + "/implementations/" + std::to_string(k) + "/id");
         continue;
       }
       if (cls == kInvalidClass || !ClassHasImpl(cls, impl) || !isPersistent(impl) ||
@@ -812,11 +802,9 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   if (!db) return {st.code, st.message};
   DocStatus built = Builder(file, db).Build();
   if (built.ok() && (file.preferences.overriddenMode != 0 || file.preferences.overriddenFlag)) {
-    InterfacePtr<IDocument> document(
-        static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
+    InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
     const UIDRef ws = document ? document->GetDocWorkSpace() : UIDRef();
-    InterfacePtr<IOverriddenDocPrefs> o(
-        ws.IsNull() ? nullptr : static_cast<IOverriddenDocPrefs*>(ws.Instantiate(kOverriddenDocPrefsIID)));
+    InterfacePtr<IOverriddenDocPrefs> o(ws.IsNull() ? nullptr : static_cast<IOverriddenDocPrefs*>(ws.Instantiate(kOverriddenDocPrefsIID)));
     if (o) {
       o->SetMode(file.preferences.overriddenMode);
       o->SetFlag(file.preferences.overriddenFlag ? kTrue : kFalse);

@@ -42,9 +42,7 @@ struct Fault {
 [[noreturn]] void Refuse(const std::string& path, std::string what) { throw Fault{path, std::move(what)}; }
 
 // Keys in paths are escaped and cut: a path is only ever shown in a message.
-std::string Child(const std::string& path, std::string_view key) {
-  return path + "/" + hostjson::PointerKey(key);
-}
+std::string Child(const std::string& path, std::string_view key) { return path + "/" + hostjson::PointerKey(key); }
 std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
 // A place in the file, spelled out as a JSON pointer only when a message needs it: a file of many
@@ -326,13 +324,12 @@ class Reader {
     root.ForEachMember([&](std::string_view key, const Json& value) {
       isBook = isBook || (key == "format" && value == kBookFormatName);
     });
-    if (isBook)
-      Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
-    ObjectReader top(
-        root, "", {"format",  "version", "name",          "uid",           "workspaceUid",      "preferences",
-                   "units",   "inks",    "swatches",      "layers",        "masters",           "spreads",
-                   "links",   "fonts",   "stories",       "styles",        "pluginObjects",     "addIns",
-                   "inkUids", "text",    "printSettings", "colorSettings", "plugInDataVersions"});
+    if (isBook) Refuse("/format", "the file is a book (\"" + std::string(kBookFormatName) + "\"), not a document");
+    ObjectReader top(root, "",
+                     {"format", "version", "name", "uid", "workspaceUid", "preferences", "units", "inks",
+                      "swatches", "layers", "masters", "spreads", "links", "fonts", "stories", "styles",
+                      "pluginObjects", "addIns", "inkUids", "text", "printSettings", "colorSettings",
+                      "plugInDataVersions"});
     const Json& format = top.Require("format");
     if (!(format == kFormatName)) {
       Expected(top.PathOf("format"), "\"" + std::string(kFormatName) + "\"", format);
@@ -346,8 +343,7 @@ class Reader {
     fDoc.uid = NoteUid(top, "uid");
     fDoc.workspaceUid = NoteUid(top, "workspaceUid");
     if (const Json* j = top.Find("colorSettings")) {
-      if (auto f = ReadColorSettings(*j, top.PathOf("colorSettings"), &fDoc.colorSettings))
-        Refuse(f->path, f->what);
+      if (auto f = ReadColorSettings(*j, top.PathOf("colorSettings"), &fDoc.colorSettings)) Refuse(f->path, f->what);
     }
     if (const Json* j = top.Find("preferences")) ReadPreferences(*j, top.PathOf("preferences"));
     if (const Json* j = top.Find("units")) ReadUnits(*j, top.PathOf("units"));
@@ -367,8 +363,7 @@ class Reader {
     ReadAddIns(top);
     ReadPlugInVersions(top);
     if (const Json* j = top.Find("printSettings"))
-      if (auto f = ReadPrintSettings(j->Minified(), top.PathOf("printSettings"), &fDoc.printSettings))
-        Refuse(f->path, f->what);
+      if (auto f = ReadPrintSettings(j->Minified(), top.PathOf("printSettings"), &fDoc.printSettings)) Refuse(f->path, f->what);
   }
 
  private:
@@ -458,8 +453,7 @@ class Reader {
     if (!arr) return;
     for (size_t i = 0; i < arr->size(); ++i) {
       std::string path = Child(top.PathOf("swatches"), i);
-      ObjectReader o((*arr)[i], path,
-                     {"name", "uid", "kind", "model", "values", "spot", "inks", "type", "stops"});
+      ObjectReader o((*arr)[i], path, {"name", "uid", "kind", "model", "values", "spot", "inks", "type", "stops"});
       Swatch s;
       s.name = o.RequiredString("name", "a swatch name");
       if (s.name == "None") Refuse(o.PathOf("name"), "\"None\" is reserved for no colour");
@@ -486,16 +480,14 @@ class Reader {
         case SwatchKind::kRegistration:
           only({});
           if (!fRegistration.empty())
-            Refuse(o.PathOf("kind"),
-                   "swatch " + Quote(fRegistration) + " is already the registration colour");
+            Refuse(o.PathOf("kind"), "swatch " + Quote(fRegistration) + " is already the registration colour");
           fRegistration = s.name;
           // It stands in as all four process inks at full strength.
           s.values = {100, 100, 100, 100};
           break;
         case SwatchKind::kMixedInk:
           only({"values", "inks"});
-          s.values =
-              o.Has("values") ? ReadColorValues(o, ColorModel::kCMYK, false) : std::vector<double>(4, 0.0);
+          s.values = o.Has("values") ? ReadColorValues(o, ColorModel::kCMYK, false) : std::vector<double>(4, 0.0);
           ReadMixedInks(o, &s);
           break;
         case SwatchKind::kGradient:
@@ -533,8 +525,7 @@ class Reader {
     std::string vpath = o.PathOf("values");
     if (!valuesValue.is_array() || values.size() != ranges.size()) {
       Expected(vpath,
-               "an array of " + std::to_string(ranges.size()) + " numbers for " +
-                   std::string(kColorModels.Name(model)),
+               "an array of " + std::to_string(ranges.size()) + " numbers for " + std::string(kColorModels.Name(model)),
                valuesValue);
     }
     std::vector<double> out;
@@ -558,8 +549,7 @@ class Reader {
       part.ink = ink.RequiredString("name", "an ink name");
       part.tint = ink.Real("tint", 100, 0, 100);
       for (const Swatch::InkPart& before : s->mixedInks) {
-        if (before.ink == part.ink)
-          Refuse(ink.PathOf("name"), "ink " + Quote(part.ink) + " is mixed in twice");
+        if (before.ink == part.ink) Refuse(ink.PathOf("name"), "ink " + Quote(part.ink) + " is mixed in twice");
       }
       s->mixedInks.push_back(std::move(part));
     }
@@ -599,8 +589,7 @@ class Reader {
         const std::string& ink = s.mixedInks[k].ink;
         const std::string ipath = Child(Child(Child(path, "inks"), k), "name");
         if (!fInks.count(ink)) Refuse(ipath, "no ink is named " + Quote(ink));
-        if (process.count(ink))
-          Refuse(ipath, "a mixed ink mixes spot inks; " + Quote(ink) + " is a process ink");
+        if (process.count(ink)) Refuse(ipath, "a mixed ink mixes spot inks; " + Quote(ink) + " is a process ink");
       }
       std::optional<ColorModel> processModel;
       bool anySpot = false;
@@ -610,8 +599,7 @@ class Reader {
         if (it == byName.end()) Refuse(spath, "no swatch is named " + Quote(s.stops[k].swatch));
         const Swatch& stop = *it->second;
         if (stop.kind != SwatchKind::kColor)
-          Refuse(spath,
-                 "a gradient stop is a colour swatch, not a " + std::string(kSwatchKinds.Name(stop.kind)));
+          Refuse(spath, "a gradient stop is a colour swatch, not a " + std::string(kSwatchKinds.Name(stop.kind)));
         if (stop.spot) {
           anySpot = true;
           continue;
@@ -663,8 +651,8 @@ class Reader {
     const auto arr = o.Array("layerUids");
     if (!arr) return out;
     if (arr->size() != fDoc.layers.size()) {
-      Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) +
-                                        "), got " + std::to_string(arr->size()));
+      Refuse(o.PathOf("layerUids"), "expected one UID per layer (" + std::to_string(fDoc.layers.size()) + "), got " +
+                                        std::to_string(arr->size()));
     }
     const std::string path = o.PathOf("layerUids");
     for (size_t i = 0; i < arr->size(); ++i) {
@@ -704,9 +692,9 @@ class Reader {
     if (!arr) return;
     std::vector<std::string> paths;
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], Child(top.PathOf("links"), i),
-                     {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent",
-                      "facts", "placement"});
+      ObjectReader o(
+          (*arr)[i], Child(top.PathOf("links"), i),
+          {"id", "uid", "path", "url", "size", "modified", "embedded", "urlState", "parent", "facts", "placement"});
       Link l;
       l.id = o.RequiredString("id", "a link id");
       if (fLinks.count(l.id)) Refuse(o.PathOf("id"), "link " + Quote(l.id) + " is defined twice");
@@ -739,7 +727,8 @@ class Reader {
     for (size_t i = 0; i < fDoc.links.size(); ++i) {
       const Link& l = fDoc.links[i];
       if (l.parent.empty()) continue;
-      if (!fLinks.count(l.parent)) Refuse(Child(paths[i], "parent"), "no link has the id " + Quote(l.parent));
+      if (!fLinks.count(l.parent))
+        Refuse(Child(paths[i], "parent"), "no link has the id " + Quote(l.parent));
       std::set<size_t> seen{i};
       int levels = 0;
       for (size_t at = fLinks[l.parent];; at = fLinks[fDoc.links[at].parent]) {
@@ -768,8 +757,8 @@ class Reader {
     count("pixelWidth", f.pixelWidth, 1, 1000000);
     count("pixelHeight", f.pixelHeight, 1, 1000000);
     count("bitsPerChannel", f.bitsPerChannel, 1, 32);
-    if (f.bitsPerChannel && std::find(std::begin(kBitsPerChannel), std::end(kBitsPerChannel),
-                                      *f.bitsPerChannel) == std::end(kBitsPerChannel)) {
+    if (f.bitsPerChannel && std::find(std::begin(kBitsPerChannel), std::end(kBitsPerChannel), *f.bitsPerChannel) ==
+                                std::end(kBitsPerChannel)) {
       Refuse(o.PathOf("bitsPerChannel"), std::to_string(*f.bitsPerChannel) + " is not 1, 2, 4, 8, 16 or 32");
     }
     count("spotCount", f.spotCount, 0, 1000);
@@ -887,33 +876,33 @@ class Reader {
     if (depth > kMaxItemDepth)
       Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
     ObjectReader o(j, where, {"uid",
-                              "kind",
-                              "name",
-                              "layer",
-                              "bounds",
-                              "transform",
-                              "fill",
-                              "stroke",
-                              "fillTint",
-                              "strokeTint",
-                              "strokeWeight",
-                              "overprintFill",
-                              "overprintStroke",
-                              "opacity",
-                              "blendMode",
-                              "nonPrinting",
-                              "hidden",
-                              "knockout",
-                              "button",
-                              "multiState",
-                              "formField",
-                              "animated",
-                              "media",
-                              "children",
-                              "link",
-                              "story",
-                              "textFrame",
-                              "inks"});
+                             "kind",
+                             "name",
+                             "layer",
+                             "bounds",
+                             "transform",
+                             "fill",
+                             "stroke",
+                             "fillTint",
+                             "strokeTint",
+                             "strokeWeight",
+                             "overprintFill",
+                             "overprintStroke",
+                             "opacity",
+                             "blendMode",
+                             "nonPrinting",
+                             "hidden",
+                             "knockout",
+                             "button",
+                             "multiState",
+                             "formField",
+                             "animated",
+                             "media",
+                             "children",
+                             "link",
+                             "story",
+                             "textFrame",
+                             "inks"});
     it.uid = NoteUid(o);
     o.Require("kind");
     it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
@@ -929,8 +918,7 @@ class Reader {
     const Json& boundsValue = o.Require("bounds");
     const Place bpath = o.At("bounds");
     const JsonArray bounds(boundsValue);
-    if (!boundsValue.is_array() || bounds.size() != 4)
-      Expected(bpath, "[left, top, right, bottom]", boundsValue);
+    if (!boundsValue.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", boundsValue);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
       b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
@@ -958,8 +946,7 @@ class Reader {
     it.blendMode = o.Enum("blendMode", kBlendModes, BlendMode::kNormal);
     it.nonPrinting = o.Bool("nonPrinting", false);
     it.hidden = o.Bool("hidden", false);
-    if (o.Has("knockout") && it.kind != ItemKind::kGroup)
-      Refuse(o.PathOf("knockout"), "only groups knock out");
+    if (o.Has("knockout") && it.kind != ItemKind::kGroup) Refuse(o.PathOf("knockout"), "only groups knock out");
     it.knockout = o.Bool("knockout", false);
     it.button = o.Bool("button", false);
     it.multiState = o.Bool("multiState", false);
@@ -988,8 +975,7 @@ class Reader {
     if (!it.story.empty() && !fStories.count(it.story))
       Refuse(o.PathOf("story"), "no story has the id " + Quote(it.story));
     if (const Json* tf = o.Find("textFrame")) {
-      if (it.kind != ItemKind::kTextFrame)
-        Refuse(o.PathOf("textFrame"), "only text frames have text settings");
+      if (it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("textFrame"), "only text frames have text settings");
       if (auto f = ReadTextFrame(*tf, o.PathOf("textFrame"), &it.textFrame)) Refuse(f->path, f->what);
     }
     if (o.Has("inks") && !IsPlaced(it.kind))
@@ -1057,8 +1043,7 @@ class Reader {
       paths.push_back(path);
     }
     for (size_t i = 0; i < arr->size(); ++i) {
-      ObjectReader o((*arr)[i], paths[i],
-                     {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
+      ObjectReader o((*arr)[i], paths[i], {"uid", "name", "prefix", "basedOn", "pages", "items", "layerUids"});
       MasterSpread m;
       m.name = o.RequiredString("name", "a master spread name");
       m.uid = NoteUid(o);

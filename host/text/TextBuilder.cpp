@@ -36,17 +36,12 @@ void ForEachStyle(const std::vector<qdoc::StyleNode>& nodes, const auto& each) {
   }
 }
 
-void AddFont(std::vector<hostfont::DocumentFontSpec>* out,
-             std::set<std::pair<std::string, std::string>>* seen, const FontValue& f) {
+void AddFont(std::vector<hostfont::DocumentFontSpec>* out, std::set<std::pair<std::string, std::string>>* seen,
+             const FontValue& f) {
   if (f.family.empty()) return;
   // "", "Regular", "Book" ... name one face: it is the document's once.
   const std::string style = hostfont::IsRegularStyleName(f.style) ? std::string() : f.style;
-  if (!seen->emplace(f.family, style).second) return;
-  if (std::any_of(out->begin(), out->end(), [&](const hostfont::DocumentFontSpec& d) {
-        return d.family == f.family && hostfont::SameStyle(d.style, f.style);
-      }))
-    return;
-  out->push_back({f.family, f.style, false});
+  if (seen->emplace(f.family, style).second) out->push_back({f.family, f.style, false});
 }
 
 void AddFontsOf(const AttrSet& set, std::vector<hostfont::DocumentFontSpec>* out,
@@ -73,17 +68,16 @@ void ListTextUIDs(const qdoc::DocumentFile& f, std::vector<std::pair<uint32, Cla
   };
   const qdoc::TextContent& t = f.text;
   for (int k = 0; k < kStyleKindCount; ++k) {
-    std::function<void(const std::vector<qdoc::StyleNode>&)> walk =
-        [&](const std::vector<qdoc::StyleNode>& nodes) {
-          for (const auto& n : nodes) {
-            if (n.isGroup) {
-              note(n.groupUid, kStyleGroupBoss);
-              walk(n.children);
-            } else {
-              note(n.style.uid, StyleClassOf(StyleKind(k)));
-            }
-          }
-        };
+    std::function<void(const std::vector<qdoc::StyleNode>&)> walk = [&](const std::vector<qdoc::StyleNode>& nodes) {
+      for (const auto& n : nodes) {
+        if (n.isGroup) {
+          note(n.groupUid, kStyleGroupBoss);
+          walk(n.children);
+        } else {
+          note(n.style.uid, StyleClassOf(StyleKind(k)));
+        }
+      }
+    };
     walk(t.styles.kinds[k]);
   }
   for (const auto& c : t.settings.conditions) note(c.uid, kConditionBoss);
@@ -126,8 +120,7 @@ std::vector<hostfont::DocumentFontSpec> FontsOfText(const qdoc::DocumentFile& f)
     AddFontsOf(defaults, &out, &seen);
   }
   AddFontsOf(t.styles.defaults, &out, &seen);
-  for (int k = 0; k < 2; ++k)
-    ForEachStyle(t.styles.kinds[k], [&](const qdoc::Style& s) { AddFontsOf(s.attributes, &out, &seen); });
+  for (int k = 0; k < 2; ++k) ForEachStyle(t.styles.kinds[k], [&](const qdoc::Style& s) { AddFontsOf(s.attributes, &out, &seen); });
   for (const auto& s : t.stories) {
     AddBodyFonts(s.body, &out, &seen);
     for (const auto& fn : s.footnotes) AddBodyFonts(fn.body, &out, &seen);
@@ -192,8 +185,7 @@ struct BodyAppender {
       else
         f.chars.push_back(std::move(c));
     }
-    for (const auto& c : b.changes)
-      f.changes.push_back({int32(c.kind), start + c.start, c.length, c.author, c.time});
+    for (const auto& c : b.changes) f.changes.push_back({int32(c.kind), start + c.start, c.length, c.author, c.time});
   }
 };
 
@@ -204,8 +196,7 @@ UID TextBuilder::StoryOf(const std::string& id) const {
   return it == fStories.end() ? kInvalidUID : it->second;
 }
 
-std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories,
-                                      const ItemBuilder& buildItem) {
+std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem) {
   fWorkspace = workspace;
   const qdoc::TextContent& t = fFile.text;
   auto& ws = Init<TextWorkspaceFields>(fDB, workspace, kTextWorkspaceDataIID);
@@ -223,28 +214,27 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories,
     rg.children.push_back(rootStyle);
     ws.rootGroups[k] = rootGroup;
     ws.rootStyles[k] = rootStyle;
-    std::function<void(const std::vector<qdoc::StyleNode>&, UID)> build =
-        [&](const std::vector<qdoc::StyleNode>& nodes, UID parent) {
-          for (const auto& n : nodes) {
-            if (n.isGroup) {
-              const UID g = Make(fDB, n.groupUid, kStyleGroupBoss);
-              auto& gf = Init<StyleGroupFields>(fDB, g, kStyleGroupDataIID);
-              gf.kind = k, gf.name = n.groupName, gf.parent = parent;
-              Init<StyleGroupFields>(fDB, parent, kStyleGroupDataIID).children.push_back(g);
-              build(n.children, g);
-              continue;
-            }
-            const UID s = Make(fDB, n.style.uid, StyleClassOf(kind));
-            auto& sf = Init<StyleFields>(fDB, s, kStyleDataIID);
-            sf.kind = k, sf.name = n.style.name, sf.group = parent, sf.attributes = n.style.attributes;
-            Init<StyleGroupFields>(fDB, parent, kStyleGroupDataIID).children.push_back(s);
-            fStyles[k][n.style.name] = s;
-          }
-        };
+    std::function<void(const std::vector<qdoc::StyleNode>&, UID)> build = [&](const std::vector<qdoc::StyleNode>& nodes,
+                                                                               UID parent) {
+      for (const auto& n : nodes) {
+        if (n.isGroup) {
+          const UID g = Make(fDB, n.groupUid, kStyleGroupBoss);
+          auto& gf = Init<StyleGroupFields>(fDB, g, kStyleGroupDataIID);
+          gf.kind = k, gf.name = n.groupName, gf.parent = parent;
+          Init<StyleGroupFields>(fDB, parent, kStyleGroupDataIID).children.push_back(g);
+          build(n.children, g);
+          continue;
+        }
+        const UID s = Make(fDB, n.style.uid, StyleClassOf(kind));
+        auto& sf = Init<StyleFields>(fDB, s, kStyleDataIID);
+        sf.kind = k, sf.name = n.style.name, sf.group = parent, sf.attributes = n.style.attributes;
+        Init<StyleGroupFields>(fDB, parent, kStyleGroupDataIID).children.push_back(s);
+        fStyles[k][n.style.name] = s;
+      }
+    };
     build(t.styles.kinds[k], rootGroup);
     ForEachStyle(t.styles.kinds[k], [&](const qdoc::Style& s) {
-      if (!s.basedOn.empty())
-        Init<StyleFields>(fDB, fStyles[k][s.name], kStyleDataIID).basedOn = fStyles[k][s.basedOn];
+      if (!s.basedOn.empty()) Init<StyleFields>(fDB, fStyles[k][s.name], kStyleDataIID).basedOn = fStyles[k][s.basedOn];
     });
   }
 
@@ -260,9 +250,7 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories,
     const UID u = Make(fDB, v.uid, kTextVariableBoss);
     auto& vf = Init<VariableFields>(fDB, u, kVariableDataIID);
     vf.name = v.name;
-    vf.type = (v.kind == qdoc::TextVariable::Kind::kCaption ? kCaptionMetadataVariableType
-                                                            : kCustomTextVariableType)
-                  .Get();
+    vf.type = (v.kind == qdoc::TextVariable::Kind::kCaption ? kCaptionMetadataVariableType : kCustomTextVariableType).Get();
     vf.provider = v.kind == qdoc::TextVariable::Kind::kCaption ? kCaptionDataProviderBoss.Get() : 0;
     vf.field = v.field, vf.text = v.text;
     ws.variables.push_back(u);
@@ -308,8 +296,7 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories,
       std::vector<const qdoc::TableCell*> at(size_t(nr) * size_t(nc), nullptr);
       for (const auto& c : tb.cells) {
         for (int32 r = c.row; r < c.row + c.rowSpan; ++r)
-          for (int32 k = c.column; k < c.column + c.columnSpan; ++k)
-            at[size_t(r) * size_t(nc) + size_t(k)] = &c;
+          for (int32 k = c.column; k < c.column + c.columnSpan; ++k) at[size_t(r) * size_t(nc) + size_t(k)] = &c;
       }
       static const qdoc::TableCell kEmpty;
       for (int32 r = 0; r < nr; ++r) {
@@ -343,8 +330,7 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories,
       Init<InlineFields>(fDB, u, kInlineDataIID).item = item;
       f.anchors.push_back({in.at, u});
     }
-    std::sort(f.anchors.begin(), f.anchors.end(),
-              [](const Anchor& a, const Anchor& b) { return a.index < b.index; });
+    std::sort(f.anchors.begin(), f.anchors.end(), [](const Anchor& a, const Anchor& b) { return a.index < b.index; });
     for (const auto& a : s.anchors) {
       if (!a.gone) f.marks.push_back({MarkKind::kDestination, a.at, 0, fAnchors[a.id]});
     }
@@ -418,8 +404,7 @@ std::string TextBuilder::FinishFrames() {
   for (const auto& [id, story] : fStories) {
     const auto& f = PeekData<StoryData>(fDB, story, kStoryDataIID)->Read();
     int32 columns = 0;
-    for (UID frame : f.frames)
-      columns += int32(Init<TextFrameFields>(fDB, frame, kTextFrameDataIID).columnUIDs.size());
+    for (UID frame : f.frames) columns += int32(Init<TextFrameFields>(fDB, frame, kTextFrameDataIID).columnUIDs.size());
     for (const Anchor& a : f.anchors) {
       if (fDB->GetClass(a.item) != kTableModelBoss) continue;
       auto& tf = Init<TableFields>(fDB, a.item, kTableDataIID);
@@ -511,8 +496,7 @@ struct Describer {
     b.characters = Runs(f.chars, t.start, end);
     for (const ChangeRange& c : f.changes) {
       const int32 cs = std::max(c.start, t.start), ce = std::min(c.start + c.length, end);
-      if (ce > cs)
-        b.changes.push_back({qdoc::TrackedChange::Kind(c.kind), cs - t.start, ce - cs, c.author, c.time});
+      if (ce > cs) b.changes.push_back({qdoc::TrackedChange::Kind(c.kind), cs - t.start, ce - cs, c.author, c.time});
     }
     return b;
   }
@@ -537,8 +521,7 @@ void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::stri
     out->styles.kinds[k] = d.Nodes(ws.rootGroups[k]);
     d.FillBasedOn(out->styles.kinds[k]);
   }
-  if (auto* r = PeekData<StyleData>(db, ws.rootStyles[0], kStyleDataIID))
-    out->styles.defaults = r->Read().attributes;
+  if (auto* r = PeekData<StyleData>(db, ws.rootStyles[0], kStyleDataIID)) out->styles.defaults = r->Read().attributes;
 
   std::map<UID, std::string> conditionNames;
   for (UID c : ws.conditions) {
@@ -554,8 +537,7 @@ void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::stri
     const VariableFields& vf = vd->Read();
     qdoc::TextVariable tv;
     tv.name = vf.name, tv.uid = v.Get();
-    tv.kind = vf.type == kCaptionMetadataVariableType.Get() ? qdoc::TextVariable::Kind::kCaption
-                                                            : qdoc::TextVariable::Kind::kCustom;
+    tv.kind = vf.type == kCaptionMetadataVariableType.Get() ? qdoc::TextVariable::Kind::kCaption : qdoc::TextVariable::Kind::kCustom;
     tv.field = vf.field, tv.text = vf.text;
     out->settings.variables.push_back(std::move(tv));
     variableNames[v] = vf.name;
@@ -579,8 +561,7 @@ void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::stri
         return nullptr;
       };
       if (cls == kFootnoteBoss) {
-        if (const ThreadInfo* t = threadOf(a.item, 0))
-          s.footnotes.push_back({a.item.Get(), a.index, d.Body(f, *t)});
+        if (const ThreadInfo* t = threadOf(a.item, 0)) s.footnotes.push_back({a.item.Get(), a.index, d.Body(f, *t)});
       } else if (cls == kNoteBoss) {
         auto* nd = PeekData<NoteData>(db, a.item, kNoteDataIID);
         if (const ThreadInfo* t = threadOf(a.item, 0))
@@ -595,8 +576,7 @@ void DescribeText(IDataBase* db, qdoc::TextContent* out, std::map<UID, std::stri
         for (size_t i = 0; i < tf.cells.size(); ++i) {
           const CellEntry& c = tf.cells[i];
           qdoc::TableCell cell;
-          cell.uid = c.text.Get(), cell.row = c.row, cell.column = c.col, cell.rowSpan = c.rowSpan,
-          cell.columnSpan = c.colSpan;
+          cell.uid = c.text.Get(), cell.row = c.row, cell.column = c.col, cell.rowSpan = c.rowSpan, cell.columnSpan = c.colSpan;
           cell.style = d.StyleName(c.style), cell.attributes = c.attributes;
           if (const ThreadInfo* th = threadOf(a.item, uint32(i))) cell.body = d.Body(f, *th);
           t.cells.push_back(std::move(cell));
@@ -678,10 +658,10 @@ qdoc::TextFrame DescribeTextFrame(IDataBase* db, UID frame) {
 
 bool IsTextClass(ClassID cls) {
   static constexpr ClassID kClasses[] = {
-      kStoryBoss,        kFootnoteBoss,         kNoteBoss,       kTableModelBoss,      kCellTextBoss,
-      kTableFrameBoss,   kTextContentBoss,      kTextColumnBoss, kParaStyleBoss,       kCharStyleBoss,
-      kObjectStyleBoss,  kTableStyleBoss,       kCellStyleBoss,  kStyleGroupBoss,      kConditionBoss,
-      kTextVariableBoss, kVariableInstanceBoss, kXRefSourceBoss, kXRefDestinationBoss, kInlineBoss};
+      kStoryBoss,        kFootnoteBoss,   kNoteBoss,      kTableModelBoss,     kCellTextBoss,       kTableFrameBoss,
+      kTextContentBoss,  kTextColumnBoss, kParaStyleBoss, kCharStyleBoss,      kObjectStyleBoss,    kTableStyleBoss,
+      kCellStyleBoss,    kStyleGroupBoss, kConditionBoss, kTextVariableBoss,   kVariableInstanceBoss, kXRefSourceBoss,
+      kXRefDestinationBoss, kInlineBoss};
   for (ClassID c : kClasses) {
     if (c == cls) return true;
   }
@@ -689,8 +669,8 @@ bool IsTextClass(ClassID cls) {
 }
 
 bool IsTextDataImpl(ImplementationID impl) {
-  return (impl.Get() >= kStoryDataImpl.Get() && impl.Get() <= kTextPartDataImpl.Get()) ||
-         impl == kSpellingPrefsImpl || impl == kInlineDataImpl;
+  return (impl.Get() >= kStoryDataImpl.Get() && impl.Get() <= kTextPartDataImpl.Get()) || impl == kSpellingPrefsImpl ||
+         impl == kInlineDataImpl;
 }
 
 UID TextContentOf(IDataBase* db, UID frame) {
