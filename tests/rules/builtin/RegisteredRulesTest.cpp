@@ -14,9 +14,8 @@ namespace {
 
 // The rules on drawn artwork that are not built yet. Empty once every rule is built.
 const std::set<std::string> kNotBuiltYet = {
-    "TRVO_TransparencyBlending", "TRVO_CMYPlates", "TRVO_Colorspace",
-    "TRVO_SpotColorSetup",       "TRVO_Overprint", "TRVO_WhiteOverprint",
-    "TRVO_Registration",
+    "TRVO_TransparencyBlending", "TRVO_CMYPlates",      "TRVO_Colorspace",
+    "TRVO_SpotColorSetup", "TRVO_Overprint",          "TRVO_WhiteOverprint", "TRVO_Registration",
 };
 
 class RegisteredRulesTest : public RuleTest {};
