@@ -16,8 +16,6 @@ namespace {
 const std::set<std::string> kNotBuiltYet = {
     "TRVO_TransparencyBlending", "TRVO_CMYPlates",      "TRVO_Colorspace",
     "TRVO_SpotColorSetup", "TRVO_Overprint",          "TRVO_WhiteOverprint", "TRVO_Registration",
-    "TRVO_ImageResolution", "TRVO_ImageColorManagement", "TRVO_LayerVisibility", "TRVO_StrokeRequirements",
-    "TRVO_MissingGlyph", "TRVO_FontUsage",            "TRVO_ScaledType",     "TRVO_SmallText",
 };
 
 class RegisteredRulesTest : public RuleTest {};

@@ -47,7 +47,8 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
                                       "rules.json", "rules-builtin-pages.json", "link-rules.json",
                                       "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
-                                      "opi-rule.json", "rules-builtin-objects.json"};
+                                      "opi-rule.json", "rules-builtin-objects.json", "image-artwork-rules.json",
+                                      "drawn-text-rules.json"};
 
 std::string Text(QRString s) {
   s.Translate();
@@ -248,6 +249,36 @@ std::string RuleTest::Aggregate(IPreflightRuleInfo* rule, IDocument* document,
   VisitAll(rule, objects, &source, options);
   InterfacePtr<IPreflightAggregatedResultsUtils> utils = ResultsUtils();
   InterfacePtr<IPreflightAggregatedResults> tree(utils ? utils->CreateAggregatedResults() : nullptr);
+  EXPECT_TRUE(tree);
+  if (!tree) return {};
+  ZorpVector<uint32> nodes;
+  source.GetResultNodes(&nodes);
+  Visitor(rule)->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
+  std::string out;
+  WriteNode(tree.get(), tree->GetRootNode(), 0, &out);
+  return out;
+}
+
+std::string RuleTest::AggregateRecords(IPreflightRuleInfo* rule, IDocument* document,
+                                       const std::vector<MadeRecord>& records) {
+  InterfacePtr<IPreflightAggregatedResultsUtils> utils = ResultsUtils();
+  EXPECT_TRUE(utils);
+  if (!utils) return {};
+  InterfacePtr<IPreflightResultRecordTable> table(utils->CreateResultRecordTable());
+  for (const MadeRecord& made : records) {
+    InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
+    record->SetObjectID(made.object);
+    record->SetSubpart(made.subpart);
+    for (double v : made.reals) record->AddRealValue(v);
+    QRString detail(made.detail);
+    detail.SetTranslatable(false);
+    record->SetDetail(detail);
+    table->AddRecord(record.get());
+  }
+  RecordSource source;
+  source.documentID = DocumentNumber(document);
+  source.AddResultNode(table.get());
+  InterfacePtr<IPreflightAggregatedResults> tree(utils->CreateAggregatedResults());
   EXPECT_TRUE(tree);
   if (!tree) return {};
   ZorpVector<uint32> nodes;
