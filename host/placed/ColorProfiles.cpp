@@ -129,8 +129,10 @@ UID WorkingProfileUID(IDataBase* db, WorkingSpace space) {
 
 bool SetWorkingProfileFile(IDataBase* db, WorkingSpace space, const std::string& path) {
   if (!db) return false;
-  UID uid = WorkingProfileUID(db, space);
-  if (!uid.IsValid()) uid = db->NewUID(kColorProfileBoss);
+  // A document has both working profiles or none: the colour settings (IColorSettings) then name
+  // the built-in one of the other space, as ReadWorkingProfile answers, rather than no profile.
+  CreateWorkingProfiles(db, {});
+  const UID uid = WorkingProfileUID(db, space);
   InterfacePtr<IColorProfile> holder;
   WorkingProfile* p = QueryWorking(db, uid, &holder);
   if (!p) return false;

@@ -20,7 +20,8 @@ enum class WorkingSpace : int32 { kRGB = 0, kCMYK = 1 };
 // Makes the two working-profile objects of a document being built (nothing when they exist).
 void CreateWorkingProfiles(IDataBase* db, const WorkingProfileFiles& files);
 // Points the document's working profile of `space` at another profile file (empty: the built-in
-// one), making the object when the document has none; false without a database. Not a command: see
+// one), making both objects (the other built-in) when the document has none; false without a
+// database. Not a command: see
 // SetWorkingProfile (ColorSettingsChanges.h) for the user's undoable change.
 bool SetWorkingProfileFile(IDataBase* db, WorkingSpace space, const std::string& path);
 // What the document names, for writing its file.

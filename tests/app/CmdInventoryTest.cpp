@@ -1,10 +1,11 @@
-// `quill inventory` on copies of the examples: fonts with their types, statuses and files, inks
-// with duplicates and spots, the print-settings lines and the non-opaque objects, the exit statuses
-// and the refusals.
+// `quill inventory` on copies of the examples: fonts with their types, statuses and files, links
+// and images with their facts, inks with duplicates and spots, the colour profiles, the
+// print-settings lines and the non-opaque objects, the exit statuses and the refusals.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "QuillRun.h"
 
@@ -41,11 +42,16 @@ TEST_F(CmdInventoryTest, ListsTheExampleDocumentsInventory) {
       "  DejaVuSans; TrueType; embedded in a PDF\n",
       "  DejaVu Sans; TrueType; installed; /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\n",
       "  DejaVu Sans Bold; TrueType; installed; /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\n",
-      "  Nimbus Sans; OpenType Type 1; installed; /usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf\n",
+      "  Nimbus Sans; OpenType Type 1; installed; "
+      "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf\n",
+      "links: 5 linked (0 missing, 0 out of date, 0 inaccessible, 0 embedded, 2 RGB, 0 missing profiles, 0 "
+      "with layer overrides)\n",
       "inks: 4 process, 2 spot, 1 duplicate spot\n",
       "  Gold 871; spot; used by visible content; 150 lpi at 45 degrees\n",
       "  Process Cyan; process; used by visible content; 150 lpi at 15 degrees\n",
       "  Varnish; spot; used by hidden content only; 150 lpi at 45 degrees\n",
+      "colour profiles:\n  RGB source: sRGB built-in; the host's own\n",
+      "  CMYK source: Quillane default CMYK (uncalibrated); the host's own\n",
       "  PPD: Imagesetter 3000, printer Press 9\n",
       "  Page Marks: Crop Marks, Bleed Marks, Registration Marks\n",
       "  Bleed: 3 mm, 3 mm, 3 mm, 3 mm\n",
@@ -54,7 +60,16 @@ TEST_F(CmdInventoryTest, ListsTheExampleDocumentsInventory) {
       "Non-opaque objects: on page 2, A\n",
   };
   for (const char* line : lines) EXPECT_TRUE(Has(r.out, line)) << line << "\nin:\n" << r.out;
-  EXPECT_TRUE(Has(r.out, "  cover-rgb.png; ")) << r.out;
+  // Links and images: kind, status, colour space, ink mode, resolution, the file's date (the copy's),
+  // the date of the link's last update, page and layer overrides.
+  const char* links[] = {
+      R"(  cover-rgb\.png; image; up to date; colour PNG RGB; ink mode PNG RGB; 9x9 ppi \(effective 9x9\); modified [^;]+; updated -; page 1; layer overrides N/A\n)",
+      R"(  logo-opi\.eps; EPS; up to date; colour Encapsulated PostScript CMYK; ink mode Encapsulated PostScript CMYK with spot colours; modified [^;]+; updated -; page 2; layer overrides N/A\n)",
+      R"(  plate-cmyk\.tif; image; up to date; colour TIFF CMYK; ink mode TIFF CMYK; 34x24 ppi \(effective 34x24\); modified [^;]+; updated -; page 2; layer overrides N/A\n)",
+      R"(  spot-layers\.pdf; PDF; up to date; colour Portable Document Format CMYK; ink mode Portable Document Format CMYK with spot colours; modified [^;]+; updated -; page 2; layer overrides No\n)",
+  };
+  for (const char* link : links)
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(link))) << link << "\nin:\n" << r.out;
   EXPECT_TRUE(r.err.empty()) << r.err;
 }
 

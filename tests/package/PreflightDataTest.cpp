@@ -1,8 +1,10 @@
 // The document inventory walk: links and their states, inks with their visible-content state and
 // duplicate spots, font records through document families (checked against fontconfig and
-// FreeType), the record look-ups, composite fonts, and cancellation half-way.
+// FreeType), the record look-ups, composite fonts, the placed PDF's fonts, embedded items and cancellation.
 #include "package/PackageFileUtils.h"
 #include "package/PreflightData.h"
+
+#include <set>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -17,6 +19,7 @@
 #include "host/IInk.h"
 #include "host/IQRFont.h"
 #include "host/ProgressBar.h"
+#include "placed/PlacedFacts.h"
 
 namespace packagetest {
 namespace {
@@ -155,6 +158,19 @@ TEST_F(PreflightDataTest, CancellingHalfWayLeavesTheInventoryNotPreflighted) {
   EXPECT_EQ(data->GetLinkCount(), 6);
 }
 
+TEST_F(PreflightDataTest, EmbeddedItemsAreListedEvenAfterACancel) {
+  // Cancelled at the first question, the spreads pass visits nothing; the embedded-items pass
+  // (2b) runs all the same and lists the one placed graphic whose link shows embedded content.
+  IDocument* doc = Open(FixturePath("inventory.qdoc"));
+  InterfacePtr<PreflightData> data = package::InventoryOf(doc);
+  ProgressRecorder::SetSink({}, [] { return true; });
+  data->Preflight();
+  ProgressRecorder::SetSink({});
+  EXPECT_FALSE(data->IsPreflighted());
+  EXPECT_EQ(data->GetEmbeddedItems().UIDs(), std::vector<UID>{UID(27)});
+  ErrorUtils::QRSetGlobalErrorCode(kSuccess);
+}
+
 TEST_F(PreflightDataTest, FontRecordsNameTheFilesFontconfigAndFreeTypeSee) {
   // Table: document family and style -> the record's status, type and files, checked against
   // fontconfig's match and FreeType's format of that file.
@@ -197,6 +213,55 @@ TEST_F(PreflightDataTest, FontRecordsNameTheFilesFontconfigAndFreeTypeSee) {
   EXPECT_EQ(data->GetMissingFonts(), 1u) << "the style-substituted face is not counted missing";
   EXPECT_FALSE(data->GetFontsOK());
   EXPECT_TRUE(data->GetRecordsAdded());
+}
+
+TEST_F(PreflightDataTest, APlacedPDFsFontsAreTheFontsQpdfReadsOfIt) {
+  // The placed PDF (examples/placed/spot-layers.pdf) carries a subset of DejaVu Sans embedded and
+  // names Helvetica without embedding it: the walk records each font the placed-content reader
+  // (qpdf) finds, the embedded one as embedded in a PDF, the other as missing (no such face here).
+  const hostplaced::PlacedFileFacts facts = hostplaced::ReadPlacedFile(ExamplePath("placed/spot-layers.pdf"));
+  ASSERT_TRUE(facts.Readable() && facts.pdf) << facts.reason;
+  ASSERT_EQ(facts.pdf->fonts.size(), 2u);
+  IDocument* doc = Open(FixturePath("inventory.qdoc"));
+  InterfacePtr<PreflightData> data = Walked(doc);
+  ASSERT_TRUE(data->IsPreflighted());
+  bool embeddedSeen = false, namedSeen = false;
+  for (const hostplaced::PdfFont& font : facts.pdf->fonts) {
+    const PackageFontRecord* r = nullptr;
+    for (uint32 i = 0; i < data->GetFontRecordCount(); ++i)
+      if (data->GetFontRecord(i)->GetName().GetUTF8String() == font.baseName) r = data->GetFontRecord(i);
+    ASSERT_NE(r, nullptr) << font.baseName;
+    EXPECT_EQ(r->GetFirstUseItem(), UID(23)) << "the placed PDF item";
+    if (font.embedded) {
+      embeddedSeen = true;
+      EXPECT_FALSE(font.subsetTag.empty()) << "a subset, its tag left out of the name";
+      EXPECT_EQ(r->GetStatus(), package::kFontEmbeddedInPDF) << font.baseName;
+      EXPECT_EQ(font.subtype, "TrueType");
+      EXPECT_EQ(r->GetType(), uint32(package::kFontTypeTrueType)) << font.baseName;
+      EXPECT_TRUE(r->GetPackageFiles().empty()) << "nothing to collect";
+    } else {
+      namedSeen = true;
+      EXPECT_EQ(r->GetStatus(), package::kFontMissing) << font.baseName;
+      EXPECT_EQ(font.subtype, "Type1");
+      EXPECT_EQ(r->GetType(), 1u) << "Type 1, by the PDF's subtype";
+    }
+  }
+  EXPECT_TRUE(embeddedSeen && namedSeen);
+  EXPECT_EQ(data->GetEmbeddedFonts(), 1u);
+  EXPECT_EQ(data->GetMissingFonts(), 1u);
+}
+
+TEST_F(PreflightDataTest, EmbeddedEPSAndPDFItemsAreListedAsEmbedded) {
+  // A placed EPS and a placed PDF whose links show embedded content: the spreads pass lists each
+  // (and asks it for its fonts), the embedded-items pass lists each again; no font record is made
+  // twice. (The host reads no file for embedded content, so it names no fonts of it.)
+  IDocument* doc = Open(FixturePath("embedded.qdoc"));
+  InterfacePtr<PreflightData> data = Walked(doc);
+  ASSERT_TRUE(data->IsPreflighted());
+  EXPECT_EQ(data->GetEmbeddedItems().UIDs(), (std::vector<UID>{UID(21), UID(23), UID(21), UID(23)}));
+  std::set<std::string> names;
+  for (uint32 i = 0; i < data->GetFontRecordCount(); ++i)
+    EXPECT_TRUE(names.insert(data->GetFontRecord(i)->GetName().GetUTF8String()).second);
 }
 
 TEST_F(PreflightDataTest, AFontRecordedTwiceKeepsItsFirstUseOnAShownLayer) {
