@@ -362,12 +362,21 @@ bool16 RestoreLinks(const IVeluPreflight::LinkList& links) {
   if (!db) return kTrue;
   UIDList update(db);
   InterfacePtr<IVeluUtils> utils(UtilsBoss::QueryUtils<IVeluUtils>());
+  InterfacePtr<IDocLinkQuery> query(
+      static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
   for (ILinkDesc* desc : links) {
     if (!desc->IsGraphicKind() && desc->GetKind() != uint32(kLinkKindText)) continue;
     if (desc->GetStatus() == kLinkStatusMissing) continue;
     const UIDRef ref = desc->GetUIDRef();
     URI uri;
     desc->GetURI(&uri);
+    // A link the run never moved (a URL link, or a file not copied) is left alone: relinking it to
+    // where it already points would forget what the document knew of it, such as an inaccessible URL.
+    if (InterfacePtr<ILink> link = query ? query->GetLinkObject(ref.GetUID()) : InterfacePtr<ILink>()) {
+      InterfacePtr<ILinkResource> resource(
+          static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), kLinkResourceIID)));
+      if (resource && resource->GetURI() == uri) continue;
+    }
     if (desc->GetStatus() != kLinkStatusOutOfDate) update.Append(ref.GetUID());
     CmdUtils::AutoUndoSequencePtr sequence(ref.GetDataBase());
     if (utils) (void)utils->RelinkLink(ref, uri);

@@ -110,6 +110,23 @@ class VeluPackageTest : public PackageTest {
     return out;
   }
 
+  // The status of every link of `doc`, in link order.
+  static std::vector<int> LinkStates(IDocument* doc) {
+    IDataBase* db = doc->GetDocDataBase();
+    InterfacePtr<IDocLinkQuery> query(
+        static_cast<IDocLinkQuery*>(db->Instantiate(db->GetRootUID(), kDocLinkQueryIID)));
+    std::vector<UID> links;
+    query->QueryLinks(LinkQuery{}, &links, IDocLinkQuery::kInDocumentOrder);
+    std::vector<int> out;
+    for (UID uid : links) {
+      InterfacePtr<ILink> link(static_cast<ILink*>(db->Instantiate(uid, kLinkIID)));
+      InterfacePtr<ILinkResource> res(
+          static_cast<ILinkResource*>(db->Instantiate(link->GetResourceUID(), kLinkResourceIID)));
+      out.push_back(int(link->GetStatus()) * 16 + (res ? int(res->GetState()) : 15));
+    }
+    return out;
+  }
+
   fs::path fTemp, fDocFile;
   std::string fOriginal;
   IDocument* fDoc = nullptr;
@@ -122,6 +139,7 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   fEngine->SetIncludePDF(kTrue);
   fEngine->SetIncludeQLML(kTrue);
   const std::vector<std::string> before = LinkPaths(fDoc);
+  const std::vector<int> statesBefore = LinkStates(fDoc);
   std::vector<std::string> stages;
   ProgressRecorder::SetSink([&](const ProgressRecorder::State& s) {
     if (!s.taskText.empty() && (stages.empty() || stages.back() != s.taskText)) stages.push_back(s.taskText);
@@ -144,6 +162,8 @@ TEST_F(VeluPackageTest, PackagesTheExactTreeWithByteIdenticalCopiesAndRestoresTh
   EXPECT_EQ(fEngine->GetPackagedFonts()[0].GetPath(), pkg / "Document fonts" / "DejaVuSans.ttf");
   EXPECT_TRUE(fEngine->GetPackagedLinks().empty());
   EXPECT_EQ(LinkPaths(fDoc), before);
+  // Links the run never moved keep what the document knew of them (the inaccessible URL link).
+  EXPECT_EQ(LinkStates(fDoc), statesBefore);
   EXPECT_EQ(ReadBytes(fDocFile), fOriginal);
 
   // The stages in the order the run goes through them.
