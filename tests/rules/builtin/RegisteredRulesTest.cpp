@@ -14,10 +14,10 @@ namespace {
 
 // The rules on drawn artwork that are not built yet. Empty once every rule is built.
 const std::set<std::string> kNotBuiltYet = {
-    "TRVO_TransparencyBlending", "TRVO_CMYPlates",      "TRVO_Colorspace",
-    "TRVO_SpotColorSetup", "TRVO_Overprint",          "TRVO_WhiteOverprint", "TRVO_Registration",
-    "TRVO_ImageResolution", "TRVO_ImageColorManagement", "TRVO_LayerVisibility", "TRVO_StrokeRequirements",
-    "TRVO_MissingGlyph", "TRVO_FontUsage",            "TRVO_ScaledType",     "TRVO_SmallText",
+    "TRVO_ImageResolution", "TRVO_ImageColorManagement",
+    "TRVO_LayerVisibility", "TRVO_StrokeRequirements",
+    "TRVO_MissingGlyph",    "TRVO_FontUsage",
+    "TRVO_ScaledType",      "TRVO_SmallText",
 };
 
 class RegisteredRulesTest : public RuleTest {};

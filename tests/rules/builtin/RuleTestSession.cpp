@@ -47,7 +47,8 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
                                       "rules.json", "rules-builtin-pages.json", "link-rules.json",
                                       "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
-                                      "opi-rule.json", "rules-builtin-objects.json"};
+                                      "opi-rule.json", "rules-builtin-objects.json",
+                                      "colour-rules.json"};
 
 std::string Text(QRString s) {
   s.Translate();
@@ -253,8 +254,12 @@ std::string RuleTest::Aggregate(IPreflightRuleInfo* rule, IDocument* document,
   ZorpVector<uint32> nodes;
   source.GetResultNodes(&nodes);
   Visitor(rule)->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
+  return WriteTree(tree.get());
+}
+
+std::string RuleTest::WriteTree(IPreflightAggregatedResults* tree) {
   std::string out;
-  WriteNode(tree.get(), tree->GetRootNode(), 0, &out);
+  if (tree) WriteNode(tree, tree->GetRootNode(), 0, &out);
   return out;
 }
 

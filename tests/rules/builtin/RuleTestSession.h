@@ -26,6 +26,7 @@
 #include "rules/IPreflightVisitInfo.h"
 #include "tests/support/FinishedProcessStub.h"
 
+class IPreflightAggregatedResults;
 class IPreflightObject;
 class IPreflightResultRecord;
 
@@ -88,6 +89,8 @@ class RuleTest : public ::testing::Test {
   // the root, indented by depth, "name" then " | label: value" for each information line, translated.
   std::string Aggregate(IPreflightRuleInfo* rule, IDocument* document,
                         const std::vector<PreflightObjectID>& objects, IPreflightOptions* options = nullptr);
+  // The tree below its root in Aggregate's form.
+  static std::string WriteTree(IPreflightAggregatedResults* tree);
 
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   std::vector<InterfacePtr<IDocument>> fDocuments;
