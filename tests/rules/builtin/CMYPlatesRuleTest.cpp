@@ -15,9 +15,10 @@ class CMYPlatesRuleTest : public ColourRuleTest {};
 TEST_F(CMYPlatesRuleTest, PaintsThatMakeTheCMYPlates) {
   // RGB makes the plates unless it is white; a CMYK colour needs more than a tenth of a percent of
   // cyan, magenta or yellow; gray and a spot ink never do; a mixed ink with cyan does. An image
-  // counts by its space alone, a shading by its rendered pixels. An indexed space counts by its
-  // entries: of the placed PDF's six marks only the indexed one with a yellow entry is reported (its
-  // registration, spot and DeviceN marks name no process plate, its other indexed space holds black only).
+  // counts by its space alone (an indexed one over RGB too), a shading by its rendered pixels. An indexed
+  // space counts by its entries: of the placed PDF's six marks only the indexed one with a yellow entry is
+  // reported (its registration, spot and DeviceN marks name no process plate, its other indexed space holds
+  // black only).
   const std::string swatches = R"({"name": "White", "model": "rgb", "values": [255, 255, 255]},
     {"name": "Light", "model": "rgb", "values": [252.45, 252.45, 252.45]},
     {"name": "Tenth", "model": "cmyk", "values": [0, 0, 0.1, 100]},
@@ -48,6 +49,10 @@ TEST_F(CMYPlatesRuleTest, PaintsThatMakeTheCMYPlates) {
                 {plate}},
                {"an RGB image",
                 Page(PlacedFrame("image", "i"), "", R"("links": [)" + FixtureLink("i", "rgb.png") + "]"),
+                {},
+                {plate}},
+               {"an indexed image over RGB",
+                Page(PlacedFrame("image", "i"), "", R"("links": [)" + FixtureLink("i", "palette.png") + "]"),
                 {},
                 {plate}},
                {"the marks of the placed PDF",

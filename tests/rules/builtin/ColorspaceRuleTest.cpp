@@ -2,6 +2,8 @@
 // for, its node texts and its rule data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ColourRuleTestSupport.h"
 
 namespace builtintest {
@@ -71,6 +73,21 @@ TEST_F(ColorspaceRuleTest, TheNodeNamesTheSpacesUsedAndThoseNotAllowed) {
             "Color space not allowed\n"
             "  Box | Problem: Fill uses CMYK, Spot colour | Required: Color spaces not "
             "allowed: CMYK, Lab, Spot colour | Fix: Apply a swatch of an allowed colour space.\n");
+}
+
+TEST_F(ColorspaceRuleTest, TheMarksOfAProxyAreNotJudged) {
+  // A placed EPS without a preview is drawn as its gray proxy, which stands in for content that
+  // prints as the file says: with gray forbidden only the gray rectangle beside it is reported.
+  IDocument* doc = OpenFragment(Page(PlacedFrame("eps", "e") + ", " + FilledRect("Grey"), kSwatches,
+                                     R"("links": [)" + FixtureLink("e", "proxy.eps") + "]"));
+  ASSERT_TRUE(doc);
+  InterfacePtr<IPreflightRuleInfo> rule = MakeRuleWith(kRule, {{"no_gray", ScriptData::Boolean(true)}});
+  ExpandedSource source = Expand(doc);
+  const auto& objects = source.Tree().objects;
+  EXPECT_EQ(std::count_if(objects.begin(), objects.end(),
+                          [](const PreflightObjectID& id) { return id.GetClassID() == kOTArtworkMark; }),
+            2);
+  EXPECT_EQ(VisitTree(rule.get(), &source), (std::vector<RecordFacts>{{kCode, {2.0}, ""}}));
 }
 
 TEST_F(ColorspaceRuleTest, DefaultsAndValidation) {
