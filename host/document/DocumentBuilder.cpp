@@ -14,6 +14,7 @@
 #include "document/DocumentModel.h"
 #include "document/PlugInDataConversion.h"
 #include "document/PrintSettings.h"
+#include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
 #include "host/IColorProfile.h"
@@ -144,7 +145,7 @@ std::vector<hostfont::DocumentFontSpec> FontSpecsOf(const qdoc::DocumentFile& f)
   // The fonts the text names are the document's too; the file's list may mark them missing.
   for (const auto& font : hosttext::FontsOfText(f)) {
     const bool listed = std::any_of(fonts.begin(), fonts.end(), [&](const hostfont::DocumentFontSpec& d) {
-      return d.family == font.family && d.style == font.style;
+      return d.family == font.family && hostfont::SameStyle(d.style, font.style);
     });
     if (!listed) fonts.push_back(font);
   }

@@ -1096,7 +1096,8 @@ class Reader {
       ObjectReader o((*arr)[i], Child(top.PathOf("fonts"), i), {"family", "style", "missing"});
       Font f;
       f.family = o.RequiredString("family", "a font family name");
-      f.style = o.String("style", "a style name", true, "Regular");
+      // An empty style names the regular face, as the text's font attributes do (and saving writes it).
+      f.style = o.String("style", "a style name", false, "Regular");
       f.missing = o.Bool("missing", false);
       if (!seen.emplace(f.family, f.style).second) {
         Refuse(o.Path(), "font " + Quote(f.family) + " " + Quote(f.style) + " is listed twice");

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "document/DocumentData.h"
+#include "font/FontCatalog.h"
 #include "host/DocumentIDs.h"
 #include "host/IDocument.h"
 #include "host/TextIDs.h"
@@ -38,7 +39,9 @@ void ForEachStyle(const std::vector<qdoc::StyleNode>& nodes, const auto& each) {
 void AddFont(std::vector<hostfont::DocumentFontSpec>* out, std::set<std::pair<std::string, std::string>>* seen,
              const FontValue& f) {
   if (f.family.empty()) return;
-  if (seen->emplace(f.family, f.style).second) out->push_back({f.family, f.style, false});
+  // "", "Regular", "Book" ... name one face: it is the document's once.
+  const std::string style = hostfont::IsRegularStyleName(f.style) ? std::string() : f.style;
+  if (seen->emplace(f.family, style).second) out->push_back({f.family, f.style, false});
 }
 
 void AddFontsOf(const AttrSet& set, std::vector<hostfont::DocumentFontSpec>* out,

@@ -5,8 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-
-#include <filesystem>
 #include <ostream>
 
 #include "document/DocumentModel.h"
@@ -44,10 +42,19 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 }
 
 // The definition files whose implementations this binary links.
-constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
-                                      "rules.json", "rules-builtin-pages.json", "link-rules.json",
-                                      "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
-                                      "opi-rule.json", "rules-builtin-objects.json",
+constexpr const char* kBossFiles[] = {"engine-managers.json",
+                                      "results.json",
+                                      "native-objectmodel.json",
+                                      "rules.json",
+                                      "rules-builtin-pages.json",
+                                      "link-rules.json",
+                                      "text-rules.json",
+                                      "artwork-drawing.json",
+                                      "artwork-objectmodel.json",
+                                      "opi-rule.json",
+                                      "rules-builtin-objects.json",
+                                      "image-artwork-rules.json",
+                                      "drawn-text-rules.json",
                                       "colour-rules.json"};
 
 std::string Text(QRString s) {
@@ -151,9 +158,9 @@ IDocument* RuleTest::OpenFile(const std::string& path) {
 
 IDocument* RuleTest::OpenFragment(const std::string& members) {
   static int counter = 0;
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
-                                     ("rule-fragment-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(++counter) + ".qdoc");
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) /
+      ("rule-fragment-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".qdoc");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << R"({"format": "quill-document", "version": 1, )" << members << "}";
@@ -260,6 +267,36 @@ std::string RuleTest::Aggregate(IPreflightRuleInfo* rule, IDocument* document,
 std::string RuleTest::WriteTree(IPreflightAggregatedResults* tree) {
   std::string out;
   if (tree) WriteNode(tree, tree->GetRootNode(), 0, &out);
+  return out;
+}
+
+std::string RuleTest::AggregateRecords(IPreflightRuleInfo* rule, IDocument* document,
+                                       const std::vector<MadeRecord>& records) {
+  InterfacePtr<IPreflightAggregatedResultsUtils> utils = ResultsUtils();
+  EXPECT_TRUE(utils);
+  if (!utils) return {};
+  InterfacePtr<IPreflightResultRecordTable> table(utils->CreateResultRecordTable());
+  for (const MadeRecord& made : records) {
+    InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
+    record->SetObjectID(made.object);
+    record->SetSubpart(made.subpart);
+    for (double v : made.reals) record->AddRealValue(v);
+    QRString detail(made.detail);
+    detail.SetTranslatable(false);
+    record->SetDetail(detail);
+    table->AddRecord(record.get());
+  }
+  RecordSource source;
+  source.documentID = DocumentNumber(document);
+  source.AddResultNode(table.get());
+  InterfacePtr<IPreflightAggregatedResults> tree(utils->CreateAggregatedResults());
+  EXPECT_TRUE(tree);
+  if (!tree) return {};
+  ZorpVector<uint32> nodes;
+  source.GetResultNodes(&nodes);
+  Visitor(rule)->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
+  std::string out;
+  WriteNode(tree.get(), tree->GetRootNode(), 0, &out);
   return out;
 }
 

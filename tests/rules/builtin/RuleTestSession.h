@@ -89,6 +89,16 @@ class RuleTest : public ::testing::Test {
   // the root, indented by depth, "name" then " | label: value" for each information line, translated.
   std::string Aggregate(IPreflightRuleInfo* rule, IDocument* document,
                         const std::vector<PreflightObjectID>& objects, IPreflightOptions* options = nullptr);
+  // A record made by hand, as a process's merge would hand it to the aggregation.
+  struct MadeRecord {
+    PreflightObjectID object;
+    ClassID subpart;
+    std::vector<double> reals;
+    std::string detail;
+  };
+  // Aggregates the records (one result node) and writes the tree out as Aggregate does.
+  std::string AggregateRecords(IPreflightRuleInfo* rule, IDocument* document,
+                               const std::vector<MadeRecord>& records);
   // The tree below its root in Aggregate's form.
   static std::string WriteTree(IPreflightAggregatedResults* tree);
 
