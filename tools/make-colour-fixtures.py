@@ -8,12 +8,19 @@ spaces the colour rules tell apart, one filled square each, left to right:
   4 an indexed space over CMYK whose entries hold black only
   5 an indexed space over CMYK with a yellow entry
   6 a separation of the spot "Gold"
+
+and examples/images/plate-gray.png, a gray plate of 120 x 80 pixels at 300 ppi, the size of
+examples/placed/plate-cmyk.tif (black ink only, so
+that the object example's clean copy gives the CMY plates rule nothing).
 """
 import os
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "tests", "rules", "builtin", "fixtures", "colour", "inks.pdf")
+GRAY_PLATE = os.path.join(HERE, "..", "examples", "images", "plate-gray.png")
 
 # Tint transforms to CMYK: type 2 functions from one input, type 4 for two.
 TINT1 = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [%s] /N 1 >>"
@@ -44,7 +51,27 @@ objects = [
 ]
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def make_gray_png(path, width, height, ppi):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # filter: none
+        rows += bytes((x + y) * 255 // (width + height - 2) for x in range(width))
+    ppm = round(ppi / 0.0254)
+    data = b"\x89PNG\r\n\x1a\n"
+    data += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+    data += png_chunk(b"pHYs", struct.pack(">IIB", ppm, ppm, 1))
+    data += png_chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    data += png_chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def main():
+    make_gray_png(GRAY_PLATE, 120, 80, 300)
     out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
     offsets = []
     for number, body in enumerate(objects, 1):

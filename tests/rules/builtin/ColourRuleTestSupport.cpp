@@ -110,15 +110,19 @@ std::string ColourRuleTest::Report(const char* ruleID, const std::string& fragme
   IDocument* doc = OpenFragment(fragment);
   InterfacePtr<IPreflightRuleInfo> rule = MakeRuleWith(ruleID, data);
   if (!doc || !rule) return {};
-  ExpandedSource source = Expand(doc);
-  VisitTree(rule.get(), &source);
+  return Report(rule.get(), doc);
+}
+
+std::string ColourRuleTest::Report(IPreflightRuleInfo* rule, IDocument* document) {
+  ExpandedSource source = Expand(document);
+  VisitTree(rule, &source);
   InterfacePtr<IPreflightAggregatedResultsUtils> utils(
       UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
   InterfacePtr<IPreflightAggregatedResults> tree(utils ? utils->CreateAggregatedResults() : nullptr);
   if (!tree) return {};
   ZorpVector<uint32> nodes;
   source.GetResultNodes(&nodes);
-  if (!nodes.empty()) Visitor(rule.get())->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
+  if (!nodes.empty()) Visitor(rule)->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
   return WriteTree(tree.get());
 }
 

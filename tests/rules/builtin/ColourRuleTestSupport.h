@@ -69,6 +69,7 @@ class ColourRuleTest : public RuleTest {
   // The rule's part of the results tree (RuleTest::Aggregate's form).
   std::string Report(const char* ruleID, const std::string& fragment,
                      const std::vector<RuleDataValue>& data = {});
+  std::string Report(IPreflightRuleInfo* rule, IDocument* document);
   // Every case of the table, each traced by its name.
   void RunCases(const char* ruleID, const std::vector<FragmentCase>& cases);
 };
