@@ -34,6 +34,16 @@ function(quill_plugin_subsystem name)
   set_property(GLOBAL APPEND PROPERTY QUILL_PLUGIN_SUBSYSTEMS pf_${name})
 endfunction()
 
+# The tests' fontconfig file: tests/support/fonts.conf with the project's own font folder named by its
+# absolute path (fontconfig leaks the name of a folder given relative to its file, which the
+# sanitizer reports in every test that looks a font up).
+file(READ ${PROJECT_SOURCE_DIR}/tests/support/fonts.conf quill_fonts_conf)
+string(REPLACE "<dir prefix=\"relative\">fonts</dir>" "<dir>${PROJECT_SOURCE_DIR}/tests/support/fonts</dir>"
+       quill_fonts_conf "${quill_fonts_conf}")
+set(QUILL_TEST_FONTCONFIG_FILE ${CMAKE_BINARY_DIR}/test-fonts.conf)
+file(CONFIGURE OUTPUT ${QUILL_TEST_FONTCONFIG_FILE} CONTENT "${quill_fonts_conf}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/fonts.conf)
+
 # quill_test(NAME [TIMEOUT SECONDS] LIBS...): every *Test.cpp of the current folder becomes one test
 # binary. TIMEOUT bounds each test case (tests that run scripts, whose engine has no time-out).
 function(quill_test name)
@@ -50,7 +60,7 @@ function(quill_test name)
     QUILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUILL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUILL_PLUGIN_DIR="${QUILL_PLUGIN_DIR}"
-    QUILL_TEST_FONTCONFIG_FILE="${PROJECT_SOURCE_DIR}/tests/support/fonts.conf")
+    QUILL_TEST_FONTCONFIG_FILE="${QUILL_TEST_FONTCONFIG_FILE}")
   set(timeout)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})

@@ -39,11 +39,8 @@ std::string Fragment(const Text& t) {
          length + R"(, "attributes": {)" + t.paragraph + R"(}}],
       "characters": [{"start": 0, "length": )" +
          length + R"(, "attributes": {)" + t.attributes + R"("font": {"family": ")" + t.font +
-         // The default face named as the defaults name it, so that it is one face of the document.
-         (t.font == "DejaVu Sans" ? R"(", "style": "Book)"
-          : t.style.empty()       ? ""
-                                  : R"(", "style": ")" + t.style) +
-         R"("}}}]}],
+         // DejaVu Sans named without a style is the defaults' DejaVu Sans Book: one face.
+         (t.style.empty() ? std::string() : R"(", "style": ")" + t.style) + R"("}}}]}],
     "spreads": [{"pages": [{}], "items": [
       {"uid": 20, "kind": "textFrame", "bounds": [36, 36, 336, 136], "transform": )" +
          t.transform + R"(, "story": "s", "strokeWeight": 0}]}])";
