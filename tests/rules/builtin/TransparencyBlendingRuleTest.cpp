@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ColourRuleTestSupport.h"
-#include "engine/IPreflightAggregatedResults.h"
-#include "engine/IPreflightAggregatedResultsUtils.h"
-#include "engine/IPreflightResultNodeInfo.h"
-#include "engine/IPreflightResultRecord.h"
-#include "host/Session.h"
 
 namespace builtintest {
 namespace {
@@ -50,35 +45,10 @@ TEST_F(TransparencyBlendingRuleTest, ASpaceThatIsNeitherIsShownAsUnknown) {
   // RGB: the required line still names the rule's space.
   IDocument* doc = OpenFragment(Blending("cmyk"));
   ASSERT_TRUE(doc);
-  InterfacePtr<IPreflightAggregatedResultsUtils> utils(
-      UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>());
-  InterfacePtr<IPreflightResultRecordTable> table(utils->CreateResultRecordTable());
-  InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
-  record->SetObjectID(DocumentID(doc));
-  record->SetSubpart(kSubpartNone);
-  record->AddRealValue(1.0);
-  table->AddRecord(record.get());
-  RecordSource source;
-  source.documentID = DocumentNumber(doc);
-  source.AddResultNode(table.get());
-  ZorpVector<uint32> nodes;
-  source.GetResultNodes(&nodes);
   InterfacePtr<IPreflightRuleInfo> rule = MakeRuleWith(kRule, {{"space", ScriptData::Int32(2)}});
-  InterfacePtr<IPreflightAggregatedResults> tree(utils->CreateAggregatedResults());
-  Visitor(rule.get())->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
-  InterfacePtr<IPreflightResultNodeInfo> node(
-      tree->QueryNodeObject(tree->GetFirstChild(tree->GetRootNode())));
-  ASSERT_TRUE(node);
-  ZorpVector<QRStringPair> lines;
-  node->GetInfoList(lines);
-  std::vector<std::string> values;
-  for (QRStringPair& line : lines) {
-    QRString value = line.Value();
-    value.Translate();
-    values.push_back(value.GetUTF8String());
-  }
-  EXPECT_EQ(values, (std::vector<std::string>{"RGB", "Unknown",
-                                              "Change the document's transparency blending space."}));
+  EXPECT_EQ(AggregateRecords(rule.get(), doc, {{DocumentID(doc), kSubpartNone, {1.0}, ""}}),
+            "Transparency blending space | Required: RGB | Blending space: Unknown | Fix: Change the document's "
+            "transparency blending space.\n");
 }
 
 TEST_F(TransparencyBlendingRuleTest, DefaultAndValidation) {
