@@ -31,8 +31,6 @@ InterfacePtr<IPreflightArtworkTextContext> FirstTextContext(const IPreflightObje
 
 }  // namespace
 
-bool HasTextRunContext(const IPreflightObject* mark) { return bool(FirstTextContext(mark)); }
-
 InterfacePtr<ITextRunAttributes> QueryRunAttributesOfMark(const IPreflightObject* mark, ClassID* adornment) {
   if (adornment) *adornment = kInvalidClass;
   InterfacePtr<IPreflightArtworkTextContext> text = FirstTextContext(mark);

@@ -29,7 +29,4 @@ InterfacePtr<IPreflightArtworkMarkInfo> QueryVisitedMark(IPreflightVisitInfo* vi
 InterfacePtr<ITextRunAttributes> QueryRunAttributesOfMark(const IPreflightObject* mark,
                                                           ClassID* adornment = nullptr);
 
-// Whether the mark has a first text context at all.
-bool HasTextRunContext(const IPreflightObject* mark);
-
 }  // namespace preflight::builtin

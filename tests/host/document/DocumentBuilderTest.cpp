@@ -255,6 +255,34 @@ std::vector<uint8> LittleEndian(std::initializer_list<int32> words, std::vector<
   return out;
 }
 
+TEST_F(DocumentBuilderTest, ARunFontNamedWithoutItsStyleIsTheListedFaceAndSavesAndReopens) {
+  // The defaults' face is DejaVu Sans Book; a run names DejaVu Sans without a style (the same regular
+  // face) and another family without one. The document opens with one DejaVu Sans, and its saved
+  // file, which lists the other face with an empty style, opens again.
+  const std::filesystem::path source = fDir / "run-fonts.qdoc", saved = fDir / "run-fonts-saved.qdoc";
+  {
+    std::ofstream out(source);
+    out << R"({"format": "quill-document", "version": 1,
+      "fonts": [{"family": "DejaVu Sans", "style": "Book", "missing": true}],
+      "stories": [{"id": "s", "text": "Ab", "characters": [
+        {"start": 0, "length": 1, "attributes": {"font": {"family": "DejaVu Sans"}}},
+        {"start": 1, "length": 1, "attributes": {"font": {"family": "DejaVu Serif"}}}]}],
+      "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s"}]}]})";
+  }
+  {
+    InterfacePtr<IDocument> doc(Open(source.string()));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(hostdoc::SaveDocumentAs(doc, QLFile(saved)).ok());
+    ASSERT_TRUE(hostdoc::CloseDocument(doc).ok());
+  }
+  qdoc::DocumentFile file;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(ReadText(saved), &file).ok);
+  EXPECT_EQ(file.fonts,
+            (std::vector<qdoc::Font>{{"DejaVu Sans", "Book", true}, {"DejaVu Serif", "", false}}));
+  InterfacePtr<IDocument> again(Open(saved.string()));
+  EXPECT_TRUE(again);
+}
+
 TEST_F(DocumentBuilderTest, SwatchKindsAndKnockoutSurviveBuildingAndSaving) {
   // What the document model keeps of registration, mixed inks, gradients and knockout groups is
   // what the file said: saved, the file reads back to the same swatches and items.

@@ -1,17 +1,12 @@
 #include "ArtworkRuleTestSupport.h"
 
 #include "engine/IPreflightExpansionHelper.h"
-#include "engine/IPreflightObjectModel.h"
 #include "host/Binder.h"
 #include "host/IDataBase.h"
 #include "host/IServiceRegistry.h"
 #include "host/ISpreadList.h"
 #include "host/Session.h"
-#include "objectmodel/artwork/IPreflightArtworkContext.h"
-#include "objectmodel/artwork/IPreflightArtworkShapeContext.h"
-#include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/IPreflightObjectModelService.h"
-#include "plugin/IPreflightUtils.h"
 
 namespace builtintest {
 
@@ -49,24 +44,6 @@ class CollectingHelper final : public IPreflightExpansionHelper {
   IPreflightOptions* fOptions;
   PreflightObjectID fCurrent;
 };
-
-InterfacePtr<IPreflightObject> MakeObject(const PreflightObjectID& id) {
-  InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
-  InterfacePtr<IPreflightObjectModel> model(hub ? hub->QueryObjectModel() : nullptr);
-  return InterfacePtr<IPreflightObject>(model ? model->CreatePreflightObject(id) : nullptr);
-}
-
-// The page item of the mark's n-th enclosing shape context; 0 without one.
-uint32 ItemOfShape(const PreflightObjectID& mark, uint32 n) {
-  InterfacePtr<IPreflightObject> object = MakeObject(mark);
-  InterfacePtr<IPreflightArtworkContext> contexts(object.get(), kPreflightArtworkContextIID);
-  if (!contexts) return 0;
-  InterfacePtr<IPreflightArtworkShapeContext> shape(contexts->QueryNthShapeContext(n));
-  if (!shape) return 0;
-  UIDRef item;
-  shape->GetPageItemRef(&item);
-  return item.GetUID().Get();
-}
 
 }  // namespace
 
@@ -125,27 +102,6 @@ std::vector<PreflightObjectID> ArtworkRuleTest::Marks(IDocument* document) {
   std::vector<PreflightObjectID> marks;
   for (const PreflightObjectID& id : Expand(document))
     if (id.GetClassID() == kOTArtworkMark) marks.push_back(id);
-  return marks;
-}
-
-std::vector<PreflightObjectID> ArtworkRuleTest::MarksOfItem(IDocument* document, uint32 item) {
-  std::vector<PreflightObjectID> marks;
-  for (const PreflightObjectID& id : Marks(document))
-    for (uint32 n = 0;; ++n) {
-      const uint32 uid = ItemOfShape(id, n);
-      if (uid == 0) break;
-      if (uid == item) {
-        marks.push_back(id);
-        break;
-      }
-    }
-  return marks;
-}
-
-std::vector<PreflightObjectID> ArtworkRuleTest::MarksDirectlyOfItem(IDocument* document, uint32 item) {
-  std::vector<PreflightObjectID> marks;
-  for (const PreflightObjectID& id : Marks(document))
-    if (ItemOfShape(id, 0) == item) marks.push_back(id);
   return marks;
 }
 

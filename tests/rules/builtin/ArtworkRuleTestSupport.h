@@ -1,5 +1,5 @@
 // The artwork rules' test fixture: documents drawn into artwork through the artwork object-model
-// service, and the drawn marks the rules visit, all of a document or those drawn for one page item.
+// service, and the drawn marks the rules visit.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@
 
 namespace builtintest {
 
-// The tree with each object node's name (which the object model gives) written as "*": records on
-// marks are reported on the page item or text run that drew them.
+// The tree with each object node's name written as "*": the object model names the nodes, and these
+// tests judge the lines the rules write.
 std::string WithoutObjectNames(const std::string& tree);
 
 class ArtworkRuleTest : public RuleTest {
@@ -19,10 +19,6 @@ class ArtworkRuleTest : public RuleTest {
 
   // Every artwork mark of every spread of the document, in drawing order.
   std::vector<PreflightObjectID> Marks(IDocument* document);
-  // The marks drawn inside the shape context of the page item (at any depth).
-  std::vector<PreflightObjectID> MarksOfItem(IDocument* document, uint32 item);
-  // The marks whose first enclosing shape context is that of the item.
-  std::vector<PreflightObjectID> MarksDirectlyOfItem(IDocument* document, uint32 item);
 
  private:
   std::vector<PreflightObjectID> Expand(IDocument* document);

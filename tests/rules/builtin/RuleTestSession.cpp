@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include <filesystem>
 #include <ostream>
 
 #include "document/DocumentModel.h"
@@ -42,20 +44,11 @@ InterfacePtr<IPreflightAggregatedResultsUtils> ResultsUtils() {
 }
 
 // The definition files whose implementations this binary links.
-constexpr const char* kBossFiles[] = {"engine-managers.json",
-                                      "results.json",
-                                      "native-objectmodel.json",
-                                      "rules.json",
-                                      "rules-builtin-pages.json",
-                                      "link-rules.json",
-                                      "text-rules.json",
-                                      "artwork-drawing.json",
-                                      "artwork-objectmodel.json",
-                                      "opi-rule.json",
-                                      "rules-builtin-objects.json",
-                                      "image-artwork-rules.json",
-                                      "drawn-text-rules.json",
-                                      "colour-rules.json"};
+constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "native-objectmodel.json",
+                                      "rules.json", "rules-builtin-pages.json", "link-rules.json",
+                                      "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
+                                      "opi-rule.json", "rules-builtin-objects.json", "image-artwork-rules.json",
+                                      "drawn-text-rules.json", "colour-rules.json"};
 
 std::string Text(QRString s) {
   s.Translate();
@@ -158,9 +151,9 @@ IDocument* RuleTest::OpenFile(const std::string& path) {
 
 IDocument* RuleTest::OpenFragment(const std::string& members) {
   static int counter = 0;
-  const std::filesystem::path path =
-      std::filesystem::path(::testing::TempDir()) /
-      ("rule-fragment-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".qdoc");
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                     ("rule-fragment-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(++counter) + ".qdoc");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << R"({"format": "quill-document", "version": 1, )" << members << "}";
