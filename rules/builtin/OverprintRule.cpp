@@ -142,11 +142,15 @@ using RecordHolder = InterfacePtr<IPreflightResultRecord>;
 // The holder of a table row's group: groups follow one another in the tables, so one holder per
 // distinct subpart, in order of first appearance.
 template <size_t N>
-size_t GroupIndex(const std::array<TableRow, N>& rows, size_t row) {
+constexpr size_t GroupIndex(const std::array<TableRow, N>& rows, size_t row) {
   size_t group = 0;
   for (size_t i = 1; i <= row; ++i)
-    if (rows[i].subpart != rows[i - 1].subpart) ++group;
+    if (rows[i].subpart.Get() != rows[i - 1].subpart.Get()) ++group;
   return group;
+}
+template <size_t N>
+constexpr size_t GroupCount(const std::array<TableRow, N>& rows) {
+  return GroupIndex(rows, N - 1) + 1;
 }
 
 class OverprintRule final : public ObjectGroupedRule {
@@ -311,7 +315,7 @@ class OverprintRule final : public ObjectGroupedRule {
     if (!ref.GetDataBase()) return;
     InterfacePtr<ITableFrame> frame(static_cast<ITableFrame*>(ref.Instantiate(kTableFrameIID)));
     if (!frame) return;
-    std::array<RecordHolder, 2> holders;
+    std::array<RecordHolder, GroupCount(kTableRows)> holders;
     for (size_t i = 0; i < kTableRows.size(); ++i)
       CheckTableAttribute(frame.get(), visit, holders[GroupIndex(kTableRows, i)], kTableRows[i].row.attribute,
                           kTableRows[i].row.kind, kTableRows[i].subpart);
@@ -320,7 +324,7 @@ class OverprintRule final : public ObjectGroupedRule {
   void VisitCell(IPreflightVisitInfo* visit, IPreflightObject* object) {
     InterfacePtr<IPreflightTableCellInfo> cell(object, kPreflightTableCellInfoIID);
     if (!cell) return;
-    std::array<RecordHolder, 5> holders;
+    std::array<RecordHolder, GroupCount(kCellRows)> holders;
     for (size_t i = 0; i < kCellRows.size(); ++i)
       CheckCellAttribute(cell.get(), visit, holders[GroupIndex(kCellRows, i)], kCellRows[i].row.attribute,
                          kCellRows[i].row.kind, kCellRows[i].subpart);
