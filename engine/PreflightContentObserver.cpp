@@ -27,6 +27,7 @@
 #include "host/ISpreadList.h"
 #include "host/IStoryList.h"
 #include "host/ISubject.h"
+#include "host/ITransparencyPrefs.h"
 #include "host/InterfacePtr.h"
 #include "host/PreflightObjectID.h"
 #include "host/Session.h"
@@ -58,7 +59,6 @@ constexpr IID kColorSettingsProtocol{31753};
 constexpr IID kLinkProtocol{35900};
 constexpr IID kLinkResourceProtocol{35901};
 constexpr IID kTrackChangesProtocol{42026};
-constexpr IID kWorkspaceCompositeFontProtocol{67596};
 constexpr IID kDocumentVariableProtocol{79139};
 constexpr IID kPreflightItemChangedProtocol{80481};
 constexpr IID kItemVisibilityProtocol{118787};
@@ -120,7 +120,7 @@ constexpr ProtocolRow kProtocolTable[] = {
     {kLinkProtocol, kDocument, Reaction::kWholeDocument},
     {kLinkResourceProtocol, kDocument, Reaction::kWholeDocument},
     {kTrackChangesProtocol, kDocument, Reaction::kTrackedChange},
-    {kWorkspaceCompositeFontProtocol, kDocWorkspace, Reaction::kWholeDocument},
+    {kTransparencyPrefsIID, kDocWorkspace, Reaction::kWholeDocument},
     {kDocumentVariableProtocol, kDocument, Reaction::kWholeDocument},
     {kPreflightItemChangedProtocol, kDocument, Reaction::kChangedObjectsFromUID},
     {kItemVisibilityProtocol, kDocument, Reaction::kChangedObjects},

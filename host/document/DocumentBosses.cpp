@@ -27,6 +27,7 @@
 #include "host/IObjectName.h"
 #include "host/IPageItem.h"
 #include "host/IRelatedObjects.h"
+#include "host/ISpotColorPrefs.h"
 #include "host/ISpread.h"
 #include "host/ISpreadLayer.h"
 #include "host/ISpreadList.h"
@@ -35,6 +36,7 @@
 #include "host/ISwatchInks.h"
 #include "host/ISwatchList.h"
 #include "host/ITransform.h"
+#include "host/ITransparencyPrefs.h"
 #include "host/IUnitPrefs.h"
 #include "host/IWorkspaceOwner.h"
 #include "kernel/Kernel.h"
@@ -226,6 +228,18 @@ class UnitPrefsImpl : public View<IUnitPrefs, WorkspaceData, kWorkspaceDataIID.G
   Unit GetVerticalUnit() const override { return Unit(Data()->Read().unitV); }
   Unit GetTextSizeUnit() const override { return Unit(Data()->Read().unitText); }
   Unit GetStrokeUnit() const override { return Unit(Data()->Read().unitStroke); }
+};
+
+class TransparencyPrefsImpl : public View<ITransparencyPrefs, WorkspaceData, kWorkspaceDataIID.Get()> {
+ public:
+  using View::View;
+  int32 GetBlendingSpace() const override { return Data()->Read().blendingSpace; }
+};
+
+class SpotColorPrefsImpl : public View<ISpotColorPrefs, WorkspaceData, kWorkspaceDataIID.Get()> {
+ public:
+  using View::View;
+  int32 GetSpotColorMode() const override { return Data()->Read().spotColorMode; }
 };
 
 class SwatchListImpl : public View<ISwatchList, WorkspaceData, kWorkspaceDataIID.Get()> {
@@ -713,6 +727,7 @@ constexpr ImplementationID kDocument{3710}, kSpreadList{3711}, kMasterSpreadList
 constexpr ImplementationID kWorkspaceOwner{3721}, kDocumentPrefs{3722}, kUnitPrefs{3723}, kSwatchList{3724},
     kInkList{3725};
 constexpr ImplementationID kSwatch{3726}, kInk{3727}, kDocumentLayer{3729};
+constexpr ImplementationID kTransparencyPrefs{3753}, kSpotColorPrefs{3754};
 constexpr ImplementationID kSpread{3730}, kMasterSpread{3731}, kSpreadPageItem{3732}, kSpreadRelated{3733},
     kSpreadGeometry{3734}, kSpreadTransform{3735};
 constexpr ImplementationID kPagePageItem{3736}, kPageRelated{3737}, kPageGeometry{3738}, kPageTransform{3739};
@@ -746,6 +761,8 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
   Add<WorkspaceOwnerImpl>(set, kWorkspaceOwner, "kDocWorkspaceImpl");
   Add<DocumentPrefsImpl>(set, kDocumentPrefs, "kDocumentPrefsImpl");
   Add<UnitPrefsImpl>(set, kUnitPrefs, "kUnitPrefsImpl");
+  Add<TransparencyPrefsImpl>(set, kTransparencyPrefs, "kTransparencyPrefsImpl");
+  Add<SpotColorPrefsImpl>(set, kSpotColorPrefs, "kSpotColorPrefsImpl");
   Add<SwatchListImpl>(set, kSwatchList, "kSwatchListImpl");
   Add<InkListImpl>(set, kInkList, "kInkListImpl");
   Add<SwatchImpl>(set, kSwatch, "kSwatchImpl");
@@ -793,6 +810,8 @@ void DefineDocumentClasses(hostkernel::DefinitionSet& set) {
                           {kSubjectIID, kSubjectImpl},
                           {kDocumentPrefsIID, kDocumentPrefs},
                           {kUnitPrefsIID, kUnitPrefs},
+                          {kTransparencyPrefsIID, kTransparencyPrefs},
+                          {kSpotColorPrefsIID, kSpotColorPrefs},
                           {kSwatchListIID, kSwatchList},
                           {kInkListIID, kInkList}}});
   std::vector<hostkernel::InterfaceEntry> spread = {

@@ -17,13 +17,15 @@
 #include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/FileReader.h"
-#include "host/IDocument.h"
 #include "host/IColorProfile.h"
+#include "host/IDocument.h"
 #include "host/IFontFamily.h"
 #include "host/IInk.h"
-#include "host/IOverriddenDocPrefs.h"
 #include "host/ILink.h"
+#include "host/IOverriddenDocPrefs.h"
 #include "host/IPlugInDataVersions.h"
+#include "host/ISpotColorPrefs.h"
+#include "host/ITransparencyPrefs.h"
 #include "kernel/BossInternals.h"
 #include "kernel/Kernel.h"
 #include "link/LinkModel.h"
@@ -281,6 +283,10 @@ class Builder {
     for (int i = 0; i < 4; ++i) ws.bleed[i] = b[i], ws.slug[i] = sl[i];
     ws.unitH = int32(fFile.units.horizontal), ws.unitV = int32(fFile.units.vertical);
     ws.unitText = int32(fFile.units.textSize), ws.unitStroke = int32(fFile.units.stroke);
+    ws.blendingSpace = p.blendingSpace == qdoc::BlendingSpace::kRGB ? ITransparencyPrefs::kBlendRGB
+                                                                    : ITransparencyPrefs::kBlendCMYK;
+    ws.spotColorMode =
+        p.spotLabValues ? ISpotColorPrefs::kSpotsUseLabValues : ISpotColorPrefs::kSpotsUseAlternateValues;
 
     for (const auto& name : qdoc::ProcessInkNames()) ws.inks.push_back(MakeInk(name, IInk::kProcess));
     for (const auto& s : fFile.swatches) {
@@ -482,7 +488,8 @@ class Builder {
     f.fill = it.fill.empty() ? kInvalidUID : fSwatches[it.fill];
     f.stroke = it.stroke.empty() ? kInvalidUID : fSwatches[it.stroke];
     f.fillTint = it.fillTint, f.strokeTint = it.strokeTint, f.strokeWeight = it.strokeWeight;
-    f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke;
+    f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke,
+    f.overprintGap = it.overprintGap;
     f.opacity = it.opacity, f.blendMode = int32(it.blendMode), f.nonPrinting = it.nonPrinting,
     f.hidden = it.hidden, f.knockout = it.knockout;
     f.interactive = (it.button ? kButtonFlag : 0) | (it.multiState ? kMultiStateFlag : 0) |
@@ -536,6 +543,9 @@ class Describer {
     p.facingPages = ws.facingPages, p.pageNaming = qdoc::PageNaming(ws.pageNaming);
     p.bleed = {ws.bleed[0], ws.bleed[1], ws.bleed[2], ws.bleed[3]};
     p.slug = {ws.slug[0], ws.slug[1], ws.slug[2], ws.slug[3]};
+    p.blendingSpace = ws.blendingSpace == ITransparencyPrefs::kBlendRGB ? qdoc::BlendingSpace::kRGB
+                                                                        : qdoc::BlendingSpace::kCMYK;
+    p.spotLabValues = ws.spotColorMode == ISpotColorPrefs::kSpotsUseLabValues;
     if (InterfacePtr<IOverriddenDocPrefs> o{static_cast<IOverriddenDocPrefs*>(fDB->Instantiate(doc.workspace, kOverriddenDocPrefsIID))}) {
       p.overriddenMode = o->GetMode();
       p.overriddenFlag = o->GetFlag() != kFalse;
@@ -708,7 +718,8 @@ class Describer {
     it.fill = f.fill.IsValid() ? fNames[f.fill] : std::string();
     it.stroke = f.stroke.IsValid() ? fNames[f.stroke] : std::string();
     it.fillTint = f.fillTint, it.strokeTint = f.strokeTint, it.strokeWeight = f.strokeWeight;
-    it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke;
+    it.overprintFill = f.overprintFill, it.overprintStroke = f.overprintStroke,
+    it.overprintGap = f.overprintGap;
     it.opacity = f.opacity, it.blendMode = qdoc::BlendMode(f.blendMode), it.nonPrinting = f.nonPrinting,
     it.hidden = f.hidden, it.knockout = f.knockout;
     it.button = f.interactive & kButtonFlag, it.multiState = f.interactive & kMultiStateFlag;

@@ -62,6 +62,7 @@ void WorkspaceFields::ReadWrite(IQRStream* s) {
   for (double& d : bleed) Xfer(s, d);
   for (double& d : slug) Xfer(s, d);
   Xfer(s, pageNaming), Xfer(s, unitH), Xfer(s, unitV), Xfer(s, unitText), Xfer(s, unitStroke), Xfer(s, swatches), Xfer(s, inks);
+  Xfer(s, blendingSpace), Xfer(s, spotColorMode);
 }
 
 void SpreadFields::ReadWrite(IQRStream* s) {
@@ -84,7 +85,7 @@ void ItemFields::ReadWrite(IQRStream* s) {
   Xfer(s, fill), Xfer(s, stroke), Xfer(s, fillTint), Xfer(s, strokeTint), Xfer(s, strokeWeight);
   Xfer(s, overprintFill), Xfer(s, overprintStroke), Xfer(s, opacity), Xfer(s, blendMode);
   Xfer(s, nonPrinting), Xfer(s, hidden), Xfer(s, story), Xfer(s, inks), Xfer(s, knockout);
-  Xfer(s, interactive), Xfer(s, mediaKind);
+  Xfer(s, interactive), Xfer(s, mediaKind), Xfer(s, overprintGap);
 }
 
 void SwatchFields::ReadWrite(IQRStream* s) {

@@ -84,6 +84,8 @@ struct WorkspaceFields {
   int32 pageNaming = 0;
   int32 unitH = 0, unitV = 0, unitText = 0, unitStroke = 0;
   std::vector<UID> swatches, inks;
+  int32 blendingSpace = 3;  // ITransparencyPrefs::BlendingSpace
+  int32 spotColorMode = 1;  // ISpotColorPrefs::SpotColorMode
   void ReadWrite(IQRStream* s);
 };
 
@@ -137,7 +139,7 @@ struct ItemFields {
   int32 blendMode = 0;
   int32 interactive = 0;   // kButtonFlag ...
   int32 mediaKind = -1;    // IMediaContent::Kind
-  bool overprintFill = false, overprintStroke = false;
+  bool overprintFill = false, overprintStroke = false, overprintGap = false;
   bool nonPrinting = false, hidden = false;
   bool knockout = false;  // groups: a knockout transparency group
   void ReadWrite(IQRStream* s);

@@ -426,7 +426,7 @@ class Reader {
   void ReadPreferences(const Json& j, const std::string& path) {
     ObjectReader o(j, path,
                    {"pageWidth", "pageHeight", "orientation", "facingPages", "bleed", "slug", "pageNaming",
-                    "overriddenMode", "overriddenFlag"});
+                    "overriddenMode", "overriddenFlag", "blendingSpace", "spotLabValues"});
     Preferences& p = fDoc.preferences;
     p.pageWidth = o.Real("pageWidth", 612, kMinPageSide, kMaxPageSide);
     p.pageHeight = o.Real("pageHeight", 792, kMinPageSide, kMaxPageSide);
@@ -438,6 +438,8 @@ class Reader {
     p.pageNaming = o.Enum("pageNaming", kPageNamings, PageNaming::kSection);
     p.overriddenMode = int32_t(o.Integer("overriddenMode", 0, 0, kMaxOverriddenMode));
     p.overriddenFlag = o.Bool("overriddenFlag", false);
+    p.blendingSpace = o.Enum("blendingSpace", kBlendingSpaces, BlendingSpace::kCMYK);
+    p.spotLabValues = o.Bool("spotLabValues", false);
   }
 
   void ReadUnits(const Json& j, const std::string& path) {
@@ -876,33 +878,34 @@ class Reader {
     if (depth > kMaxItemDepth)
       Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
     ObjectReader o(j, where, {"uid",
-                             "kind",
-                             "name",
-                             "layer",
-                             "bounds",
-                             "transform",
-                             "fill",
-                             "stroke",
-                             "fillTint",
-                             "strokeTint",
-                             "strokeWeight",
-                             "overprintFill",
-                             "overprintStroke",
-                             "opacity",
-                             "blendMode",
-                             "nonPrinting",
-                             "hidden",
-                             "knockout",
-                             "button",
-                             "multiState",
-                             "formField",
-                             "animated",
-                             "media",
-                             "children",
-                             "link",
-                             "story",
-                             "textFrame",
-                             "inks"});
+                              "kind",
+                              "name",
+                              "layer",
+                              "bounds",
+                              "transform",
+                              "fill",
+                              "stroke",
+                              "fillTint",
+                              "strokeTint",
+                              "strokeWeight",
+                              "overprintFill",
+                              "overprintStroke",
+                              "overprintGap",
+                              "opacity",
+                              "blendMode",
+                              "nonPrinting",
+                              "hidden",
+                              "knockout",
+                              "button",
+                              "multiState",
+                              "formField",
+                              "animated",
+                              "media",
+                              "children",
+                              "link",
+                              "story",
+                              "textFrame",
+                              "inks"});
     it.uid = NoteUid(o);
     o.Require("kind");
     it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
@@ -942,6 +945,7 @@ class Reader {
     it.strokeWeight = o.Real("strokeWeight", 1, 0, kMaxStrokeWeight);
     it.overprintFill = o.Bool("overprintFill", false);
     it.overprintStroke = o.Bool("overprintStroke", false);
+    it.overprintGap = o.Bool("overprintGap", false);
     it.opacity = o.Real("opacity", 100, 0, 100);
     it.blendMode = o.Enum("blendMode", kBlendModes, BlendMode::kNormal);
     it.nonPrinting = o.Bool("nonPrinting", false);

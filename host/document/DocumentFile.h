@@ -43,6 +43,8 @@ struct Sides {
 
 enum class Orientation { kPortrait, kLandscape };
 enum class PageNaming { kSection, kAbsolute };
+// The space transparent objects are blended in (ITransparencyPrefs).
+enum class BlendingSpace { kCMYK, kRGB };
 enum class Unit { kPoints, kPicas, kInches, kMillimeters, kCentimeters };
 enum class ColorModel { kCMYK, kRGB, kLab, kGray };
 // What a swatch is: a colour of a model (process or spot), the registration colour (every ink), a
@@ -102,6 +104,10 @@ struct Preferences {
   // The overridden document preference (IOverriddenDocPrefs), written only when not 0 and false.
   int32_t overriddenMode = 0;
   bool overriddenFlag = false;
+  BlendingSpace blendingSpace = BlendingSpace::kCMYK;
+  // Spot colours are shown and converted by their inks' standard Lab values rather than by each
+  // spot swatch's own colour (ISpotColorPrefs).
+  bool spotLabValues = false;
   friend bool operator==(const Preferences&, const Preferences&) = default;
 };
 
@@ -165,7 +171,8 @@ struct Item {
   Matrix transform;
   std::string fill, stroke;  // swatch names; empty for none
   double fillTint = 100, strokeTint = 100, strokeWeight = 1;
-  bool overprintFill = false, overprintStroke = false;
+  // The gaps of a dashed or striped stroke overprint as well.
+  bool overprintFill = false, overprintStroke = false, overprintGap = false;
   double opacity = 100;
   BlendMode blendMode = BlendMode::kNormal;
   bool nonPrinting = false, hidden = false;

@@ -36,6 +36,7 @@ inline constexpr EnumTable<NumberStyle, 5> kNumberStyles{
     {"arabic", "upperRoman", "lowerRoman", "upperLetters", "lowerLetters"}};
 inline constexpr EnumTable<Orientation, 2> kOrientations{{"portrait", "landscape"}};
 inline constexpr EnumTable<PageNaming, 2> kPageNamings{{"section", "absolute"}};
+inline constexpr EnumTable<BlendingSpace, 2> kBlendingSpaces{{"cmyk", "rgb"}};
 inline constexpr EnumTable<MediaKind, 6> kMediaKinds{
     {"video", "streamingVideo", "audio", "movie", "animationMovie", "streamingAudio"}};
 inline constexpr EnumTable<UrlState, 5> kUrlStates{

@@ -37,6 +37,7 @@ OrderedJson WriteItem(const Item& it) {
   if (it.strokeWeight != 1) j["strokeWeight"] = it.strokeWeight;
   if (it.overprintFill) j["overprintFill"] = true;
   if (it.overprintStroke) j["overprintStroke"] = true;
+  if (it.overprintGap) j["overprintGap"] = true;
   if (it.opacity != 100) j["opacity"] = it.opacity;
   if (it.blendMode != BlendMode::kNormal) j["blendMode"] = kBlendModes.Name(it.blendMode);
   if (it.nonPrinting) j["nonPrinting"] = true;
@@ -117,6 +118,9 @@ std::string WriteDocumentFile(const DocumentFile& doc) {
                       {"pageNaming", kPageNamings.Name(p.pageNaming)}};
   if (p.overriddenMode != 0) j["preferences"]["overriddenMode"] = p.overriddenMode;
   if (p.overriddenFlag) j["preferences"]["overriddenFlag"] = true;
+  if (p.blendingSpace != BlendingSpace::kCMYK)
+    j["preferences"]["blendingSpace"] = kBlendingSpaces.Name(p.blendingSpace);
+  if (p.spotLabValues) j["preferences"]["spotLabValues"] = true;
   j["units"] = {{"horizontal", kUnits.Name(doc.units.horizontal)},
                 {"vertical", kUnits.Name(doc.units.vertical)}};
   // Written only when set, so that files of the two-unit form read and write back as they were.

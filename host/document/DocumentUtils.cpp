@@ -211,6 +211,25 @@ class NonPrintUtilsImpl : public CQRUnknown<INonPrintUtils> {
     auto* l = PeekData<LayerData>(r.GetDataBase(), LayerOf(r.GetDataBase(), r.GetUID()), kLayerDataIID);
     if (vis->IsNonPrinting(r) || (l && !l->Read().printable)) *nonPrinting = 1;
   }
+  ErrorCode GetFillOverprint(bool16* overprint, const IItemAttributes* attributes) const override {
+    return Answer(overprint, attributes, &ItemFields::overprintFill);
+  }
+  ErrorCode GetStrokeOverprint(bool16* overprint, const IItemAttributes* attributes) const override {
+    return Answer(overprint, attributes, &ItemFields::overprintStroke);
+  }
+  ErrorCode GetGapOverprint(bool16* overprint, const IItemAttributes* attributes) const override {
+    return Answer(overprint, attributes, &ItemFields::overprintGap);
+  }
+
+ private:
+  // The item's own setting, as the user made it: whether it has a stroke or gaps to overprint does
+  // not matter here.
+  static ErrorCode Answer(bool16* overprint, const IItemAttributes* attributes, bool ItemFields::*flag) {
+    const ItemFields* f = overprint ? Item(::GetUIDRef(attributes)) : nullptr;
+    if (!f) return kInvalidParameterError;
+    *overprint = f->*flag ? kTrue : kFalse;
+    return kSuccess;
+  }
 };
 
 class PageItemNameUtilsImpl : public CQRUnknown<IPageItemNameUtils> {

@@ -1,6 +1,7 @@
 // `quill preflight` of the object rules' example with its embedded "Every rule" profile: each image,
-// artwork and drawn text rule reports its problem on the object made to show it, on its page; the
-// clean copy reports nothing.
+// artwork, drawn text, colour, overprint and blending rule reports its problem on the object made to
+// show it, on its page (the document's own settings on the document's node); the clean copy reports
+// nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +41,13 @@ TEST_F(ObjectsExamplePreflightTest, EachRuleReportsItsObjectAndPage) {
        "(page 1)\n        Problem: The font is protected.\n"},
       {"  Non-proportional type scaling\n", "    Text \u201cWide type \u201d (10 characters) (page 1)\n"},
       {"  Text too small\n", "    Text \u201cFine print \u201d (11 characters) (page 1)\n"},
+      {"  Transparency blending space\n", "    Required: CMYK\n    Blending space: RGB\n"},
+      {"  Cyan, Magenta, or Yellow plate\n", "    plate-cmyk.tif (page 1)\n"},
+      {"  Color space not allowed\n", "    Sand swatch (page 1)\n      Problem: Fill uses Lab\n"},
+      {"  Too many spot inks\n", "    Spot inks used: 2\n    Required: At most 1 spot inks\n"},
+      {"  Overprint applied\n", "    Text \u201cNote \u201d (5 characters) (page 1)\n"},
+      {"  White or paper colour set to overprint\n", "    Text \u201cNote \u201d (5 characters) (page 1)\n"},
+      {"  Registration color not allowed.\n", "    Registration mark (page 1)\n"},
   };
   for (const auto& [criteria, object] : found) {
     SCOPED_TRACE(criteria);

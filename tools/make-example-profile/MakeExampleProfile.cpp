@@ -3,7 +3,8 @@
 // profile and rule commands (the four document page rules on, with their settings), with --text the
 // "Text checks" profile (every text rule on, with its defaults), or with --all-rules the "Every
 // rule" profile (made with every rule the plug-in knows, all off, then each switched on through the
-// rule-information command, with its defaults), points the document's options at that embedded
+// rule-information command, with its defaults but for the binding check of the bleed and trim hazard
+// and Lab forbidden as a colour space), points the document's options at that embedded
 // profile and saves the document through the host as OUTPUT. The embedded profile and the options
 // are thus the plug-in's own streams, as a user's saved document would hold them.
 //
@@ -176,15 +177,23 @@ bool AddAllRules(IPreflightProfile* profile) {
     info->SetRuleState(kRuleStateOn);
     if (!Process(on, "switching " + utf8 + " on")) return false;
   }
-  // The one setting the example asks beyond the defaults: items near the binding are checked too.
-  InterfacePtr<ICommand> change = RuleCommand(kChangeProfileRuleDataCmdBoss, profile, "TRVO_BleedTrimHazard");
-  InterfacePtr<IPreflightRuleData> values(change.get(), kPreflightRuleDataIID);
-  InterfacePtr<IPreflightRuleInfo> hazard(rules->QueryRuleByID(WideString("TRVO_BleedTrimHazard")));
-  InterfacePtr<IPreflightRuleData> current(hazard.get(), kPreflightRuleDataIID);
-  if (!values || !current) return Fail("TRVO_BleedTrimHazard: the rule-data command has no rule data");
-  values->CopyFrom(current.get());
-  values->SetData(QRString("binding_enabled"), ScriptData::Boolean(true));
-  return Process(change, "setting the data of TRVO_BleedTrimHazard");
+  // The settings the example asks beyond the defaults: items near the binding are checked too, and
+  // Lab is a forbidden colour space (no space is by default).
+  const struct {
+    const char* ruleID;
+    const char* key;
+  } kSwitchedOn[] = {{"TRVO_BleedTrimHazard", "binding_enabled"}, {"TRVO_Colorspace", "no_lab"}};
+  for (const auto& setting : kSwitchedOn) {
+    InterfacePtr<ICommand> change = RuleCommand(kChangeProfileRuleDataCmdBoss, profile, setting.ruleID);
+    InterfacePtr<IPreflightRuleData> values(change.get(), kPreflightRuleDataIID);
+    InterfacePtr<IPreflightRuleInfo> rule(rules->QueryRuleByID(WideString(setting.ruleID)));
+    InterfacePtr<IPreflightRuleData> current(rule.get(), kPreflightRuleDataIID);
+    if (!values || !current) return Fail(std::string(setting.ruleID) + ": the rule-data command has no rule data");
+    values->CopyFrom(current.get());
+    values->SetData(QRString(setting.key), ScriptData::Boolean(true));
+    if (!Process(change, std::string("setting the data of ") + setting.ruleID)) return false;
+  }
+  return true;
 }
 
 bool EmbedProfile(IPreflightUtils* hub, IDataBase* db) {

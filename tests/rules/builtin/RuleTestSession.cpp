@@ -48,7 +48,7 @@ constexpr const char* kBossFiles[] = {"engine-managers.json", "results.json", "n
                                       "rules.json", "rules-builtin-pages.json", "link-rules.json",
                                       "text-rules.json", "artwork-drawing.json", "artwork-objectmodel.json",
                                       "opi-rule.json", "rules-builtin-objects.json", "image-artwork-rules.json",
-                                      "drawn-text-rules.json"};
+                                      "drawn-text-rules.json", "colour-rules.json"};
 
 std::string Text(QRString s) {
   s.Translate();
@@ -254,8 +254,12 @@ std::string RuleTest::Aggregate(IPreflightRuleInfo* rule, IDocument* document,
   ZorpVector<uint32> nodes;
   source.GetResultNodes(&nodes);
   Visitor(rule)->AggregateResults(&source, nodes, tree.get(), tree->GetRootNode());
+  return WriteTree(tree.get());
+}
+
+std::string RuleTest::WriteTree(IPreflightAggregatedResults* tree) {
   std::string out;
-  WriteNode(tree.get(), tree->GetRootNode(), 0, &out);
+  if (tree) WriteNode(tree, tree->GetRootNode(), 0, &out);
   return out;
 }
 

@@ -26,6 +26,7 @@
 #include "rules/IPreflightVisitInfo.h"
 #include "tests/support/FinishedProcessStub.h"
 
+class IPreflightAggregatedResults;
 class IPreflightObject;
 class IPreflightResultRecord;
 
@@ -98,6 +99,8 @@ class RuleTest : public ::testing::Test {
   // Aggregates the records (one result node) and writes the tree out as Aggregate does.
   std::string AggregateRecords(IPreflightRuleInfo* rule, IDocument* document,
                                const std::vector<MadeRecord>& records);
+  // The tree below its root in Aggregate's form.
+  static std::string WriteTree(IPreflightAggregatedResults* tree);
 
   hostkernel::ScopedSession fSession{hostkernel::ScopedSession::Startup::kLeaveOpen};
   std::vector<InterfacePtr<IDocument>> fDocuments;
