@@ -54,10 +54,6 @@ void RemoveNewFiles(const QLFile& folder, const std::set<std::string>& before) {
 
 }  // namespace
 
-bool IsWritableFolder(const QLFile& folder) {
-  return IsRealFolder(folder) && ::access(folder.GetPath().c_str(), W_OK | X_OK) == 0;
-}
-
 bool BookPackageFolders::Prepare(const QLFile& packageFolder, bool withFonts) {
   fFolder = packageFolder;
   fRecord = 0;

@@ -43,7 +43,4 @@ class BookPackageFolders {
   std::set<std::string> fLinksBefore, fFontsBefore;
 };
 
-// A real folder (not a symbolic link to one) that the process may write into.
-bool IsWritableFolder(const QLFile& folder);
-
 }  // namespace package

@@ -2,6 +2,7 @@
 #include "package/PackageFileUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -99,6 +100,13 @@ bool16 FileExists(const QLFile& file) {
   if (file.IsEmpty()) return kFalse;
   std::error_code ec;
   return fs::symlink_status(file.GetPath(), ec).type() != fs::file_type::not_found && !ec ? kTrue : kFalse;
+}
+
+bool IsWritableFolder(const QLFile& folder) {
+  struct stat st {};
+  if (folder.IsEmpty() || ::lstat(folder.GetPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::access(folder.GetPath().c_str(), W_OK | X_OK) == 0;
 }
 
 bool16 CopyFileTo(const QLFile& source, const QLFile& folder, const QRString& name) {

@@ -20,6 +20,10 @@ namespace package {
 int32 AppendPathToFile(QLFile* file, const QRString& name);
 // Whether the file (of any kind) exists; symbolic links are not followed.
 bool16 FileExists(const QLFile& file);
+// A real folder (not a symbolic link to one) to package into: one this process may write into and
+// not marked read-only for everyone (no write bit at all), a mark the super-user's rights do not
+// override.
+bool IsWritableFolder(const QLFile& folder);
 // Copies the regular file `source` into `folder` under `name`, which must be one plain file name
 // (no separator, not "." or "..", no control characters); an existing file there is replaced. True
 // on success.

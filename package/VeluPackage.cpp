@@ -119,14 +119,6 @@ bool Exists(const QLFile& f) {
   struct stat st {};
   return !f.IsEmpty() && ::lstat(f.GetPath().c_str(), &st) == 0;
 }
-// Read-only is a folder this process may not write into, or one marked so for everyone (no write bit
-// at all): the super-user's rights do not make a folder marked read-only a place to package into.
-bool IsWritableFolder(const QLFile& f) {
-  struct stat st {};
-  if (f.IsEmpty() || ::lstat(f.GetPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-  return ::access(f.GetPath().c_str(), W_OK | X_OK) == 0;
-}
 bool MakeFolder(const QLFile& f) {
   std::error_code ec;
   return fs::create_directory(f.GetPath(), ec) && IsFolder(f);

@@ -56,6 +56,9 @@ class DataBase final : public IDataBaseInternal {
   void SetSysFile(const QLFile& file) override { fFile = file; }
   std::string GetName() const override;
   bool IsModified() const override { return fModified; }
+  // The database's objects now match a file just written or read in some other form than
+  // SaveToFile (a document's own file): nothing is changed since. A later change marks it again.
+  void MarkUnmodified() { fModified = false; }
   ErrorCode SaveToFile(const QLFile& file) override;
   std::string GetLastErrorMessage() const override { return fLastError; }
 

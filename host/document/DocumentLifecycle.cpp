@@ -306,6 +306,9 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   ReleaseTransientMemory(fileBytes);
   if (!st.ok()) return {st.code, shown + ": " + st.message};
   db->SetSysFile(file);
+  // Building the objects is not a change: the document is as its file holds it. A conversion below
+  // that changes the data leaves it modified, since the file does not hold that yet.
+  if (auto* ours = dynamic_cast<hostdb::DataBase*>(db)) ours->MarkUnmodified();
   // Data an older plug-in wrote is brought up to date before anyone sees the document; the
   // conversion is part of opening it, not a step to undo.
   ConvertPlugInData(db, holdsPlugInData);
@@ -338,6 +341,9 @@ DocStatus Write(IDocument* doc, ClassID cls, const QLFile& file, ServiceID befor
       &e);
   if (!written.ok()) return written;
   if (e != kSuccess) return {e, file.GetPathString() + ": the save did not run"};
+  // The document's own file now holds what it holds; a copy elsewhere leaves its changes unsaved.
+  if (adopt)
+    if (auto* ours = dynamic_cast<hostdb::DataBase*>(db)) ours->MarkUnmodified();
   Signal(after, db, file);
   return {};
 }

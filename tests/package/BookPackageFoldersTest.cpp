@@ -126,7 +126,6 @@ TEST_F(BookPackageFoldersTest, SomethingElseAtAFoldersNameIsRefusedAndKept) {
 }
 
 TEST_F(BookPackageFoldersTest, AReadOnlyPackageFolderIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const fs::path pkg = fRoot / "pkg";
   fs::create_directories(pkg);
   fs::permissions(pkg, fs::perms::owner_read | fs::perms::owner_exec);

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Recording.h"
 #include "database/DataBaseManager.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
+#include "host/CmdUtils.h"
 #include "host/DocumentIDs.h"
 #include "host/FileReader.h"
 #include "host/IDocument.h"
@@ -253,6 +255,62 @@ TEST_F(DocumentLifecycleTest, RelinkingAcceptsTheNewFileAsItIs) {
   ASSERT_EQ(links.size(), 1u);
   ASSERT_EQ(hostdoc::Relink(UIDRef(db, links[0]), URI::FromFile(fDir / "other.png")), kSuccess);
   EXPECT_EQ(StatusOfOnlyLink(doc), ILink::kLinkNormal);
+}
+
+TEST_F(DocumentLifecycleTest, SavingToItsOwnFileLeavesTheDocumentUnchangedUntilTheNextEdit) {
+  // Each step in turn on one document, with whether it reads as changed afterwards. A copy or a
+  // save that fails leaves the changes unsaved; undoing the edit just saved is a change again.
+  WriteLinkedDocument(fDir / "orig", 10);
+  std::ofstream(fDir / "a-file") << "not a folder";
+  const std::filesystem::path moved = fDir / "moved" / "doc.qdoc";
+  std::filesystem::create_directory(moved.parent_path());
+  IDocument* raw = nullptr;
+  ASSERT_TRUE(
+      hostdoc::OpenDocument(QLFile(fDir / "orig" / "doc.qdoc"), hostdoc::OpenMode::kNormal, &raw).ok());
+  InterfacePtr<IDocument> doc(raw);
+  IDataBase* db = doc->GetDocDataBase();
+  QRReal bleed = 0;
+  auto edit = [&] { return hostdoc::SetBleed(db, {++bleed, bleed, bleed, bleed}) == kSuccess; };
+  auto save = [&] { return hostdoc::SaveDocument(doc).ok(); };
+  struct Step {
+    const char* what;
+    std::function<bool()> run;
+    bool succeeds;
+    bool modified;
+  };
+  const Step steps[] = {
+      {"open", [] { return true; }, true, false},
+      {"edit", edit, true, true},
+      {"save", save, true, false},
+      {"save again", save, true, false},
+      {"edit again", edit, true, true},
+      {"save as into a file's path",
+       [&] { return hostdoc::SaveDocumentAs(doc, QLFile(fDir / "a-file" / "doc.qdoc")).ok(); }, false, true},
+      {"save a copy", [&] { return hostdoc::SaveACopy(doc, QLFile(fDir / "copy.qdoc")).ok(); }, true, true},
+      {"save as", [&] { return hostdoc::SaveDocumentAs(doc, QLFile(moved)).ok(); }, true, false},
+      {"edit after save as", edit, true, true},
+      {"save when its folder became a file",
+       [&] {
+         std::filesystem::remove_all(moved.parent_path());
+         std::ofstream(moved.parent_path()) << "not a folder";
+         return save();
+       },
+       false, true},
+      {"save when the folder is back",
+       [&] {
+         std::filesystem::remove(moved.parent_path());
+         std::filesystem::create_directory(moved.parent_path());
+         return save();
+       },
+       true, false},
+      {"undo the saved edit", [&] { return CmdUtils::Undo(db) == kSuccess; }, true, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(step.run(), step.succeeds);
+    EXPECT_EQ(db->IsModified(), step.modified);
+  }
+  EXPECT_EQ(doc->GetFile().GetPath(), moved);
 }
 
 TEST(DocumentLifecycleSession, DocumentsLeftOpenCloseWithTheSession) {
