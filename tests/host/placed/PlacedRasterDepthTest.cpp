@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "draw/PageRender.h"
 #include "draw/PlacedContent.h"
 #include "graphics/Image.h"
 #include "graphics/Paint.h"
@@ -102,6 +103,30 @@ TEST_F(PlacedRasterDepthTest, TheDrawnImageKeepsTheFilesDepthAndColourSpace) {
   EXPECT_EQ(pixels("bw.png", 0, 9), (std::vector<float>{1, 1, 0, 0, 1, 0, 0, 0, 1}));
   EXPECT_EQ(pixels("bw.tif", 8, 16), (std::vector<float>{0, 0, 0, 0, 0, 1, 1, 1}));
   EXPECT_EQ(pixels("bw-white.tif", 8, 16), (std::vector<float>{1, 1, 1, 1, 1, 0, 0, 0}));
+}
+
+TEST_F(PlacedRasterDepthTest, APageWithAOneBitImageRendersItsBlackAndWhite) {
+  using namespace placedtest;
+  // Rows 0b11001000 and a last white pixel, nine pixels over 90 points: 10 points each.
+  WritePng(fDir / "bw.png", {.width = 9, .height = 2, .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1});
+  Open(Placed("image", "Scan", "scan", "[0, 0, 90, 50]"), R"({ "id": "scan", "path": "bw.png" })");
+  const std::filesystem::path out = fDir / "page.png";
+  const hostdraw::PageRenderResult r = hostdraw::RenderPageToPNG(fDB, 0, out);
+  ASSERT_TRUE(r.ok) << r.message;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, out.c_str()));
+  png.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> gray(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, gray.data(), 0, nullptr));
+  // The middle of each pixel of the first row, at the rendering's scale.
+  std::vector<int> row;
+  for (int x = 0; x < 9; ++x) {
+    const auto px = size_t((x * 10 + 5) * hostdraw::kPageRenderScale);
+    const auto py = size_t(12 * hostdraw::kPageRenderScale);
+    row.push_back(gray[py * png.width + px] > 128 ? 1 : 0);
+  }
+  EXPECT_EQ(row, (std::vector<int>{1, 1, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 }  // namespace
