@@ -43,10 +43,12 @@ qgm::Ref<qgm::Image> RasterImage(const std::shared_ptr<const hostplaced::Raster>
   if (qgm::Ref<qgm::Image> found = Find(raster)) return found;
   qgm::Ref<qgm::ColorSpace> space = qgm::ColorSpace::MakeDevice(FamilyOf(raster->space), raster->alpha);
   if (!space || uint32(space->NumComponents()) != raster->channels) return nullptr;
-  const uint64 rowBytes = uint64(raster->width) * raster->channels;
-  qgm::Ref<qgm::Image> image =
-      qgm::Image::MakeFromData({0, 0, int32(raster->width), int32(raster->height)}, space, 8,
-                               raster->pixels.data(), raster->pixels.size(), uint32(rowBytes));
+  const uint64 rowBytes = raster->RowBytes();
+  if (rowBytes > UINT32_MAX) return nullptr;
+  // The file's own depth: the image info and the rules see what the file holds; sampling expands it.
+  qgm::Ref<qgm::Image> image = qgm::Image::MakeFromData(
+      {0, 0, int32(raster->width), int32(raster->height)}, space, int32(raster->bitsPerComponent),
+      raster->pixels.data(), raster->pixels.size(), uint32(rowBytes));
   if (image) Keep(raster, image);
   return image;
 }

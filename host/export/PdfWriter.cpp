@@ -229,12 +229,13 @@ class PageDrawer {
     cairo_restore(fCr);
   }
 
-  // An image of 8-bit samples in a gray, RGB or CMYK space, converted to RGB, clipped to the leaf's
-  // path.
+  // An image in a gray, RGB or CMYK space, converted to RGB, clipped to the leaf's path. Samples of
+  // other than 8 bits (a one-bit scan, a 16-bit photo) are read through the image's sampling.
   void DrawImage(const Graphic::LeafParts& leaf, const QRMatrix& toPage, double alpha) {
     const qgm::Paint& paint = *leaf.colorPaint;
     const qgm::Image* image = paint.GetImage();
-    if (!image || !image->Space() || !image->Buffer() || image->BitsPerComponent() != 8) return;
+    if (!image || !image->Space() || !image->Buffer()) return;
+    const bool bytes = image->BitsPerComponent() == 8;
     const qgm::ColorSpace& space = *image->Space();
     const int32 family = space.Family();
     if (family != kQGMFamilyGray && family != kQGMFamilyRGB && family != kQGMFamilyCMYK) return;
@@ -242,7 +243,7 @@ class PageDrawer {
     const int32 n = space.NumComponents();
     if (w <= 0 || h <= 0 || w > 30000 || h > 30000 || n <= 0 ||
         uint64(image->ByteWidth()) * uint64(h) > image->Buffer()->Size() ||
-        uint64(w) * uint64(n) > image->ByteWidth())
+        (uint64(w) * uint64(n) * uint64(image->BitsPerComponent()) + 7) / 8 > image->ByteWidth())
       return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -259,8 +260,8 @@ class PageDrawer {
       auto* row = reinterpret_cast<uint32*>(dst + size_t(y) * size_t(stride));
       const uint8* s = src + size_t(y) * image->ByteWidth();
       for (int64 x = 0; x < w; ++x) {
-        for (int32 c = 0; c < n; ++c) in[size_t(c)] = s[x * n + c] / 255.0f;
-        if (family == kQGMFamilyRGB && n == 3) {
+        for (int32 c = 0; c < n; ++c) in[size_t(c)] = bytes ? s[x * n + c] / 255.0f : image->Sample(x, y, c);
+        if (bytes && family == kQGMFamilyRGB && n == 3) {
           row[x] = (uint32(s[x * 3]) << 16) | (uint32(s[x * 3 + 1]) << 8) | s[x * 3 + 2];
           continue;
         }

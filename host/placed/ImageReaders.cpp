@@ -183,9 +183,10 @@ bool ReadPng(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster,
       png_destroy_read_struct(&png, &info, nullptr);
       return false;
     }
-    // Everything becomes 8-bit gray or RGB, with alpha when the file has transparency.
-    png_set_expand(png);
-    png_set_strip_16(png);
+    // Gray of fewer than 8 bits stays packed as stored; palettes become RGB, transparency an alpha
+    // channel, and gray below 8 bits with transparency 8-bit gray. 16 bits stay 16, high byte first
+    // as the file holds them.
+    if (type != PNG_COLOR_TYPE_GRAY || depth >= 8 || trns) png_set_expand(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const uint32 channels = png_get_channels(png, info);
@@ -193,6 +194,7 @@ bool ReadPng(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster,
     raster->width = w;
     raster->height = h;
     raster->channels = channels;
+    raster->bitsPerComponent = png_get_bit_depth(png, info);
     raster->space = (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) ? ColorSpace::kGray
                                                                                        : ColorSpace::kRGB;
     raster->alpha = channels == 2 || channels == 4;
@@ -446,17 +448,21 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
   if (!SidesAllowed(w, h, reason) || !DecodeAllowed(w, h, 4, bytes.size(), reason)) return false;
   raster->width = w;
   raster->height = h;
-  // 8-bit contiguous gray, RGB and CMYK keep their space; everything else goes through libtiff's
-  // RGBA conversion.
-  const bool direct = bits == 8 && planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif.tif) &&
+  // Contiguous gray, RGB and CMYK of 8 or 16 bits, and gray of one sample with fewer bits, keep
+  // their space and depth; everything else goes through libtiff's 8-bit RGBA conversion.
+  const bool packedGray =
+      facts->space == ColorSpace::kGray && spp == 1 && (bits == 1 || bits == 2 || bits == 4);
+  const bool direct = (bits == 8 || bits == 16 || packedGray) && planar == PLANARCONFIG_CONTIG &&
+                      !TIFFIsTiled(tif.tif) &&
                       (facts->space == ColorSpace::kGray || facts->space == ColorSpace::kCMYK ||
                        (facts->space == ColorSpace::kRGB && photometric == PHOTOMETRIC_RGB));
   if (direct) {
     raster->channels = spp;
+    raster->bitsPerComponent = bits;
     raster->space = facts->space;
     raster->alpha = extraCount > 0;
     const tmsize_t line = TIFFScanlineSize(tif.tif);
-    if (line <= 0 || uint64(line) != uint64(w) * spp) return fail("unexpected scanline size");
+    if (line <= 0 || uint64(line) != raster->RowBytes()) return fail("unexpected scanline size");
     raster->pixels.assign(size_t(line) * h, 0);
     for (uint32 y = 0; y < h; ++y) {
       if (TIFFReadScanline(tif.tif, raster->pixels.data() + size_t(y) * size_t(line), y, 0) < 0) {
@@ -464,8 +470,26 @@ bool ReadTiff(const std::vector<uint8>& bytes, ImageFacts* facts, Raster* raster
         return fail("cannot read row " + std::to_string(y));
       }
     }
+    std::vector<uint8>& px = raster->pixels;
+    if (bits == 16) {
+      // libtiff hands out samples in the machine's order; the raster holds them high byte first.
+      for (size_t i = 0; i + 1 < px.size(); i += 2) {
+        uint16 v = 0;
+        std::memcpy(&v, &px[i], 2);
+        px[i] = uint8(v >> 8);
+        px[i + 1] = uint8(v & 0xff);
+      }
+    }
     if (photometric == PHOTOMETRIC_MINISWHITE) {
-      for (uint8& v : raster->pixels) v = uint8(255 - v);
+      if (packedGray) {
+        // Every bit is a sample of the one channel.
+        for (uint8& v : px) v = uint8(~v);
+      } else {
+        // The gray sample of each pixel; extra samples (alpha) keep their meaning.
+        const size_t bytes = bits / 8;
+        for (size_t i = 0; i < px.size(); i += bytes * spp)
+          for (size_t b = 0; b < bytes && i + b < px.size(); ++b) px[i + b] = uint8(~px[i + b]);
+      }
     }
     return true;
   }

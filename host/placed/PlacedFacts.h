@@ -57,14 +57,18 @@ struct ImageFacts {
   std::vector<uint32> sampleBits;
 };
 
-// A decoded raster: 8 bits per component, interleaved, alpha last when present; indexed and 16-bit
-// images are expanded to their colour space and 8 bits.
+// A decoded raster, interleaved, alpha last when present, at the file's own bits per component so
+// that what is drawn of it keeps the file's depth: rows start on a byte, samples of fewer than 8 bits
+// are packed from the high bit down, 16-bit samples stand high byte first. Indexed images, PNG
+// transparency and what libtiff has to convert become 8-bit RGB (with alpha where there is some).
 struct Raster {
   uint32 width = 0, height = 0;
   uint32 channels = 0;  // colour components + alpha
+  uint32 bitsPerComponent = 8;  // 1, 2, 4, 8 or 16
   ColorSpace space = ColorSpace::kUnknown;
   bool alpha = false;
   std::vector<uint8> pixels;
+  uint64 RowBytes() const { return (uint64(width) * channels * bitsPerComponent + 7) / 8; }
 };
 
 struct PdfFont {

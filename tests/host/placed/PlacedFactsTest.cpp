@@ -99,24 +99,31 @@ TEST_F(PlacedFactsTest, ImageFactsComeFromTheFile) {
   }
 }
 
-TEST_F(PlacedFactsTest, DecodesToEightBitInterleavedPixels) {
+TEST_F(PlacedFactsTest, DecodesInterleavedPixelsAtTheFilesDepth) {
   using namespace placedtest;
   WriteTiff(fDir / "cmyk.tif", {5, 4, PHOTOMETRIC_SEPARATED, 4, 8, 300});
+  WriteTiff(fDir / "bw.tif", {9, 2, PHOTOMETRIC_MINISBLACK, 1, 1, 300});
   WritePng(fDir / "gray16.png", {2, 2, PNG_COLOR_TYPE_GRAY, 16});
+  WritePng(fDir / "bw.png", {9, 2, PNG_COLOR_TYPE_GRAY, 1});
+  WritePng(fDir / "indexed.png", {3, 2, PNG_COLOR_TYPE_PALETTE, 2});
   WriteJpeg(fDir / "rgb.jpg", {16, 8, JCS_RGB, 3});
   const struct {
     std::string name;
-    uint32_t channels;
+    uint32_t channels, bits;
     ColorSpace space;
-  } cases[] = {{"cmyk.tif", 4, ColorSpace::kCMYK}, {"gray16.png", 1, ColorSpace::kGray}, {"rgb.jpg", 3, ColorSpace::kRGB}};
+  } cases[] = {{"cmyk.tif", 4, 8, ColorSpace::kCMYK},    {"bw.tif", 1, 1, ColorSpace::kGray},
+               {"gray16.png", 1, 16, ColorSpace::kGray}, {"bw.png", 1, 1, ColorSpace::kGray},
+               {"indexed.png", 3, 8, ColorSpace::kRGB},  {"rgb.jpg", 3, 8, ColorSpace::kRGB}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;
     auto r = hostplaced::DecodeImage(ReadFile(fDir / c.name), &why);
     ASSERT_TRUE(r) << why;
     EXPECT_EQ(r->channels, c.channels);
+    EXPECT_EQ(r->bitsPerComponent, c.bits);
     EXPECT_EQ(r->space, c.space);
-    EXPECT_EQ(r->pixels.size(), size_t(r->width) * r->height * r->channels);
+    EXPECT_EQ(r->pixels.size(), r->RowBytes() * r->height);
+    EXPECT_EQ(r->RowBytes(), (uint64_t(r->width) * r->channels * r->bitsPerComponent + 7) / 8);
   }
   // The CMYK TIFF's first pixel as libtiff stores it: 0, 7, 14, 21.
   auto r = hostplaced::DecodeImage(ReadFile(fDir / "cmyk.tif"), nullptr);

@@ -137,7 +137,7 @@ inline void WriteTiff(const std::filesystem::path& path, const TiffSpec& spec) {
   }
   std::vector<uint8_t> icc = spec.icc ? SrgbProfile() : std::vector<uint8_t>();
   if (spec.icc) TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
-  std::vector<uint8_t> row(size_t(spec.width) * spec.samples * (spec.bits / 8), 0);
+  std::vector<uint8_t> row((size_t(spec.width) * spec.samples * spec.bits + 7) / 8, 0);
   for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7);
   for (uint32_t y = 0; y < spec.height; ++y) TIFFWriteScanline(t, row.data(), y, 0);
   TIFFClose(t);

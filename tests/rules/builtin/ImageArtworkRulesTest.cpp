@@ -29,6 +29,17 @@ class ImageFiles {
     placedtest::WritePng(
         Path("gray.png"),
         {.width = 30, .height = 30, .colorType = PNG_COLOR_TYPE_GRAY, .pixelsPerMeter = 11811});
+    placedtest::WritePng(Path("bw.png"), {.width = 30,
+                                          .height = 30,
+                                          .colorType = PNG_COLOR_TYPE_GRAY,
+                                          .bitDepth = 1,
+                                          .pixelsPerMeter = 11811});
+    placedtest::WriteTiff(Path("bw.tif"), {.width = 30,
+                                           .height = 30,
+                                           .photometric = PHOTOMETRIC_MINISWHITE,
+                                           .samples = 1,
+                                           .bits = 1,
+                                           .resolution = 300});
     placedtest::WriteFile(Path("bw.pdf"), OneBitPdf());
   }
   ~ImageFiles() {
@@ -118,6 +129,7 @@ void ExpectNear(const std::vector<RecordFacts>& got, const std::vector<RecordFac
 
 TEST_F(ImageArtworkRulesTest, EffectiveResolutionByKindScaleAndTolerance) {
   const std::string rgb = fFiles.Path("rgb.png"), gray = fFiles.Path("gray.png"), bw = fFiles.Path("bw.pdf");
+  const std::string bwPng = fFiles.Path("bw.png"), bwTif = fFiles.Path("bw.tif");
   const std::string own = "[0, 0, 7.2, 7.2]";
   const Case cases[] = {
       {"300 ppi at its own size", Placed(rgb, "image", own, "[1, 0, 0, 1, 50, 50]"), {}, {}},
@@ -170,6 +182,25 @@ TEST_F(ImageArtworkRulesTest, EffectiveResolutionByKindScaleAndTolerance) {
         {"bw_max_enabled", ScriptData::Boolean(true)},
         {"bw_max_res", ScriptData::Real(10)}},
        {{80406, {16}, ""}}},
+      // One-bit PNG and TIFF files of 300 ppi, drawn at their own depth.
+      {"a one-bit PNG against the one-bit limits",
+       Placed(bwPng, "image", own, "[1, 0, 0, 1, 0, 0]"),
+       {},
+       {{80405, {300}, ""}}},
+      {"a one-bit TIFF against the one-bit limits",
+       Placed(bwTif, "image", own, "[1, 0, 0, 1, 0, 0]"),
+       {},
+       {{80405, {300}, ""}}},
+      {"a one-bit TIFF above",
+       Placed(bwTif, "image", own, "[1, 0, 0, 1, 0, 0]"),
+       {{"bw_min_enabled", ScriptData::Boolean(false)},
+        {"bw_max_enabled", ScriptData::Boolean(true)},
+        {"bw_max_res", ScriptData::Real(200)}},
+       {{80406, {300}, ""}}},
+      {"the gray limits leave a one-bit PNG alone",
+       Placed(bwPng, "image", own, "[1, 0, 0, 1, 0, 0]"),
+       {{"bw_min_enabled", ScriptData::Boolean(false)}, {"gray_min_res", ScriptData::Real(400)}},
+       {}},
       // Squeezed to nothing in one direction: no resolution, no record.
       {"a degenerate scale",
        Placed(rgb, "image", own, "[1e-9, 0, 0, 1, 0, 0]"),
