@@ -58,26 +58,43 @@ TEST(PackageFileUtilsTest, RemoveFolderRefusesFilesAndNonRecursiveRemovalOfFullF
   EXPECT_FALSE(package::RemoveFolder(QLFile(full), kTrue)) << "gone already";
 }
 
-TEST(PackageFileUtilsTest, RemoveFolderKeepsDotEntriesAndNeverFollowsLinks) {
-  // A "." entry keeps its folder; a link to an outside folder is removed as a link and what it
-  // points at stays whole; a link to a folder given as the folder itself is refused.
+TEST(PackageFileUtilsTest, RemoveFolderTakesHiddenEntriesAndNeverFollowsLinks) {
+  // Hidden files and folders go with the rest; a link to an outside folder is removed as a link and
+  // what it points at stays whole; a link to a folder given as the folder itself is refused.
   ScratchFolder scratch;
   const fs::path outside = scratch.path() / "outside";
   const fs::path precious = scratch.File("outside/precious.txt");
+  scratch.File("outside/.hidden");
   const fs::path pkg = scratch.path() / "pkg";
   scratch.File("pkg/Links/one.png");
   scratch.File("pkg/.keep");
+  scratch.File("pkg/Links/.cache/.x");
   fs::create_directory_symlink(outside, pkg / "Links" / "to-outside");
+  fs::create_directory_symlink(outside, pkg / ".to-outside");
   fs::create_symlink(precious, pkg / "Links" / "to-file");
-  EXPECT_FALSE(package::RemoveFolder(QLFile(pkg), kTrue)) << "the dot file keeps it";
-  EXPECT_TRUE(fs::exists(pkg / ".keep"));
-  EXPECT_FALSE(fs::exists(pkg / "Links")) << "everything else went";
+  EXPECT_TRUE(package::RemoveFolder(QLFile(pkg), kTrue));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(pkg)));
   EXPECT_TRUE(fs::exists(precious));
-  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_TRUE(fs::exists(outside / ".hidden"));
   const fs::path linkToFolder = scratch.path() / "link";
   fs::create_directory_symlink(outside, linkToFolder);
   EXPECT_FALSE(package::RemoveFolder(QLFile(linkToFolder), kTrue));
   EXPECT_TRUE(fs::exists(precious));
+}
+
+TEST(PackageFileUtilsTest, RemoveFolderLeavesWhatItCannotRemove) {
+  // A read-only subfolder keeps its entries (and so does every folder above them); what could go
+  // went. Skipped for the super-user, whom permissions do not stop.
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the super-user";
+  ScratchFolder scratch;
+  const fs::path pkg = scratch.path() / "pkg";
+  scratch.File("pkg/a.txt");
+  scratch.File("pkg/locked/.kept");
+  fs::permissions(pkg / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(package::RemoveFolder(QLFile(pkg), kTrue));
+  EXPECT_FALSE(fs::exists(pkg / "a.txt"));
+  EXPECT_TRUE(fs::exists(pkg / "locked" / ".kept"));
+  fs::permissions(pkg / "locked", fs::perms::owner_all);
 }
 
 TEST(PackageFileUtilsTest, CopyFileToTakesOnePlainFileName) {
