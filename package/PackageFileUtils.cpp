@@ -70,6 +70,19 @@ bool IsPlainFileName(const std::u16string& name) {
   return true;
 }
 
+// The file system takes NAME_MAX bytes of UTF-8 in a name; an extension kept through a cut has at
+// most this many.
+constexpr size_t kMaxNameBytes = 255;
+constexpr size_t kMaxExtensionBytes = 16;
+
+// The longest start of `utf8` that has at most `limit` bytes and ends on a whole character.
+std::string CutToBytes(const std::string& utf8, size_t limit) {
+  if (utf8.size() <= limit) return utf8;
+  size_t keep = limit;
+  while (keep > 0 && (static_cast<unsigned char>(utf8[keep]) & 0xC0) == 0x80) --keep;
+  return utf8.substr(0, keep);
+}
+
 // Empties the open folder `dir` (which it closes): every entry goes, whatever its name, folders
 // depth first. Each step works from the folder's descriptor and never follows a link, so a folder
 // swapped for a link meanwhile is not entered; an entry on another file system (a mount point) is
@@ -143,14 +156,12 @@ QRString SanitizedFileName(const QRString& name, std::string_view fallback) {
   }
   if (!units.empty() && units[0] == u'.') units[0] = u'_';
   // The file system takes NAME_MAX bytes of UTF-8; cut before the extension, on a whole character.
-  constexpr size_t kMaxNameBytes = 255;
   std::string utf8 = QRString(units).GetUTF8String();
   if (utf8.size() > kMaxNameBytes) {
     const size_t dot = utf8.rfind('.');
-    std::string ext = dot != std::string::npos && utf8.size() - dot <= 16 ? utf8.substr(dot) : std::string();
-    size_t keep = kMaxNameBytes - ext.size();
-    while (keep > 0 && (static_cast<unsigned char>(utf8[keep]) & 0xC0) == 0x80) --keep;
-    utf8 = utf8.substr(0, keep) + ext;
+    std::string ext =
+        dot != std::string::npos && utf8.size() - dot <= kMaxExtensionBytes ? utf8.substr(dot) : std::string();
+    utf8 = CutToBytes(utf8, kMaxNameBytes - ext.size()) + ext;
   }
   if (utf8.empty()) utf8 = std::string(fallback);
   return QRString(std::string_view(utf8));
@@ -165,16 +176,25 @@ bool16 NameTaken(const QLFile& folder, const QRString& name) {
 
 QLFile UniqueExportFile(const QLFile& folder, const QRString& base, std::string_view extension) {
   constexpr int32 kMaxTries = 10000;
-  const std::string first = SanitizedFileName(base, "Untitled").GetUTF8String() + std::string(extension);
-  std::string candidate = first;
-  for (int32 n = 1; n <= kMaxTries; ++n) {
-    const QRString shown{std::string_view(SanitizedFileName(QRString(std::string_view(candidate)), "Untitled").GetUTF8String())};
-    if (!NameTaken(folder, shown)) {
+  // The extension as one component allows; one too long to leave room for a name is part of it.
+  std::string ext(extension);
+  for (char& c : ext)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/' || c == '\\') c = '_';
+  std::string stem = SanitizedFileName(base, "Untitled").GetUTF8String();
+  if (ext.size() > kMaxExtensionBytes) {
+    stem = SanitizedFileName(QRString(std::string_view(stem + ext)), "Untitled").GetUTF8String();
+    ext.clear();
+  }
+  // Each candidate cuts the name, never its tail, so the numbers (and so the candidates) stay
+  // distinct however long the name is.
+  for (int32 n = 0; n <= kMaxTries; ++n) {
+    const std::string tail = n == 0 ? ext : ext + std::to_string(n) + ext;
+    const QRString name{std::string_view(CutToBytes(stem, kMaxNameBytes - tail.size()) + tail)};
+    if (!NameTaken(folder, name)) {
       QLFile file = folder;
-      file.AppendName(shown.Units());
+      file.AppendName(name.Units());
       return file;
     }
-    candidate = first + std::to_string(n) + std::string(extension);
   }
   return QLFile();
 }
