@@ -1,9 +1,13 @@
 // The package subsystem's free helpers.
 #include "package/PackageFileUtils.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "host/ErrorCode.h"
@@ -66,27 +70,58 @@ bool IsPlainFileName(const std::u16string& name) {
   return true;
 }
 
-bool16 RemoveFolderOnDevice(const fs::path& folder, bool recursive, dev_t device) {
-  struct stat st{};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kFalse;
-  std::error_code ec;
-  if (fs::remove(folder, ec) && !ec) return kTrue;
-  if (!recursive) return kFalse;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path entry = it->path();
-    if (entry.filename().string().starts_with(".")) continue;
-    struct stat est{};
-    if (::lstat(entry.c_str(), &est) != 0) continue;
-    // Another file system mounted below the folder is never entered.
-    if (est.st_dev != device) continue;
-    std::error_code rec;
-    if (S_ISDIR(est.st_mode))
-      RemoveFolderOnDevice(entry, true, device);
-    else
-      fs::remove(entry, rec);  // a file, or a symbolic link itself
+// The file system takes NAME_MAX bytes of UTF-8 in a name; an extension kept through a cut has at
+// most this many.
+constexpr size_t kMaxNameBytes = 255;
+constexpr size_t kMaxExtensionBytes = 16;
+
+// The longest start of `utf8` that has at most `limit` bytes and ends on a whole character.
+std::string CutToBytes(const std::string& utf8, size_t limit) {
+  if (utf8.size() <= limit) return utf8;
+  size_t keep = limit;
+  while (keep > 0 && (static_cast<unsigned char>(utf8[keep]) & 0xC0) == 0x80) --keep;
+  return utf8.substr(0, keep);
+}
+
+// Empties the open folder `dir` (which it closes): every entry goes, whatever its name, folders
+// depth first. Each step works from the folder's descriptor and never follows a link, so a folder
+// swapped for a link meanwhile is not entered; an entry on another file system (a mount point) is
+// left. False when something stayed.
+bool EmptyFolderAt(int dir, dev_t device) {
+  DIR* stream = ::fdopendir(dir);
+  if (!stream) {
+    ::close(dir);
+    return false;
   }
-  ec.clear();
-  return fs::remove(folder, ec) && !ec ? kTrue : kFalse;
+  bool whole = true;
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat est{};
+    if (::fstatat(dir, entry->d_name, &est, AT_SYMLINK_NOFOLLOW) != 0) {
+      whole = false;
+      continue;
+    }
+    if (est.st_dev != device) {
+      whole = false;
+      continue;
+    }
+    if (S_ISDIR(est.st_mode)) {
+      const int sub = ::openat(dir, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat sst{};
+      // The folder opened must be the one looked at, still on this file system.
+      if (sub < 0 || ::fstat(sub, &sst) != 0 || sst.st_dev != device || sst.st_ino != est.st_ino) {
+        if (sub >= 0) ::close(sub);
+        whole = false;
+        continue;
+      }
+      if (!EmptyFolderAt(sub, device) || ::unlinkat(dir, entry->d_name, AT_REMOVEDIR) != 0) whole = false;
+    } else if (::unlinkat(dir, entry->d_name, 0) != 0) {  // a file, or a symbolic link itself
+      whole = false;
+    }
+  }
+  ::closedir(stream);
+  return whole;
 }
 
 }  // namespace
@@ -128,14 +163,12 @@ QRString SanitizedFileName(const QRString& name, std::string_view fallback) {
   }
   if (!units.empty() && units[0] == u'.') units[0] = u'_';
   // The file system takes NAME_MAX bytes of UTF-8; cut before the extension, on a whole character.
-  constexpr size_t kMaxNameBytes = 255;
   std::string utf8 = QRString(units).GetUTF8String();
   if (utf8.size() > kMaxNameBytes) {
     const size_t dot = utf8.rfind('.');
-    std::string ext = dot != std::string::npos && utf8.size() - dot <= 16 ? utf8.substr(dot) : std::string();
-    size_t keep = kMaxNameBytes - ext.size();
-    while (keep > 0 && (static_cast<unsigned char>(utf8[keep]) & 0xC0) == 0x80) --keep;
-    utf8 = utf8.substr(0, keep) + ext;
+    std::string ext =
+        dot != std::string::npos && utf8.size() - dot <= kMaxExtensionBytes ? utf8.substr(dot) : std::string();
+    utf8 = CutToBytes(utf8, kMaxNameBytes - ext.size()) + ext;
   }
   if (utf8.empty()) utf8 = std::string(fallback);
   return QRString(std::string_view(utf8));
@@ -150,16 +183,25 @@ bool16 NameTaken(const QLFile& folder, const QRString& name) {
 
 QLFile UniqueExportFile(const QLFile& folder, const QRString& base, std::string_view extension) {
   constexpr int32 kMaxTries = 10000;
-  const std::string first = SanitizedFileName(base, "Untitled").GetUTF8String() + std::string(extension);
-  std::string candidate = first;
-  for (int32 n = 1; n <= kMaxTries; ++n) {
-    const QRString shown{std::string_view(SanitizedFileName(QRString(std::string_view(candidate)), "Untitled").GetUTF8String())};
-    if (!NameTaken(folder, shown)) {
+  // The extension as one component allows; one too long to leave room for a name is part of it.
+  std::string ext(extension);
+  for (char& c : ext)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/' || c == '\\') c = '_';
+  std::string stem = SanitizedFileName(base, "Untitled").GetUTF8String();
+  if (ext.size() > kMaxExtensionBytes) {
+    stem = SanitizedFileName(QRString(std::string_view(stem + ext)), "Untitled").GetUTF8String();
+    ext.clear();
+  }
+  // Each candidate cuts the name, never its tail, so the numbers (and so the candidates) stay
+  // distinct however long the name is.
+  for (int32 n = 0; n <= kMaxTries; ++n) {
+    const std::string tail = n == 0 ? ext : ext + std::to_string(n) + ext;
+    const QRString name{std::string_view(CutToBytes(stem, kMaxNameBytes - tail.size()) + tail)};
+    if (!NameTaken(folder, name)) {
       QLFile file = folder;
-      file.AppendName(shown.Units());
+      file.AppendName(name.Units());
       return file;
     }
-    candidate = first + std::to_string(n) + std::string(extension);
   }
   return QLFile();
 }
@@ -167,7 +209,18 @@ QLFile UniqueExportFile(const QLFile& folder, const QRString& base, std::string_
 bool16 RemoveFolder(const QLFile& folder, bool16 recursive) {
   struct stat st{};
   if (folder.IsEmpty() || ::lstat(folder.GetPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kFalse;
-  return RemoveFolderOnDevice(folder.GetPath(), recursive != kFalse, st.st_dev);
+  const fs::path& path = folder.GetPath();
+  if (::rmdir(path.c_str()) == 0) return kTrue;
+  if (!recursive || (errno != ENOTEMPTY && errno != EEXIST)) return kFalse;
+  const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat dst{};
+  if (dir < 0) return kFalse;
+  if (::fstat(dir, &dst) != 0 || dst.st_dev != st.st_dev || dst.st_ino != st.st_ino) {
+    ::close(dir);
+    return kFalse;
+  }
+  (void)EmptyFolderAt(dir, st.st_dev);
+  return ::rmdir(path.c_str()) == 0 ? kTrue : kFalse;
 }
 
 void SetHiddenLayersFlag(IDocument* document) {

@@ -36,13 +36,15 @@ QRString SanitizedFileName(const QRString& name, std::string_view fallback);
 bool16 NameTaken(const QLFile& folder, const QRString& name);
 // The export naming of a package folder: base + extension, and while that is taken the first
 // candidate's whole name followed by 1, 2, ... and the extension again ("Brochure.pdf",
-// "Brochure.pdf1.pdf", ...). `base` is sanitised first. Empty after too many tries.
+// "Brochure.pdf1.pdf", ...). `base` is sanitised first; a name too long for the file system is cut
+// in its base part only, so every candidate keeps its number and extension and fits. Empty after too
+// many tries.
 QLFile UniqueExportFile(const QLFile& folder, const QRString& base, std::string_view extension);
-// Removes the folder. Not recursive: only an empty folder goes. Recursive: its entries go first,
-// except those whose names begin with "." (a folder that holds one stays). Symbolic links are removed
-// as links (what they point at is never touched), and entries on another file system than the folder
-// (a mount point) are left, so the folder that holds them stays. False when the path is no folder (a
-// file, a link to a folder, nothing) or the folder could not be removed.
+// Removes the folder. Not recursive: only an empty folder goes. Recursive: all its entries go first,
+// hidden ones too. Symbolic links are removed as links (what they point at is never touched), and
+// entries on another file system than the folder (a mount point) are left, so the folder that holds
+// them stays. False when the path is no folder (a file, a link to a folder, nothing) or the folder
+// could not be removed.
 bool16 RemoveFolder(const QLFile& folder, bool16 recursive);
 
 // The calling thread's hidden-layers flag: true (the default on a thread that never set it) when the

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "PackageTestSession.h"
 #include "host/Locale.h"
@@ -58,26 +61,43 @@ TEST(PackageFileUtilsTest, RemoveFolderRefusesFilesAndNonRecursiveRemovalOfFullF
   EXPECT_FALSE(package::RemoveFolder(QLFile(full), kTrue)) << "gone already";
 }
 
-TEST(PackageFileUtilsTest, RemoveFolderKeepsDotEntriesAndNeverFollowsLinks) {
-  // A "." entry keeps its folder; a link to an outside folder is removed as a link and what it
-  // points at stays whole; a link to a folder given as the folder itself is refused.
+TEST(PackageFileUtilsTest, RemoveFolderTakesHiddenEntriesAndNeverFollowsLinks) {
+  // Hidden files and folders go with the rest; a link to an outside folder is removed as a link and
+  // what it points at stays whole; a link to a folder given as the folder itself is refused.
   ScratchFolder scratch;
   const fs::path outside = scratch.path() / "outside";
   const fs::path precious = scratch.File("outside/precious.txt");
+  scratch.File("outside/.hidden");
   const fs::path pkg = scratch.path() / "pkg";
   scratch.File("pkg/Links/one.png");
   scratch.File("pkg/.keep");
+  scratch.File("pkg/Links/.cache/.x");
   fs::create_directory_symlink(outside, pkg / "Links" / "to-outside");
+  fs::create_directory_symlink(outside, pkg / ".to-outside");
   fs::create_symlink(precious, pkg / "Links" / "to-file");
-  EXPECT_FALSE(package::RemoveFolder(QLFile(pkg), kTrue)) << "the dot file keeps it";
-  EXPECT_TRUE(fs::exists(pkg / ".keep"));
-  EXPECT_FALSE(fs::exists(pkg / "Links")) << "everything else went";
+  EXPECT_TRUE(package::RemoveFolder(QLFile(pkg), kTrue));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(pkg)));
   EXPECT_TRUE(fs::exists(precious));
-  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_TRUE(fs::exists(outside / ".hidden"));
   const fs::path linkToFolder = scratch.path() / "link";
   fs::create_directory_symlink(outside, linkToFolder);
   EXPECT_FALSE(package::RemoveFolder(QLFile(linkToFolder), kTrue));
   EXPECT_TRUE(fs::exists(precious));
+}
+
+TEST(PackageFileUtilsTest, RemoveFolderLeavesWhatItCannotRemove) {
+  // A read-only subfolder keeps its entries (and so does every folder above them); what could go
+  // went. Skipped for the super-user, whom permissions do not stop.
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the super-user";
+  ScratchFolder scratch;
+  const fs::path pkg = scratch.path() / "pkg";
+  scratch.File("pkg/a.txt");
+  scratch.File("pkg/locked/.kept");
+  fs::permissions(pkg / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(package::RemoveFolder(QLFile(pkg), kTrue));
+  EXPECT_FALSE(fs::exists(pkg / "a.txt"));
+  EXPECT_TRUE(fs::exists(pkg / "locked" / ".kept"));
+  fs::permissions(pkg / "locked", fs::perms::owner_all);
 }
 
 TEST(PackageFileUtilsTest, CopyFileToTakesOnePlainFileName) {
@@ -145,6 +165,48 @@ TEST(PackageFileUtilsTest, UniqueExportNamesFollowTheFirstCandidateAndCountLinks
   EXPECT_EQ(UniqueExportFile(folder, Text("Brochure"), ".pdf").GetPath(), scratch.path() / "Brochure.pdf1.pdf");
   fs::create_symlink(scratch.path() / "nowhere", scratch.path() / "Brochure.pdf1.pdf");
   EXPECT_EQ(UniqueExportFile(folder, Text("Brochure"), ".pdf").GetPath(), scratch.path() / "Brochure.pdf2.pdf");
+}
+
+TEST(PackageFileUtilsTest, UniqueExportNamesStayDistinctAndFitWhenTheNameIsCut) {
+  // Each name taken in turn: the next candidate is a new name that fits the file system's 255 bytes,
+  // cut on a whole character and keeping its number and extension.
+  const std::string e = "\xC3\xA9";  // "é", two bytes
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += e;
+  struct Case {
+    std::string base;
+    std::string extension;
+    std::string first, second, eleventh;
+  } cases[] = {
+      {"Brochure", ".pdf", "Brochure.pdf", "Brochure.pdf1.pdf", "Brochure.pdf10.pdf"},
+      {std::string(300, 'a'), ".pdf", std::string(251, 'a') + ".pdf", std::string(246, 'a') + ".pdf1.pdf",
+       std::string(245, 'a') + ".pdf10.pdf"},
+      {std::string(250, 'b'), ".qlml", std::string(250, 'b') + ".qlml", std::string(244, 'b') + ".qlml1.qlml",
+       std::string(243, 'b') + ".qlml10.qlml"},
+      // 250 bytes leave room for 125 accents; 244 for 122; 243 for 121 (the cut never splits one).
+      {accented, ".qlml", accented.substr(0, 250) + ".qlml", accented.substr(0, 244) + ".qlml1.qlml",
+       accented.substr(0, 242) + ".qlml10.qlml"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder scratch;
+    const QLFile folder(scratch.path());
+    std::set<std::string> names;
+    std::vector<std::string> order;
+    for (int i = 0; i < 12; ++i) {
+      const QLFile file = UniqueExportFile(folder, Text(c.base), c.extension);
+      ASSERT_FALSE(file.IsEmpty()) << c.first << " round " << i;
+      const std::string name = file.GetPath().filename().string();
+      EXPECT_LE(name.size(), 255u) << name;
+      EXPECT_TRUE(names.insert(name).second) << "offered again: " << name;
+      EXPECT_TRUE(name.ends_with(c.extension)) << name;
+      order.push_back(name);
+      std::ofstream(file.GetPath()) << "x";
+      ASSERT_TRUE(fs::exists(file.GetPath())) << name;
+    }
+    EXPECT_EQ(order[0], c.first);
+    EXPECT_EQ(order[1], c.second);
+    EXPECT_EQ(order[10], c.eleventh);
+  }
 }
 
 TEST(PackageFileUtilsTest, CopyFileToNeverWritesThroughALink) {
