@@ -120,12 +120,20 @@ int RunPackage(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   const fs::path folder = call.parsed.operands[1];
   if (!CheckInputFile(call, file)) return kExitInput;
+  // Missing folders above the package folder are made, as `mkdir -p` makes them; a file standing
+  // where one of them must be is refused.
   std::error_code parentError;
-  const fs::path parent = fs::absolute(folder, parentError).lexically_normal().parent_path();
+  fs::path target = fs::absolute(folder, parentError).lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  const fs::path parent = target.parent_path();
   if (!fs::is_directory(parent, parentError)) {
-    std::fprintf(call.err, "quill: %s: the package folder's parent folder does not exist\n",
-                 Shown(folder.string()).c_str());
-    return kExitInput;
+    fs::create_directories(parent, parentError);
+    if (parentError || !fs::is_directory(parent)) {
+      std::fprintf(call.err, "quill: %s: the package folder's parent folder cannot be made: %s\n",
+                   Shown(folder.string()).c_str(),
+                   parentError ? parentError.message().c_str() : "a file stands in its way");
+      return kExitInput;
+    }
   }
   if (IsBookFile(file)) return RunBookPackage(call, file, folder);
   IDocument* opened = nullptr;

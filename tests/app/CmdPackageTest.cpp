@@ -208,9 +208,9 @@ TEST_F(CmdPackageTest, ExitStatuses) {
       {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--pdf=yes"}, 2, "--pdf takes no value"},
       {{"package", Example("brochure/brochure.qdoc"), Out("p").string(), "--colour"}, 2, "unknown option"},
       {{"package", Example("nothing.qdoc"), Out("p").string()}, 3, "nothing.qdoc"},
-      {{"package", Example("brochure/brochure.qdoc"), Out("no/such/pkg").string()},
+      {{"package", Example("brochure/brochure.qdoc"), Out("taken/sub/pkg").string()},
        3,
-       "parent folder does not exist"},
+       "parent folder cannot be made"},
   };
   for (const Case& c : cases) {
     const auto r = RunQuill(c.args, Env());
@@ -221,6 +221,10 @@ TEST_F(CmdPackageTest, ExitStatuses) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "keep");
+  // Missing folders above the package folder are made.
+  const auto made = RunQuill({"package", Example("brochure/brochure.qdoc"), Out("new/deeper/pkg").string()}, Env());
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(fs::is_regular_file(Out("new/deeper/pkg") / "brochure.qdoc"));
 }
 
 }  // namespace
