@@ -122,7 +122,7 @@ class TextOverridesRule final : public TextRule {
       InterfacePtr<IPreflightRuleData> data = QueryRuleData();
       return IgnoredClasses(data.get());
     };
-    for (const OverrideFinding& found : ScanOverrides(strands, run.start, run.end, ignored)) {
+    for (const OverrideFinding& found : ScanOverridesAskingIgnored(strands, run.start, run.end, ignored)) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (!record) return;
       const bool paragraph = found.paragraphStyle != kInvalidUID,

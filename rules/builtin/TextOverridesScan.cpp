@@ -92,11 +92,12 @@ bool FindOverrides(const OverrideSource& source, int32 pos, int32 limit, Found* 
 
 std::vector<OverrideFinding> ScanOverrides(const OverrideSource& source, int32 start, int32 end,
                                            const std::vector<ClassID>& ignored) {
-  return ScanOverrides(source, start, end, [&] { return ignored; });
+  return ScanOverridesAskingIgnored(source, start, end, [&] { return ignored; });
 }
 
-std::vector<OverrideFinding> ScanOverrides(const OverrideSource& source, int32 start, int32 end,
-                                           const std::function<std::vector<ClassID>()>& ignoredClasses) {
+std::vector<OverrideFinding> ScanOverridesAskingIgnored(
+    const OverrideSource& source, int32 start, int32 end,
+    const std::function<std::vector<ClassID>()>& ignoredClasses) {
   std::vector<OverrideFinding> findings;
   std::optional<std::vector<ClassID>> asked;
   for (int32 pos = std::max(start, 0); pos < end;) {
