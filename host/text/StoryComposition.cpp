@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "database/DataBase.h"
 #include "document/DocumentData.h"
 #include "font/FontCatalog.h"
 #include "host/InterfacePtr.h"
@@ -199,7 +200,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return false;
     if (!fComposed || fGeneration != f->generation) return true;
-    return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
+    return FramesMoved(*f);
   }
 
   int32 Update() override {
@@ -310,6 +311,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     fCellAt = std::move(cellAt);
     fRowHeights = std::move(rowHeights);
     fBase = std::move(base);
+    fMovedKnown = false;
     fFrames = std::move(frames);
     fPrimaryOk = bool(pr) && !fFrames.specs.empty();
     fGeneration = f->generation;
@@ -356,7 +358,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return false;
     if (!fComposed) return true;
-    if (fGeneration == f->generation) return !(SameSpecs(FramesOf(DB(), *f).specs, fBase.specs));
+    if (fGeneration == f->generation) return FramesMoved(*f);
     // Edits the composer heard of damage the parcels that hold them; any other change all of them.
     if (fExpected != f->generation || !fPrimary || !fPrimary->ComposesIncrementally()) return true;
     const ThreadLayout* t = ThreadOfHolder(holder);
@@ -651,6 +653,24 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   }
   IDataBase* DB() const { return ::GetDataBase(this); }
 
+  // Whether the frames' settings differ from those the story was composed for. Asked for every line
+  // a wax iterator makes, so the answer is kept while nothing in the database changes (the frames,
+  // their styles and the workspace all live in it).
+  bool FramesMoved(const StoryFields& f) {
+    IDataBase* db = DB();
+    auto* host = dynamic_cast<hostdb::DataBase*>(db);
+    if (host && fMovedKnown && fMovedStamp == host->GetChangeStamp()) return fMoved;
+    const bool moved = !SameSpecs(FramesOf(db, f).specs, fBase.specs);
+    if (host) {
+      // Reading the frames may read objects from their stored bytes, which moves the stamp: the
+      // answer holds for the stamp after it.
+      fMovedKnown = true;
+      fMovedStamp = host->GetChangeStamp();
+      fMoved = moved;
+    }
+    return moved;
+  }
+
   static const ThreadInfo* ThreadOf(const StoryFields& f, UID owner, uint32 key) {
     for (size_t i = 1; i < f.threads.size(); ++i) {
       if (f.threads[i].owner == owner && f.threads[i].key == key) return &f.threads[i];
@@ -760,6 +780,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   HiddenRanges fHidden;                    // the text left out of composition          // the room at the foot of each frame for its footnotes
   uint64 fGeneration = 0, fExpected = 0, fCount = 0;
   bool fComposed = false;
+  uint64 fMovedStamp = 0;  // the database's change stamp that fMoved was found at
+  bool fMovedKnown = false, fMoved = false;
 };
 
 }  // namespace

@@ -118,9 +118,11 @@ class TextOverridesRule final : public TextRule {
     StoryStrands strands(model, db);
     if (!strands.IsComplete()) return;
     const RunExtent run = ExaminedExtent(model, range);
-    InterfacePtr<IPreflightRuleData> data = QueryRuleData();
-    const std::vector<ClassID> ignored = IgnoredClasses(data.get());
-    for (const OverrideFinding& found : ScanOverrides(strands, run.start, run.end, ignored)) {
+    const auto ignored = [this] {
+      InterfacePtr<IPreflightRuleData> data = QueryRuleData();
+      return IgnoredClasses(data.get());
+    };
+    for (const OverrideFinding& found : ScanOverridesAskingIgnored(strands, run.start, run.end, ignored)) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (!record) return;
       const bool paragraph = found.paragraphStyle != kInvalidUID,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "host/AttributeBossList.h"
 #include "host/ITextAttributeReport.h"
@@ -91,11 +92,20 @@ bool FindOverrides(const OverrideSource& source, int32 pos, int32 limit, Found* 
 
 std::vector<OverrideFinding> ScanOverrides(const OverrideSource& source, int32 start, int32 end,
                                            const std::vector<ClassID>& ignored) {
+  return ScanOverridesAskingIgnored(source, start, end, [&] { return ignored; });
+}
+
+std::vector<OverrideFinding> ScanOverridesAskingIgnored(
+    const OverrideSource& source, int32 start, int32 end,
+    const std::function<std::vector<ClassID>()>& ignoredClasses) {
   std::vector<OverrideFinding> findings;
+  std::optional<std::vector<ClassID>> asked;
   for (int32 pos = std::max(start, 0); pos < end;) {
     Found found;
     const bool any = FindOverrides(source, pos, end, &found);
     if (any) {
+      if (!asked) asked = ignoredClasses();
+      const std::vector<ClassID>& ignored = *asked;
       if (!OverridesCount(found.paragraph.get(), ignored)) found.paragraphStyle = kInvalidUID;
       if (!OverridesCount(found.character.get(), ignored)) found.characterStyle = kInvalidUID;
       if (found.paragraphStyle != kInvalidUID || found.characterStyle != kInvalidUID)

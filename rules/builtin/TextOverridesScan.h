@@ -3,6 +3,7 @@
 // that the walk can be tested over strands of any shape.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "host/IDs.h"
@@ -41,6 +42,10 @@ struct OverrideFinding {
 // extents the strands answer.
 std::vector<OverrideFinding> ScanOverrides(const OverrideSource& source, int32 start, int32 end,
                                            const std::vector<ClassID>& ignored);
+// The same, with the ignored classes asked of `ignored` only once a stretch with overrides is found
+// (at most once a scan): most runs carry none, and reading them costs more than the walk.
+std::vector<OverrideFinding> ScanOverridesAskingIgnored(const OverrideSource& source, int32 start, int32 end,
+                                                        const std::function<std::vector<ClassID>()>& ignored);
 
 // Whether the overrides count once the ignored classes, what styles cannot hold, and attributes
 // without visible effect holding their default are taken out (the list is changed).
