@@ -138,23 +138,6 @@ void CancelTask(TaskInfo& t) {
   if (Exists(t) && !EndedCancelled(t)) t.Cancel();
 }
 
-InterfacePtr<IVeluPrefs> Prefs() {
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IQRUnknown> ws(session ? session->QueryWorkspace() : nullptr);
-  return InterfacePtr<IVeluPrefs>(ws.get(), kVeluPrefsIID);
-}
-
-InterfacePtr<IQLMLExportService> Exporter() {
-  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
-  if (!registry || registry->GetServiceProviderCount(kQLMLExportService) == 0) return nullptr;
-  return InterfacePtr<IQLMLExportService>(static_cast<IQLMLExportService*>(
-      registry->QueryNthServiceProvider(kQLMLExportService, 0, kQLMLExportServiceIID)));
-}
-
-InterfacePtr<ITaskJobService> TaskService() {
-  return InterfacePtr<ITaskJobService>(GetExecutionContextSession(), kTaskJobServiceIID);
-}
-
 InterfacePtr<ISaveUtils> SaveUtils() { return InterfacePtr<ISaveUtils>(UtilsBoss::QueryUtils<ISaveUtils>()); }
 
 // The document's base name for the exports and, for a document never saved, its copy.
@@ -170,6 +153,24 @@ QRString BaseNameOf(IDocument* document) {
 }
 
 }  // namespace
+
+InterfacePtr<IVeluPrefs> SessionPackagePrefs() {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IQRUnknown> ws(session ? session->QueryWorkspace() : nullptr);
+  return InterfacePtr<IVeluPrefs>(ws.get(), kVeluPrefsIID);
+}
+
+InterfacePtr<IQLMLExportService> QLMLExporter() {
+  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
+  if (!registry || registry->GetServiceProviderCount(kQLMLExportService) == 0) return nullptr;
+  return InterfacePtr<IQLMLExportService>(static_cast<IQLMLExportService*>(
+      registry->QueryNthServiceProvider(kQLMLExportService, 0, kQLMLExportServiceIID)));
+}
+
+InterfacePtr<ITaskJobService> ExportTaskService() {
+  return InterfacePtr<ITaskJobService>(GetExecutionContextSession(), kTaskJobServiceIID);
+}
+
 
 // ---- fonts ------------------------------------------------------------------------------------------
 
@@ -428,23 +429,14 @@ class VeluPackage : public PackageUnknown<IVeluPackage> {
   }
   IDocument* GetDocument() override { return fDocument; }
 
-#define PACKAGE_OPTION(Name)                                    \
-  bool16 Get##Name() override {                                 \
-    InterfacePtr<IVeluPrefs> p = Prefs();                       \
-    return p ? p->Get##Name() : kFalse;                         \
-  }                                                             \
-  void Set##Name(bool16 on) override {                          \
-    if (InterfacePtr<IVeluPrefs> p = Prefs()) p->Set##Name(on); \
-  }
-  PACKAGE_OPTION(CopyFonts)
-  PACKAGE_OPTION(CopyLinkedGraphics)
-  PACKAGE_OPTION(UpdateGraphicLinks)
-  PACKAGE_OPTION(IncludeHiddenContent)
-  PACKAGE_OPTION(ViewReport)
-  PACKAGE_OPTION(IncludeQLML)
-  PACKAGE_OPTION(IncludePDF)
-  PACKAGE_OPTION(OverrideHostPreference)
-#undef PACKAGE_OPTION
+  PACKAGE_PREFS_OPTION(CopyFonts)
+  PACKAGE_PREFS_OPTION(CopyLinkedGraphics)
+  PACKAGE_PREFS_OPTION(UpdateGraphicLinks)
+  PACKAGE_PREFS_OPTION(IncludeHiddenContent)
+  PACKAGE_PREFS_OPTION(ViewReport)
+  PACKAGE_PREFS_OPTION(IncludeQLML)
+  PACKAGE_PREFS_OPTION(IncludePDF)
+  PACKAGE_PREFS_OPTION(OverrideHostPreference)
 
   const QLFile& GetPackageFolder() override { return fFolder; }
   void SetPackageFolder(const QLFile& folder) override { fFolder = folder; }
@@ -605,7 +597,7 @@ void SetSessionFlag(bool16 flag) {
 }
 
 void VeluPackage::StartPDFExport() {
-  InterfacePtr<IQLMLExportService> exporter = Exporter();
+  InterfacePtr<IQLMLExportService> exporter = QLMLExporter();
   if (!exporter) return;
   UIDRef preset = kInvalidUIDRef;
   InterfacePtr<IPDFExportPrefs> prefs(
@@ -629,7 +621,7 @@ void VeluPackage::StartPDFExport() {
 }
 
 void VeluPackage::StartQLMLExport() {
-  InterfacePtr<IQLMLExportService> exporter = Exporter();
+  InterfacePtr<IQLMLExportService> exporter = QLMLExporter();
   if (!exporter) return;
   const QLFile target = UniqueExportFile(fFolder, BaseNameOf(fDocument), kQLMLExtension);
   if (target.IsEmpty()) return;
@@ -642,7 +634,7 @@ void VeluPackage::SetWeights() {
   fPdfWeight = pdf ? 50 : 0;
   fQlmlWeight = qlml ? (pdf ? 25 : 50) : 0;
   fRestWeight = 100 - fPdfWeight - fQlmlWeight;
-  InterfacePtr<ITaskJobService> service = TaskService();
+  InterfacePtr<ITaskJobService> service = ExportTaskService();
   if (service && pdf && qlml && service->QueryTaskCounts(kTaskCountsKind).concurrency < kFewThreads)
     service->WaitForTask(fQlmlTask.GetID(), kTrue);
 }
@@ -806,7 +798,7 @@ int32 VeluPackage::Package() {
   }
 
   int64 job = kInvalidTaskID;
-  InterfacePtr<ITaskJobService> service = TaskService();
+  InterfacePtr<ITaskJobService> service = ExportTaskService();
   if (good && bar && service) {
     job = service->PostJob(
         boost::bind(&VeluPackage::MonitorExports, this, fPdfTask, fQlmlTask, bar.get(), kMonitorStep),

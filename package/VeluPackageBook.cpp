@@ -91,23 +91,6 @@ constexpr std::chrono::milliseconds kMonitorPoll{75};
 QRString Key(const char* key) { return Translated(key); }
 QRString Literal(std::string_view text) { return QRString(text); }
 
-InterfacePtr<IVeluPrefs> Prefs() {
-  ISession* session = GetExecutionContextSession();
-  InterfacePtr<IQRUnknown> ws(session ? session->QueryWorkspace() : nullptr);
-  return InterfacePtr<IVeluPrefs>(ws.get(), kVeluPrefsIID);
-}
-
-InterfacePtr<IQLMLExportService> Exporter() {
-  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
-  if (!registry || registry->GetServiceProviderCount(kQLMLExportService) == 0) return nullptr;
-  return InterfacePtr<IQLMLExportService>(static_cast<IQLMLExportService*>(
-      registry->QueryNthServiceProvider(kQLMLExportService, 0, kQLMLExportServiceIID)));
-}
-
-InterfacePtr<ITaskJobService> TaskService() {
-  return InterfacePtr<ITaskJobService>(GetExecutionContextSession(), kTaskJobServiceIID);
-}
-
 QRString WrittenExtension(FileTypeID type) {
   const std::vector<QRString> all =
       FileTypeRegistry::GetAllFileExtension(type, FileTypeRegistry::kWrittenExtension);
@@ -213,23 +196,14 @@ class VeluPackageBook : public PackageUnknown<IVeluPackageBook> {
   }
   IQRUnknown* GetBook() override { return fBook; }
 
-#define BOOK_OPTION(Name)                                       \
-  bool16 Get##Name() override {                                 \
-    InterfacePtr<IVeluPrefs> p = Prefs();                       \
-    return p ? p->Get##Name() : kFalse;                         \
-  }                                                             \
-  void Set##Name(bool16 on) override {                          \
-    if (InterfacePtr<IVeluPrefs> p = Prefs()) p->Set##Name(on); \
-  }
-  BOOK_OPTION(BookCopyFonts)
-  BOOK_OPTION(BookCopyLinkedGraphics)
-  BOOK_OPTION(BookUpdateGraphicLinks)
-  BOOK_OPTION(BookIncludeHiddenContent)
-  BOOK_OPTION(BookViewReport)
-  BOOK_OPTION(IncludeQLML)
-  BOOK_OPTION(IncludePDF)
-  BOOK_OPTION(BookOverrideHostPreference)
-#undef BOOK_OPTION
+  PACKAGE_PREFS_OPTION(BookCopyFonts)
+  PACKAGE_PREFS_OPTION(BookCopyLinkedGraphics)
+  PACKAGE_PREFS_OPTION(BookUpdateGraphicLinks)
+  PACKAGE_PREFS_OPTION(BookIncludeHiddenContent)
+  PACKAGE_PREFS_OPTION(BookViewReport)
+  PACKAGE_PREFS_OPTION(IncludeQLML)
+  PACKAGE_PREFS_OPTION(IncludePDF)
+  PACKAGE_PREFS_OPTION(BookOverrideHostPreference)
 
   const QLFile& GetPackageFolder() override { return fFolder; }
   void SetPackageFolder(const QLFile& folder) override { fFolder = folder; }
@@ -333,7 +307,7 @@ bool VeluPackageBook::ListDocuments(UIDList* out, IBookUtils::EntryStates** stat
 
 bool VeluPackageBook::StartQLMLExports(IVeluBookPreflight* inventory) {
   if (!fBook || fFolder.IsEmpty()) return false;
-  InterfacePtr<IQLMLExportService> exporter = Exporter();
+  InterfacePtr<IQLMLExportService> exporter = QLMLExporter();
   if (!exporter) return false;
   UIDList entries;
   ListDocuments(&entries, nullptr, nullptr);
@@ -772,7 +746,7 @@ int32 VeluPackageBook::Package() {
   }
 
   int64 job = kInvalidTaskID;
-  InterfacePtr<ITaskJobService> service = TaskService();
+  InterfacePtr<ITaskJobService> service = ExportTaskService();
   if (good && service) {
     bar.DoTask(Literal(kCreatingQLMLText), 0);
     job = service->PostJob(boost::bind(&VeluPackageBook::MonitorExports, this, &bar, kMonitorStep),

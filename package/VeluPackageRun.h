@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <set>
 
+#include "host/InterfacePtr.h"
 #include "host/QLFile.h"
 #include "host/TaskMonitor.h"
 #include "host/UID.h"
 #include "package/IVeluPreflight.h"
+#include "package/IVeluPrefs.h"
 
 class IPackageData;
+class IQLMLExportService;
+class ITaskJobService;
 
 namespace package {
 
@@ -34,6 +38,21 @@ bool16 PackageLinks(const IVeluPreflight::LinkList& links, const QLFile& package
                     bool16 relinkGraphics, bool16* relinked);
 // Points the graphic and text links of the list back at the files the inventory recorded. Always true.
 bool16 RestoreLinks(const IVeluPreflight::LinkList& links);
+// The session's package options; nil without a session workspace.
+InterfacePtr<IVeluPrefs> SessionPackagePrefs();
+// The first QLML export service, nil when none is registered.
+InterfacePtr<IQLMLExportService> QLMLExporter();
+InterfacePtr<ITaskJobService> ExportTaskService();
+
+// An engine's getter and setter of one package option, kept in the session's package options.
+#define PACKAGE_PREFS_OPTION(Name)                                                       \
+  bool16 Get##Name() override {                                                          \
+    InterfacePtr<IVeluPrefs> p = ::package::SessionPackagePrefs();                       \
+    return p ? p->Get##Name() : kFalse;                                                  \
+  }                                                                                      \
+  void Set##Name(bool16 on) override {                                                   \
+    if (InterfacePtr<IVeluPrefs> p = ::package::SessionPackagePrefs()) p->Set##Name(on); \
+  }
 void NoteLinkVersion(const UIDRef& link);
 // The run's result from the ended export tasks (either may be empty): their error and warning alerts,
 // and also their final states, so that an export that failed or was cancelled without an alert
