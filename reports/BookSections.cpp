@@ -9,7 +9,6 @@
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
 #include "host/IPrintData.h"
-#include "host/IQRFont.h"
 #include "package/IInkDesc.h"
 #include "package/ILinkDesc.h"
 #include "package/IVeluBookPreflight.h"
@@ -23,8 +22,6 @@ namespace {
 
 using namespace keys;
 using package::PackageFontRecord;
-
-constexpr const char* kNoFullName = "na";
 
 template <class List>
 std::unique_ptr<List> Owned(List* list) {
@@ -40,25 +37,7 @@ bool IsCopied(const PackageFontRecord* record, const IPackageData::FileList& cop
 void WriteNames(IVeluBookPreflight* facade, ReportLineWriter& w) {
   ZorpVector<QRString> names;
   facade->GetPluginList(&names);
-  Line count;
-  count.Key(kVuPlugins).Lit(" ").Num(names.size());
-  w.WriteLine(&count.Get());
-  if (names.empty()) return;
-  w.WriteBlank();
-  for (const QRString& name : names) w.WriteReportLine(name);
-}
-
-QRString FullNameText(const PackageFontRecord* record) {
-  QRString text = record->GetFullName();
-  if (!(text.IsNull() || text.Compare(false, QRString(std::string_view(kNoFullName))) == 0 ||
-        record->GetStyleName().IsNull()))
-    return text;
-  text = record->GetName();
-  // Only a record without a usable full name asks the font: a TrueType font gives its own.
-  InterfacePtr<IQRFont> font(package::QueryFontByName(record->GetName()));
-  if (font && font->GetTechnology() == IQRFont::kTechTrueType && !record->GetFullName().IsNull())
-    text = record->GetFullName();
-  return text.IsNull() ? record->GetName() : text;
+  WritePluginLines(w, names);
 }
 
 }  // namespace
@@ -68,8 +47,7 @@ void WritePluginsSection(IVeluBookPreflight* facade, ReportLineWriter& w) { Writ
 void WriteTransparencySection(IVeluBookPreflight* facade, ReportLineWriter& w) {
   QRString summary("");
   facade->GetTransparencySummary(&summary);
-  w.WriteReportLine(summary);
-  w.WriteBlank();
+  WriteTransparencyLines(w, summary);
 }
 
 void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
@@ -91,15 +69,7 @@ void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
       w.WriteReportLine(Tr(packaged ? kVuPackagedFonts : kVuFontsNotPackaged));
     previous = packaged;
     w.BeginBlock();
-    Line line;
-    line.Lit("- ")
-        .Key(kVuName)
-        .Text(record->GetName())
-        .Lit("; ")
-        .Key(kVuType)
-        .Key(FontTypeKey(record->GetType()));
-    line.Lit(", ").Key(kVuStatus).Key(FontStatusKey(record->GetStatus()));
-    w.WriteLine(&line.Get());
+    WriteFontHeadLine(w, record->GetName(), record->GetType(), record->GetStatus());
     if (record->GetType() == package::kFontTypeComposite && !record->GetComponentNames().IsNull()) {
       Line components;
       components.Key(kComponentsOfCompositeFonts).Text(record->GetComponentNames());
@@ -113,13 +83,7 @@ void WriteFontsSection(IVeluBookPreflight* facade, ReportLineWriter& w,
 void WriteInksSection(IVeluBookPreflight* facade, ReportLineWriter& w) {
   const InkCounts counts = TakeInkCounts(facade);
   w.WriteReportLine(Tr(kVuColorsAndInksHeading));
-  w.BeginBlock();
-  Line countsLine;
-  AppendInkCounts(&countsLine, counts);
-  w.WriteLine(&countsLine.Get());
-  if (const char* key = ColourManagementKey(counts.colourState, nullptr)) w.WriteReportLine(Tr(key));
-  w.WriteBlank();
-  w.EndBlock();
+  WriteInkCountsBlock(w, counts);
   auto inks = Owned(facade->GetSortedInkList());
   if (!inks) return;
   WriteInkLines(w, *inks);
@@ -133,20 +97,7 @@ void WriteLinksSection(IVeluBookPreflight* facade, ReportLineWriter& w, bool16 c
   WriteLinkCountsBlock(w, counts, " ");
   auto links = Owned(facade->GetSortedLinkList());
   if (!links) return;
-  for (ILinkDesc* link : *links) {
-    if (!link) continue;
-    const uint32 kind = link->GetKind();
-    if (kind != ILinkDesc::kPlacedText && !copyLinkedGraphics) continue;
-    const bool embedded = kind == ILinkDesc::kEmbeddedOther;
-    if (!embedded && link->GetStatus() != ILinkDesc::kMissing) continue;
-    QRString name(""), type("");
-    link->GetLinkName(&name);
-    link->GetColorSpaceName(&type);
-    Line line;
-    line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Text(type).Lit("; ").Key(kVuStatus);
-    line.Key(embedded ? kVuEmbedded : kVuMissing);
-    w.WriteLine(&line.Get());
-  }
+  WriteMissingOrEmbeddedLinks(w, *links, copyLinkedGraphics, &ILinkDesc::GetColorSpaceName);
   w.WriteBlank();
 }
 
@@ -162,22 +113,10 @@ void WritePrintSettingsSection(IBookContent* book, ReportLineWriter& w) {
 }
 
 void WriteReportSummary(IVeluBookPreflight* facade, ReportLineWriter& w) {
-  if (facade->GetIncludeHidden() == 1) {
-    w.WriteReportLine(Tr(kVuHiddenLayers));
-    w.WriteBlank();
-  }
-  Line fonts;
-  fonts.Key(kVuFonts);
-  AppendFontCounts(&fonts, TakeFontCounts(facade));
-  w.WriteLine(&fonts.Get());
-  w.WriteBlank();
-  WriteLinkCountsBlock(w, TakeLinkCounts(facade), ", ");
-  const InkCounts inks = TakeInkCounts(facade);
-  Line inksLine;
-  inksLine.Key(kVuColorsAndInks);
-  AppendInkCounts(&inksLine, inks);
-  w.WriteLine(&inksLine.Get());
-  w.WriteReportLine(Tr(ColourManagementKey(inks.colourState, kVeluCMSON)));
+  const bool includeHidden = facade->GetIncludeHidden() == 1;
+  const FontCounts fonts = TakeFontCounts(facade);
+  const LinkCounts links = TakeLinkCounts(facade);
+  WriteReportSummaryLines(w, includeHidden, fonts, links, TakeInkCounts(facade));
 }
 
 void WriteReportPlugins(IVeluBookPreflight* facade, ReportLineWriter& w) { WriteNames(facade, w); }
@@ -194,15 +133,7 @@ void WriteReportFonts(IVeluBookPreflight* facade, ReportLineWriter& w) {
     if (!record) continue;
     const uint32 status = record->GetStatus();
     w.BeginBlock();
-    Line head;
-    head.Lit("- ")
-        .Key(kVuName)
-        .Text(record->GetName())
-        .Lit("; ")
-        .Key(kVuType)
-        .Key(FontTypeKey(record->GetType()));
-    head.Lit(", ").Key(kVuStatus).Key(FontStatusKey(status));
-    w.WriteLine(&head.Get());
+    WriteFontHeadLine(w, record->GetName(), record->GetType(), status);
     Line file;
     file.Key(kVuFileName);
     if (status == package::kFontSubscribed) {
@@ -214,7 +145,7 @@ void WriteReportFonts(IVeluBookPreflight* facade, ReportLineWriter& w) {
     }
     w.WriteLine(&file.Get());
     Line fullName;
-    fullName.Key(kVuFullName).Text(FullNameText(record));
+    fullName.Key(kVuFullName).Text(FontFullNameText(record));
     w.WriteLine(&fullName.Get());
     if (!record->GetComponentNames().IsNull()) {
       Line components;
@@ -224,12 +155,7 @@ void WriteReportFonts(IVeluBookPreflight* facade, ReportLineWriter& w) {
     Line firstUse;
     firstUse.Key(kVuFirstUsedDoc).Text(record->GetFirstUseDocName());
     w.WriteLine(&firstUse.Get());
-    Line protection;
-    protection.Key(kVuProtect)
-        .Key(status == package::kFontMissing ? kVuUnknownStatus
-             : record->IsEmbeddable()        ? kVuNo
-                                             : kVuYes);
-    w.WriteLine(&protection.Get());
+    WriteFontProtectionLine(w, status, record->IsEmbeddable());
     w.WriteBlank();
     w.EndBlock();
   }
@@ -242,63 +168,15 @@ void WriteReportLinks(IVeluBookPreflight* facade, ReportLineWriter& w) {
   if (!links) return;
   for (ILinkDesc* link : *links) {
     if (!link) continue;
-    QRString name(""), type(""), actual(""), effective(""), overrides(""), complete("");
-    link->GetLinkName(&name);
-    link->GetColorSpaceName(&type);
-    link->GetActualPPI(&actual);
-    link->GetEffectivePPI(&effective);
-    link->GetLayerOverridesText(&overrides);
-    link->GetCompleteName(&complete);
-    QLTime updated, modified;
-    link->GetLinkUpdatedTime(&updated);
-    link->GetFileModifiedTime(&modified);
     w.BeginBlock();
-    Line head;
-    head.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Text(type).Lit("; ").Key(kVuStatus);
-    head.Key(LinkStatusKey(link->GetKind(), link->GetStatus()));
-    w.WriteLine(&head.Get());
-    Line file;
-    file.Key(kVuFileName).Text(name);
-    w.WriteLine(&file.Get());
-    Line linkUpdated;
-    linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(updated));
-    w.WriteLine(&linkUpdated.Get());
-    Line fileModified;
-    fileModified.Key(kVuFileLastModified)
-        .Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
-    w.WriteLine(&fileModified.Get());
-    Line ppi;
-    ppi.Key(kVuImageActualPPI)
-        .Lit(" ")
-        .Text(actual)
-        .Lit("   ")
-        .Key(kVuImageEffectivePPI)
-        .Lit(" ")
-        .Text(effective);
-    w.WriteLine(&ppi.Get());
-    Line layers;
-    layers.Key(kVuLayerOverrides).Lit(" ").Text(overrides);
-    w.WriteLine(&layers.Get());
-    Line completeName;
-    completeName.Key(kVuCompleteName).Text(complete);
-    w.WriteLine(&completeName.Get());
-    Line profile;
-    profile.Key(kVuProfile).Lit("   ").Key(ProfileStatusKey(link->GetProfileStatus()));
-    w.WriteLine(&profile.Get());
+    WriteReportLinkLines(w, link, &ILinkDesc::GetColorSpaceName);
     w.WriteBlank();
     w.EndBlock();
   }
 }
 
 void WriteReportInks(IVeluBookPreflight* facade, ReportLineWriter& w) {
-  const InkCounts counts = TakeInkCounts(facade);
-  w.BeginBlock();
-  Line countsLine;
-  AppendInkCounts(&countsLine, counts);
-  w.WriteLine(&countsLine.Get());
-  if (const char* key = ColourManagementKey(counts.colourState, nullptr)) w.WriteReportLine(Tr(key));
-  w.WriteBlank();
-  w.EndBlock();
+  WriteInkCountsBlock(w, TakeInkCounts(facade));
   auto inks = Owned(facade->GetSortedInkList());
   if (inks) WriteInkLines(w, *inks);
 }

@@ -18,18 +18,6 @@ namespace {
 using namespace keys;
 using package::PackageFontRecord;
 
-// Releases the facade's descriptor references and deletes the list, however the section ends.
-template <class Desc>
-struct OwnedDescList {
-  ZorpVector<Desc*>* list;
-  ~OwnedDescList() {
-    if (!list) return;
-    for (Desc* d : *list)
-      if (d) d->Release();
-    delete list;
-  }
-};
-
 bool IsCopied(IVeluPreflight* facade, PackageFontRecord* record, const IPackageData::FileList& copied) {
   QLFile* files = nullptr;
   int32 count = 0;
@@ -43,23 +31,13 @@ bool IsCopied(IVeluPreflight* facade, PackageFontRecord* record, const IPackageD
 }  // namespace
 
 void WritePluginsSection(IVeluPreflight* facade, ReportLineWriter& w) {
-  PlugInNames names(facade->GetDocument());
-  ZorpVector<uint32> ids;
-  facade->GetPluginList(&ids);
-  Line count;
-  count.Key(kVuPlugins).Lit(" ").Num(ids.size());
-  w.WriteLine(&count.Get());
-  if (ids.empty()) return;
-  w.WriteBlank();
-  for (uint32 id : ids) w.WriteReportLine(names.NameOf(id));
-  w.WriteBlank(2);
+  if (WritePluginLines(w, PluginNamesOf(facade))) w.WriteBlank(2);
 }
 
 void WriteTransparencySection(IVeluPreflight* facade, ReportLineWriter& w) {
   QRString summary("");
   facade->GetTransparencySummary(&summary);
-  w.WriteReportLine(summary);
-  w.WriteBlank();
+  WriteTransparencyLines(w, summary);
 }
 
 void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w,
@@ -83,11 +61,7 @@ void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w,
     QRString name;
     facade->GetRecordName(record, &name);
     w.BeginBlock();
-    Line line;
-    line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Key(
-        FontTypeKey(facade->GetRecordFontType(record)));
-    line.Lit(", ").Key(kVuStatus).Key(FontStatusKey(facade->GetRecordStatus(record)));
-    w.WriteLine(&line.Get());
+    WriteFontHeadLine(w, name, facade->GetRecordFontType(record), facade->GetRecordStatus(record));
     if (facade->GetRecordFontType(record) == package::kFontTypeComposite &&
         !record->GetComponentNames().IsNull()) {
       Line components;
@@ -102,13 +76,7 @@ void WriteFontsSection(IVeluPreflight* facade, ReportLineWriter& w,
 void WriteInksSection(IVeluPreflight* facade, ReportLineWriter& w) {
   const InkCounts counts = TakeInkCounts(facade);
   w.WriteReportLine(Tr(kVuColorsAndInksHeading));
-  w.BeginBlock();
-  Line countsLine;
-  AppendInkCounts(&countsLine, counts);
-  w.WriteLine(&countsLine.Get());
-  if (const char* key = ColourManagementKey(counts.colourState, nullptr)) w.WriteReportLine(Tr(key));
-  w.WriteBlank();
-  w.EndBlock();
+  WriteInkCountsBlock(w, counts);
   OwnedDescList<IInkDesc> inks{facade->GetSortedInkList()};
   if (!inks.list) return;
   WriteInkLines(w, *inks.list);
@@ -122,20 +90,7 @@ void WriteLinksSection(IVeluPreflight* facade, ReportLineWriter& w, bool16 copyL
   WriteLinkCountsBlock(w, counts, " ");
   OwnedDescList<ILinkDesc> links{facade->GetSortedLinkList()};
   if (!links.list) return;
-  for (ILinkDesc* link : *links.list) {
-    if (!link) continue;
-    const uint32 kind = link->GetKind();
-    if (kind != ILinkDesc::kPlacedText && !copyLinkedGraphics) continue;
-    const bool embedded = kind == ILinkDesc::kEmbeddedOther;
-    if (!embedded && link->GetStatus() != ILinkDesc::kMissing) continue;
-    QRString name, type;
-    link->GetLinkName(&name);
-    link->GetInkModeName(&type);
-    Line line;
-    line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Text(type).Lit("; ").Key(kVuStatus);
-    line.Key(embedded ? kVuEmbedded : kVuMissing);
-    w.WriteLine(&line.Get());
-  }
+  WriteMissingOrEmbeddedLinks(w, *links.list, copyLinkedGraphics, &ILinkDesc::GetInkModeName);
   w.WriteBlank();
 }
 

@@ -23,20 +23,6 @@ namespace {
 using namespace keys;
 using package::PackageFontRecord;
 
-// The full name a record without a usable one stands for.
-constexpr const char* kNoFullName = "na";
-
-template <class Desc>
-struct OwnedDescList {
-  ZorpVector<Desc*>* list;
-  ~OwnedDescList() {
-    if (!list) return;
-    for (Desc* d : *list)
-      if (d) d->Release();
-    delete list;
-  }
-};
-
 QRString PageText(IDocument* document, UID page) {
   if (page == kInvalidUID) return Tr(kVuNotAvail);
   InterfacePtr<IDocItemList> pages(document, kDocItemListIID);
@@ -54,19 +40,6 @@ QRString FontFileText(IVeluPreflight* facade, PackageFontRecord* record, uint32 
   std::unique_ptr<QLFile[]> owned(files);
   if (files && count > 0) return QRString(files[0].GetTString());
   return Tr(status == package::kFontMissing ? kVuNotInstalled : kVuNotAvail);
-}
-
-QRString FullNameText(PackageFontRecord* record) {
-  QRString text = record->GetFullName();
-  if (text.IsNull() || text.Compare(false, QRString(std::string_view(kNoFullName))) == 0 ||
-      record->GetStyleName().IsNull())
-    text = record->GetName();
-  // A TrueType font's own full name is the one to show, whatever the record's.
-  InterfacePtr<IQRFont> font(package::QueryFontByName(record->GetName()));
-  if (font && font->GetTechnology() == IQRFont::kTechTrueType && !record->GetFullName().IsNull())
-    text = record->GetFullName();
-  if (text.IsNull()) text = record->GetName();
-  return text;
 }
 
 // The document's composite fonts by name; nothing when its workspace keeps no list.
@@ -99,42 +72,20 @@ class CompositeFonts {
 }  // namespace
 
 void WriteReportSummary(IVeluPreflight* facade, ReportLineWriter& w) {
-  if (facade->GetIncludeHidden() == 1) {
-    w.WriteReportLine(Tr(kVuHiddenLayers));
-    w.WriteBlank();
-  }
-  Line fonts;
-  fonts.Key(kVuFonts);
-  AppendFontCounts(&fonts, TakeFontCounts(facade));
-  w.WriteLine(&fonts.Get());
-  w.WriteBlank();
-  WriteLinkCountsBlock(w, TakeLinkCounts(facade), ", ");
-  const InkCounts inks = TakeInkCounts(facade);
-  Line inksLine;
-  inksLine.Key(kVuColorsAndInks);
-  AppendInkCounts(&inksLine, inks);
-  w.WriteLine(&inksLine.Get());
-  w.WriteReportLine(Tr(ColourManagementKey(inks.colourState, kVeluCMSON)));
+  const bool includeHidden = facade->GetIncludeHidden() == 1;
+  const FontCounts fonts = TakeFontCounts(facade);
+  const LinkCounts links = TakeLinkCounts(facade);
+  WriteReportSummaryLines(w, includeHidden, fonts, links, TakeInkCounts(facade));
 }
 
 void WriteReportPlugins(IVeluPreflight* facade, ReportLineWriter& w) {
-  PlugInNames names(facade->GetDocument());
-  ZorpVector<uint32> ids;
-  facade->GetPluginList(&ids);
-  Line count;
-  count.Key(kVuPlugins).Lit(" ").Num(ids.size());
-  w.WriteLine(&count.Get());
-  if (ids.empty()) return;
-  w.WriteBlank();
-  for (uint32 id : ids) w.WriteReportLine(names.NameOf(id));
-  w.WriteBlank(2);
+  if (WritePluginLines(w, PluginNamesOf(facade))) w.WriteBlank(2);
 }
 
 void WriteReportTransparency(IVeluPreflight* facade, ReportLineWriter& w) {
   QRString summary("");
   facade->GetTransparencySummary(&summary);
-  w.WriteReportLine(summary);
-  w.WriteBlank();
+  WriteTransparencyLines(w, summary);
 }
 
 void WriteReportFonts(IVeluPreflight* facade, ReportLineWriter& w) {
@@ -151,20 +102,12 @@ void WriteReportFonts(IVeluPreflight* facade, ReportLineWriter& w) {
     if (!record) continue;
     const uint32 status = record->GetStatus();
     w.BeginBlock();
-    Line head;
-    head.Lit("- ")
-        .Key(kVuName)
-        .Text(record->GetName())
-        .Lit("; ")
-        .Key(kVuType)
-        .Key(FontTypeKey(record->GetType()));
-    head.Lit(", ").Key(kVuStatus).Key(FontStatusKey(status));
-    w.WriteLine(&head.Get());
+    WriteFontHeadLine(w, record->GetName(), record->GetType(), status);
     Line file;
     file.Key(kVuFileName).Text(FontFileText(facade, record, status));
     w.WriteLine(&file.Get());
     Line fullName;
-    fullName.Key(kVuFullName).Text(FullNameText(record));
+    fullName.Key(kVuFullName).Text(FontFullNameText(record));
     w.WriteLine(&fullName.Get());
     if (composites.Holds(record->GetFullName())) {
       Line components;
@@ -183,12 +126,7 @@ void WriteReportFonts(IVeluPreflight* facade, ReportLineWriter& w) {
           .Text(linkName);
     }
     w.WriteLine(&firstUse.Get());
-    Line protection;
-    protection.Key(kVuProtect)
-        .Key(status == package::kFontMissing ? kVuUnknownStatus
-             : record->IsEmbeddable()        ? kVuNo
-                                             : kVuYes);
-    w.WriteLine(&protection.Get());
+    WriteFontProtectionLine(w, status, record->IsEmbeddable());
     w.WriteBlank();
     w.EndBlock();
   }
@@ -202,52 +140,10 @@ void WriteReportLinks(IVeluPreflight* facade, ReportLineWriter& w) {
   IDocument* document = facade->GetDocument();
   for (ILinkDesc* link : *links.list) {
     if (!link) continue;
-    QRString name(""), type(""), actual(""), effective(""), overrides(""), complete("");
-    link->GetLinkName(&name);
-    link->GetInkModeName(&type);
-    link->GetActualPPI(&actual);
-    link->GetEffectivePPI(&effective);
-    link->GetLayerOverridesText(&overrides);
-    link->GetCompleteName(&complete);
-    QLTime updated, modified;
-    link->GetLinkUpdatedTime(&updated);
-    link->GetFileModifiedTime(&modified);
     UID page = kInvalidUID;
     link->GetPageUID(&page);
     w.BeginBlock();
-    Line head;
-    head.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Text(type).Lit("; ").Key(kVuStatus);
-    head.Key(LinkStatusKey(link->GetKind(), link->GetStatus()));
-    w.WriteLine(&head.Get());
-    Line file;
-    file.Key(kVuFileName).Text(name);
-    w.WriteLine(&file.Get());
-    // A time the descriptor could not read (0 ticks) is not a date.
-    Line linkUpdated;
-    linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(updated));
-    w.WriteLine(&linkUpdated.Get());
-    Line fileModified;
-    fileModified.Key(kVuFileLastModified)
-        .Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
-    w.WriteLine(&fileModified.Get());
-    Line ppi;
-    ppi.Key(kVuImageActualPPI)
-        .Lit(" ")
-        .Text(actual)
-        .Lit("   ")
-        .Key(kVuImageEffectivePPI)
-        .Lit(" ")
-        .Text(effective);
-    w.WriteLine(&ppi.Get());
-    Line layers;
-    layers.Key(kVuLayerOverrides).Lit(" ").Text(overrides);
-    w.WriteLine(&layers.Get());
-    Line completeName;
-    completeName.Key(kVuCompleteName).Text(complete);
-    w.WriteLine(&completeName.Get());
-    Line profile;
-    profile.Key(kVuProfile).Lit("   ").Key(ProfileStatusKey(link->GetProfileStatus()));
-    w.WriteLine(&profile.Get());
+    WriteReportLinkLines(w, link, &ILinkDesc::GetInkModeName);
     Line onPage;
     onPage.Key(kVuOnpage).Lit(" ").Text(PageText(document, page));
     w.WriteLine(&onPage.Get());
@@ -257,14 +153,7 @@ void WriteReportLinks(IVeluPreflight* facade, ReportLineWriter& w) {
 }
 
 void WriteReportInks(IVeluPreflight* facade, ReportLineWriter& w) {
-  const InkCounts counts = TakeInkCounts(facade);
-  w.BeginBlock();
-  Line countsLine;
-  AppendInkCounts(&countsLine, counts);
-  w.WriteLine(&countsLine.Get());
-  if (const char* key = ColourManagementKey(counts.colourState, nullptr)) w.WriteReportLine(Tr(key));
-  w.WriteBlank();
-  w.EndBlock();
+  WriteInkCountsBlock(w, TakeInkCounts(facade));
   OwnedDescList<IInkDesc> inks{facade->GetSortedInkList()};
   if (inks.list) WriteInkLines(w, *inks.list);
 }

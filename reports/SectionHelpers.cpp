@@ -10,6 +10,7 @@
 #include "host/IInkUtils.h"
 #include "host/IIntData.h"
 #include "host/IPlugInDataList.h"
+#include "host/IQRFont.h"
 #include "host/IUIDData.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
@@ -19,6 +20,7 @@
 #include "package/IVeluBookPreflight.h"
 #include "package/IVeluPreflight.h"
 #include "package/PackageFileUtils.h"
+#include "package/PackageFontRecord.h"
 #include "reports/ReportKeys.h"
 
 namespace reports {
@@ -51,6 +53,9 @@ std::optional<size_t> ProcessIndex(const QRString& name) {
     if (name == QRString(std::string_view(kProcessInks[i].name))) return i;
   return std::nullopt;
 }
+
+// The full name a record without a usable one stands for.
+constexpr const char* kNoFullName = "na";
 
 // Three decimals at most: the precision the ink figures are printed with.
 constexpr int32 kInkFigureDecimals = 3;
@@ -266,6 +271,143 @@ void WriteInkLines(ReportLineWriter& w, const ZorpVector<IInkDesc*>& inks) {
   }
 }
 
+void WriteReportSummaryLines(ReportLineWriter& w, bool includeHidden, const FontCounts& fonts,
+                             const LinkCounts& links, const InkCounts& inks) {
+  if (includeHidden) {
+    w.WriteReportLine(Tr(kVuHiddenLayers));
+    w.WriteBlank();
+  }
+  Line fontsLine;
+  fontsLine.Key(kVuFonts);
+  AppendFontCounts(&fontsLine, fonts);
+  w.WriteLine(&fontsLine.Get());
+  w.WriteBlank();
+  WriteLinkCountsBlock(w, links, ", ");
+  Line inksLine;
+  inksLine.Key(kVuColorsAndInks);
+  AppendInkCounts(&inksLine, inks);
+  w.WriteLine(&inksLine.Get());
+  w.WriteReportLine(Tr(ColourManagementKey(inks.colourState, kVeluCMSON)));
+}
+
+void WriteInkCountsBlock(ReportLineWriter& w, const InkCounts& c) {
+  w.BeginBlock();
+  Line countsLine;
+  AppendInkCounts(&countsLine, c);
+  w.WriteLine(&countsLine.Get());
+  if (const char* key = ColourManagementKey(c.colourState, nullptr)) w.WriteReportLine(Tr(key));
+  w.WriteBlank();
+  w.EndBlock();
+}
+
+void WriteTransparencyLines(ReportLineWriter& w, const QRString& summary) {
+  w.WriteReportLine(summary);
+  w.WriteBlank();
+}
+
+bool WritePluginLines(ReportLineWriter& w, const ZorpVector<QRString>& names) {
+  Line count;
+  count.Key(kVuPlugins).Lit(" ").Num(names.size());
+  w.WriteLine(&count.Get());
+  if (names.empty()) return false;
+  w.WriteBlank();
+  for (const QRString& name : names) w.WriteReportLine(name);
+  return true;
+}
+
+void WriteFontHeadLine(ReportLineWriter& w, const QRString& name, uint32 type, uint32 status) {
+  Line line;
+  line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Key(FontTypeKey(type));
+  line.Lit(", ").Key(kVuStatus).Key(FontStatusKey(status));
+  w.WriteLine(&line.Get());
+}
+
+void WriteFontProtectionLine(ReportLineWriter& w, uint32 status, bool embeddable) {
+  Line protection;
+  protection.Key(kVuProtect)
+      .Key(status == package::kFontMissing ? kVuUnknownStatus
+           : embeddable                    ? kVuNo
+                                           : kVuYes);
+  w.WriteLine(&protection.Get());
+}
+
+QRString FontFullNameText(const package::PackageFontRecord* record) {
+  QRString text = record->GetFullName();
+  if (!(text.IsNull() || text.Compare(false, QRString(std::string_view(kNoFullName))) == 0 ||
+        record->GetStyleName().IsNull()))
+    return text;
+  text = record->GetName();
+  // Only a record without a usable full name asks the font: a TrueType font gives its own.
+  InterfacePtr<IQRFont> font(package::QueryFontByName(record->GetName()));
+  if (font && font->GetTechnology() == IQRFont::kTechTrueType && !record->GetFullName().IsNull())
+    text = record->GetFullName();
+  return text.IsNull() ? record->GetName() : text;
+}
+
+void WriteMissingOrEmbeddedLinks(ReportLineWriter& w, const ZorpVector<ILinkDesc*>& links,
+                                 bool16 copyLinkedGraphics, LinkTypeText typeText) {
+  for (ILinkDesc* link : links) {
+    if (!link) continue;
+    const uint32 kind = link->GetKind();
+    if (kind != ILinkDesc::kPlacedText && !copyLinkedGraphics) continue;
+    const bool embedded = kind == ILinkDesc::kEmbeddedOther;
+    if (!embedded && link->GetStatus() != ILinkDesc::kMissing) continue;
+    QRString name(""), type("");
+    link->GetLinkName(&name);
+    (link->*typeText)(&type);
+    Line line;
+    line.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Text(type).Lit("; ").Key(kVuStatus);
+    line.Key(embedded ? kVuEmbedded : kVuMissing);
+    w.WriteLine(&line.Get());
+  }
+}
+
+void WriteReportLinkLines(ReportLineWriter& w, ILinkDesc* link, LinkTypeText typeText) {
+  QRString name(""), type(""), actual(""), effective(""), overrides(""), complete("");
+  link->GetLinkName(&name);
+  (link->*typeText)(&type);
+  link->GetActualPPI(&actual);
+  link->GetEffectivePPI(&effective);
+  link->GetLayerOverridesText(&overrides);
+  link->GetCompleteName(&complete);
+  QLTime updated, modified;
+  link->GetLinkUpdatedTime(&updated);
+  link->GetFileModifiedTime(&modified);
+  Line head;
+  head.Lit("- ").Key(kVuName).Text(name).Lit("; ").Key(kVuType).Text(type).Lit("; ").Key(kVuStatus);
+  head.Key(LinkStatusKey(link->GetKind(), link->GetStatus()));
+  w.WriteLine(&head.Get());
+  Line file;
+  file.Key(kVuFileName).Text(name);
+  w.WriteLine(&file.Get());
+  // A time the descriptor could not read (0 ticks) is not a date.
+  Line linkUpdated;
+  linkUpdated.Key(kVuLinkUpdated).Text(updated.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(updated));
+  w.WriteLine(&linkUpdated.Get());
+  Line fileModified;
+  fileModified.Key(kVuFileLastModified)
+      .Text(modified.GetTime() == 0 ? Tr(kVuNotAvail) : DateAndTimeText(modified));
+  w.WriteLine(&fileModified.Get());
+  Line ppi;
+  ppi.Key(kVuImageActualPPI)
+      .Lit(" ")
+      .Text(actual)
+      .Lit("   ")
+      .Key(kVuImageEffectivePPI)
+      .Lit(" ")
+      .Text(effective);
+  w.WriteLine(&ppi.Get());
+  Line layers;
+  layers.Key(kVuLayerOverrides).Lit(" ").Text(overrides);
+  w.WriteLine(&layers.Get());
+  Line completeName;
+  completeName.Key(kVuCompleteName).Text(complete);
+  w.WriteLine(&completeName.Get());
+  Line profile;
+  profile.Key(kVuProfile).Lit("   ").Key(ProfileStatusKey(link->GetProfileStatus()));
+  w.WriteLine(&profile.Get());
+}
+
 PlugInNames::PlugInNames(IDocument* document) {
   InterfacePtr<IPlugInDataList> list(document, kPlugInDataListIID);
   fInfo = list ? list->GetPlugInInfo() : nullptr;
@@ -276,6 +418,16 @@ QRString PlugInNames::NameOf(uint32 plugin) const {
   PlugInRecord record;
   if (!fInfo || !fInfo->GetRecord(PluginID(plugin), &record) || record.name.IsEmpty()) return Tr(kVuNotAvail);
   return record.name;
+}
+
+ZorpVector<QRString> PluginNamesOf(IVeluPreflight* facade) {
+  PlugInNames names(facade->GetDocument());
+  ZorpVector<uint32> ids;
+  facade->GetPluginList(&ids);
+  ZorpVector<QRString> out;
+  out.reserve(ids.size());
+  for (uint32 id : ids) out.push_back(names.NameOf(id));
+  return out;
 }
 
 bool WritePrintSettingsLines(ReportLineWriter& w, IDocument* document, const UIDRef* bookSettings) {

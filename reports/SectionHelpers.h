@@ -12,10 +12,14 @@
 
 class IDocument;
 class IInkDesc;
+class ILinkDesc;
 class IPlugInInfo;
 class QLTime;
 class IVeluBookPreflight;
 class IVeluPreflight;
+namespace package {
+class PackageFontRecord;
+}
 
 namespace reports {
 
@@ -58,6 +62,50 @@ const char* ColourManagementKey(uint32 colourState, const char* otherwise);
 // The ink lines: the present process inks in the order cyan, magenta, yellow, black (a later ink of
 // a process name replaces an earlier one), then every other ink in list order.
 void WriteInkLines(ReportLineWriter& w, const ZorpVector<IInkDesc*>& inks);
+
+// The package report's summary: the hidden-layers line when hidden layers are included, the fonts,
+// links and inks counts and the colour-management line.
+void WriteReportSummaryLines(ReportLineWriter& w, bool includeHidden, const FontCounts& fonts,
+                             const LinkCounts& links, const InkCounts& inks);
+// The inks counts line and the colour-management line, as one block with a blank line.
+void WriteInkCountsBlock(ReportLineWriter& w, const InkCounts& c);
+// The transparency summary and a blank line.
+void WriteTransparencyLines(ReportLineWriter& w, const QRString& summary);
+// The plug-ins count line, then a blank line and one line a name when there are any; true when
+// there are.
+bool WritePluginLines(ReportLineWriter& w, const ZorpVector<QRString>& names);
+
+// The names the document's recorded plug-in list gives the facade's plug-ins, in the facade's order.
+ZorpVector<QRString> PluginNamesOf(IVeluPreflight* facade);
+
+// Releases the facade's descriptor references and deletes the list, however the section ends.
+template <class Desc>
+struct OwnedDescList {
+  ZorpVector<Desc*>* list;
+  ~OwnedDescList() {
+    if (!list) return;
+    for (Desc* d : *list)
+      if (d) d->Release();
+    delete list;
+  }
+};
+
+// "- Name: ...; Type: ..., Status: ..." of a font record.
+void WriteFontHeadLine(ReportLineWriter& w, const QRString& name, uint32 type, uint32 status);
+// The protection line: unknown for a missing font, else whether it may not be embedded.
+void WriteFontProtectionLine(ReportLineWriter& w, uint32 status, bool embeddable);
+// The full name a report shows for a font record: its own when usable, the name otherwise, except
+// that a TrueType font's full name always stands.
+QRString FontFullNameText(const package::PackageFontRecord* record);
+
+// What a link descriptor gives as the link's type: its colour-space name or its ink-mode name.
+using LinkTypeText = void (ILinkDesc::*)(QRString*);
+// The printing-instructions file's link lines: placed text files when missing, other links only with
+// `copyLinkedGraphics`, when embedded or missing.
+void WriteMissingOrEmbeddedLinks(ReportLineWriter& w, const ZorpVector<ILinkDesc*>& links,
+                                 bool16 copyLinkedGraphics, LinkTypeText type);
+// The package report's lines of one link, from its name line to its profile line.
+void WriteReportLinkLines(ReportLineWriter& w, ILinkDesc* link, LinkTypeText type);
 
 // The name the document's recorded plug-in list gives a plug-in; the not-available text when the
 // list or the name is missing. `Refresh` the information object first (PlugInNames does).
