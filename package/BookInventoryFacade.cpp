@@ -39,8 +39,6 @@ constexpr uint16 kLinkQueryFlags = 257;
 // Entry states that say the entry is known to be unavailable.
 constexpr int32 kUnavailableStatusA = 1;
 constexpr int32 kUnavailableStatusB = 3;
-// Colour states of the ink counts.
-constexpr uint32 kCountsColourInOrder = 0, kCountsColourPartly = 1, kCountsColourNeither = 2;
 
 template <class T>
 void FreeList(ZorpVector<T*>* list) {
@@ -169,14 +167,8 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     std::unique_ptr<LinkList> list(MergedLinks(false));
     SetPreflighted(kTrue);
     const package::LinkCounts c = package::CountLinks(*list);
-    const std::pair<uint32*, uint32> out[8] = {
-        {linked, c.linked},         {missing, c.missing},
-        {outOfDate, c.outOfDate},   {inaccessible, c.inaccessible},
-        {embedded, c.embedded},     {usingRgb, c.usingRgb},
-        {ospMissing, c.ospMissing}, {layerOverrides, c.layerOverrides}};
-    for (const auto& [to, value] : out)
-      if (to) *to = value;
-    if (allOk) *allOk = c.allOk;
+    package::CopyCounts(c, allOk, linked, missing, outOfDate, inaccessible, embedded, usingRgb, ospMissing,
+                        layerOverrides);
     return kTrue;
   }
 
@@ -221,15 +213,7 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     std::unique_ptr<FontList> list(MergedFonts(false));
     SetPreflighted(kTrue);
     const package::FontCounts c = package::CountFonts(*list);
-    const std::pair<uint32*, uint32> out[6] = {{total, c.total},
-                                               {missing, c.missing},
-                                               {embedded, c.embedded},
-                                               {incomplete, c.incomplete},
-                                               {protectedFonts, c.protectedFonts},
-                                               {flaggedIncomplete, c.flaggedIncomplete}};
-    for (const auto& [to, value] : out)
-      if (to) *to = value;
-    if (allOk) *allOk = c.allOk;
+    package::CopyCounts(c, allOk, total, missing, embedded, incomplete, protectedFonts, flaggedIncomplete);
     return kTrue;
   }
 
@@ -275,20 +259,9 @@ class VeluBookPreflight : public PackageUnknown<IVeluBookPreflight> {
     if (!d || !d->IsPreflighted()) return kFalse;
     d->GetInkTotals(processInks, spotInks, duplicateSpots);
     if (inksOk) *inksOk = d->GetInksOK();
-    uint32 process = 0, spot = 0;
     std::unique_ptr<InkList> list(GetSortedInkList());
-    for (IInkDesc* ink : *list) {
-      if (ink->GetKind() == 1) ++process;
-      if (ink->GetKind() == 2) ++spot;
-    }
-    if (processInks) *processInks = process;
-    if (spotInks) *spotInks = spot;
-    if (colourState) {
-      const uint32 s = d->GetColourState();
-      *colourState = s <= package::kColourInOrder          ? kCountsColourInOrder
-                     : s == package::kColourNeitherInOrder ? kCountsColourNeither
-                                                           : kCountsColourPartly;
-    }
+    package::CountInkKinds(*list, processInks, spotInks);
+    if (colourState) *colourState = package::CountsColourState(d->GetColourState());
     return kTrue;
   }
   bool16 IsAllClean() override { return GetLinksOK() && GetFontsOK() && GetInksOK() ? kTrue : kFalse; }

@@ -11,8 +11,10 @@
 #include "host/InterfacePtr.h"
 #include "host/QRString.h"
 #include "host/Session.h"
+#include "package/IInkDesc.h"
 #include "package/ILinkDesc.h"
 #include "package/PackageFontRecord.h"
+#include "package/PreflightData.h"
 
 namespace package {
 namespace {
@@ -102,6 +104,46 @@ LinkCounts CountLinks(const LinkDescList& list) {
     if (d->GetLayerOverrideCount() > 0) ++c.layerOverrides;
   }
   return c;
+}
+
+void CopyCounts(const FontCounts& c, bool16* allOk, uint32* total, uint32* missing, uint32* embedded,
+                uint32* incomplete, uint32* protectedFonts, uint32* flaggedIncomplete) {
+  const std::pair<uint32*, uint32> out[6] = {{total, c.total},
+                                             {missing, c.missing},
+                                             {embedded, c.embedded},
+                                             {incomplete, c.incomplete},
+                                             {protectedFonts, c.protectedFonts},
+                                             {flaggedIncomplete, c.flaggedIncomplete}};
+  for (const auto& [to, value] : out)
+    if (to) *to = value;
+  if (allOk) *allOk = c.allOk;
+}
+
+void CopyCounts(const LinkCounts& c, bool16* allOk, uint32* linked, uint32* missing, uint32* outOfDate,
+                uint32* inaccessible, uint32* embedded, uint32* usingRgb, uint32* ospMissing,
+                uint32* layerOverrides) {
+  const std::pair<uint32*, uint32> out[8] = {{linked, c.linked},         {missing, c.missing},
+                                             {outOfDate, c.outOfDate},   {inaccessible, c.inaccessible},
+                                             {embedded, c.embedded},     {usingRgb, c.usingRgb},
+                                             {ospMissing, c.ospMissing}, {layerOverrides, c.layerOverrides}};
+  for (const auto& [to, value] : out)
+    if (to) *to = value;
+  if (allOk) *allOk = c.allOk;
+}
+
+void CountInkKinds(const InkDescList& list, uint32* processInks, uint32* spotInks) {
+  uint32 process = 0, spot = 0;
+  for (IInkDesc* ink : list) {
+    if (ink->GetKind() == 1) ++process;
+    if (ink->GetKind() == 2) ++spot;
+  }
+  if (processInks) *processInks = process;
+  if (spotInks) *spotInks = spot;
+}
+
+uint32 CountsColourState(uint32 storedState) {
+  constexpr uint32 kInOrder = 0, kPartly = 1, kNeither = 2;
+  return storedState <= kColourInOrder ? kInOrder : storedState == kColourNeitherInOrder ? kNeither : kPartly;
 }
 
 }  // namespace package

@@ -5,6 +5,7 @@
 #include "host/Types.h"
 #include "host/ZorpVector.h"
 
+class IInkDesc;
 class ILinkDesc;
 
 namespace package {
@@ -13,6 +14,7 @@ class PackageFontRecord;
 
 using FontRecordList = ZorpVector<PackageFontRecord*>;
 using LinkDescList = ZorpVector<ILinkDesc*>;
+using InkDescList = ZorpVector<IInkDesc*>;
 
 // Records whose fonts need no permission test first, then by name; equal records keep their order.
 void SortByFontOrder(FontRecordList* list);
@@ -31,5 +33,17 @@ struct LinkCounts {
 // The counts over the list's records and descriptors (the list's length is the font total).
 FontCounts CountFonts(const FontRecordList& list);
 LinkCounts CountLinks(const LinkDescList& list);
+
+// The counts written to a facade's out-parameters; a null parameter is skipped.
+void CopyCounts(const FontCounts& c, bool16* allOk, uint32* total, uint32* missing, uint32* embedded,
+                uint32* incomplete, uint32* protectedFonts, uint32* flaggedIncomplete);
+void CopyCounts(const LinkCounts& c, bool16* allOk, uint32* linked, uint32* missing, uint32* outOfDate,
+                uint32* inaccessible, uint32* embedded, uint32* usingRgb, uint32* ospMissing,
+                uint32* layerOverrides);
+
+// The process (kind 1) and spot (kind 2) inks of an ink list, written where given.
+void CountInkKinds(const InkDescList& list, uint32* processInks, uint32* spotInks);
+// The colour state as the ink counts give it: 0 in order, 1 partly, 2 neither (from the stored state).
+uint32 CountsColourState(uint32 storedState);
 
 }  // namespace package

@@ -48,8 +48,6 @@ constexpr int32 kNoPageNumber = -2;
 // Arguments of the page-name query: not abbreviated, absolute numbers, with the section prefix.
 constexpr bool16 kAbbreviate = kFalse, kAbsolute = kTrue, kWithPrefix = kTrue;
 constexpr int32 kNamingStyle = 0;
-// Colour states of the ink counts.
-constexpr uint32 kCountsColourInOrder = 0, kCountsColourPartly = 1, kCountsColourNeither = 2;
 
 // Releases every descriptor of a list and deletes it.
 template <class T>
@@ -122,25 +120,23 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     auto d = Data();
     return d ? d->GetLinksOK() : kTrue;
   }
-  bool16 GetLinksProblemsOnly() override { return Prefs() ? Prefs()->GetPreflightLinksProblemsOnly() : kFalse; }
+  bool16 GetLinksProblemsOnly() override {
+    return Prefs() ? Prefs()->GetPreflightLinksProblemsOnly() : kFalse;
+  }
   void SetLinksProblemsOnly(bool16 on) override {
     if (auto p = Prefs()) p->SetPreflightLinksProblemsOnly(on);
   }
 
-  bool16 GetLinkCounts(bool16* allOk, uint32* linked, uint32* missing, uint32* outOfDate, uint32* inaccessible,
-                       uint32* embedded, uint32* usingRgb, uint32* ospMissing, uint32* layerOverrides) override {
+  bool16 GetLinkCounts(bool16* allOk, uint32* linked, uint32* missing, uint32* outOfDate,
+                       uint32* inaccessible, uint32* embedded, uint32* usingRgb, uint32* ospMissing,
+                       uint32* layerOverrides) override {
     if (!IsPreflighted()) return kFalse;
     // Counted without the problems-only filter, and without touching the stored option.
     LinkList* list = LinkListOf(false, GetIncludeHidden() != kFalse);
     const package::LinkCounts c = package::CountLinks(list ? *list : LinkList());
     FreeList(list);
-    const std::pair<uint32*, uint32> out[8] = {{linked, c.linked},         {missing, c.missing},
-                                               {outOfDate, c.outOfDate},   {inaccessible, c.inaccessible},
-                                               {embedded, c.embedded},     {usingRgb, c.usingRgb},
-                                               {ospMissing, c.ospMissing}, {layerOverrides, c.layerOverrides}};
-    for (const auto& [to, value] : out)
-      if (to) *to = value;
-    if (allOk) *allOk = c.allOk;
+    package::CopyCounts(c, allOk, linked, missing, outOfDate, inaccessible, embedded, usingRgb, ospMissing,
+                        layerOverrides);
     return kTrue;
   }
 
@@ -158,7 +154,8 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     const bool includeHidden = GetIncludeHidden() != kFalse;
     for (UID uid : db ? db->GetAllUIDs() : std::vector<UID>()) {
       if (!db->GetClass(uid).IsValid()) continue;
-      InterfacePtr<IItemAttributes> source(static_cast<IItemAttributes*>(db->Instantiate(uid, kItemAttributesIID)));
+      InterfacePtr<IItemAttributes> source(
+          static_cast<IItemAttributes*>(db->Instantiate(uid, kItemAttributesIID)));
       if (!source) continue;
       // Each object starts opaque: one that gives no opacity of its own never takes the last one's.
       QRReal opacity = kFullOpacity;
@@ -221,7 +218,9 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     auto d = Data();
     return d ? d->GetFontsOK() : kTrue;
   }
-  bool16 GetFontsProblemsOnly() override { return Prefs() ? Prefs()->GetPreflightFontsProblemsOnly() : kFalse; }
+  bool16 GetFontsProblemsOnly() override {
+    return Prefs() ? Prefs()->GetPreflightFontsProblemsOnly() : kFalse;
+  }
   void SetFontsProblemsOnly(bool16 on) override {
     if (auto p = Prefs()) p->SetPreflightFontsProblemsOnly(on);
   }
@@ -230,23 +229,22 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
                        uint32* protectedFonts, uint32* flaggedIncomplete) override {
     auto d = Data();
     if (!d || !d->IsPreflighted()) return kFalse;
-    uint32* out[6] = {total, missing, embedded, incomplete, protectedFonts, flaggedIncomplete};
     if (GetIncludeHidden()) {
-      const uint32 stored[6] = {d->GetTotalFonts(),      d->GetMissingFonts(),   d->GetEmbeddedFonts(),
-                                d->GetIncompleteFonts(), d->GetProtectedFonts(), d->GetFlaggedIncompleteFonts()};
-      for (int i = 0; i < 6; ++i)
-        if (out[i]) *out[i] = stored[i];
-      if (allOk) *allOk = d->GetFontsOK();
+      package::FontCounts stored;
+      stored.total = d->GetTotalFonts(), stored.missing = d->GetMissingFonts();
+      stored.embedded = d->GetEmbeddedFonts(), stored.incomplete = d->GetIncompleteFonts();
+      stored.protectedFonts = d->GetProtectedFonts(),
+      stored.flaggedIncomplete = d->GetFlaggedIncompleteFonts();
+      stored.allOk = d->GetFontsOK();
+      package::CopyCounts(stored, allOk, total, missing, embedded, incomplete, protectedFonts,
+                          flaggedIncomplete);
       return kTrue;
     }
     // Counted over the visible records, without the problems-only filter and without touching the
     // stored option.
     std::unique_ptr<FontList> list(FontListOf(false, false));
     const package::FontCounts c = package::CountFonts(list ? *list : FontList());
-    const uint32 counted[6] = {c.total, c.missing, c.embedded, c.incomplete, c.protectedFonts, c.flaggedIncomplete};
-    for (int i = 0; i < 6; ++i)
-      if (out[i]) *out[i] = counted[i];
-    if (allOk) *allOk = c.allOk;
+    package::CopyCounts(c, allOk, total, missing, embedded, incomplete, protectedFonts, flaggedIncomplete);
     return kTrue;
   }
 
@@ -297,25 +295,15 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     if (!d || !d->IsPreflighted()) return kFalse;
     if (duplicateSpots) *duplicateSpots = d->GetDuplicateSpots();
     if (inksOk) *inksOk = d->GetColourOK();
-    uint32 process = 0, spot = 0;
     InkList* list = GetSortedInkList();
-    for (IInkDesc* desc : list ? *list : InkList()) {
-      if (desc->GetKind() == 1) ++process;
-      if (desc->GetKind() == 2) ++spot;
-    }
+    package::CountInkKinds(list ? *list : InkList(), processInks, spotInks);
     FreeList(list);
-    if (processInks) *processInks = process;
-    if (spotInks) *spotInks = spot;
-    if (colourState) {
-      const uint32 s = d->GetColourState();
-      *colourState = s <= package::kColourInOrder          ? kCountsColourInOrder
-                     : s == package::kColourNeitherInOrder ? kCountsColourNeither
-                                                           : kCountsColourPartly;
-    }
+    if (colourState) *colourState = package::CountsColourState(d->GetColourState());
     return kTrue;
   }
   IICCProfileDesc* CreateProfileDesc(uint32 index) override {
-    InterfacePtr<IICCProfileDesc> desc(static_cast<IICCProfileDesc*>(CreateObject(kICCProfileDescBoss, kICCProfileDescIID)));
+    InterfacePtr<IICCProfileDesc> desc(
+        static_cast<IICCProfileDesc*>(CreateObject(kICCProfileDescBoss, kICCProfileDescIID)));
     if (!desc || !desc->Init(index, fDocument)) return nullptr;
     return desc.forget();
   }
@@ -329,7 +317,9 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
   void GetRecordName(PackageFontRecord* r, QRString* out) override {
     if (r && out) *out = r->GetName();
   }
-  uint32 GetRecordScriptValue(PackageFontRecord* r) override { return r ? r->GetScriptValue() : package::kNoScriptValue; }
+  uint32 GetRecordScriptValue(PackageFontRecord* r) override {
+    return r ? r->GetScriptValue() : package::kNoScriptValue;
+  }
   void GetRecordFullName(PackageFontRecord* r, QRString* out) override {
     if (r && out) *out = r->GetFullName();
   }
@@ -355,7 +345,8 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
   UID GetRecordFirstUseItem(PackageFontRecord* r) override { return r ? r->GetFirstUseItem() : kInvalidUID; }
   void GetRecordFamilyName(PackageFontRecord* r, QRString* out) override {
     if (!r || !out) return;
-    InterfacePtr<IFontFamily> family(static_cast<IFontFamily*>(r->GetFamilyRef().Instantiate(kFontFamilyIID)));
+    InterfacePtr<IFontFamily> family(
+        static_cast<IFontFamily*>(r->GetFamilyRef().Instantiate(kFontFamilyIID)));
     *out = family ? family->GetFamilyName() : r->GetName();
     if (!r->GetStyleName().IsEmpty()) {
       out->Append(std::string_view(" "));
@@ -363,7 +354,9 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     }
     out->SetTranslatable(false);
   }
-  uint32 GetRecordFontType(PackageFontRecord* r) override { return r ? r->GetType() : package::kFontTypeUnknown; }
+  uint32 GetRecordFontType(PackageFontRecord* r) override {
+    return r ? r->GetType() : package::kFontTypeUnknown;
+  }
 
  private:
   InterfacePtr<PreflightData> Data() const { return package::InventoryOf(fDocument); }
@@ -382,7 +375,8 @@ class VeluPreflight : public PackageUnknown<IVeluPreflight> {
     list->reserve(d->GetFontRecordCount());
     for (uint32 i = 0; i < d->GetFontRecordCount(); ++i) {
       PackageFontRecord* r = d->GetFontRecord(i);
-      if (problemsOnly && r->GetStatus() != package::kFontMissing && r->GetStatus() != package::kFontIncomplete)
+      if (problemsOnly && r->GetStatus() != package::kFontMissing &&
+          r->GetStatus() != package::kFontIncomplete)
         continue;
       if (!includeHidden && !(r->GetFirstUseItem().IsValid() && r->IsFirstUseVisible())) continue;
       list->push_back(r);
