@@ -1,5 +1,7 @@
 #include "ArtworkRuleTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/IPreflightExpansionHelper.h"
 #include "host/Binder.h"
 #include "host/IDataBase.h"
@@ -103,6 +105,32 @@ std::vector<PreflightObjectID> ArtworkRuleTest::Marks(IDocument* document) {
   for (const PreflightObjectID& id : Expand(document))
     if (id.GetClassID() == kOTArtworkMark) marks.push_back(id);
   return marks;
+}
+
+void ExpectRecordsNear(const std::vector<RecordFacts>& got, const std::vector<RecordFacts>& expected,
+                       double tolerance) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].code, expected[i].code);
+    EXPECT_EQ(got[i].detail, expected[i].detail);
+    ASSERT_EQ(got[i].reals.size(), expected[i].reals.size());
+    for (size_t j = 0; j < got[i].reals.size(); ++j)
+      EXPECT_NEAR(got[i].reals[j], expected[i].reals[j], tolerance);
+  }
+}
+
+std::vector<RecordFacts> ArtworkRuleTest::Run(const char* ruleID, const std::string& fragment,
+                                              const RuleDataList& data, std::string* tree) {
+  IDocument* doc = OpenFragment(fragment);
+  EXPECT_TRUE(doc);
+  if (!doc) return {};
+  InterfacePtr<IPreflightRuleInfo> rule = MakeRule(ruleID);
+  if (!rule) return {};
+  for (const auto& [key, value] : data) SetData(rule.get(), key, value);
+  const std::vector<PreflightObjectID> marks = Marks(doc);
+  EXPECT_FALSE(marks.empty());
+  if (tree) *tree = Aggregate(rule.get(), doc, marks);
+  return VisitAll(rule.get(), marks);
 }
 
 }  // namespace builtintest

@@ -9,7 +9,8 @@
 namespace builtintest {
 namespace {
 
-using Data = std::vector<std::pair<const char*, ScriptData>>;
+using Data = RuleDataList;
+using Case = MarkCase;
 
 struct Text {
   std::string font = "DejaVu Sans";
@@ -46,38 +47,10 @@ std::string Fragment(const Text& t) {
          t.transform + R"(, "story": "s", "strokeWeight": 0}]}])";
 }
 
-class DrawnTextRulesTest : public ArtworkRuleTest {
- protected:
-  std::vector<RecordFacts> Run(const char* ruleID, const std::string& fragment, const Data& data,
-                               std::string* tree = nullptr) {
-    IDocument* doc = OpenFragment(fragment);
-    EXPECT_TRUE(doc);
-    if (!doc) return {};
-    InterfacePtr<IPreflightRuleInfo> rule = MakeRule(ruleID);
-    if (!rule) return {};
-    for (const auto& [key, value] : data) SetData(rule.get(), key, value);
-    const std::vector<PreflightObjectID> marks = Marks(doc);
-    EXPECT_FALSE(marks.empty());
-    if (tree) *tree = Aggregate(rule.get(), doc, marks);
-    return VisitAll(rule.get(), marks);
-  }
-};
-
-struct Case {
-  const char* name;
-  std::string fragment;
-  Data data;
-  std::vector<RecordFacts> expected;
-};
+using DrawnTextRulesTest = ArtworkRuleTest;
 
 void ExpectNear(const std::vector<RecordFacts>& got, const std::vector<RecordFacts>& expected) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].code, expected[i].code);
-    EXPECT_EQ(got[i].detail, expected[i].detail);
-    ASSERT_EQ(got[i].reals.size(), expected[i].reals.size());
-    for (size_t j = 0; j < got[i].reals.size(); ++j) EXPECT_NEAR(got[i].reals[j], expected[i].reals[j], 1e-4);
-  }
+  ExpectRecordsNear(got, expected, 1e-4);
 }
 
 const ScriptData kOn = ScriptData::Boolean(true);

@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Data = std::vector<std::pair<const char*, ScriptData>>;
+using Data = RuleDataList;
+using Case = MarkCase;
 
 // Image files of the cases, written once per test with the libraries a designer's tools use.
 class ImageFiles {
@@ -93,38 +94,11 @@ std::string Placed(const std::string& path, const std::string& kind, const std::
 
 class ImageArtworkRulesTest : public ArtworkRuleTest {
  protected:
-  std::vector<RecordFacts> Run(const char* ruleID, const std::string& fragment, const Data& data,
-                               std::string* tree = nullptr) {
-    IDocument* doc = OpenFragment(fragment);
-    EXPECT_TRUE(doc);
-    if (!doc) return {};
-    InterfacePtr<IPreflightRuleInfo> rule = MakeRule(ruleID);
-    if (!rule) return {};
-    for (const auto& [key, value] : data) SetData(rule.get(), key, value);
-    const std::vector<PreflightObjectID> marks = Marks(doc);
-    EXPECT_FALSE(marks.empty());
-    if (tree) *tree = Aggregate(rule.get(), doc, marks);
-    return VisitAll(rule.get(), marks);
-  }
-
   ImageFiles fFiles;
 };
 
-struct Case {
-  const char* name;
-  std::string fragment;
-  Data data;
-  std::vector<RecordFacts> expected;
-};
-
 void ExpectNear(const std::vector<RecordFacts>& got, const std::vector<RecordFacts>& expected) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].code, expected[i].code);
-    EXPECT_EQ(got[i].detail, expected[i].detail);
-    ASSERT_EQ(got[i].reals.size(), expected[i].reals.size());
-    for (size_t j = 0; j < got[i].reals.size(); ++j) EXPECT_NEAR(got[i].reals[j], expected[i].reals[j], 1e-3);
-  }
+  ExpectRecordsNear(got, expected, 1e-3);
 }
 
 TEST_F(ImageArtworkRulesTest, EffectiveResolutionByKindScaleAndTolerance) {
