@@ -1,6 +1,8 @@
 // The spell watch: once a second it looks whether dynamic spelling is on and whether each open
 // document has misspelled words, and re-queues a document's spelling object in every process when
-// either answer changed since its last look.
+// either answer changed since its last look. A look that re-queues the spelling anyway (the first
+// one, a switch of dynamic spelling, a forced re-check) leaves the walk over the stories to whoever
+// asks for its answer: a batch run whose profile has no spelling rule then loads no dictionary.
 #include <algorithm>
 #include <unordered_map>
 
@@ -107,14 +109,29 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
       InterfacePtr<IDocument> document(documents->QueryNthDoc(i));
       InterfacePtr<IPreflightSpellState> state(document, kPreflightSpellStateIID);
       if (!state) continue;
-      const bool hasErrors = IsDynamicSpellingOn() && HasMisspelling(document, &looks);
-      const bool changed = !state->IsInitialized() || bool(state->GetSpellingOn()) != spellingOn ||
-                           bool(state->GetHasSpellingErrors()) != hasErrors || state->GetForceRecheck();
-      if (!changed) continue;
-      state->SetInitialized(kTrue);
-      state->SetSpellingOn(spellingOn ? kTrue : kFalse);
+      const bool walk = IsDynamicSpellingOn();
+      const bool changed =
+          !state->IsInitialized() || bool(state->GetSpellingOn()) != spellingOn || state->GetForceRecheck();
+      if (!changed && state->IsHasSpellingErrorsDeferred()) {
+        // Nobody asked since the look that re-queued the spelling: no result holds the old answer,
+        // so none has to follow the new one, and whoever asks next walks the stories then.
+        continue;
+      }
+      if (changed) {
+        // A change whatever the stories hold: the walk waits until someone asks for its answer.
+        state->SetInitialized(kTrue);
+        state->SetSpellingOn(spellingOn ? kTrue : kFalse);
+        if (walk)
+          state->DeferHasSpellingErrors();
+        else
+          state->SetHasSpellingErrors(kFalse);
+        state->SetForceRecheck(kFalse);
+        InvalidateSpelling(document);
+        continue;
+      }
+      const bool hasErrors = walk && HasMisspelling(document, &looks);
+      if (bool(state->GetHasSpellingErrors()) == hasErrors) continue;
       state->SetHasSpellingErrors(hasErrors ? kTrue : kFalse);
-      state->SetForceRecheck(kFalse);
       InvalidateSpelling(document);
     }
     fLooks = std::move(looks);

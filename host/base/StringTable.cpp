@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <nlohmann/json.hpp>
 
 #include "host/Locale.h"
 #include "host/QRString.h"
@@ -31,10 +30,11 @@ Table& TheTable() {
   return table;
 }
 
-// One entry read from a file, with the file it came from for messages about conflicts.
+// One entry read from a file, with the file it came from (an index into the level's files) for
+// messages about conflicts.
 struct ReadEntry {
   std::u16string text;
-  std::string file;
+  size_t file = 0;
 };
 
 std::string Place(const std::string& file, const std::string& text, size_t byte) {
@@ -129,13 +129,23 @@ ErrorCode ReadStringFile(const std::filesystem::path& path, std::map<std::string
     *error = name + ": cannot be opened";
     return kFileReadError;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // A regular file straight into one string of its size (a stream copy would go through a second
+  // buffer); anything else as it comes.
+  std::string text;
+  std::error_code ec;
+  const uintmax_t size =
+      std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : uintmax_t(-1);
+  if (!ec && size != uintmax_t(-1)) {
+    text.resize(size_t(size));
+    in.read(text.data(), std::streamsize(size));
+    text.resize(size_t(in.gcount()));
+  } else {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     *error = name + ": cannot be read";
     return kFileReadError;
   }
-  const std::string text = buffer.str();
   StringFileHandler handler(out);
   const bool ok = nlohmann::json::sax_parse(text, &handler);
   if (ok) return kSuccess;
@@ -170,7 +180,7 @@ ErrorCode LoadFolder(const std::filesystem::path& folder, std::string* error, st
   }
   const std::string word = language.empty() ? WLocaleSetting::GetLanguageWord() : std::string(language);
 
-  std::map<std::u16string, ReadEntry> merged;
+  std::unordered_map<std::u16string, std::u16string> merged;
   for (const std::string& lang : LanguageChain(word)) {
     const std::filesystem::path langFolder = folder / lang;
     if (!std::filesystem::is_directory(langFolder, ec)) continue;
@@ -184,25 +194,25 @@ ErrorCode LoadFolder(const std::filesystem::path& folder, std::string* error, st
     }
     // A fixed order, so that a conflict is always reported the same way.
     std::sort(files.begin(), files.end());
-    std::map<std::u16string, ReadEntry> level;
-    for (const auto& file : files) {
+    std::unordered_map<std::u16string, ReadEntry> level;
+    for (size_t f = 0; f < files.size(); ++f) {
       std::map<std::string, std::string> read;
-      if (ErrorCode code = ReadStringFile(file, &read, &message); code != kSuccess) return code;
-      for (const auto& [key, text] : read) {
-        ReadEntry entry{Utf8ToUtf16(text), file.string()};
-        auto [it, added] = level.emplace(Utf8ToUtf16(key), entry);
-        if (!added && it->second.text != entry.text) {
-          message = file.string() + ": key \"" + key + "\" has another text in " + it->second.file;
+      if (ErrorCode code = ReadStringFile(files[f], &read, &message); code != kSuccess) return code;
+      for (auto& [key, text] : read) {
+        auto [it, added] = level.try_emplace(Utf8ToUtf16(key), ReadEntry{Utf8ToUtf16(text), f});
+        if (!added && it->second.text != Utf8ToUtf16(text)) {
+          message = files[f].string() + ": key \"" + key + "\" has another text in " +
+                    files[it->second.file].string();
           return kCorruptDataError;
         }
       }
     }
-    for (auto& [key, entry] : level) merged[key] = std::move(entry);
+    for (auto& [key, entry] : level) merged.insert_or_assign(key, std::move(entry.text));
   }
 
   Table& table = TheTable();
   std::lock_guard lock(table.mutex);
-  for (auto& [key, entry] : merged) table.entries[key] = std::move(entry.text);
+  for (auto& [key, text] : merged) table.entries.insert_or_assign(key, std::move(text));
   return kSuccess;
 }
 

@@ -61,9 +61,11 @@ class SpellingPrefsImpl final : public CQRUnknown<ISpellingPrefs> {
   SpellingPrefsFields fF;
 };
 
-// The session's checker over the Debian dictionaries; made when first needed.
+// The session's checker over the Debian dictionaries; made when first needed. Never destroyed: its
+// memory goes back with the process, and freeing a loaded dictionary word by word at exit costs half
+// as much again as loading it.
 SpellChecker& Checker() {
-  static SpellChecker checker;
+  static SpellChecker& checker = *new SpellChecker;
   return checker;
 }
 std::mutex& CheckerMutex() {

@@ -33,6 +33,7 @@
 #include "kernel/Kernel.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 #include "objectmodel/native/ObjectTypes.h"
+#include "plugin/IPreflightSpellState.h"
 #include "plugin/IPreflightUtils.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileRules.h"
@@ -78,7 +79,7 @@ class TextRulesLiveTest : public ::testing::Test {
   }
   ~TextRulesLiveTest() override { ZIBTesting::Reset(); }
 
-  void SwitchOn(const char* ruleID) {
+  void SwitchOn(const char* ruleID, int32 state = kRuleStateOn) {
     InterfacePtr<IPreflightProfile> working(fHub->QueryWorkingProfile());
     ASSERT_TRUE(working);
     InterfacePtr<IPreflightProfileRules> rules(working, kPreflightProfileRulesIID);
@@ -89,7 +90,7 @@ class TextRulesLiveTest : public ::testing::Test {
     InterfacePtr<IStringData>(cmd.get(), kCommandStringDataIID)->Set(QRString(ruleID));
     InterfacePtr<IPreflightRuleInfo> info(cmd.get(), kPreflightRuleInfoIID);
     info->CopyFrom(rule.get());
-    info->SetRuleState(kRuleStateOn);
+    info->SetRuleState(state);
     ASSERT_EQ(CmdUtils::ProcessCommand(cmd), kSuccess);
   }
 
@@ -258,6 +259,43 @@ TEST_F(TextRulesLiveTest, AMisspeltWordAndItsFixRequeueTheSpellingThroughTheWatc
   Watch();
   EXPECT_EQ(Queued(), (std::vector<std::string>{spelling, Spread(0)}));
   Settle();
+  EXPECT_EQ(Results(), "");
+}
+
+TEST_F(TextRulesLiveTest, AProfileWithoutTheSpellingRuleLeavesTheWatchsWalkUntilOneAsks) {
+  // Without the spelling rule nobody asks whether the document has misspelled words: the watch's
+  // looks leave the walk over the stories (and the dictionary it loads) undone, and re-queue
+  // nothing a result could depend on.
+  SwitchOn("TRVO_SpellCheck", kRuleStateOff);
+  OpenFixture("text-clean.qdoc");
+  InterfacePtr<IPreflightSpellState> state(fDoc, kPreflightSpellStateIID);
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(state->IsInitialized()) << "the watch looked while the document was checked";
+  EXPECT_TRUE(state->IsHasSpellingErrorsDeferred());
+  ASSERT_EQ(hosttext::InsertStoryText(UIDRef(fDB, UID(300)), 0, u"Teh "), kSuccess);
+  Watch();
+  EXPECT_EQ(Queued(), (std::vector<std::string>{Spread(0)}));
+  EXPECT_TRUE(state->IsHasSpellingErrorsDeferred());
+  Settle();
+  EXPECT_EQ(Results().find("Spelling"), std::string::npos) << Results();
+
+  // The rule switched on asks, and gets the answer of the text as it is now; the next look, with
+  // nothing changed, re-queues nothing.
+  SwitchOn("TRVO_SpellCheck");
+  Settle();
+  EXPECT_FALSE(state->IsHasSpellingErrorsDeferred());
+  EXPECT_NE(Results().find("The document has misspelled words."), std::string::npos) << Results();
+  Watch();
+  EXPECT_EQ(Queued(), (std::vector<std::string>{}));
+
+  // A look that re-queues the spelling anyway (a forced re-check) leaves the walk to the rule again,
+  // and the rule's question finds the word fixed.
+  ASSERT_EQ(hosttext::DeleteStoryText(UIDRef(fDB, UID(300)), 0, 4), kSuccess);
+  state->SetForceRecheck(kTrue);
+  Watch();
+  EXPECT_TRUE(state->IsHasSpellingErrorsDeferred());
+  Settle();
+  EXPECT_FALSE(state->IsHasSpellingErrorsDeferred());
   EXPECT_EQ(Results(), "");
 }
 
