@@ -16,6 +16,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "PackageRun.h"
 #include "Scripting.h"
 #include "document/DocumentModel.h"
 #include "host/ErrorCode.h"
@@ -44,14 +45,7 @@ constexpr OptionSpec kPackageOptions[] = {
     {.name = "--no-instructions", .isSwitch = true},
 };
 
-// One package option: its switch, whether the switch turns it on, and its accessors.
-struct OptionRow {
-  std::string_view option;
-  bool switchTurnsOn;
-  bool16 (IVeluPrefs::*get)() const;
-  void (IVeluPrefs::*set)(bool16);
-};
-constexpr OptionRow kOptionRows[] = {
+constexpr PackageOptionRow kOptionRows[] = {
     {"--no-fonts", false, &IVeluPrefs::GetCopyFonts, &IVeluPrefs::SetCopyFonts},
     {"--no-links", false, &IVeluPrefs::GetCopyLinkedGraphics, &IVeluPrefs::SetCopyLinkedGraphics},
     {"--no-relink", false, &IVeluPrefs::GetUpdateGraphicLinks, &IVeluPrefs::SetUpdateGraphicLinks},
@@ -99,23 +93,6 @@ const char* ResultText(int32 code) {
   }
 }
 
-// The regular files of a folder (not below it), sorted by name.
-std::vector<fs::path> FilesIn(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->symlink_status(ec).type() == fs::file_type::regular) files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-void PrintKind(std::FILE* out, const char* kind, const std::vector<fs::path>& files) {
-  std::fprintf(out, "%s:\n", kind);
-  if (files.empty()) std::fprintf(out, "  (none)\n");
-  for (const fs::path& f : files) std::fprintf(out, "  %s\n", Shown(f.string()).c_str());
-}
-
 int RunPackage(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   const fs::path folder = call.parsed.operands[1];
@@ -158,12 +135,7 @@ int RunPackage(Invocation& call) {
   }
   SetUpScripting(*call.host);
   // The switches are this run's options; the stored ones are put back after it.
-  std::vector<bool16> stored;
-  for (const OptionRow& row : kOptionRows) {
-    stored.push_back(((*prefs).*row.get)());
-    const bool given = call.parsed.Value(row.option) != nullptr;
-    ((*prefs).*row.set)(given == row.switchTurnsOn ? kTrue : kFalse);
-  }
+  RunOptions options(prefs, kOptionRows, call.parsed);
   std::error_code ec;
   engine->SetDocument(document);
   engine->SetPackageFolder(QLFile(fs::absolute(folder, ec).lexically_normal()));
@@ -180,10 +152,7 @@ int RunPackage(Invocation& call) {
         static_cast<IPackageReport*>(CreateObject(kPackageReportBoss, kPackageReportIID)));
     instructionsFailed = !writer || !writer->WriteDocumentInstructions(engine, nullptr, kFalse);
   }
-  for (size_t i = 0; i < stored.size(); ++i) {
-    const OptionRow& row = kOptionRows[i];
-    ((*prefs).*row.set)(stored[i]);
-  }
+  options.Restore();
 
   const fs::path made = engine->GetPackageFolder().GetPath();
   if (!good) {

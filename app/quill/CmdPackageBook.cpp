@@ -12,6 +12,7 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
+#include "PackageRun.h"
 #include "Scripting.h"
 #include "book/BookModel.h"
 #include "host/ErrorCode.h"
@@ -32,14 +33,7 @@ namespace fs = std::filesystem;
 // The source data's value while a book is packaged through it.
 constexpr uint64 kSourceIsBook = 1;
 
-// One book package option: its switch, whether the switch turns it on, and its accessors.
-struct BookOptionRow {
-  std::string_view option;
-  bool switchTurnsOn;
-  bool16 (IVeluPrefs::*get)() const;
-  void (IVeluPrefs::*set)(bool16);
-};
-constexpr BookOptionRow kBookOptionRows[] = {
+constexpr PackageOptionRow kBookOptionRows[] = {
     {"--no-fonts", false, &IVeluPrefs::GetBookCopyFonts, &IVeluPrefs::SetBookCopyFonts},
     {"--no-links", false, &IVeluPrefs::GetBookCopyLinkedGraphics, &IVeluPrefs::SetBookCopyLinkedGraphics},
     {"--no-relink", false, &IVeluPrefs::GetBookUpdateGraphicLinks, &IVeluPrefs::SetBookUpdateGraphicLinks},
@@ -79,22 +73,6 @@ const char* ResultText(int32 code) {
 bool IsRegular(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The regular files of a folder (not below it), sorted by name.
-std::vector<fs::path> FilesIn(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->symlink_status(ec).type() == fs::file_type::regular) files.push_back(it->path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-void PrintKind(std::FILE* out, const char* kind, const std::vector<fs::path>& files) {
-  std::fprintf(out, "%s:\n", kind);
-  if (files.empty()) std::fprintf(out, "  (none)\n");
-  for (const fs::path& f : files) std::fprintf(out, "  %s\n", Shown(f.string()).c_str());
 }
 
 // Names the book in the application's preflight source data, and leaves the data empty (no object,
@@ -145,12 +123,7 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
   }
   SetUpScripting(*call.host);
   // The switches are this run's options; the stored ones are put back after it.
-  std::vector<bool16> stored;
-  for (const BookOptionRow& row : kBookOptionRows) {
-    stored.push_back(((*prefs).*row.get)());
-    const bool given = call.parsed.Value(row.option) != nullptr;
-    ((*prefs).*row.set)(given == row.switchTurnsOn ? kTrue : kFalse);
-  }
+  RunOptions options(prefs, kBookOptionRows, call.parsed);
   std::error_code ec;
   const fs::path target = fs::absolute(folder, ec).lexically_normal();
   int32 result = 0;
@@ -176,7 +149,7 @@ int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folde
       }
     }
   }
-  for (size_t i = 0; i < stored.size(); ++i) ((*prefs).*kBookOptionRows[i].set)(stored[i]);
+  options.Restore();
   if (inventoryResult == kCancel) {
     std::fprintf(call.err, "quill: %s: %s\n", Shown(folder.string()).c_str(),
                  ResultText(package::kBookPackageCancelled));
