@@ -231,7 +231,10 @@ std::string ObjectText(IDataBase* db, UID uid, ImplementationID impl) {
 
 class Builder {
  public:
-  Builder(const qdoc::DocumentFile& f, hostdb::DataBase* db) : fFile(f), fDB(db), fText(f, db) {}
+  // With `consumable` (the same description as `f`), each spread's items are let go once the spread
+  // is built, so that the model's objects take the memory the items held instead of fresh memory.
+  Builder(const qdoc::DocumentFile& f, hostdb::DataBase* db, qdoc::DocumentFile* consumable)
+      : fFile(f), fDB(db), fConsumable(consumable), fText(f, db) {}
 
   DocStatus Build() {
     try {
@@ -340,11 +343,20 @@ class Builder {
       f.basedOn = m.basedOn.empty() ? kInvalidUID : fMasters[m.basedOn];
       doc.masters.push_back(uid);
     }
-    for (const auto& s : fFile.spreads) {
+    if (fConsumable) {
+      size_t frames = 0;
+      for (const auto& s : fFile.spreads) frames += CountTextFrames(s.items);
+      fKeptFrames.reserve(frames);
+      fKeepFrames = true;
+    }
+    for (size_t i = 0; i < fFile.spreads.size(); ++i) {
+      const qdoc::Spread& s = fFile.spreads[i];
       UID uid = Make(s.uid, kSpreadBoss);
       BuildSpread(uid, s.pages, s.items, s.layerUids);
       doc.spreads.push_back(uid);
+      if (fConsumable) std::vector<qdoc::Item>().swap(fConsumable->spreads[i].items);
     }
+    fKeepFrames = false;
 
     if (std::string m = fText.FinishFrames(); !m.empty()) return {kCorruptDataError, m};
 
@@ -478,6 +490,12 @@ class Builder {
     }
   }
 
+  static size_t CountTextFrames(const std::vector<qdoc::Item>& items) {
+    size_t n = 0;
+    for (const auto& it : items) n += (it.kind == qdoc::ItemKind::kTextFrame) + CountTextFrames(it.children);
+    return n;
+  }
+
   UID BuildItem(const qdoc::Item& it, UID parent) {
     UID uid = Make(it.uid, ClassOfItemKind(int32(it.kind)));
     auto& f = Fields<ItemData>(uid, kItemDataIID);
@@ -497,7 +515,21 @@ class Builder {
                     (it.media && it.media->legacyFormat ? kLegacyMediaFlag : 0);
     f.mediaKind = it.media ? int32(it.media->kind) : -1;
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
-    if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
+    if (it.kind == qdoc::ItemKind::kTextFrame) {
+      // The text builder reads the frame's settings again when it threads the stories, after the
+      // spread's items are let go: it is given a copy that stays.
+      const qdoc::Item* noted = &it;
+      if (fKeepFrames) {
+        if (fKeptFrames.size() < fKeptFrames.capacity()) {
+          fKeptFrames.push_back(it);
+          noted = &fKeptFrames.back();
+        } else {
+          // More frames than counted: the items stay where they are, and so do the later spreads'.
+          fConsumable = nullptr;
+        }
+      }
+      fText.NoteTextFrame(*noted, uid);
+    }
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
     for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
@@ -506,6 +538,11 @@ class Builder {
 
   const qdoc::DocumentFile& fFile;
   hostdb::DataBase* fDB;
+  qdoc::DocumentFile* fConsumable;
+  // The text frames of released spreads, for the text builder: one block, reserved for all of them
+  // before the first is kept (so that they never move, and their memory goes back as a whole).
+  std::vector<qdoc::Item> fKeptFrames;
+  bool fKeepFrames = false;  // while the spreads are built from a consumable description
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
   // Hashed: a document of many stories and placed graphics looks each one up by name.
@@ -742,7 +779,10 @@ class Describer {
 
 }  // namespace
 
-DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out) {
+namespace {
+
+DocStatus Build(const qdoc::DocumentFile& file, qdoc::DocumentFile* consumable, const std::string& name,
+                IDataBase** out) {
   *out = nullptr;
   if (!hostkernel::IsSessionRunning()) return {kFailure, "no session is running"};
   // Checks that need the session, all before anything is made. Data of a plug-in that is not
@@ -811,7 +851,7 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   hostdb::DBStatus st;
   hostdb::DataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kDocBoss, name, &st);
   if (!db) return {st.code, st.message};
-  DocStatus built = Builder(file, db).Build();
+  DocStatus built = Builder(file, db, consumable).Build();
   if (built.ok() && (file.preferences.overriddenMode != 0 || file.preferences.overriddenFlag)) {
     InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
     const UIDRef ws = document ? document->GetDocWorkSpace() : UIDRef();
@@ -830,6 +870,16 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   undefinedClasses.AddWarnings("class", &built.warnings);
   unknownImpls.AddWarnings("implementation", &built.warnings);
   return built;
+}
+
+}  // namespace
+
+DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out) {
+  return Build(file, nullptr, name, out);
+}
+
+DocStatus BuildDocument(qdoc::DocumentFile&& file, const std::string& name, IDataBase** out) {
+  return Build(file, &file, name, out);
 }
 
 qdoc::DocumentFile DescribeDocument(IDataBase* db, const std::filesystem::path* writtenFor) {

@@ -231,9 +231,8 @@ class ObjectReader {
   void Enter(const Json& j, std::initializer_list<std::string_view> allowed) {
     if (!j.is_object()) Expected(fPlace, "an object", j);
     j.ForEachMember([&](std::string_view key, const Json& value) {
-      bool known = false;
-      for (auto a : allowed) known = known || a == key;
-      if (!known) Refuse(Place(fPlace, key), "unknown key");
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+        Refuse(Place(fPlace, key), "unknown key");
       if (Find(key)) Refuse(Place(fPlace, key), "the key appears twice in one object");
       fMembers.push_back({key, value});
       fKeys |= KeyBit(key);
