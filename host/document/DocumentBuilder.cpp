@@ -231,8 +231,9 @@ std::string ObjectText(IDataBase* db, UID uid, ImplementationID impl) {
 
 class Builder {
  public:
-  // With `consumable` (the same description as `f`), each spread's items are let go once the spread
-  // is built, so that the model's objects take the memory the items held instead of fresh memory.
+  // With `consumable` (the same description as `f`), the stories are let go once the text is built
+  // and each spread's items once the spread is, so that the model's objects take the memory they
+  // held instead of fresh memory.
   Builder(const qdoc::DocumentFile& f, hostdb::DataBase* db, qdoc::DocumentFile* consumable)
       : fFile(f), fDB(db), fConsumable(consumable), fText(f, db) {}
 
@@ -254,6 +255,7 @@ class Builder {
     hosttext::ListTextUIDs(fFile, &textUids);
     for (const auto& [uid, cls] : textUids) Reserve(uid, cls);
     for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
+    fTextFrames = 0;  // those of the spreads
     for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
     for (const auto& [name, uid] : fFile.inkUids) Reserve(uid, kInkBoss);
     for (size_t i = 0; i < fFile.foreign.size(); ++i) {
@@ -328,10 +330,13 @@ class Builder {
       fLayerOrder.push_back(uid);
       doc.layers.push_back(uid);
     }
+    // The fonts the text names, before the stories are let go.
+    const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(fFile);
     if (std::string m = fText.BuildContent(doc.workspace, &doc.stories,
                                            [this](const qdoc::Item& it, UID parent) { return BuildItem(it, parent); });
         !m.empty())
       return {kCorruptDataError, m};
+    if (fConsumable) std::vector<qdoc::Story>().swap(fConsumable->text.stories);
 
     // Master spreads first (pages name them), then their "based on", then the spreads.
     for (const auto& m : fFile.masters) fMasters[m.name] = Make(m.uid, kMasterSpreadBoss);
@@ -344,9 +349,7 @@ class Builder {
       doc.masters.push_back(uid);
     }
     if (fConsumable) {
-      size_t frames = 0;
-      for (const auto& s : fFile.spreads) frames += CountTextFrames(s.items);
-      fKeptFrames.reserve(frames);
+      fKeptFrames.reserve(fTextFrames);
       fKeepFrames = true;
     }
     for (size_t i = 0; i < fFile.spreads.size(); ++i) {
@@ -378,7 +381,6 @@ class Builder {
       }
     }
 
-    const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(fFile);
     if (!fonts.empty()) {
       hostfont::FontResult r = hostfont::CreateDocumentFonts(fDB, fonts, "/fonts");
       if (!r.ok()) return {r.code, r.message};
@@ -434,7 +436,9 @@ class Builder {
     for (const auto& p : s.pages) Reserve(p.uid, kPageBoss);
     for (const auto& it : s.items) ReserveItem(it);
   }
+  // Counts the text frames on the way.
   void ReserveItem(const qdoc::Item& it) {
+    fTextFrames += it.kind == qdoc::ItemKind::kTextFrame;
     Reserve(it.uid, ClassOfItemKind(int32(it.kind)));
     for (const auto& c : it.children) ReserveItem(c);
   }
@@ -490,12 +494,6 @@ class Builder {
     }
   }
 
-  static size_t CountTextFrames(const std::vector<qdoc::Item>& items) {
-    size_t n = 0;
-    for (const auto& it : items) n += (it.kind == qdoc::ItemKind::kTextFrame) + CountTextFrames(it.children);
-    return n;
-  }
-
   UID BuildItem(const qdoc::Item& it, UID parent) {
     UID uid = Make(it.uid, ClassOfItemKind(int32(it.kind)));
     auto& f = Fields<ItemData>(uid, kItemDataIID);
@@ -543,6 +541,7 @@ class Builder {
   // before the first is kept (so that they never move, and their memory goes back as a whole).
   std::vector<qdoc::Item> fKeptFrames;
   bool fKeepFrames = false;  // while the spreads are built from a consumable description
+  size_t fTextFrames = 0;
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
   // Hashed: a document of many stories and placed graphics looks each one up by name.

@@ -860,9 +860,9 @@ class Reader {
   std::string SwatchRef(const ObjectReader& o, std::string_view key) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
-    if (!j->is_string() || std::string(j->str()).empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    std::string name = std::string(j->str());
-    if (name == "None") return {};
+    if (!j->is_string() || j->str().empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    if (j->str() == "None") return {};
+    std::string name(j->str());
     if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
     return name;
   }
