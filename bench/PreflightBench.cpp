@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +124,12 @@ double ResidentBytes() {
   return resident * double(::sysconf(_SC_PAGESIZE));
 }
 
+double MinorFaults() {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_minflt);
+}
+
 // Opening as a user would, the document's process started: CPU and wall time (which should be the
 // same: opening waits for nothing), and how much the resident memory grows per page item of the
 // document (group members too) while it is open (what earlier runs freed is given back to the system
@@ -137,15 +144,17 @@ void BM_OpenDocument(benchmark::State& state) {
   }
   // Every page item, the members of groups too.
   const double items = double(benchdoc::CountItems(o));
-  double growth = 0;
+  double growth = 0, faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ::malloc_trim(0);
     const double before = ResidentBytes();
+    const double faultsBefore = MinorFaults();
     state.ResumeTiming();
     benchpf::OpenedDocument doc;
     problem = benchpf::Open(file, &doc);
     state.PauseTiming();
+    faults += MinorFaults() - faultsBefore;
     growth = std::max(growth, ResidentBytes() - before);
     benchpf::Close(&doc);
     if (!problem.empty()) {
@@ -158,6 +167,8 @@ void BM_OpenDocument(benchmark::State& state) {
   state.counters["items_per_s"] = C(items, C::kIsIterationInvariantRate);
   state.counters["s_per_page"] = C(double(o.pages), C::kIsIterationInvariantRate | C::kInvert);
   state.counters["rss_bytes_per_item"] = growth / items;
+  // Pages first touched by the open (each a page fault): they do not move with the machine's load.
+  state.counters["page_faults"] = C(faults, C::kAvgIterations);
 }
 BENCHMARK(BM_OpenDocument)
     ->ArgNames({"pages", "spread", "layers", "faults"})

@@ -231,7 +231,11 @@ std::string ObjectText(IDataBase* db, UID uid, ImplementationID impl) {
 
 class Builder {
  public:
-  Builder(const qdoc::DocumentFile& f, hostdb::DataBase* db) : fFile(f), fDB(db), fText(f, db) {}
+  // With `consumable` (the same description as `f`), the stories are let go once the text is built
+  // and each spread's items once the spread is, so that the model's objects take the memory they
+  // held instead of fresh memory.
+  Builder(const qdoc::DocumentFile& f, hostdb::DataBase* db, qdoc::DocumentFile* consumable)
+      : fFile(f), fDB(db), fConsumable(consumable), fText(f, db) {}
 
   DocStatus Build() {
     try {
@@ -251,6 +255,7 @@ class Builder {
     hosttext::ListTextUIDs(fFile, &textUids);
     for (const auto& [uid, cls] : textUids) Reserve(uid, cls);
     for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
+    fTextFrames = 0;  // those of the spreads
     for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
     for (const auto& [name, uid] : fFile.inkUids) Reserve(uid, kInkBoss);
     for (size_t i = 0; i < fFile.foreign.size(); ++i) {
@@ -325,10 +330,13 @@ class Builder {
       fLayerOrder.push_back(uid);
       doc.layers.push_back(uid);
     }
+    // The fonts the text names, before the stories are let go.
+    const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(fFile);
     if (std::string m = fText.BuildContent(doc.workspace, &doc.stories,
                                            [this](const qdoc::Item& it, UID parent) { return BuildItem(it, parent); });
         !m.empty())
       return {kCorruptDataError, m};
+    if (fConsumable) std::vector<qdoc::Story>().swap(fConsumable->text.stories);
 
     // Master spreads first (pages name them), then their "based on", then the spreads.
     for (const auto& m : fFile.masters) fMasters[m.name] = Make(m.uid, kMasterSpreadBoss);
@@ -340,11 +348,18 @@ class Builder {
       f.basedOn = m.basedOn.empty() ? kInvalidUID : fMasters[m.basedOn];
       doc.masters.push_back(uid);
     }
-    for (const auto& s : fFile.spreads) {
+    if (fConsumable) {
+      fKeptFrames.reserve(fTextFrames);
+      fKeepFrames = true;
+    }
+    for (size_t i = 0; i < fFile.spreads.size(); ++i) {
+      const qdoc::Spread& s = fFile.spreads[i];
       UID uid = Make(s.uid, kSpreadBoss);
       BuildSpread(uid, s.pages, s.items, s.layerUids);
       doc.spreads.push_back(uid);
+      if (fConsumable) std::vector<qdoc::Item>().swap(fConsumable->spreads[i].items);
     }
+    fKeepFrames = false;
 
     if (std::string m = fText.FinishFrames(); !m.empty()) return {kCorruptDataError, m};
 
@@ -366,7 +381,6 @@ class Builder {
       }
     }
 
-    const std::vector<hostfont::DocumentFontSpec> fonts = FontSpecsOf(fFile);
     if (!fonts.empty()) {
       hostfont::FontResult r = hostfont::CreateDocumentFonts(fDB, fonts, "/fonts");
       if (!r.ok()) return {r.code, r.message};
@@ -422,7 +436,9 @@ class Builder {
     for (const auto& p : s.pages) Reserve(p.uid, kPageBoss);
     for (const auto& it : s.items) ReserveItem(it);
   }
+  // Counts the text frames on the way.
   void ReserveItem(const qdoc::Item& it) {
+    fTextFrames += it.kind == qdoc::ItemKind::kTextFrame;
     Reserve(it.uid, ClassOfItemKind(int32(it.kind)));
     for (const auto& c : it.children) ReserveItem(c);
   }
@@ -497,7 +513,21 @@ class Builder {
                     (it.media && it.media->legacyFormat ? kLegacyMediaFlag : 0);
     f.mediaKind = it.media ? int32(it.media->kind) : -1;
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
-    if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
+    if (it.kind == qdoc::ItemKind::kTextFrame) {
+      // The text builder reads the frame's settings again when it threads the stories, after the
+      // spread's items are let go: it is given a copy that stays.
+      const qdoc::Item* noted = &it;
+      if (fKeepFrames) {
+        if (fKeptFrames.size() < fKeptFrames.capacity()) {
+          fKeptFrames.push_back(it);
+          noted = &fKeptFrames.back();
+        } else {
+          // More frames than counted: the items stay where they are, and so do the later spreads'.
+          fConsumable = nullptr;
+        }
+      }
+      fText.NoteTextFrame(*noted, uid);
+    }
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
     for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
@@ -506,6 +536,12 @@ class Builder {
 
   const qdoc::DocumentFile& fFile;
   hostdb::DataBase* fDB;
+  qdoc::DocumentFile* fConsumable;
+  // The text frames of released spreads, for the text builder: one block, reserved for all of them
+  // before the first is kept (so that they never move, and their memory goes back as a whole).
+  std::vector<qdoc::Item> fKeptFrames;
+  bool fKeepFrames = false;  // while the spreads are built from a consumable description
+  size_t fTextFrames = 0;
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
   // Hashed: a document of many stories and placed graphics looks each one up by name.
@@ -742,7 +778,10 @@ class Describer {
 
 }  // namespace
 
-DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out) {
+namespace {
+
+DocStatus Build(const qdoc::DocumentFile& file, qdoc::DocumentFile* consumable, const std::string& name,
+                IDataBase** out) {
   *out = nullptr;
   if (!hostkernel::IsSessionRunning()) return {kFailure, "no session is running"};
   // Checks that need the session, all before anything is made. Data of a plug-in that is not
@@ -811,7 +850,7 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   hostdb::DBStatus st;
   hostdb::DataBase* db = hostdb::DataBaseManager::Get().CreateDataBase(kDocBoss, name, &st);
   if (!db) return {st.code, st.message};
-  DocStatus built = Builder(file, db).Build();
+  DocStatus built = Builder(file, db, consumable).Build();
   if (built.ok() && (file.preferences.overriddenMode != 0 || file.preferences.overriddenFlag)) {
     InterfacePtr<IDocument> document(static_cast<IDocument*>(db->Instantiate(db->GetRootUID(), kDocumentIID)));
     const UIDRef ws = document ? document->GetDocWorkSpace() : UIDRef();
@@ -830,6 +869,16 @@ DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name,
   undefinedClasses.AddWarnings("class", &built.warnings);
   unknownImpls.AddWarnings("implementation", &built.warnings);
   return built;
+}
+
+}  // namespace
+
+DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out) {
+  return Build(file, nullptr, name, out);
+}
+
+DocStatus BuildDocument(qdoc::DocumentFile&& file, const std::string& name, IDataBase** out) {
+  return Build(file, &file, name, out);
 }
 
 qdoc::DocumentFile DescribeDocument(IDataBase* db, const std::filesystem::path* writtenFor) {

@@ -231,9 +231,8 @@ class ObjectReader {
   void Enter(const Json& j, std::initializer_list<std::string_view> allowed) {
     if (!j.is_object()) Expected(fPlace, "an object", j);
     j.ForEachMember([&](std::string_view key, const Json& value) {
-      bool known = false;
-      for (auto a : allowed) known = known || a == key;
-      if (!known) Refuse(Place(fPlace, key), "unknown key");
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+        Refuse(Place(fPlace, key), "unknown key");
       if (Find(key)) Refuse(Place(fPlace, key), "the key appears twice in one object");
       fMembers.push_back({key, value});
       fKeys |= KeyBit(key);
@@ -861,9 +860,9 @@ class Reader {
   std::string SwatchRef(const ObjectReader& o, std::string_view key) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
-    if (!j->is_string() || std::string(j->str()).empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    std::string name = std::string(j->str());
-    if (name == "None") return {};
+    if (!j->is_string() || j->str().empty()) Expected(o.PathOf(key), "a swatch name", *j);
+    if (j->str() == "None") return {};
+    std::string name(j->str());
     if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
     return name;
   }

@@ -301,7 +301,7 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   bytes.shrink_to_fit();
   if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};
   IDataBase* db = nullptr;
-  DocStatus st = BuildDocument(parsed, file.GetFileName(), &db);
+  DocStatus st = BuildDocument(std::move(parsed), file.GetFileName(), &db);
   parsed = qdoc::DocumentFile{};
   ReleaseTransientMemory(fileBytes);
   if (!st.ok()) return {st.code, shown + ": " + st.message};

@@ -67,6 +67,10 @@ struct [[nodiscard]] DocStatus {
 // back whole. Nothing is left behind on failure. Data of classes and implementations that nothing
 // loaded defines is kept as it is (saved back byte for byte), each named in a warning.
 DocStatus BuildDocument(const qdoc::DocumentFile& file, const std::string& name, IDataBase** out);
+// The same from a description that is not needed afterwards: its stories and the page items of its
+// spreads are let go as they are built (the rest of it stays), so that the open of a large document
+// holds the description and the model together only in part.
+DocStatus BuildDocument(qdoc::DocumentFile&& file, const std::string& name, IDataBase** out);
 // The document as file data: host objects with their UIDs, plug-in objects and add-ins as their streams.
 // With `writtenFor`, relative link paths are re-expressed for a file written there.
 qdoc::DocumentFile DescribeDocument(IDataBase* db, const std::filesystem::path* writtenFor = nullptr);

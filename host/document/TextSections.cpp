@@ -3,13 +3,13 @@
 #include "document/TextSections.h"
 
 #include <algorithm>
+#include <boost/container/small_vector.hpp>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
-
-#include <boost/container/small_vector.hpp>
+#include <unordered_map>
 
 #include "document/DocumentFileNames.h"
 #include "document/StrictJson.h"
@@ -800,16 +800,33 @@ std::optional<TextFault> ReadTextFrame(const JsonView& settings, const std::stri
 
 namespace {
 
+// A text frame with its place in the file: the section ("/masters" or "/spreads"), the spread's
+// index and the indexes of the item and its parents. The place is spelled out only for a message.
 struct FrameAt {
   const Item* item;
-  std::string path;
+  const char* section;
+  size_t spread;
+  boost::container::small_vector<uint32_t, 4> indexes;
+
+  std::string Path() const {
+    std::string p = Child(Child(section, spread), "items");
+    for (size_t k = 0; k < indexes.size(); ++k) {
+      if (k > 0) p = Child(p, "children");
+      p = Child(p, size_t(indexes[k]));
+    }
+    return p;
+  }
 };
 
-void CollectFrames(const std::vector<Item>& items, const std::string& path, std::vector<FrameAt>* out) {
+void CollectFrames(const std::vector<Item>& items, FrameAt& at, std::vector<FrameAt>* out) {
   for (size_t i = 0; i < items.size(); ++i) {
-    const std::string p = Child(path, i);
-    if (items[i].kind == ItemKind::kTextFrame) out->push_back({&items[i], p});
-    CollectFrames(items[i].children, Child(p, "children"), out);
+    at.indexes.push_back(uint32_t(i));
+    if (items[i].kind == ItemKind::kTextFrame) {
+      out->push_back(at);
+      out->back().item = &items[i];
+    }
+    if (!items[i].children.empty()) CollectFrames(items[i].children, at, out);
+    at.indexes.pop_back();
   }
 }
 
@@ -824,38 +841,62 @@ bool HasStyleNamed(const std::vector<StyleNode>& nodes, const std::string& name)
 
 std::optional<TextFault> CheckTextFrames(const DocumentFile& doc) {
   std::vector<FrameAt> frames;
-  for (size_t i = 0; i < doc.masters.size(); ++i)
-    CollectFrames(doc.masters[i].items, Child(Child("/masters", i), "items"), &frames);
-  for (size_t i = 0; i < doc.spreads.size(); ++i)
-    CollectFrames(doc.spreads[i].items, Child(Child("/spreads", i), "items"), &frames);
-  std::map<std::string, std::vector<const FrameAt*>> byStory;
+  for (size_t i = 0; i < doc.masters.size(); ++i) {
+    FrameAt at{nullptr, "/masters", i, {}};
+    CollectFrames(doc.masters[i].items, at, &frames);
+  }
+  for (size_t i = 0; i < doc.spreads.size(); ++i) {
+    FrameAt at{nullptr, "/spreads", i, {}};
+    CollectFrames(doc.spreads[i].items, at, &frames);
+  }
+  // The frames of each story in the order of the file; most stories have one frame.
+  struct StoryFrames {
+    std::vector<const FrameAt*> frames;
+    bool threaded = false;
+  };
+  std::unordered_map<std::string_view, StoryFrames> byStory;
+  std::vector<std::string_view> threaded;
   for (const FrameAt& f : frames) {
     const TextFrame& t = f.item->textFrame;
     if (!t.objectStyle.empty() && !HasStyleNamed(doc.text.styles.kinds[2], t.objectStyle))
-      return TextFault{Child(Child(f.path, "textFrame"), "objectStyle"), "no object style is named " + Quote(t.objectStyle)};
+      return TextFault{Child(Child(f.Path(), "textFrame"), "objectStyle"),
+                       "no object style is named " + Quote(t.objectStyle)};
     if (t.columnWidth && *t.columnWidth <= 0)
-      return TextFault{Child(Child(f.path, "textFrame"), "columnWidth"), "a fixed column width is above 0"};
+      return TextFault{Child(Child(f.Path(), "textFrame"), "columnWidth"), "a fixed column width is above 0"};
     if (f.item->story.empty()) {
-      if (t.thread) return TextFault{Child(Child(f.path, "textFrame"), "thread"), "a frame without a story has no place in a thread"};
+      if (t.thread)
+        return TextFault{Child(Child(f.Path(), "textFrame"), "thread"),
+                         "a frame without a story has no place in a thread"};
       continue;
     }
-    byStory[f.item->story].push_back(&f);
+    StoryFrames& of = byStory[f.item->story];
+    // Only the stories whose frames give their places in the thread have places to check.
+    if (t.thread && !of.threaded) {
+      of.threaded = true;
+      threaded.push_back(f.item->story);
+    }
+    of.frames.push_back(&f);
   }
-  for (const auto& [story, list] : byStory) {
-    size_t given = 0;
-    for (const FrameAt* f : list) given += f->item->textFrame.thread.has_value();
-    if (given == 0) continue;
+  // Stories in the order of their ids, so that the first fault reported is the same whatever the
+  // order of the hash.
+  std::sort(threaded.begin(), threaded.end());
+  for (std::string_view story : threaded) {
+    const std::vector<const FrameAt*>& list = byStory[story].frames;
     std::vector<const FrameAt*> at(list.size(), nullptr);
     for (const FrameAt* f : list) {
-      const std::string p = Child(Child(f->path, "textFrame"), "thread");
       if (!f->item->textFrame.thread)
-        return TextFault{Child(f->path, "textFrame"), "the frames of story " + Quote(story) + " give their \"thread\" places, this one does not"};
+        return TextFault{
+            Child(f->Path(), "textFrame"),
+            "the frames of story " + Quote(story) + " give their \"thread\" places, this one does not"};
+      const std::string p = Child(Child(f->Path(), "textFrame"), "thread");
       const int32_t k = *f->item->textFrame.thread;
       if (size_t(k) >= list.size()) {
         return TextFault{p, "story " + Quote(story) + " runs through " + std::to_string(list.size()) +
                                 " frames, so places go from 0 to " + std::to_string(list.size() - 1)};
       }
-      if (at[size_t(k)]) return TextFault{p, "place " + std::to_string(k) + " of story " + Quote(story) + " is taken by " + at[size_t(k)]->path};
+      if (at[size_t(k)])
+        return TextFault{p, "place " + std::to_string(k) + " of story " + Quote(story) + " is taken by " +
+                                at[size_t(k)]->Path()};
       at[size_t(k)] = f;
     }
   }

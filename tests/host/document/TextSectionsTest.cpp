@@ -107,6 +107,19 @@ const Refusal kRefusals[] = {
           R"({"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"thread": 0}},
              {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"thread": 0}})"),
      "/spreads/0/items/1/textFrame/thread: place 0 of story \"s\" is taken by /spreads/0/items/0"},
+    {"a grouped frame on a later spread at a place already taken",
+     File(R"("stories": [{"id": "s", "text": "x"}],)",
+          R"({"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"thread": 0}}]},
+             {"pages": [{}], "items": [{"kind": "group", "bounds": [0, 0, 100, 100], "children": [
+               {"kind": "oval", "bounds": [0, 0, 10, 10]},
+               {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"thread": 0}}]})"),
+     "/spreads/1/items/0/children/1/textFrame/thread: place 0 of story \"s\" is taken by /spreads/0/items/0"},
+    {"the threads of stories are checked in the order of their ids",
+     File(R"("stories": [{"id": "b", "text": "x"}, {"id": "a", "text": "y"}],)",
+          R"({"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "b", "textFrame": {"thread": 0}},
+             {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "b"},
+             {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "a", "textFrame": {"thread": 1}})"),
+     "/spreads/0/items/2/textFrame/thread: story \"a\" runs through 1 frames, so places go from 0 to 0"},
     {"a key given twice in a story",
      File(R"("stories": [{"id": "s", "text": "ab", "text": "cd"}],)"),
      "/stories/0/text: the key appears twice in one object"},
@@ -195,6 +208,39 @@ TEST_F(TextSectionsRoundTrip, ABuiltDocumentWritesWhatReadsBackTheSame) {
   EXPECT_EQ(described.text.settings.conditions.size(), 2u);
   Close(db2);
   Close(db);
+}
+
+TEST_F(TextSectionsRoundTrip, ADescriptionLetGoAsItIsBuiltBuildsTheSameDocument) {
+  // Opening builds from a description it lets go spread by spread; the text frames it threads
+  // afterwards (one in a group, a thread running back to an earlier spread) come out the same as
+  // from a description that stays.
+  const std::string text =
+      File(R"("stories": [{"id": "s", "text": "threaded"}, {"id": "t", "text": "alone"}],)",
+           R"({"kind": "group", "bounds": [0, 0, 100, 100], "children": [
+                                      {"kind": "oval", "bounds": [0, 0, 10, 10]},
+                                      {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"thread": 1}}]},
+                                    {"kind": "textFrame", "bounds": [0, 0, 50, 50]}]},
+                                   {"pages": [{}], "items": [
+                                    {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "t", "textFrame": {"columns": 2}},
+                                    {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"thread": 0}})");
+  qdoc::DocumentFile kept, letGo;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(text, &kept).ok);
+  ASSERT_TRUE(qdoc::ParseDocumentFile(text, &letGo).ok);
+  IDataBase* fromKept = nullptr;
+  IDataBase* fromLetGo = nullptr;
+  hostdoc::DocStatus st = hostdoc::BuildDocument(kept, "kept", &fromKept);
+  ASSERT_TRUE(st.ok()) << st.message;
+  st = hostdoc::BuildDocument(std::move(letGo), "let go", &fromLetGo);
+  ASSERT_TRUE(st.ok()) << st.message;
+  const std::string written = qdoc::WriteDocumentFile(hostdoc::DescribeDocument(fromKept));
+  EXPECT_EQ(qdoc::WriteDocumentFile(hostdoc::DescribeDocument(fromLetGo)), written);
+  qdoc::DocumentFile reread;
+  ASSERT_TRUE(qdoc::ParseDocumentFile(written, &reread).ok);
+  ASSERT_EQ(reread.spreads.size(), 2u);
+  EXPECT_EQ(reread.spreads[1].items[1].textFrame.thread, 0);
+  EXPECT_EQ(reread.spreads[0].items[0].children[1].textFrame.thread, 1);
+  Close(fromLetGo);
+  Close(fromKept);
 }
 
 }  // namespace
