@@ -548,7 +548,7 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
         if (!VisitStep(interrupter)) {
           // The work lists are empty now: the records of their links and the bodies of what the
           // visits removed go back before the process rests.
-          fDB.CompactIfWasteful();
+          fDB.CompactAtRest();
           SetState(State::kResultsComplete);
           return true;
         }

@@ -639,9 +639,9 @@ uint32 ProcessDatabase::GetMemoryBytes() const {
   return bytes > std::numeric_limits<uint32>::max() ? std::numeric_limits<uint32>::max() : uint32(bytes);
 }
 
-void ProcessDatabase::CompactLinks() {
+void ProcessDatabase::CompactLinks(uint32 minFree) {
   const uint32 free = fLinkCapacity ? fLinkCapacity - 1 - fLinkCount : 0;
-  if (free <= kLinkCompactionThreshold || free <= fLinkCount / 2) return;
+  if (free <= minFree) return;
   // New ids in the order of the old ones: a record moves only down, onto one already moved or free.
   auto* renumbered = static_cast<uint32*>(fAllocator->Allocate(size_t(fLinkCapacity) * sizeof(uint32)));
   if (!renumbered) return;
@@ -683,8 +683,19 @@ void ProcessDatabase::CompactLinks() {
   fFreeLink = next < fLinkCapacity ? next : 0;
 }
 
+void ProcessDatabase::CompactAtRest() {
+  CompactLinks(kLinkCompactionThreshold);
+  CompactHeap();
+}
+
 void ProcessDatabase::CompactIfWasteful() {
-  CompactLinks();
+  // Past a quarter of the live links: one growth of the table (an eighth) after a compaction that
+  // left one step of room does not bring the next compaction.
+  CompactLinks(std::max(kLinkCompactionThreshold, fLinkCount / 4));
+  CompactHeap();
+}
+
+void ProcessDatabase::CompactHeap() {
   if (fWaste <= kCompactionThreshold || fWaste <= fUsed - fWaste) return;
   uint32 to = 4;
   for (uint32 at = 4; at < fUsed;) {

@@ -29,7 +29,7 @@ class WideString;
 // chain's first link names its last) and the payload; a handle is the body's offset alone. An object
 // node keeps its identifier's class, document and block size as the index of a "form" shared by every
 // identifier of those three, and only the block bytes in its body. A link record is six words, its
-// kind in the top bits of its source. When more than a third of the link records are free, compaction
+// kind in the top bits of its source. When more than a fifth of the link records are free, compaction
 // also renumbers the live links into the front of the table and gives the rest back.
 //
 // An invalid node id (0, beyond the handle table, or freed) has no body: it has no links and no
@@ -76,8 +76,8 @@ class ProcessDatabase {
   static constexpr uint32 kRuleResultTag = FourCC("pvrh");
   // Compaction waits until the waste is above this and above the live bytes.
   static constexpr uint32 kCompactionThreshold = 0x20000;
-  // Links are renumbered once more than this many records and more than half as many as are live
-  // are free.
+  // Links are renumbered once more than this many records and more than a quarter as many as are
+  // live are free.
   static constexpr uint32 kLinkCompactionThreshold = 4 * kLinkGrowth;
 
   // Where the stores get their memory; the default uses malloc. Tests make allocations fail.
@@ -162,11 +162,15 @@ class ProcessDatabase {
 
   // Moves the live bodies together when the waste is above kCompactionThreshold and above the live
   // bytes, and then gives back what the heap holds beyond its used bytes and one growth step. Node
-  // ids and payloads stay. When more than kLinkCompactionThreshold link records and more than half
-  // as many as are live are free, the live links move to the front of the table in the order of
+  // ids and payloads stay. When more than kLinkCompactionThreshold link records and more than a
+  // quarter as many as are live are free, the live links move to the front of the table in the order of
   // their ids, taking new ids, and the table gives back the rest: no link id held across this call
   // stays valid.
   void CompactIfWasteful();
+  // For a store whose process has nothing left to do: as CompactIfWasteful, but the links are
+  // renumbered whenever more than kLinkCompactionThreshold records are free, so that what a
+  // resting process holds does not depend on when its last compaction came.
+  void CompactAtRest();
 
  private:
   struct NodeHeader;
@@ -196,7 +200,9 @@ class ProcessDatabase {
   bool ReserveHeap(uint64 needed);
   bool ReserveHandle();
   bool ReserveLink();
-  void CompactLinks();
+  // Renumbers the links when more than `minFree` records are free.
+  void CompactLinks(uint32 minFree);
+  void CompactHeap();
   // The form of an identifier's class, document and block size; kNoForm when there is none (or, for
   // AddForm, when there is no memory for it).
   uint32 FindForm(uint32 type, uint32 document, uint32 size) const;

@@ -315,6 +315,29 @@ TEST_F(ProcessDatabaseTest, CompactionRenumbersLinksAndGivesBackTheirRecords) {
   EXPECT_EQ(db.GetLinkCount(), 1u);
 }
 
+TEST_F(ProcessDatabaseTest, AStoreAtRestGivesBackFewerFreeLinks) {
+  // 17580 free records of 94583 are fewer than a quarter of the live links: a working process leaves
+  // them, one at rest renumbers the links and keeps one step of room.
+  const uint32 visit = db.AddListHead(DB::kVisitList);
+  const uint32 top = db.FindOrAddObjectNode(Item(1));
+  db.AddLink(db.GetRootNodeID(), top, DB::kParentLink);
+  std::vector<uint32> children;
+  for (uint32 i = 0; i < 77000; ++i) {
+    children.push_back(db.FindOrAddObjectNode(Item(10 + i)));
+    db.AddLink(top, children.back(), DB::kParentLink);
+    if (i < 16000) db.AddLink(visit, children.back(), DB::kListLink);
+  }
+  while (const uint32 l = db.GetFirstOutLink(visit)) db.RemoveLink(l, DB::Cascade::kYes);
+  ASSERT_EQ(db.GetLinkCapacity(), 94583u);
+  ASSERT_EQ(db.GetLinkCount(), 77002u);
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetLinkCapacity(), 94583u);
+  db.CompactAtRest();
+  EXPECT_EQ(db.GetLinkCapacity(), 20u * DB::kLinkGrowth);
+  EXPECT_EQ(OutTargets(db, top), children);
+  EXPECT_EQ(InSources(db, children.back()), std::vector<uint32>{top});
+}
+
 TEST_F(ProcessDatabaseTest, IdentifiersShareFormsOfClassDocumentAndSize) {
   // Each class, document and block size makes one form, whatever the bytes; many forms (past the
   // first tables) are all told apart, found and read back, and an identifier of a form never seen is
