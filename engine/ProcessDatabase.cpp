@@ -2,6 +2,8 @@
 // process.
 #include "engine/ProcessDatabase.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +28,78 @@ struct ProcessDatabase::NodeHeader {
 
 namespace {
 
-class MallocAllocator final : public ProcessDatabase::Allocator {
+// Small blocks come from malloc. From 256 KiB on, a block is a mapping of its own, which grows and
+// shrinks by moving its pages (mremap) rather than copying them into fresh memory: the heap and the
+// tables can then grow in small steps, which bounds their unused room, without the copies and page
+// faults that many steps of a copying reallocation would cost a large store.
+class SystemAllocator final : public ProcessDatabase::Allocator {
  public:
-  void* Allocate(size_t bytes) override { return std::malloc(bytes); }
-  void* Reallocate(void* p, size_t bytes) override { return std::realloc(p, bytes); }
-  void Free(void* p) override { std::free(p); }
+  void* Allocate(size_t bytes) override {
+    if (bytes > kMaxBytes) return nullptr;
+    if (bytes + sizeof(Head) < kMapFrom) {
+      auto* h = static_cast<Head*>(std::malloc(bytes + sizeof(Head)));
+      if (!h) return nullptr;
+      *h = Head{bytes, 0};
+      return h + 1;
+    }
+    const size_t length = MappedLength(bytes);
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* h = static_cast<Head*>(p);
+    *h = Head{bytes, length};
+    return h + 1;
+  }
+
+  void* Reallocate(void* p, size_t bytes) override {
+    if (!p) return Allocate(bytes);
+    if (bytes > kMaxBytes) return nullptr;
+    Head* h = static_cast<Head*>(p) - 1;
+    if (h->mapped == 0) {
+      if (bytes + sizeof(Head) < kMapFrom) {
+        auto* grown = static_cast<Head*>(std::realloc(h, bytes + sizeof(Head)));
+        if (!grown) return nullptr;
+        grown->bytes = bytes;
+        return grown + 1;
+      }
+      void* mapped = Allocate(bytes);
+      if (!mapped) return nullptr;
+      std::memcpy(mapped, p, std::min(h->bytes, bytes));
+      std::free(h);
+      return mapped;
+    }
+    const size_t length = MappedLength(bytes);
+    if (length != h->mapped) {
+      void* moved = ::mremap(h, h->mapped, length, MREMAP_MAYMOVE);
+      if (moved == MAP_FAILED) return nullptr;
+      h = static_cast<Head*>(moved);
+      h->mapped = length;
+    }
+    h->bytes = bytes;
+    return h + 1;
+  }
+
+  void Free(void* p) override {
+    if (!p) return;
+    Head* h = static_cast<Head*>(p) - 1;
+    if (h->mapped)
+      ::munmap(h, h->mapped);
+    else
+      std::free(h);
+  }
+
+ private:
+  // In front of every block: its size, and the length of its mapping (0 for a block from malloc).
+  struct alignas(16) Head {
+    size_t bytes;
+    size_t mapped;
+  };
+  static constexpr size_t kMapFrom = 0x40000;
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kMaxBytes = (size_t(1) << 40);
+  static size_t MappedLength(size_t bytes) { return (bytes + sizeof(Head) + kPage - 1) & ~(kPage - 1); }
 };
 
-MallocAllocator gMallocAllocator;
+SystemAllocator gSystemAllocator;
 
 constexpr uint32 kKindMask = 15;
 constexpr uint32 kLinkKindShift = 30;
@@ -89,7 +155,7 @@ static_assert(sizeof(TimedPayload) == 16);
 }  // namespace
 
 ProcessDatabase::ProcessDatabase(Allocator* allocator)
-    : fAllocator(allocator ? allocator : &gMallocAllocator) {}
+    : fAllocator(allocator ? allocator : &gSystemAllocator) {}
 
 ProcessDatabase::~ProcessDatabase() { Release(); }
 
@@ -686,6 +752,21 @@ void ProcessDatabase::CompactLinks(uint32 minFree) {
 void ProcessDatabase::CompactAtRest() {
   CompactLinks(kLinkCompactionThreshold);
   CompactHeap();
+  // More than two growth steps of room (after a compaction, say) go back, one step is kept: a
+  // working store keeps its room, since giving it back and growing again costs page faults.
+  const uint64 step = HeapStep(fUsed);
+  if (uint64(fHeapCapacity) <= uint64(fUsed) + 2 * step) return;
+  const uint64 capacity = (uint64(fUsed) + step + 0xFFFF) & ~uint64(0xFFFF);
+  if (capacity >= fHeapCapacity) return;
+  if (auto* shrunk = static_cast<uint8*>(fAllocator->Reallocate(fHeap, size_t(capacity)))) {
+    fHeap = shrunk;
+    fHeapCapacity = uint32(capacity);
+    // The slots' offset bits follow the capacity.
+    if (const uint32 mask = TagMaskFor(capacity); mask != fTagMask) {
+      fTagMask = mask;
+      RebuildIndex();
+    }
+  }
 }
 
 void ProcessDatabase::CompactIfWasteful() {
@@ -711,15 +792,6 @@ void ProcessDatabase::CompactHeap() {
   }
   fUsed = to;
   fWaste = 0;
-  // The heap keeps one growth step of room beyond its used bytes, in whole 64 KiB.
-  const uint64 capacity = (uint64(fUsed) + HeapStep(fUsed) + 0xFFFF) & ~uint64(0xFFFF);
-  if (capacity < fHeapCapacity) {
-    if (auto* shrunk = static_cast<uint8*>(fAllocator->Reallocate(fHeap, size_t(capacity)))) {
-      fHeap = shrunk;
-      fHeapCapacity = uint32(capacity);
-      fTagMask = TagMaskFor(capacity);
-    }
-  }
   // The slots name body offsets.
   RebuildIndex();
 }

@@ -80,7 +80,8 @@ class ProcessDatabase {
   // live are free.
   static constexpr uint32 kLinkCompactionThreshold = 4 * kLinkGrowth;
 
-  // Where the stores get their memory; the default uses malloc. Tests make allocations fail.
+  // Where the stores get their memory; the default uses malloc for small blocks and a mapping of
+  // their own for large ones. Tests make allocations fail.
   class Allocator {
    public:
     virtual ~Allocator() = default;
@@ -91,7 +92,8 @@ class ProcessDatabase {
     virtual void Free(void* p) = 0;
   };
 
-  // An empty store without a root: call Create. `allocator` (nil for malloc) must outlive the store.
+  // An empty store without a root: call Create. `allocator` (nil for the default) must outlive the
+  // store.
   explicit ProcessDatabase(Allocator* allocator = nullptr);
   ~ProcessDatabase();
   ProcessDatabase(const ProcessDatabase&) = delete;
@@ -161,15 +163,15 @@ class ProcessDatabase {
   uint32 GetFormCount() const { return fFormCount; }
 
   // Moves the live bodies together when the waste is above kCompactionThreshold and above the live
-  // bytes, and then gives back what the heap holds beyond its used bytes and one growth step. Node
-  // ids and payloads stay. When more than kLinkCompactionThreshold link records and more than a
-  // quarter as many as are live are free, the live links move to the front of the table in the order of
-  // their ids, taking new ids, and the table gives back the rest: no link id held across this call
-  // stays valid.
+  // bytes (the heap keeps its capacity). Node ids and payloads stay. When more than kLinkCompactionThreshold
+  // link records and more than a quarter as many as are live are free, the live links move to the front of
+  // the table in the order of their ids, taking new ids, and the table gives back the rest: no link id held
+  // across this call stays valid.
   void CompactIfWasteful();
   // For a store whose process has nothing left to do: as CompactIfWasteful, but the links are
   // renumbered whenever more than kLinkCompactionThreshold records are free, so that what a
-  // resting process holds does not depend on when its last compaction came.
+  // resting process holds does not depend on when its last compaction came; and a heap with more
+  // than two growth steps of room beyond its used bytes keeps one.
   void CompactAtRest();
 
  private:

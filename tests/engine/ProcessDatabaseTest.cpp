@@ -571,8 +571,11 @@ TEST_F(ProcessDatabaseTest, CompactionKeepsEveryLiveNode) {
   EXPECT_TRUE(db.ReadTimedNode(timed, cls, due));
   EXPECT_EQ(due, 4.5);
   EXPECT_EQ(db.GetNodeCount(), 1u + 2000u + 1u);
-  // The heap keeps one growth step beyond its used bytes.
+  // A working store keeps its heap; one at rest keeps one growth step beyond its used bytes.
+  EXPECT_EQ(db.GetHeapCapacity(), 0x30000u);
+  db.CompactAtRest();
   EXPECT_EQ(db.GetHeapCapacity(), (db.GetHeapUsed() + 0x10000 + 0xFFFF) & ~0xFFFFu);
+  EXPECT_EQ(db.GetHeapCapacity(), 0x20000u);
   // New nodes go after the compacted bodies and old ones stay findable.
   const uint32 fresh = db.FindOrAddObjectNode(Item(90000));
   EXPECT_EQ(db.FindObjectNode(Item(90000)), fresh);
