@@ -28,7 +28,7 @@ struct ProcessDatabase::NodeHeader {
 
 namespace {
 
-// Small blocks come from malloc. From 256 KiB on, a block is a mapping of its own, which grows and
+// Small blocks come from malloc. From 1 MiB on, a block is a mapping of its own, which grows and
 // shrinks by moving its pages (mremap) rather than copying them into fresh memory: the heap and the
 // tables can then grow in small steps, which bounds their unused room, without the copies and page
 // faults that many steps of a copying reallocation would cost a large store.
@@ -93,7 +93,7 @@ class SystemAllocator final : public ProcessDatabase::Allocator {
     size_t bytes;
     size_t mapped;
   };
-  static constexpr size_t kMapFrom = 0x40000;
+  static constexpr size_t kMapFrom = 0x100000;
   static constexpr size_t kPage = 4096;
   static constexpr size_t kMaxBytes = (size_t(1) << 40);
   static size_t MappedLength(size_t bytes) { return (bytes + sizeof(Head) + kPage - 1) & ~(kPage - 1); }
