@@ -529,6 +529,15 @@ TEST_F(ProcessDatabaseTest, PastOneMebibyteTheHeapGrowsByAnEighth) {
       capacities.push_back(db.GetHeapCapacity());
   }
   EXPECT_EQ(capacities, (std::vector<uint32>{0x700000, 0x800000, 0x900000, 0xA20000}));
+  // The bodies came through every growth, from small blocks into mapped ones that grew in place or
+  // moved.
+  for (uint32 i = 1; i < db.GetNodeCount(); i += 997) {
+    const uint32 node = db.FindObjectNode(Item(i));
+    ASSERT_NE(node, 0u) << i;
+    PreflightObjectID back;
+    ASSERT_EQ(db.ReadObjectNode(node, back), kSuccess);
+    EXPECT_EQ(back, Item(i));
+  }
 }
 
 TEST_F(ProcessDatabaseTest, LargeBodyGrowsTheHeapUntilItFits) {
