@@ -546,6 +546,9 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       case State::kVisiting: {
         PhaseTimer timer(&fTimers[kVisitingTimer]);
         if (!VisitStep(interrupter)) {
+          // The work lists are empty now: the records of their links and the bodies of what the
+          // visits removed go back before the process rests.
+          fDB.CompactAtRest();
           SetState(State::kResultsComplete);
           return true;
         }

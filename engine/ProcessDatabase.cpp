@@ -1,5 +1,8 @@
-// The process database: node heap, handle table, hash buckets and link store of one process.
+// The process database: node heap, handle table, hash buckets, object forms and link store of one
+// process.
 #include "engine/ProcessDatabase.h"
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,38 +19,108 @@
 
 struct ProcessDatabase::NodeHeader {
   uint32 owner;  // the node's id; 0 once it is removed (or while it is being removed)
-  uint32 length;
+  // The kind in the low four bits; above them an object node's form, any other node's payload length.
+  uint32 kindAndSize;
   uint32 hash;
-  // The handle's kind, so that the index is made again from the heap alone.
-  uint32 kind;
-  uint32 unused;
   uint32 firstOut;
-  uint32 lastOut;
   uint32 firstIn;
-  uint32 lastIn;
 };
 
 namespace {
 
-class MallocAllocator final : public ProcessDatabase::Allocator {
+// Small blocks come from malloc. From 1 MiB on, a block is a mapping of its own, which grows and
+// shrinks by moving its pages (mremap) rather than copying them into fresh memory: the heap and the
+// tables can then grow in small steps, which bounds their unused room, without the copies and page
+// faults that many steps of a copying reallocation would cost a large store.
+class SystemAllocator final : public ProcessDatabase::Allocator {
  public:
-  void* Allocate(size_t bytes) override { return std::malloc(bytes); }
-  void* Reallocate(void* p, size_t bytes) override { return std::realloc(p, bytes); }
-  void Free(void* p) override { std::free(p); }
+  void* Allocate(size_t bytes) override {
+    if (bytes > kMaxBytes) return nullptr;
+    if (bytes + sizeof(Head) < kMapFrom) {
+      auto* h = static_cast<Head*>(std::malloc(bytes + sizeof(Head)));
+      if (!h) return nullptr;
+      *h = Head{bytes, 0};
+      return h + 1;
+    }
+    const size_t length = MappedLength(bytes);
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* h = static_cast<Head*>(p);
+    *h = Head{bytes, length};
+    return h + 1;
+  }
+
+  void* Reallocate(void* p, size_t bytes) override {
+    if (!p) return Allocate(bytes);
+    if (bytes > kMaxBytes) return nullptr;
+    Head* h = static_cast<Head*>(p) - 1;
+    if (h->mapped == 0) {
+      if (bytes + sizeof(Head) < kMapFrom) {
+        auto* grown = static_cast<Head*>(std::realloc(h, bytes + sizeof(Head)));
+        if (!grown) return nullptr;
+        grown->bytes = bytes;
+        return grown + 1;
+      }
+      void* mapped = Allocate(bytes);
+      if (!mapped) return nullptr;
+      std::memcpy(mapped, p, std::min(h->bytes, bytes));
+      std::free(h);
+      return mapped;
+    }
+    const size_t length = MappedLength(bytes);
+    if (length != h->mapped) {
+      void* moved = ::mremap(h, h->mapped, length, MREMAP_MAYMOVE);
+      if (moved == MAP_FAILED) return nullptr;
+      h = static_cast<Head*>(moved);
+      h->mapped = length;
+    }
+    h->bytes = bytes;
+    return h + 1;
+  }
+
+  void Free(void* p) override {
+    if (!p) return;
+    Head* h = static_cast<Head*>(p) - 1;
+    if (h->mapped)
+      ::munmap(h, h->mapped);
+    else
+      std::free(h);
+  }
+
+ private:
+  // In front of every block: its size, and the length of its mapping (0 for a block from malloc).
+  struct alignas(16) Head {
+    size_t bytes;
+    size_t mapped;
+  };
+  static constexpr size_t kMapFrom = 0x100000;
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kMaxBytes = (size_t(1) << 40);
+  static size_t MappedLength(size_t bytes) { return (bytes + sizeof(Head) + kPage - 1) & ~(kPage - 1); }
 };
 
-MallocAllocator gMallocAllocator;
+SystemAllocator gSystemAllocator;
+
+constexpr uint32 kKindMask = 15;
+constexpr uint32 kLinkKindShift = 30;
+constexpr uint32 kLinkNodeMask = (uint32(1) << kLinkKindShift) - 1;
+// Node ids go into the 30 bits of a link's source below its kind.
+constexpr uint64 kMaxHandles = uint64(1) << kLinkKindShift;
 
 // Bodies are the header and payload rounded up to whole words.
 uint64 BodySize(uint64 length) { return (length + ProcessDatabase::kNodeHeaderSize + 3) & ~uint64(3); }
 
-// Small heaps grow by 64 KiB, from 256 KiB by 256 KiB, from 1 MiB by half their size (at least
-// 1 MiB): geometric growth, so the bytes copied over all growths stay proportional to the heap.
+// Small heaps grow by 64 KiB, from 256 KiB by 256 KiB, from 1 MiB by an eighth of their size (at
+// least 1 MiB): geometric growth, so the bytes copied over all growths stay proportional to the heap,
+// and at most an eighth of a large heap is unused.
 uint64 HeapStep(uint64 capacity) {
   if (capacity < 0x40000) return 0x10000;
   if (capacity < 0x100000) return 0x40000;
-  return std::max<uint64>(0x100000, capacity / 2);
+  return std::max<uint64>(0x100000, capacity / 8);
 }
+
+// The handle and link tables grow by 4096 entries, or by an eighth once that is more.
+uint64 TableStep(uint64 capacity, uint32 first) { return std::max<uint64>(first, capacity / 8); }
 
 // A slot whose node was removed; probes go past it. Its offset field (1, offset 4) is the root's
 // body, which is no object node and never moves.
@@ -62,6 +135,16 @@ uint32 TagMaskFor(uint64 heapCapacity) {
   return bits >= 32 ? 0 : ~((uint32(1) << bits) - 1);
 }
 
+uint32 FormHash(uint32 type, uint32 document, uint32 size) {
+  uint64 h = (uint64(type) << 32 | document) * 0x9E3779B97F4A7C15ull;
+  h ^= (h >> 29) + uint64(size) * 0xBF58476D1CE4E5B9ull;
+  return uint32(h >> 32);
+}
+
+constexpr bool IsFreeHandle(uint32 handle) { return (handle & 1) != 0; }
+constexpr uint32 FreeHandle(uint32 next) { return (next << 1) | 1; }
+constexpr uint32 NextFreeHandle(uint32 handle) { return handle >> 1; }
+
 struct TimedPayload {
   uint32 service;
   uint32 unused;
@@ -71,7 +154,8 @@ static_assert(sizeof(TimedPayload) == 16);
 
 }  // namespace
 
-ProcessDatabase::ProcessDatabase(Allocator* allocator) : fAllocator(allocator ? allocator : &gMallocAllocator) {}
+ProcessDatabase::ProcessDatabase(Allocator* allocator)
+    : fAllocator(allocator ? allocator : &gSystemAllocator) {}
 
 ProcessDatabase::~ProcessDatabase() { Release(); }
 
@@ -80,18 +164,20 @@ void ProcessDatabase::Release() {
   fAllocator->Free(fHandles);
   fAllocator->Free(fBuckets);
   fAllocator->Free(fLinks);
-  fAllocator->Free(fScratch);
+  fAllocator->Free(fForms);
+  fAllocator->Free(fFormSlots);
   fHeap = nullptr;
   fHandles = nullptr;
   fBuckets = nullptr;
   fLinks = nullptr;
-  fScratch = nullptr;
+  fForms = nullptr;
+  fFormSlots = nullptr;
   fUsed = fWaste = fHeapCapacity = 0;
   fHandleCapacity = fFreeHandle = fNodeCount = 0;
   fBucketCount = fIndexed = fRemoved = 0;
   fTagMask = 0;
   fLinkCapacity = fLinkCount = fFreeLink = 0;
-  fScratchCapacity = 0;
+  fFormCount = fFormCapacity = fFormSlotCount = 0;
   fRoot = 0;
 }
 
@@ -102,7 +188,7 @@ bool ProcessDatabase::Create() {
   std::memset(fBuckets, 0, sizeof(uint32) * kBucketCount);
   fBucketCount = kBucketCount;
   fTagMask = TagMaskFor(0);
-  fRoot = NewNode(kRootNode, 0, 0, nullptr);
+  fRoot = NewNode(kRootNode, 0, 0, 0, nullptr);
   if (fRoot) return true;
   Release();
   return false;
@@ -117,7 +203,10 @@ bool ProcessDatabase::ReserveHeap(uint64 needed) {
   uint64 capacity = fHeapCapacity;
   // One step may be smaller than one large body: keep stepping until it fits.
   while (capacity < needed) capacity += HeapStep(capacity);
-  if (capacity > std::numeric_limits<uint32>::max()) return false;
+  if (capacity > std::numeric_limits<uint32>::max()) {
+    if (needed > std::numeric_limits<uint32>::max()) return false;
+    capacity = std::numeric_limits<uint32>::max() & ~uint64(3);
+  }
   auto* grown = static_cast<uint8*>(fAllocator->Reallocate(fHeap, size_t(capacity)));
   if (!grown) return false;
   fHeap = grown;
@@ -132,15 +221,15 @@ bool ProcessDatabase::ReserveHeap(uint64 needed) {
 
 bool ProcessDatabase::ReserveHandle() {
   if (fFreeHandle) return true;
-  const uint64 capacity = uint64(fHandleCapacity) + kHandleGrowth;
-  if (capacity > std::numeric_limits<uint32>::max()) return false;
+  const uint64 capacity = uint64(fHandleCapacity) + TableStep(fHandleCapacity, kHandleGrowth);
+  if (capacity > kMaxHandles) return false;
   auto* grown = static_cast<Handle*>(fAllocator->Reallocate(fHandles, size_t(capacity) * sizeof(Handle)));
   if (!grown) return false;
   fHandles = grown;
   // Entry 0 is never handed out; the new entries are chained in ascending order.
   const uint32 first = fHandleCapacity ? fHandleCapacity : 1;
-  if (fHandleCapacity == 0) fHandles[0] = Handle{0, 0};
-  for (uint32 i = first; i < capacity; ++i) fHandles[i] = Handle{0, i + 1 < capacity ? i + 1 : 0};
+  if (fHandleCapacity == 0) fHandles[0] = 0;
+  for (uint32 i = first; i < capacity; ++i) fHandles[i] = FreeHandle(i + 1 < capacity ? i + 1 : 0);
   fFreeHandle = first;
   fHandleCapacity = uint32(capacity);
   return true;
@@ -148,9 +237,10 @@ bool ProcessDatabase::ReserveHandle() {
 
 bool ProcessDatabase::ReserveLink() {
   if (fFreeLink) return true;
-  const uint64 capacity = uint64(fLinkCapacity) + kLinkGrowth;
+  const uint64 capacity = uint64(fLinkCapacity) + TableStep(fLinkCapacity, kLinkGrowth);
   if (capacity > std::numeric_limits<uint32>::max()) return false;
-  auto* grown = static_cast<LinkRecord*>(fAllocator->Reallocate(fLinks, size_t(capacity) * sizeof(LinkRecord)));
+  auto* grown =
+      static_cast<LinkRecord*>(fAllocator->Reallocate(fLinks, size_t(capacity) * sizeof(LinkRecord)));
   if (!grown) return false;
   fLinks = grown;
   const uint32 first = fLinkCapacity ? fLinkCapacity : 1;
@@ -189,8 +279,8 @@ void ProcessDatabase::RebuildIndex() {
   // The walk reads the heap front to back instead of visiting the nodes by id.
   for (uint32 at = 4; at < fUsed;) {
     const NodeHeader* h = At(at);
-    if (h->owner != 0 && h->kind == kObjectNode) AddToIndex(h->hash, at);
-    at += uint32(BodySize(h->length));
+    if (h->owner != 0 && (h->kindAndSize & kKindMask) == kObjectNode) AddToIndex(h->hash, at);
+    at += BodySizeOf(h);
   }
 }
 
@@ -217,54 +307,109 @@ void ProcessDatabase::RemoveFromIndex(uint32 hash, uint32 offset) {
   }
 }
 
+// ---- Object forms ---------------------------------------------------------------------------------
+
+uint32 ProcessDatabase::FindForm(uint32 type, uint32 document, uint32 size) const {
+  if (!fFormSlotCount) return kNoForm;
+  const uint32 mask = fFormSlotCount - 1;
+  for (uint32 i = FormHash(type, document, size) & mask;; i = (i + 1) & mask) {
+    const uint32 slot = fFormSlots[i];
+    if (!slot) return kNoForm;
+    const Form& f = fForms[slot - 1];
+    if (f.type == type && f.document == document && f.size == size) return slot - 1;
+  }
+}
+
+uint32 ProcessDatabase::AddForm(uint32 type, uint32 document, uint32 size) {
+  if (fFormCount >= kMaxPayloadSize) return kNoForm;
+  if (fFormCount == fFormCapacity) {
+    const uint64 capacity = std::max<uint64>(8, uint64(fFormCapacity) * 2);
+    auto* grown = static_cast<Form*>(fAllocator->Reallocate(fForms, size_t(capacity) * sizeof(Form)));
+    if (!grown) return kNoForm;
+    fForms = grown;
+    fFormCapacity = uint32(capacity);
+  }
+  // The slots stay at most half full: a table of twice the forms, made again from the forms.
+  if (uint64(fFormCount + 1) * 2 > fFormSlotCount) {
+    const uint32 count = std::max<uint32>(16, fFormSlotCount * 2);
+    auto* slots = static_cast<uint32*>(fAllocator->Reallocate(fFormSlots, size_t(count) * sizeof(uint32)));
+    if (!slots) return kNoForm;
+    std::memset(slots, 0, size_t(count) * sizeof(uint32));
+    fFormSlots = slots;
+    fFormSlotCount = count;
+    for (uint32 f = 0; f < fFormCount; ++f) {
+      uint32 i = FormHash(fForms[f].type, fForms[f].document, fForms[f].size) & (count - 1);
+      while (fFormSlots[i]) i = (i + 1) & (count - 1);
+      fFormSlots[i] = f + 1;
+    }
+  }
+  const uint32 form = fFormCount++;
+  fForms[form] = Form{type, document, size};
+  uint32 i = FormHash(type, document, size) & (fFormSlotCount - 1);
+  while (fFormSlots[i]) i = (i + 1) & (fFormSlotCount - 1);
+  fFormSlots[i] = form + 1;
+  return form;
+}
+
 // ---- Nodes ----------------------------------------------------------------------------------------
 
+uint32 ProcessDatabase::PayloadLength(const NodeHeader* h) const {
+  const uint32 size = h->kindAndSize >> 4;
+  return (h->kindAndSize & kKindMask) == kObjectNode ? fForms[size].size : size;
+}
+
+uint32 ProcessDatabase::BodySizeOf(const NodeHeader* h) const { return uint32(BodySize(PayloadLength(h))); }
+
 ProcessDatabase::NodeHeader* ProcessDatabase::Header(uint32 node) {
-  return IsLiveNode(node) ? reinterpret_cast<NodeHeader*>(fHeap + fHandles[node].offset) : nullptr;
+  return IsLiveNode(node) ? At(fHandles[node]) : nullptr;
 }
 
 const ProcessDatabase::NodeHeader* ProcessDatabase::Header(uint32 node) const {
-  return IsLiveNode(node) ? reinterpret_cast<const NodeHeader*>(fHeap + fHandles[node].offset) : nullptr;
+  return IsLiveNode(node) ? At(fHandles[node]) : nullptr;
 }
 
 const uint8* ProcessDatabase::Payload(uint32 node, uint32* length) const {
   const NodeHeader* h = Header(node);
-  *length = h ? h->length : 0;
+  *length = h ? PayloadLength(h) : 0;
   return h ? reinterpret_cast<const uint8*>(h) + kNodeHeaderSize : nullptr;
 }
 
 bool ProcessDatabase::IsLiveNode(uint32 node) const {
-  return node != 0 && node < fHandleCapacity && fHandles[node].kind != 0;
+  return node != 0 && node < fHandleCapacity && !IsFreeHandle(fHandles[node]);
 }
 
-uint32 ProcessDatabase::GetStoredKind(uint32 node) const { return IsLiveNode(node) ? fHandles[node].kind : 0; }
+uint32 ProcessDatabase::GetStoredKind(uint32 node) const {
+  const NodeHeader* h = Header(node);
+  return h ? h->kindAndSize & kKindMask : 0;
+}
 
-uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const void* payload) {
+uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 size, uint32 length, const void* payload) {
   static_assert(sizeof(NodeHeader) == kNodeHeaderSize);
-  if (kind == 0 || !fBuckets) return 0;
+  static_assert(sizeof(LinkRecord) == 24);
+  if (kind == 0 || kind > kMaxNodeKind || size > kMaxPayloadSize || !fBuckets) return 0;
   // Everything that can fail comes first and only grows capacities, so a failure leaves the index,
   // every handle and every count as it was. An object node joins the index last, once its body and
   // its handle exist.
   if (kind == kObjectNode && !ReserveIndexSlot()) return 0;
-  const uint64 size = BodySize(length);
+  const uint64 bodySize = BodySize(length);
   const uint32 start = fUsed ? fUsed : 4;
-  if (!ReserveHeap(uint64(start) + size)) return 0;
+  if (!ReserveHeap(uint64(start) + bodySize)) return 0;
   if (!ReserveHandle()) return 0;
 
   fUsed = start;
   const uint32 offset = fUsed;
   const uint32 id = fFreeHandle;
-  auto* h = reinterpret_cast<NodeHeader*>(fHeap + offset);
-  *h = NodeHeader{id, length, hash, kind, 0, 0, 0, 0, 0};
+  NodeHeader* h = At(offset);
+  *h = NodeHeader{id, (size << 4) | kind, hash, 0, 0};
   uint8* body = fHeap + offset + kNodeHeaderSize;
   if (payload && length) std::memcpy(body, payload, length);
   // The rounding bytes are cleared so that equal payloads make equal heaps.
-  const uint64 pad = size - kNodeHeaderSize - length;
+  const uint64 pad = bodySize - kNodeHeaderSize - length;
   if (pad) std::memset(body + length, 0, size_t(pad));
-  fUsed = uint32(offset + size);
+  fUsed = uint32(offset + bodySize);
 
-  fFreeHandle = fHandles[id].offset;
-  fHandles[id] = Handle{kind, offset};
+  fFreeHandle = NextFreeHandle(fHandles[id]);
+  fHandles[id] = offset;
   if (kind == kObjectNode) AddToIndex(hash, offset);
   ++fNodeCount;
   return id;
@@ -273,16 +418,16 @@ uint32 ProcessDatabase::NewNode(uint32 kind, uint32 hash, uint32 length, const v
 void ProcessDatabase::FreeNode(uint32 node) {
   NodeHeader* h = Header(node);
   if (!h) return;
-  if (h->kind == kObjectNode) RemoveFromIndex(h->hash, fHandles[node].offset);
-  fWaste += uint32(BodySize(h->length));
+  if ((h->kindAndSize & kKindMask) == kObjectNode) RemoveFromIndex(h->hash, fHandles[node]);
+  fWaste += BodySizeOf(h);
   h->owner = 0;
-  fHandles[node] = Handle{0, fFreeHandle};
+  fHandles[node] = FreeHandle(fFreeHandle);
   fFreeHandle = node;
   --fNodeCount;
 }
 
 uint32 ProcessDatabase::AddListHead(uint32 kind) {
-  const uint32 head = NewNode(kind, 0, 0, nullptr);
+  const uint32 head = NewNode(kind, 0, 0, 0, nullptr);
   if (!head) return 0;
   if (!AddLink(fRoot, head, kParentLink)) {
     DeleteNode(head, Cascade::kNo);
@@ -291,73 +436,51 @@ uint32 ProcessDatabase::AddListHead(uint32 kind) {
   return head;
 }
 
-bool ProcessDatabase::SerializeToScratch(const PreflightObjectID& id, uint32* size) {
-  *size = id.GetSerializedSize();
-  if (fScratchCapacity < *size) {
-    const uint64 capacity = uint64(*size) + 256;
-    auto* grown = static_cast<uint8*>(fAllocator->Reallocate(fScratch, size_t(capacity)));
-    if (!grown) return false;
-    fScratch = grown;
-    fScratchCapacity = uint32(capacity);
-  }
-  return id.SerializeTo(fScratch, fScratchCapacity) == *size;
-}
-
-uint32 ProcessDatabase::FindSerialized(uint32 hash, uint32 size) const {
+uint32 ProcessDatabase::FindIndexed(uint32 hash, uint32 form, const uint8* block, uint32 size) const {
   const uint32 mask = fBucketCount - 1;
   const uint32 tag = hash & fTagMask;
+  const uint32 kindAndSize = (form << 4) | kObjectNode;
   // The index holds object nodes only, and always an empty slot that ends the search.
   for (uint32 i = hash & mask;; i = (i + 1) & mask) {
     const uint32 slot = fBuckets[i];
     if (!slot) return 0;
     if ((slot & fTagMask) != tag || slot == kRemovedSlot) continue;
     const NodeHeader* h = At(OffsetOfSlot(slot));
-    if (h->hash != hash || h->length != size) continue;
-    if (std::memcmp(reinterpret_cast<const uint8*>(h) + kNodeHeaderSize, fScratch, size) != 0) continue;
+    if (h->hash != hash || h->kindAndSize != kindAndSize) continue;
+    if (size && std::memcmp(reinterpret_cast<const uint8*>(h) + kNodeHeaderSize, block, size) != 0) continue;
     if (h->owner != 0) return h->owner;
   }
-}
-
-bool ProcessDatabase::PayloadIs(const NodeHeader* h, const PreflightObjectID& id) {
-  // The serialized form: class, document and block size as little-endian words, then the block.
-  const uint8* p = reinterpret_cast<const uint8*>(h) + kNodeHeaderSize;
-  const auto word = [p](uint32 at) {
-    return uint32(p[at]) | (uint32(p[at + 1]) << 8) | (uint32(p[at + 2]) << 16) | (uint32(p[at + 3]) << 24);
-  };
-  const uint32 block = id.GetInstanceDataSize();
-  return h->length == PreflightObjectID::kSerializedHeaderSize + block && word(0) == id.GetClassID().Get() &&
-         word(4) == id.GetDocumentID() && word(8) == block &&
-         (block == 0 ||
-          std::memcmp(p + PreflightObjectID::kSerializedHeaderSize, id.GetInstanceData(), block) == 0);
 }
 
 uint32 ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
   if (!fBuckets) return 0;
   const uint32 hash = id.GetHashWord();
-  const uint32 mask = fBucketCount - 1;
-  const uint32 tag = hash & fTagMask;
-  // The identifier is compared with each candidate's payload where it stands, without serializing it.
-  for (uint32 i = hash & mask;; i = (i + 1) & mask) {
-    const uint32 slot = fBuckets[i];
-    if (!slot) return 0;
-    if ((slot & fTagMask) != tag || slot == kRemovedSlot) continue;
-    const NodeHeader* h = At(OffsetOfSlot(slot));
-    if (h->hash == hash && h->owner != 0 && PayloadIs(h, id)) return h->owner;
-  }
+  // The slot is fetched while the form is looked up.
+  __builtin_prefetch(&fBuckets[hash & (fBucketCount - 1)]);
+  const uint32 size = id.GetInstanceDataSize();
+  const uint32 form = FindForm(id.GetClassID().Get(), id.GetDocumentID(), size);
+  // No node has an identifier of a form never seen.
+  if (form == kNoForm) return 0;
+  return FindIndexed(hash, form, id.GetInstanceData(), size);
 }
 
 uint32 ProcessDatabase::FindOrAddObjectNode(const PreflightObjectID& id) {
   if (!fBuckets) return 0;
   const uint32 hash = id.GetHashWord();
   __builtin_prefetch(&fBuckets[hash & (fBucketCount - 1)]);
-  // Serialized once, for the search and for the new node's payload.
-  uint32 size = 0;
-  if (!SerializeToScratch(id, &size)) return 0;
-  if (const uint32 found = FindSerialized(hash, size)) return found;
-  return NewNode(kObjectNode, hash, size, fScratch);
+  const uint32 type = id.GetClassID().Get();
+  const uint32 size = id.GetInstanceDataSize();
+  uint32 form = FindForm(type, id.GetDocumentID(), size);
+  if (form != kNoForm) {
+    if (const uint32 found = FindIndexed(hash, form, id.GetInstanceData(), size)) return found;
+  } else if ((form = AddForm(type, id.GetDocumentID(), size)) == kNoForm) {
+    return 0;
+  }
+  return NewNode(kObjectNode, hash, form, size, id.GetInstanceData());
 }
 
-uint32 ProcessDatabase::AddRuleResultNode(const WideString& ruleID, const IPreflightResultRecordTable* table) {
+uint32 ProcessDatabase::AddRuleResultNode(const WideString& ruleID,
+                                          const IPreflightResultRecordTable* table) {
   PreflightXferStream_MemoryWrite w(PreflightXferStream_MemoryWrite::kOwnsBuffer, nullptr, 0);
   w.WriteInt32(kRuleResultTag);
   w.WriteWideString(ruleID);
@@ -365,23 +488,26 @@ uint32 ProcessDatabase::AddRuleResultNode(const WideString& ruleID, const IPrefl
   w.WriteInt32(hasTable);
   if (table) table->Write(w);
   if (w.HasFailed()) return 0;
-  return NewNode(kRuleResultNode, w.GetHash(), w.GetSize(), w.GetBuffer());
+  return NewNode(kRuleResultNode, w.GetHash(), w.GetSize(), w.GetSize(), w.GetBuffer());
 }
 
 uint32 ProcessDatabase::AddTimedNode(ClassID service, double due) {
   TimedPayload p{service.Get(), 0, due};
-  return NewNode(kTimedNode, 0, sizeof p, &p);
+  return NewNode(kTimedNode, 0, sizeof p, sizeof p, &p);
 }
 
 ErrorCode ProcessDatabase::ReadObjectNode(uint32 node, PreflightObjectID& out) const {
   out = PreflightObjectID();
-  if (GetStoredKind(node) != kObjectNode) return kInvalidParameterError;
-  uint32 length = 0;
-  const uint8* payload = Payload(node, &length);
-  return out.SerializeFrom(length, payload);
+  const NodeHeader* h = Header(node);
+  if (!h || (h->kindAndSize & kKindMask) != kObjectNode) return kInvalidParameterError;
+  const Form& f = fForms[h->kindAndSize >> 4];
+  out = PreflightObjectID(ClassID(f.type), f.document, f.size,
+                          reinterpret_cast<const uint8*>(h) + kNodeHeaderSize);
+  return kSuccess;
 }
 
-bool ProcessDatabase::ReadRuleResultNode(uint32 node, WideString& ruleID, IPreflightResultRecordTable** table) const {
+bool ProcessDatabase::ReadRuleResultNode(uint32 node, WideString& ruleID,
+                                         IPreflightResultRecordTable** table) const {
   if (table) *table = nullptr;
   if (GetStoredKind(node) != kRuleResultNode) return false;
   uint32 length = 0;
@@ -419,8 +545,10 @@ bool ProcessDatabase::ReadTimedNode(uint32 node, ClassID& service, double& due) 
 }
 
 bool ProcessDatabase::IsKept(uint32 node) const {
-  for (uint32 l = GetFirstInLink(node); l; l = fLinks[l].nextIn)
-    if (fLinks[l].kind == kParentLink || fLinks[l].kind == kSecondaryParentLink) return true;
+  for (uint32 l = GetFirstInLink(node); l; l = fLinks[l].nextIn) {
+    const uint32 kind = fLinks[l].source >> kLinkKindShift;
+    if (kind == kParentLink || kind == kSecondaryParentLink) return true;
+  }
   return false;
 }
 
@@ -440,7 +568,8 @@ void ProcessDatabase::DeleteNode(uint32 node, Cascade cascade) {
         NodeHeader* t = Header(target);
         t->owner = 0;
         // Its index slot is needed once its own children are gone: fetched meanwhile.
-        if (t->kind == kObjectNode) __builtin_prefetch(&fBuckets[t->hash & (fBucketCount - 1)], 1);
+        if ((t->kindAndSize & kKindMask) == kObjectNode)
+          __builtin_prefetch(&fBuckets[t->hash & (fBucketCount - 1)], 1);
         stack.push_back(target);
       }
       continue;
@@ -454,55 +583,60 @@ void ProcessDatabase::DeleteNode(uint32 node, Cascade cascade) {
 // ---- Links ----------------------------------------------------------------------------------------
 
 bool ProcessDatabase::IsLiveLink(uint32 link) const {
-  return link != 0 && link < fLinkCapacity && fLinks[link].kind != 0;
+  return link != 0 && link < fLinkCapacity && fLinks[link].source != 0;
 }
 
 uint32 ProcessDatabase::AddLink(uint32 source, uint32 target, uint32 kind) {
   // Kind 0 marks a free record; a link of that kind would corrupt the free list.
-  if (kind == 0 || !IsLiveNode(source) || !IsLiveNode(target)) return 0;
+  if (kind == 0 || kind > kMaxLinkKind || !IsLiveNode(source) || !IsLiveNode(target)) return 0;
   if (!ReserveLink()) return 0;
   const uint32 id = fFreeLink;
-  LinkRecord& r = fLinks[id];
-  fFreeLink = r.nextIn;
+  fFreeLink = fLinks[id].nextIn;
   NodeHeader* s = Header(source);
   NodeHeader* t = Header(target);
-  r = LinkRecord{source, target, kind, 0, s->lastOut, 0, t->lastIn};
-  if (s->lastOut)
-    fLinks[s->lastOut].nextOut = id;
-  else
+  LinkRecord r{(kind << kLinkKindShift) | source, target, 0, id, 0, id};
+  // A chain's first link names its last: the new link goes after it and becomes the one named.
+  if (const uint32 first = s->firstOut) {
+    r.prevOut = fLinks[first].prevOut;
+    fLinks[r.prevOut].nextOut = id;
+    fLinks[first].prevOut = id;
+  } else {
     s->firstOut = id;
-  s->lastOut = id;
-  if (t->lastIn)
-    fLinks[t->lastIn].nextIn = id;
-  else
+  }
+  if (const uint32 first = t->firstIn) {
+    r.prevIn = fLinks[first].prevIn;
+    fLinks[r.prevIn].nextIn = id;
+    fLinks[first].prevIn = id;
+  } else {
     t->firstIn = id;
-  t->lastIn = id;
+  }
+  fLinks[id] = r;
   ++fLinkCount;
   return id;
 }
 
 void ProcessDatabase::UnlinkAndFree(uint32 link) {
-  LinkRecord& r = fLinks[link];
-  NodeHeader* s = Header(r.source);
+  const LinkRecord r = fLinks[link];
+  NodeHeader* s = Header(r.source & kLinkNodeMask);
   NodeHeader* t = Header(r.target);
-  if (r.prevOut)
-    fLinks[r.prevOut].nextOut = r.nextOut;
-  else
+  // The first link's previous is the last; a new first names it in its place, and when the last
+  // goes, the first names the one before it.
+  if (s->firstOut == link) {
     s->firstOut = r.nextOut;
-  if (r.nextOut)
-    fLinks[r.nextOut].prevOut = r.prevOut;
-  else
-    s->lastOut = r.prevOut;
-  if (r.prevIn)
-    fLinks[r.prevIn].nextIn = r.nextIn;
-  else
+    if (r.nextOut) fLinks[r.nextOut].prevOut = r.prevOut;
+  } else {
+    fLinks[r.prevOut].nextOut = r.nextOut;
+    fLinks[r.nextOut ? r.nextOut : s->firstOut].prevOut = r.prevOut;
+  }
+  if (t->firstIn == link) {
     t->firstIn = r.nextIn;
-  if (r.nextIn)
-    fLinks[r.nextIn].prevIn = r.prevIn;
-  else
-    t->lastIn = r.prevIn;
-  r = LinkRecord{};
-  r.nextIn = fFreeLink;
+    if (r.nextIn) fLinks[r.nextIn].prevIn = r.prevIn;
+  } else {
+    fLinks[r.prevIn].nextIn = r.nextIn;
+    fLinks[r.nextIn ? r.nextIn : t->firstIn].prevIn = r.prevIn;
+  }
+  fLinks[link] = LinkRecord{};
+  fLinks[link].nextIn = fFreeLink;
   fFreeLink = link;
   --fLinkCount;
 }
@@ -521,59 +655,137 @@ void ProcessDatabase::RemoveAllOutLinks(uint32 node, Cascade cascade) {
 uint32 ProcessDatabase::GetFirstOutLink(uint32 node, uint32 kind) const {
   const NodeHeader* h = Header(node);
   uint32 l = h ? h->firstOut : 0;
-  while (l && kind && fLinks[l].kind != kind) l = fLinks[l].nextOut;
+  while (l && kind && fLinks[l].source >> kLinkKindShift != kind) l = fLinks[l].nextOut;
   return l;
 }
 
 uint32 ProcessDatabase::GetNextOutLink(uint32 link, uint32 kind) const {
   if (!IsLiveLink(link)) return 0;
   uint32 l = fLinks[link].nextOut;
-  while (l && kind && fLinks[l].kind != kind) l = fLinks[l].nextOut;
+  while (l && kind && fLinks[l].source >> kLinkKindShift != kind) l = fLinks[l].nextOut;
   return l;
 }
 
 uint32 ProcessDatabase::GetFirstInLink(uint32 node, uint32 kind) const {
   const NodeHeader* h = Header(node);
   uint32 l = h ? h->firstIn : 0;
-  while (l && kind && fLinks[l].kind != kind) l = fLinks[l].nextIn;
+  while (l && kind && fLinks[l].source >> kLinkKindShift != kind) l = fLinks[l].nextIn;
   return l;
 }
 
 uint32 ProcessDatabase::GetNextInLink(uint32 link, uint32 kind) const {
   if (!IsLiveLink(link)) return 0;
   uint32 l = fLinks[link].nextIn;
-  while (l && kind && fLinks[l].kind != kind) l = fLinks[l].nextIn;
+  while (l && kind && fLinks[l].source >> kLinkKindShift != kind) l = fLinks[l].nextIn;
   return l;
 }
 
-uint32 ProcessDatabase::GetLinkSource(uint32 link) const { return IsLiveLink(link) ? fLinks[link].source : 0; }
-uint32 ProcessDatabase::GetLinkTarget(uint32 link) const { return IsLiveLink(link) ? fLinks[link].target : 0; }
-uint32 ProcessDatabase::GetLinkKind(uint32 link) const { return IsLiveLink(link) ? fLinks[link].kind : 0; }
+uint32 ProcessDatabase::GetLinkSource(uint32 link) const {
+  return IsLiveLink(link) ? fLinks[link].source & kLinkNodeMask : 0;
+}
+uint32 ProcessDatabase::GetLinkTarget(uint32 link) const {
+  return IsLiveLink(link) ? fLinks[link].target : 0;
+}
+uint32 ProcessDatabase::GetLinkKind(uint32 link) const {
+  return IsLiveLink(link) ? fLinks[link].source >> kLinkKindShift : 0;
+}
 
 bool ProcessDatabase::HasLink(uint32 source, uint32 target, uint32 kind) const {
   for (uint32 l = GetFirstInLink(target, kind); l; l = GetNextInLink(l, kind))
-    if (fLinks[l].source == source) return true;
+    if ((fLinks[l].source & kLinkNodeMask) == source) return true;
   return false;
 }
 
 // ---- Diagnostics and compaction -------------------------------------------------------------------
 
 uint32 ProcessDatabase::GetMemoryBytes() const {
-  const uint64 bytes = uint64(fHeapCapacity) +
-                       4 * (7 * uint64(fLinkCapacity) + 2 * (uint64(fHandleCapacity) + 8) + fBucketCount) + 8;
+  const uint64 bytes = uint64(fHeapCapacity) + sizeof(Handle) * uint64(fHandleCapacity) +
+                       sizeof(LinkRecord) * uint64(fLinkCapacity) + sizeof(uint32) * uint64(fBucketCount) +
+                       sizeof(Form) * uint64(fFormCapacity) + sizeof(uint32) * uint64(fFormSlotCount);
   return bytes > std::numeric_limits<uint32>::max() ? std::numeric_limits<uint32>::max() : uint32(bytes);
 }
 
+void ProcessDatabase::CompactLinks(uint32 minFree) {
+  const uint32 free = fLinkCapacity ? fLinkCapacity - 1 - fLinkCount : 0;
+  if (free <= minFree) return;
+  // New ids in the order of the old ones: a record moves only down, onto one already moved or free.
+  auto* renumbered = static_cast<uint32*>(fAllocator->Allocate(size_t(fLinkCapacity) * sizeof(uint32)));
+  if (!renumbered) return;
+  renumbered[0] = 0;
+  uint32 next = 1;
+  for (uint32 l = 1; l < fLinkCapacity; ++l) renumbered[l] = fLinks[l].source != 0 ? next++ : 0;
+  for (uint32 l = 1; l < fLinkCapacity; ++l) {
+    if (!renumbered[l]) continue;
+    const LinkRecord r = fLinks[l];
+    fLinks[renumbered[l]] = LinkRecord{r.source,
+                                       r.target,
+                                       renumbered[r.nextOut],
+                                       renumbered[r.prevOut],
+                                       renumbered[r.nextIn],
+                                       renumbered[r.prevIn]};
+  }
+  for (uint32 at = 4; at < fUsed;) {
+    NodeHeader* h = At(at);
+    if (h->owner != 0) {
+      h->firstOut = renumbered[h->firstOut];
+      h->firstIn = renumbered[h->firstIn];
+    }
+    at += BodySizeOf(h);
+  }
+  fAllocator->Free(renumbered);
+  // What is left is one growth step of room, in whole steps.
+  const uint64 capacity = (uint64(next) + kLinkGrowth + kLinkGrowth - 1) / kLinkGrowth * kLinkGrowth;
+  if (capacity < fLinkCapacity) {
+    if (auto* shrunk =
+            static_cast<LinkRecord*>(fAllocator->Reallocate(fLinks, size_t(capacity) * sizeof(LinkRecord)))) {
+      fLinks = shrunk;
+      fLinkCapacity = uint32(capacity);
+    }
+  }
+  for (uint32 l = next; l < fLinkCapacity; ++l) {
+    fLinks[l] = LinkRecord{};
+    fLinks[l].nextIn = l + 1 < fLinkCapacity ? l + 1 : 0;
+  }
+  fFreeLink = next < fLinkCapacity ? next : 0;
+}
+
+void ProcessDatabase::CompactAtRest() {
+  CompactLinks(kLinkCompactionThreshold);
+  CompactHeap();
+  // More than two growth steps of room (after a compaction, say) go back, one step is kept: a
+  // working store keeps its room, since giving it back and growing again costs page faults.
+  const uint64 step = HeapStep(fUsed);
+  if (uint64(fHeapCapacity) <= uint64(fUsed) + 2 * step) return;
+  const uint64 capacity = (uint64(fUsed) + step + 0xFFFF) & ~uint64(0xFFFF);
+  if (capacity >= fHeapCapacity) return;
+  if (auto* shrunk = static_cast<uint8*>(fAllocator->Reallocate(fHeap, size_t(capacity)))) {
+    fHeap = shrunk;
+    fHeapCapacity = uint32(capacity);
+    // The slots' offset bits follow the capacity.
+    if (const uint32 mask = TagMaskFor(capacity); mask != fTagMask) {
+      fTagMask = mask;
+      RebuildIndex();
+    }
+  }
+}
+
 void ProcessDatabase::CompactIfWasteful() {
+  // Past a quarter of the live links: one growth of the table (an eighth) after a compaction that
+  // left one step of room does not bring the next compaction.
+  CompactLinks(std::max(kLinkCompactionThreshold, fLinkCount / 4));
+  CompactHeap();
+}
+
+void ProcessDatabase::CompactHeap() {
   if (fWaste <= kCompactionThreshold || fWaste <= fUsed - fWaste) return;
   uint32 to = 4;
   for (uint32 at = 4; at < fUsed;) {
-    const auto* h = reinterpret_cast<const NodeHeader*>(fHeap + at);
-    const uint32 size = uint32(BodySize(h->length));
+    NodeHeader* h = At(at);
+    const uint32 size = BodySizeOf(h);
     const uint32 owner = h->owner;
     if (owner != 0) {
       if (to != at) std::memmove(fHeap + to, fHeap + at, size);
-      fHandles[owner].offset = to;
+      fHandles[owner] = to;
       to += size;
     }
     at += size;

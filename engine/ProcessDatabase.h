@@ -21,8 +21,16 @@ class WideString;
 // cache. A removed node leaves a marker in its slot, cleared by the next rebuild, so removal reads no
 // other node. Each node's outgoing and incoming links form doubly linked chains in creation order, so
 // a subtree goes without a scan. Node bodies live in one heap, in the order they were made, that grows
-// in steps, by half its size once it is past 1 MiB, and is compacted when more than half of it is
-// waste.
+// in steps, by an eighth of its size once it is past 1 MiB, and is compacted when more than half of it
+// is waste.
+//
+// Nodes are kept small, since an expanded document holds hundreds of thousands of them: a body is a
+// 20-byte header (owner, kind and size in one word, hash, first outgoing and first incoming link; a
+// chain's first link names its last) and the payload; a handle is the body's offset alone. An object
+// node keeps its identifier's class, document and block size as the index of a "form" shared by every
+// identifier of those three, and only the block bytes in its body. A link record is six words, its
+// kind in the top bits of its source. When more than a fifth of the link records are free, compaction
+// also renumbers the live links into the front of the table and gives the rest back.
 //
 // An invalid node id (0, beyond the handle table, or freed) has no body: it has no links and no
 // payload, and operations on it answer 0, false or nothing. Allocation failures answer 0 and leave
@@ -55,14 +63,25 @@ class ProcessDatabase {
   // past one object node per kSlotsPerObjectNode slots.
   static constexpr uint32 kBucketCount = 16384;
   static constexpr uint32 kSlotsPerObjectNode = 2;
+  // The first growth of the handle and link tables; later ones add an eighth of the table when that
+  // is more.
   static constexpr uint32 kHandleGrowth = 4096;
   static constexpr uint32 kLinkGrowth = 4096;
-  static constexpr uint32 kNodeHeaderSize = 36;
+  static constexpr uint32 kNodeHeaderSize = 20;
+  // Node kinds fit in four bits of a body's header, link kinds in two bits of a link record.
+  static constexpr uint32 kMaxNodeKind = 15;
+  static constexpr uint32 kMaxLinkKind = 3;
+  // Payloads (and object forms) are counted in the 28 bits above the kind: a larger one is refused.
+  static constexpr uint32 kMaxPayloadSize = (uint32(1) << 28) - 1;
   static constexpr uint32 kRuleResultTag = FourCC("pvrh");
   // Compaction waits until the waste is above this and above the live bytes.
   static constexpr uint32 kCompactionThreshold = 0x20000;
+  // Links are renumbered once more than this many records and more than a quarter as many as are
+  // live are free.
+  static constexpr uint32 kLinkCompactionThreshold = 4 * kLinkGrowth;
 
-  // Where the stores get their memory; the default uses malloc. Tests make allocations fail.
+  // Where the stores get their memory; the default uses malloc for small blocks and a mapping of
+  // their own for large ones. Tests make allocations fail.
   class Allocator {
    public:
     virtual ~Allocator() = default;
@@ -73,7 +92,8 @@ class ProcessDatabase {
     virtual void Free(void* p) = 0;
   };
 
-  // An empty store without a root: call Create. `allocator` (nil for malloc) must outlive the store.
+  // An empty store without a root: call Create. `allocator` (nil for the default) must outlive the
+  // store.
   explicit ProcessDatabase(Allocator* allocator = nullptr);
   ~ProcessDatabase();
   ProcessDatabase(const ProcessDatabase&) = delete;
@@ -86,7 +106,8 @@ class ProcessDatabase {
   bool Clear();
   uint32 GetRootNodeID() const { return fRoot; }
 
-  // A node of a list-head kind with a parent link from the root; 0 on failure or for kind 0.
+  // A node of a list-head kind with a parent link from the root; 0 on failure, for kind 0 and for a
+  // kind above kMaxNodeKind.
   uint32 AddListHead(uint32 kind);
   // The object node of `id`, found by its serialized bytes; 0 when there is none.
   uint32 FindObjectNode(const PreflightObjectID& id);
@@ -112,7 +133,7 @@ class ProcessDatabase {
   void DeleteNode(uint32 node, Cascade cascade);
 
   // A new link at the end of the source's outgoing and the target's incoming chains; 0 on failure,
-  // for kind 0 and for an invalid source or target.
+  // for kind 0 or above kMaxLinkKind and for an invalid source or target.
   uint32 AddLink(uint32 source, uint32 target, uint32 kind);
   // Ignores invalid ids. With kYes, a target left without a parent or secondary-parent link is
   // removed with kYes.
@@ -131,39 +152,63 @@ class ProcessDatabase {
 
   uint32 GetNodeCount() const { return fNodeCount; }
   uint32 GetLinkCount() const { return fLinkCount; }
-  // Heap capacity + 4 x (7 x link capacity + 2 x (handle capacity + 8) + bucket count) + 8, with
-  // the bucket count the table has now.
+  // The bytes the store has allocated: heap capacity + 4 x handle capacity + 24 x link capacity +
+  // 4 x bucket count + the form table.
   uint32 GetMemoryBytes() const;
   uint32 GetBucketCount() const { return fBucketCount; }
   uint32 GetHeapUsed() const { return fUsed; }
   uint32 GetHeapWaste() const { return fWaste; }
   uint32 GetHeapCapacity() const { return fHeapCapacity; }
+  uint32 GetLinkCapacity() const { return fLinkCapacity; }
+  uint32 GetFormCount() const { return fFormCount; }
 
   // Moves the live bodies together when the waste is above kCompactionThreshold and above the live
-  // bytes. Ids and payloads stay; the heap is not shrunk.
+  // bytes (the heap keeps its capacity). Node ids and payloads stay. When more than kLinkCompactionThreshold
+  // link records and more than a quarter as many as are live are free, the live links move to the front of
+  // the table in the order of their ids, taking new ids, and the table gives back the rest: no link id held
+  // across this call stays valid.
   void CompactIfWasteful();
+  // For a store whose process has nothing left to do: as CompactIfWasteful, but the links are
+  // renumbered whenever more than kLinkCompactionThreshold records are free, so that what a
+  // resting process holds does not depend on when its last compaction came; and a heap with more
+  // than two growth steps of room beyond its used bytes keeps one.
+  void CompactAtRest();
 
  private:
   struct NodeHeader;
-  struct Handle {
-    uint32 kind;
-    uint32 offset;  // of the body; for a free handle, the next free handle
-  };
+  // A handle is the offset of its node's body (a multiple of 4, at least 4), or for a free handle
+  // the next free handle shifted left by one with the low bit set.
+  using Handle = uint32;
   struct LinkRecord {
-    uint32 source;
+    uint32 source;  // the link's kind in the top two bits (0: free), the source node below
     uint32 target;
-    uint32 kind;  // 0: free
     uint32 nextOut;
+    // The previous outgoing link of the source; the first link's names the last.
     uint32 prevOut;
     uint32 nextIn;  // of a free record: the next free record
-    uint32 prevIn;
+    uint32 prevIn;  // the first incoming link's names the last
   };
+  // The class, document and instance-data size of a group of identifiers.
+  struct Form {
+    uint32 type;
+    uint32 document;
+    uint32 size;
+  };
+  static constexpr uint32 kNoForm = ~uint32(0);
 
   void Release();
-  uint32 NewNode(uint32 kind, uint32 hash, uint32 length, const void* payload);
+  // `size` is the form of an object node and the payload length of any other; `length` the payload's.
+  uint32 NewNode(uint32 kind, uint32 hash, uint32 size, uint32 length, const void* payload);
   bool ReserveHeap(uint64 needed);
   bool ReserveHandle();
   bool ReserveLink();
+  // Renumbers the links when more than `minFree` records are free.
+  void CompactLinks(uint32 minFree);
+  void CompactHeap();
+  // The form of an identifier's class, document and block size; kNoForm when there is none (or, for
+  // AddForm, when there is no memory for it).
+  uint32 FindForm(uint32 type, uint32 document, uint32 size) const;
+  uint32 AddForm(uint32 type, uint32 document, uint32 size);
   // Room in the index for one more object node: doubles it when it would be more than half full (on
   // failure it stays as it is); false only when it cannot take the node at all.
   bool ReserveIndexSlot();
@@ -173,13 +218,12 @@ class ProcessDatabase {
   void RemoveFromIndex(uint32 hash, uint32 offset);
   uint32 SlotOf(uint32 hash, uint32 offset) const { return (hash & fTagMask) | (offset >> 2); }
   uint32 OffsetOfSlot(uint32 slot) const { return (slot & ~fTagMask) << 2; }
-  // The object node whose payload is the `size` bytes of the scratch buffer; 0 when none.
-  uint32 FindSerialized(uint32 hash, uint32 size) const;
-  // Whether the body's payload is the identifier's serialized form.
-  static bool PayloadIs(const NodeHeader* h, const PreflightObjectID& id);
+  // The object node of `form` whose block is the `size` bytes at `block`; 0 when none.
+  uint32 FindIndexed(uint32 hash, uint32 form, const uint8* block, uint32 size) const;
   NodeHeader* At(uint32 offset) { return reinterpret_cast<NodeHeader*>(fHeap + offset); }
   const NodeHeader* At(uint32 offset) const { return reinterpret_cast<const NodeHeader*>(fHeap + offset); }
-  bool SerializeToScratch(const PreflightObjectID& id, uint32* size);
+  uint32 PayloadLength(const NodeHeader* h) const;
+  uint32 BodySizeOf(const NodeHeader* h) const;
   NodeHeader* Header(uint32 node);
   const NodeHeader* Header(uint32 node) const;
   const uint8* Payload(uint32 node, uint32* length) const;
@@ -214,8 +258,12 @@ class ProcessDatabase {
   uint32 fLinkCount = 0;
   uint32 fFreeLink = 0;
 
-  uint8* fScratch = nullptr;
-  uint32 fScratchCapacity = 0;
+  Form* fForms = nullptr;
+  uint32 fFormCount = 0;
+  uint32 fFormCapacity = 0;
+  // Forms by hash: each slot a form index + 1 (0: empty), linear probing, at most half full.
+  uint32* fFormSlots = nullptr;
+  uint32 fFormSlotCount = 0;
 
   uint32 fRoot = 0;
 };

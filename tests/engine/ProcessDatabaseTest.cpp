@@ -1,9 +1,8 @@
 // Tests of the process database: nodes, links, hashed lookup, cascade removal, growth, compaction and
 // allocation failure.
-#include "engine/ProcessDatabase.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "EngineTestSession.h"
 #include "engine/IPreflightResultRecord.h"
 #include "engine/IPreflightResultRecordTable.h"
+#include "engine/ProcessDatabase.h"
 #include "host/InterfacePtr.h"
 #include "host/PreflightObjectID.h"
 #include "host/Session.h"
@@ -23,7 +23,9 @@ using DB = ProcessDatabase;
 
 constexpr ClassID kPageItemType{80390};
 
-PreflightObjectID Item(uint32 uid, uint32 document = 1) { return PreflightObjectID(kPageItemType, document, 4, &uid); }
+PreflightObjectID Item(uint32 uid, uint32 document = 1) {
+  return PreflightObjectID(kPageItemType, document, 4, &uid);
+}
 
 // An allocator that can be told to refuse every request from some point on.
 class FailingAllocator final : public DB::Allocator {
@@ -71,14 +73,20 @@ TEST_F(ProcessDatabaseTest, FreshDatabaseHasOnlyItsRoot) {
   EXPECT_EQ(heads, (std::vector<uint32>{2, 3, 4}));
   EXPECT_EQ(db.GetStoredKind(3), uint32(DB::kVisitList));
   EXPECT_EQ(db.AddListHead(0), 0u);
+  // Kinds are kept in four bits of the body.
+  EXPECT_EQ(db.AddListHead(DB::kMaxNodeKind + 1), 0u);
+  EXPECT_EQ(db.GetNodeCount(), 4u);
 }
 
-TEST_F(ProcessDatabaseTest, MemoryFigureOfAFreshDatabase) {
-  // The diagnostic figure counts the heap, the link and handle tables and the buckets:
-  // 65536 + 4 x (2 x (4096 + 8) + 16384) + 8 before any link, and 4 x 7 x 4096 more after one.
-  EXPECT_EQ(db.GetMemoryBytes(), 163912u);
+TEST_F(ProcessDatabaseTest, MemoryFigureCountsWhatTheStoreAllocated) {
+  // The heap, 4 bytes a handle and a bucket: 65536 + 4 x 4096 + 4 x 16384 before any link; 24 bytes
+  // a link record once there is one; 12 bytes a form and 4 a form slot once there is an object node.
+  EXPECT_EQ(db.GetMemoryBytes(), 147456u);
   db.AddListHead(DB::kPendingList);
-  EXPECT_EQ(db.GetMemoryBytes(), 278600u);
+  EXPECT_EQ(db.GetMemoryBytes(), 147456u + 24u * 4096u);
+  db.FindOrAddObjectNode(Item(1));
+  EXPECT_EQ(db.GetFormCount(), 1u);
+  EXPECT_EQ(db.GetMemoryBytes(), 147456u + 24u * 4096u + 12u * 8u + 4u * 16u);
 }
 
 TEST_F(ProcessDatabaseTest, ObjectNodesAreFoundByTheirIdentifier) {
@@ -195,6 +203,170 @@ TEST_F(ProcessDatabaseTest, LinksKeepCreationOrderAndFilterByKind) {
   EXPECT_EQ(db.AddLink(c1, c2, DB::kListLink), l2);
 }
 
+// The targets of a node's outgoing links and the sources of its incoming links, in chain order.
+std::vector<uint32> OutTargets(const DB& db, uint32 node) {
+  std::vector<uint32> out;
+  for (uint32 l = db.GetFirstOutLink(node); l; l = db.GetNextOutLink(l)) out.push_back(db.GetLinkTarget(l));
+  return out;
+}
+std::vector<uint32> InSources(const DB& db, uint32 node) {
+  std::vector<uint32> out;
+  for (uint32 l = db.GetFirstInLink(node); l; l = db.GetNextInLink(l)) out.push_back(db.GetLinkSource(l));
+  return out;
+}
+
+TEST_F(ProcessDatabaseTest, ChainsStayInOrderWhicheverLinkGoes) {
+  // A node keeps only its first link of each chain, whose previous names the last: removing the
+  // first, a middle or the last link (or all of them), then adding more, keeps creation order in
+  // both directions, also for a link from a node to itself.
+  struct Case {
+    const char* name;
+    std::vector<int> removed;  // positions in the chain of five
+  };
+  const Case cases[] = {{"first", {0}},
+                        {"middle", {2}},
+                        {"last", {4}},
+                        {"first two", {0, 1}},
+                        {"last two", {3, 4}},
+                        {"all", {0, 1, 2, 3, 4}},
+                        {"every other", {0, 2, 4}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(db.Clear());
+    const uint32 hub = db.FindOrAddObjectNode(Item(1000));
+    std::vector<uint32> others, outLinks, inLinks;
+    for (uint32 i = 0; i < 5; ++i) {
+      // The third is the hub itself: one link in both of its chains.
+      others.push_back(i == 2 ? hub : db.FindOrAddObjectNode(Item(i)));
+      outLinks.push_back(db.AddLink(hub, others[i], DB::kParentLink));
+      inLinks.push_back(i == 2 ? outLinks[i] : db.AddLink(others[i], hub, DB::kListLink));
+    }
+    std::vector<uint32> outs, ins;
+    for (int at : c.removed) {
+      db.RemoveLink(outLinks[at], DB::Cascade::kNo);
+      if (at != 2) db.RemoveLink(inLinks[at], DB::Cascade::kNo);
+    }
+    for (uint32 i = 0; i < 5; ++i) {
+      if (std::find(c.removed.begin(), c.removed.end(), int(i)) != c.removed.end()) continue;
+      outs.push_back(others[i]);
+      ins.push_back(others[i]);
+    }
+    const uint32 late = db.FindOrAddObjectNode(Item(2000));
+    db.AddLink(hub, late, DB::kListLink);
+    db.AddLink(late, hub, DB::kParentLink);
+    db.AddLink(hub, hub, DB::kSecondaryParentLink);
+    outs.insert(outs.end(), {late, hub});
+    ins.insert(ins.end(), {late, hub});
+    EXPECT_EQ(OutTargets(db, hub), outs) << c.name;
+    EXPECT_EQ(InSources(db, hub), ins) << c.name;
+    // Removing everything from the front empties both chains.
+    db.RemoveAllOutLinks(hub, DB::Cascade::kNo);
+    EXPECT_TRUE(OutTargets(db, hub).empty()) << c.name;
+    ins.erase(std::remove(ins.begin(), ins.end(), hub), ins.end());
+    EXPECT_EQ(InSources(db, hub), ins) << c.name;
+  }
+}
+
+TEST_F(ProcessDatabaseTest, CompactionRenumbersLinksAndGivesBackTheirRecords) {
+  // After a work list of 30000 links is emptied, compaction moves the 30002 links that are left to
+  // the front and keeps a table of nine steps (one step of room): every chain keeps its order,
+  // sources, targets and kinds, links can be removed and added after it, and the memory figure falls
+  // by the records given back.
+  const uint32 visit = db.AddListHead(DB::kVisitList);
+  const uint32 top = db.FindOrAddObjectNode(Item(1));
+  db.AddLink(db.GetRootNodeID(), top, DB::kParentLink);
+  std::vector<uint32> nodes;
+  for (uint32 i = 0; i < 30000; ++i) {
+    nodes.push_back(db.FindOrAddObjectNode(Item(10 + i)));
+    db.AddLink(i < 8 ? top : nodes[(i - 8) / 8], nodes.back(), DB::kParentLink);
+    db.AddLink(visit, nodes.back(), DB::kListLink);
+  }
+  const uint32 before = db.GetMemoryBytes();
+  const uint32 capacity = db.GetLinkCapacity();
+  ASSERT_GE(capacity, 60002u);
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetLinkCapacity(), capacity) << "nothing is free yet";
+  while (const uint32 l = db.GetFirstOutLink(visit)) db.RemoveLink(l, DB::Cascade::kYes);
+  ASSERT_EQ(db.GetLinkCount(), 30002u);
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetLinkCapacity(), 9u * DB::kLinkGrowth);
+  EXPECT_EQ(db.GetMemoryBytes(), before - 24u * (capacity - 9u * DB::kLinkGrowth));
+  EXPECT_EQ(db.GetLinkCount(), 30002u);
+  for (uint32 i = 0; i < 30000; ++i) {
+    const uint32 parent = i < 8 ? top : nodes[(i - 8) / 8];
+    ASSERT_EQ(InSources(db, nodes[i]), std::vector<uint32>{parent}) << i;
+    ASSERT_EQ(db.GetLinkKind(db.GetFirstInLink(nodes[i])), uint32(DB::kParentLink));
+    ASSERT_LE(db.GetFirstInLink(nodes[i]), 30002u);
+  }
+  std::vector<uint32> children(nodes.begin() + 8, nodes.begin() + 16);
+  EXPECT_EQ(OutTargets(db, nodes[0]), children);
+  // The chains still take removals in the middle and additions at the end, which reuse the free
+  // records past the live ones.
+  db.RemoveLink(db.GetFirstInLink(nodes[11]), DB::Cascade::kYes);
+  EXPECT_FALSE(db.IsLiveNode(nodes[11]));
+  const uint32 again = db.FindOrAddObjectNode(Item(5));
+  EXPECT_NE(db.AddLink(nodes[0], again, DB::kParentLink), 0u);
+  children.erase(children.begin() + 3);
+  children.push_back(again);
+  EXPECT_EQ(OutTargets(db, nodes[0]), children);
+  EXPECT_TRUE(db.HasLink(nodes[0], again, DB::kParentLink));
+  // The whole tree goes with its top link, through the renumbered chains.
+  db.RemoveLink(db.GetFirstInLink(top), DB::Cascade::kYes);
+  EXPECT_EQ(db.GetNodeCount(), 2u);
+  EXPECT_EQ(db.GetLinkCount(), 1u);
+}
+
+TEST_F(ProcessDatabaseTest, AStoreAtRestGivesBackFewerFreeLinks) {
+  // 17580 free records of 94583 are fewer than a quarter of the live links: a working process leaves
+  // them, one at rest renumbers the links and keeps one step of room.
+  const uint32 visit = db.AddListHead(DB::kVisitList);
+  const uint32 top = db.FindOrAddObjectNode(Item(1));
+  db.AddLink(db.GetRootNodeID(), top, DB::kParentLink);
+  std::vector<uint32> children;
+  for (uint32 i = 0; i < 77000; ++i) {
+    children.push_back(db.FindOrAddObjectNode(Item(10 + i)));
+    db.AddLink(top, children.back(), DB::kParentLink);
+    if (i < 16000) db.AddLink(visit, children.back(), DB::kListLink);
+  }
+  while (const uint32 l = db.GetFirstOutLink(visit)) db.RemoveLink(l, DB::Cascade::kYes);
+  ASSERT_EQ(db.GetLinkCapacity(), 94583u);
+  ASSERT_EQ(db.GetLinkCount(), 77002u);
+  db.CompactIfWasteful();
+  EXPECT_EQ(db.GetLinkCapacity(), 94583u);
+  db.CompactAtRest();
+  EXPECT_EQ(db.GetLinkCapacity(), 20u * DB::kLinkGrowth);
+  EXPECT_EQ(OutTargets(db, top), children);
+  EXPECT_EQ(InSources(db, children.back()), std::vector<uint32>{top});
+}
+
+TEST_F(ProcessDatabaseTest, IdentifiersShareFormsOfClassDocumentAndSize) {
+  // Each class, document and block size makes one form, whatever the bytes; many forms (past the
+  // first tables) are all told apart, found and read back, and an identifier of a form never seen is
+  // not found.
+  std::vector<PreflightObjectID> ids;
+  for (uint32 type = 0; type < 10; ++type)
+    for (uint32 document = 1; document <= 4; ++document)
+      for (uint32 size : {0u, 4u, 8u})
+        for (uint32 value : {1u, 2u}) {
+          const uint32 words[2] = {value, value * 3};
+          ids.push_back(PreflightObjectID(ClassID(80400 + type), document, size, words));
+        }
+  std::vector<uint32> nodes;
+  for (const PreflightObjectID& id : ids) nodes.push_back(db.FindOrAddObjectNode(id));
+  // Blocks of 0 bytes are one identifier whatever the value.
+  EXPECT_EQ(db.GetFormCount(), 10u * 4u * 3u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(db.FindObjectNode(ids[i]), nodes[i]) << i;
+    PreflightObjectID back;
+    ASSERT_EQ(db.ReadObjectNode(nodes[i], back), kSuccess);
+    EXPECT_EQ(back, ids[i]) << i;
+    EXPECT_EQ(back.GetHashWord(), ids[i].GetHashWord());
+  }
+  const uint32 word = 1;
+  EXPECT_EQ(db.FindObjectNode(PreflightObjectID(ClassID(80400), 5, 4, &word)), 0u);
+  EXPECT_EQ(db.FindObjectNode(PreflightObjectID(ClassID(80400), 1, 12, nullptr)), 0u);
+  EXPECT_EQ(db.GetFormCount(), 120u);
+}
+
 TEST_F(ProcessDatabaseTest, InvalidIdsHaveNoLinksAndNoPayload) {
   // Id 0, ids past the tables and freed ids answer 0, false or nothing, and cannot be linked.
   const uint32 n = db.FindOrAddObjectNode(Item(1));
@@ -213,8 +385,9 @@ TEST_F(ProcessDatabaseTest, InvalidIdsHaveNoLinksAndNoPayload) {
     EXPECT_FALSE(db.ReadTimedNode(bad, cls, due)) << bad;
     EXPECT_EQ(cls, kInvalidClass);
   }
-  // Kind 0 marks free link records, so no link of that kind is made.
+  // Kind 0 marks free link records, so no link of that kind is made; kinds are kept in two bits.
   EXPECT_EQ(db.AddLink(db.GetRootNodeID(), db.GetRootNodeID(), 0), 0u);
+  EXPECT_EQ(db.AddLink(db.GetRootNodeID(), db.GetRootNodeID(), DB::kMaxLinkKind + 1), 0u);
   EXPECT_EQ(db.GetNodeCount(), 1u);
   EXPECT_EQ(db.GetLinkCount(), 0u);
 }
@@ -342,19 +515,29 @@ TEST_F(ProcessDatabaseTest, HeapGrowsInSizeClassSteps) {
     ASSERT_NE(db.FindOrAddObjectNode(Item(i)), 0u);
     if (capacities.back() != db.GetHeapCapacity()) capacities.push_back(db.GetHeapCapacity());
   }
-  EXPECT_EQ(capacities, (std::vector<uint32>{0x10000, 0x20000, 0x30000, 0x40000, 0x80000, 0xC0000, 0x100000,
-                                             0x200000}));
+  EXPECT_EQ(capacities,
+            (std::vector<uint32>{0x10000, 0x20000, 0x30000, 0x40000, 0x80000, 0xC0000, 0x100000, 0x200000}));
 }
 
-TEST_F(ProcessDatabaseTest, PastOneMebibyteTheHeapGrowsByHalf) {
-  // From 1 MiB on, each growth adds half the capacity (at least 1 MiB), so copying stays linear.
+TEST_F(ProcessDatabaseTest, PastOneMebibyteTheHeapGrowsByAnEighth) {
+  // From 1 MiB on, each growth adds an eighth of the capacity (at least 1 MiB): copying stays linear
+  // and at most an eighth of a large heap lies unused.
   std::vector<uint32> capacities;
-  for (uint32 i = 1; db.GetHeapCapacity() < 0x600000; ++i) {
+  for (uint32 i = 1; db.GetHeapCapacity() < 0xA00000; ++i) {
     ASSERT_NE(db.FindOrAddObjectNode(Item(i)), 0u);
-    if (db.GetHeapCapacity() >= 0x100000 && (capacities.empty() || capacities.back() != db.GetHeapCapacity()))
+    if (db.GetHeapCapacity() >= 0x700000 && (capacities.empty() || capacities.back() != db.GetHeapCapacity()))
       capacities.push_back(db.GetHeapCapacity());
   }
-  EXPECT_EQ(capacities, (std::vector<uint32>{0x100000, 0x200000, 0x300000, 0x480000, 0x6C0000}));
+  EXPECT_EQ(capacities, (std::vector<uint32>{0x700000, 0x800000, 0x900000, 0xA20000}));
+  // The bodies came through every growth, from small blocks into mapped ones that grew in place or
+  // moved.
+  for (uint32 i = 1; i < db.GetNodeCount(); i += 997) {
+    const uint32 node = db.FindObjectNode(Item(i));
+    ASSERT_NE(node, 0u) << i;
+    PreflightObjectID back;
+    ASSERT_EQ(db.ReadObjectNode(node, back), kSuccess);
+    EXPECT_EQ(back, Item(i));
+  }
 }
 
 TEST_F(ProcessDatabaseTest, LargeBodyGrowsTheHeapUntilItFits) {
@@ -397,6 +580,11 @@ TEST_F(ProcessDatabaseTest, CompactionKeepsEveryLiveNode) {
   EXPECT_TRUE(db.ReadTimedNode(timed, cls, due));
   EXPECT_EQ(due, 4.5);
   EXPECT_EQ(db.GetNodeCount(), 1u + 2000u + 1u);
+  // A working store keeps its heap; one at rest keeps one growth step beyond its used bytes.
+  EXPECT_EQ(db.GetHeapCapacity(), 0x30000u);
+  db.CompactAtRest();
+  EXPECT_EQ(db.GetHeapCapacity(), (db.GetHeapUsed() + 0x10000 + 0xFFFF) & ~0xFFFFu);
+  EXPECT_EQ(db.GetHeapCapacity(), 0x20000u);
   // New nodes go after the compacted bodies and old ones stay findable.
   const uint32 fresh = db.FindOrAddObjectNode(Item(90000));
   EXPECT_EQ(db.FindObjectNode(Item(90000)), fresh);
@@ -426,8 +614,8 @@ TEST_F(ProcessDatabaseTest, TheIndexDoublesPastOneObjectNodeInTwoSlots) {
   EXPECT_EQ(db.GetBucketCount(), 16384u);
   nodes.push_back(db.FindOrAddObjectNode(Item(8193)));
   EXPECT_EQ(db.GetBucketCount(), 32768u);
-  // Ids 1 .. 8195 take three steps of the handle table; there is no link.
-  EXPECT_EQ(db.GetMemoryBytes(), db.GetHeapCapacity() + 4 * (2 * (12288 + 8) + 32768) + 8);
+  // Ids 1 .. 8195 take three steps of the handle table; there is no link, and one form.
+  EXPECT_EQ(db.GetMemoryBytes(), db.GetHeapCapacity() + 4 * 12288 + 4 * 32768 + 12 * 8 + 4 * 16);
   for (uint32 i = 1; i <= 8193; ++i) ASSERT_EQ(db.FindObjectNode(Item(i)), nodes[i - 1]) << i;
   EXPECT_EQ(db.FindObjectNode(Item(40000)), 0u);
   for (uint32 i = 1; i <= 8193; ++i)
@@ -476,7 +664,7 @@ TEST(ProcessDatabaseAllocationTest, FailedNodeLeavesChainsIntact) {
   const uint32 first = db.FindOrAddObjectNode(Item(1));
   ASSERT_NE(first, 0u);
   // Fill the heap up to the point where the twin's body needs a new heap.
-  const uint32 body = 52;  // 36-byte header and 16 serialized bytes
+  const uint32 body = DB::kNodeHeaderSize + 4;  // the header and the 4-byte block
   for (uint32 uid = 100000000; db.GetHeapUsed() + body <= db.GetHeapCapacity(); ++uid)
     ASSERT_NE(db.FindOrAddObjectNode(Item(uid)), 0u);
   const uint32 count = db.GetNodeCount();
@@ -592,11 +780,10 @@ TEST_F(ProcessDatabaseResultTest, RuleResultNodesReadBack) {
   ASSERT_EQ(session.problem(), "");
   DB db;
   ASSERT_TRUE(db.Create());
-  InterfacePtr<IPreflightResultRecordTable> table(
-      static_cast<IPreflightResultRecordTable*>(CreateObject(kPreflightResultRecordTableBoss,
-                                                             kPreflightResultRecordTableIID)));
-  InterfacePtr<IPreflightResultRecord> record(
-      static_cast<IPreflightResultRecord*>(CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID)));
+  InterfacePtr<IPreflightResultRecordTable> table(static_cast<IPreflightResultRecordTable*>(
+      CreateObject(kPreflightResultRecordTableBoss, kPreflightResultRecordTableIID)));
+  InterfacePtr<IPreflightResultRecord> record(static_cast<IPreflightResultRecord*>(
+      CreateObject(kPreflightResultRecordBoss, kPreflightResultRecordIID)));
   ASSERT_TRUE(table && record);
   record->SetObjectID(Item(42));
   record->AddIntValue(300);
