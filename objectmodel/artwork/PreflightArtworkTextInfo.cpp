@@ -7,11 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "host/ITextRunAttributes.h"
 #include "host/InterfacePtr.h"
+#include "host/UID.h"
 #include "host/WideString.h"
 #include "host/ZTProcs.h"
 #include "objectmodel/artwork/ArtworkFactories.h"
+#include "objectmodel/artwork/IPreflightArtworkContext.h"
+#include "objectmodel/artwork/IPreflightArtworkTextContext.h"
 #include "objectmodel/artwork/IPreflightArtworkTextInfo.h"
+#include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 
@@ -159,6 +164,29 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   bool WasEmbedded() override { return FontInt(&ZTFontDictProcs::WasEmbedded, 0) != 0; }
   bool HasDesignAxes() override { return FontInt(&ZTFontDictProcs::GetNumDesignAxes, 0) > 0; }
 
+  const ComposedRun& GetComposedRun() override {
+    if (fRunRead) return fRun;
+    fRunRead = true;
+    InterfacePtr<IPreflightArtworkContext> contexts(this, kPreflightArtworkContextIID);
+    InterfacePtr<IPreflightArtworkTextContext> text(contexts ? contexts->QueryNthTextRunContext(0) : nullptr);
+    if (!text) return fRun;
+    text->GetAdornmentClass(&fRun.adornment);
+    UIDRef story;
+    text->GetStoryRef(&story);
+    if (!story.GetDataBase() || !story.GetUID().IsValid()) return fRun;
+    preflight::objectmodel::WaxRunLookup lookup;
+    lookup.database = story.GetDataBase();
+    lookup.story = story.GetUID();
+    lookup.index = int32(text->GetTextIndex());
+    InterfacePtr<IQRUnknown> composed(preflight::objectmodel::QueryWaxRunAt(lookup));
+    InterfacePtr<ITextRunAttributes> run(composed.get(), kTextRunAttributesIID);
+    if (!run) return fRun;
+    fRun.found = true;
+    fRun.fontMissing = run->IsFontMissing() != 0;
+    fRun.justificationGlyphScale = run->GetJustificationGlyphScale();
+    return fRun;
+  }
+
  private:
   static const ZTFontDictProcs& Procs() { return qgmclient::Procs<ZTFontDictProcs>(); }
 
@@ -242,6 +270,8 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   GraphicsRef fRecords;
   const uint8* fRecordData = nullptr;
   uint64 fRecordBytes = 0;
+  bool fRunRead = false;
+  ComposedRun fRun;
   bool fRangesRead = false;
   uint32 fNotdef = 0;
   std::vector<std::pair<int32, int32>> fRanges;

@@ -59,14 +59,13 @@ class FontUsageRule final : public TextRule {
   ZorpVector<ClassID> GetObjectTypesToVisit() override { return ArtworkMarkObjectTypes(); }
 
   void Visit(IPreflightVisitInfo* visit) override {
-    InterfacePtr<IPreflightObject> object;
-    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit, &object);
+    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit);
     if (!mark) return;
     InterfacePtr<IPreflightArtworkTextInfo> text(mark->QueryTextDetail());
     if (!text || !text->IsFontAvailable()) return;
     // A missing font is the missing-fonts rule's to report, once.
-    if (InterfacePtr<ITextRunAttributes> run = QueryRunAttributesOfMark(object.get());
-        run && run->IsFontMissing())
+    if (const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
+        run.found && run.fontMissing)
       return;
     InterfacePtr<IPreflightRuleData> data = QueryRuleData();
     int32 type = text->GetFontType();
