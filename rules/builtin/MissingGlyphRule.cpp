@@ -30,15 +30,20 @@ class MissingGlyphRule final : public BuiltInRule {
     if (!mark) return;
     InterfacePtr<IPreflightArtworkTextInfo> text(mark->QueryTextDetail());
     if (!text || !text->IsFontAvailable()) return;
-    // Plain text in a missing font is the missing-fonts rule's; an adornment's text (a bullet, a
-    // kenten mark) has a font of its own and is judged by its glyphs.
-    const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
-    if (run.adornment == kInvalidClass && run.found && run.fontMissing) return;
     const uint32 count = text->GetNumGlyphs();
+    uint32 missing = 0;
     for (uint32 i = 0; i < count; ++i) {
       bool present = false;
       text->GetGlyph(i, nullptr, &present);
-      if (present) continue;
+      if (!present) ++missing;
+    }
+    if (missing == 0) return;
+    // Plain text in a missing font is the missing-fonts rule's; an adornment's text (a bullet, a
+    // kenten mark) has a font of its own and is judged by its glyphs. The composed run is looked up
+    // only for text that lacks glyphs.
+    const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
+    if (run.adornment == kInvalidClass && run.found && run.fontMissing) return;
+    for (uint32 i = 0; i < missing; ++i) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (record) record->SetSubpart(kSubpartNone);
     }
