@@ -183,7 +183,13 @@ void BM_AllRulesEditAndRecheck(benchmark::State& state) {
   }
   IDataBase* db = ::GetDataBase(doc.document.get());
   const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
-  const auto& spread = described.spreads[described.spreads.size() / 2];
+  // The middle page, or the page just after it that shows the same placed file as the middle page of
+  // the 10-page document: the two sizes then edit alike pages, and their ratio weighs only the size.
+  size_t middle = described.spreads.size() / 2;
+  const size_t cycle = Options(pages).placedFiles.size();
+  if (cycle > 0 && middle + cycle / 2 < described.spreads.size())
+    middle = middle - middle % cycle + cycle / 2;
+  const auto& spread = described.spreads[middle];
   if (spread.items.empty() || spread.items.front().uid == 0) {
     benchpf::Close(&doc);
     state.SkipWithError("the middle page has no item to edit");

@@ -39,6 +39,9 @@ class IPreflightRuleData : public IQRUnknown {
   // A 32-bit count, then each key and value in order. An object value that names no persistent
   // object cannot be written: the stream is marked failed.
   virtual void ReadWrite(IQRStream* s, ImplementationID impl) = 0;
+  // A number no other rule data has had, made afresh by every change of the pairs (a set, a removal,
+  // a copy, a read from a stream): what a reader read stays true while the stamp stays.
+  virtual uint64 GetStamp() const = 0;
 
   // The names the scripting layer uses for the two reading operations above.
   void GetAllKeys(std::vector<QRString>& keys) const { GetDataKeys(keys); }

@@ -1,5 +1,6 @@
 // A rule's parameters: an ordered map from key to typed value, streamed as a count and the pairs in
 // key order.
+#include <atomic>
 #include <map>
 
 #include "host/IQRStream.h"
@@ -8,6 +9,11 @@
 #include "rules/IPreflightRuleData.h"
 
 namespace {
+
+uint64 NewStamp() {
+  static std::atomic<uint64> last{0};
+  return ++last;
+}
 
 class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
  public:
@@ -38,14 +44,17 @@ class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
     if (it != fData.end() && it->second == value) return;
     PreDirty();
     fData.insert_or_assign(key, value);
+    fStamp = NewStamp();
   }
   void RemoveData(const QRString& key) override {
     PreDirty();
     fData.erase(key);
+    fStamp = NewStamp();
   }
   void ClearData() override {
     PreDirty();
     fData.clear();
+    fStamp = NewStamp();
   }
   void CopyFrom(const IPreflightRuleData* source) override {
     if (source == this) return;
@@ -73,6 +82,8 @@ class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
     }
     return true;
   }
+
+  uint64 GetStamp() const override { return fStamp; }
 
   void ReadWrite(IQRStream* s, ImplementationID) override {
     if (s->IsReading()) {
@@ -106,10 +117,12 @@ class PreflightRuleData final : public CQRUnknown<IPreflightRuleData> {
     }
     if (!s->IsOk()) return;
     fData = std::move(read);
+    fStamp = NewStamp();
   }
 
   IDataBase* const fDataBase;
   std::map<QRString, ScriptData> fData;
+  uint64 fStamp = NewStamp();
 };
 
 const preflight::FactoryRecord<PreflightRuleData, preflight::Persistence::kPersistent>

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <mutex>
 #include <string_view>
 
@@ -475,8 +476,26 @@ bool FontFace::IsValidGlyph(uint32 glyph) const {
   return false;
 }
 
+namespace {
+// No advance is this: the engine's are whole pixels or font units, -1 for a failure.
+constexpr int32 kUnknownAdvance = std::numeric_limits<int32>::min();
+}  // namespace
+
 int32 FontFace::Advance(uint32 glyph) const {
   if (!fHandle || glyph >= uint32(fFacts.glyphCount)) return -1;
+  std::call_once(fAdvancesMade, [this] {
+    const size_t n = size_t(fFacts.glyphCount);
+    fAdvances.reset(new std::atomic<int32>[n]);
+    for (size_t i = 0; i < n; ++i) fAdvances[i].store(kUnknownAdvance, std::memory_order_relaxed);
+  });
+  std::atomic<int32>& slot = fAdvances[glyph];
+  if (const int32 known = slot.load(std::memory_order_relaxed); known != kUnknownAdvance) return known;
+  const int32 advance = EngineAdvance(glyph);
+  slot.store(advance, std::memory_order_relaxed);
+  return advance;
+}
+
+int32 FontFace::EngineAdvance(uint32 glyph) const {
   std::lock_guard<std::mutex> guard(FreeType().lock);
   if (fHandle->bitmapOnly) {
     if (FT_Load_Glyph(fHandle->face, glyph, FT_LOAD_DEFAULT)) return -1;

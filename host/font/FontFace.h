@@ -7,8 +7,10 @@
 // from any thread (FreeType is only reached under the library's lock).
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -125,10 +127,16 @@ class FontFace {
   FontFace() = default;
   static std::shared_ptr<FontFace> Open(std::vector<uint8> bytes, int32 faceIndex, const std::string& label,
                                         bool embedded);
+  int32 EngineAdvance(uint32 glyph) const;
+
   struct Handle;
   std::unique_ptr<Handle> fHandle;
   FontFacts fFacts;
   std::string fFailure;
+  // Advances asked so far, by glyph: the engine's answer, under its lock, costs far more than a
+  // look-up, and drawn text is measured glyph by glyph. A face's glyphs never change.
+  mutable std::once_flag fAdvancesMade;
+  mutable std::unique_ptr<std::atomic<int32>[]> fAdvances;
 };
 
 }  // namespace hostfont

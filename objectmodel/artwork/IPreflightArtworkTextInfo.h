@@ -34,5 +34,18 @@ class IPreflightArtworkTextInfo : public IQRUnknown {
   virtual bool HasOutlines() = 0;
   virtual bool WasEmbedded() = 0;
   virtual bool HasDesignAxes() = 0;
+
+  // What the rules read of the composed run that drew the mark: the run at the story and text index
+  // of the mark's first text context. `found` is false without a text context or when no composed
+  // run holds that index; `adornment` is the context's adornment class (kInvalidClass for plain text
+  // and without a context). Looked up once for the life of the info, which is the artwork's: an edit
+  // that changes the run draws the spread again.
+  struct ComposedRun {
+    bool found = false;
+    bool fontMissing = false;
+    double justificationGlyphScale = 1;
+    ClassID adornment = kInvalidClass;
+  };
+  virtual const ComposedRun& GetComposedRun() = 0;
 };
 constexpr IID kPreflightArtworkTextInfoIID = IPreflightArtworkTextInfo::kDefaultIID;

@@ -2,6 +2,7 @@
 // alpha entries, the process and CMYK plate maps, and the spaces derived from it.
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "host/InterfacePtr.h"
 #include "objectmodel/artwork/ArtworkFactories.h"
@@ -16,22 +17,41 @@ using artwork::CSFamily;
 using qgmclient::Call;
 using qgmclient::GraphicsRef;
 
-int32 FamilyOfSpace(ZIBRef space) {
-  int32 family = -1;
-  if (space) Call(&QGMColorSpaceProcs::GetFamily, space, &family);
-  return family;
+// Calls a procedure of a colour-space table already fetched: reading one space makes many calls, and
+// each fetch through the binder locks and builds a string.
+template <class... P, class... A>
+void CallOn(const QGMColorSpaceProcs& procs, ZIBErr (*QGMColorSpaceProcs::*proc)(P...), A&&... args) {
+  const ZIBErr e = (procs.*proc)(std::forward<A>(args)...);
+  if (e != kZIBNoError) ZIBHandleErrorPublic(e, QGMColorSpaceProcs::kName);
 }
 
-int32 CountOf(ZIBRef space, ZIBErr (*QGMColorSpaceProcs::*proc)(ZIBRef, int32*)) {
+int32 FamilyOfSpace(const QGMColorSpaceProcs& procs, ZIBRef space) {
+  int32 family = -1;
+  if (space) CallOn(procs, &QGMColorSpaceProcs::GetFamily, space, &family);
+  return family;
+}
+int32 FamilyOfSpace(ZIBRef space) {
+  return space ? FamilyOfSpace(qgmclient::Procs<QGMColorSpaceProcs>(), space) : -1;
+}
+
+int32 CountOf(const QGMColorSpaceProcs& procs, ZIBRef space,
+              ZIBErr (*QGMColorSpaceProcs::*proc)(ZIBRef, int32*)) {
   int32 n = 0;
-  if (space) Call(proc, space, &n);
+  if (space) CallOn(procs, proc, space, &n);
   return std::clamp(n, 0, kQGMMaxComponents + 1);
 }
 
-std::string_view ColorantOf(ZIBRef space, int32 c) {
+int32 CountOf(ZIBRef space, ZIBErr (*QGMColorSpaceProcs::*proc)(ZIBRef, int32*)) {
+  return space ? CountOf(qgmclient::Procs<QGMColorSpaceProcs>(), space, proc) : 0;
+}
+
+std::string_view ColorantOf(const QGMColorSpaceProcs& procs, ZIBRef space, int32 c) {
   const char* name = nullptr;
-  Call(&QGMColorSpaceProcs::GetDeviceNColorant, space, c, &name);
+  CallOn(procs, &QGMColorSpaceProcs::GetDeviceNColorant, space, c, &name);
   return name ? std::string_view(name) : std::string_view();
+}
+std::string_view ColorantOf(ZIBRef space, int32 c) {
+  return ColorantOf(qgmclient::Procs<QGMColorSpaceProcs>(), space, c);
 }
 
 class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
@@ -50,28 +70,29 @@ class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
     fAlphaIndex = -1;
     fFamily = CSFamily::kNone;
     if (!space) return;
-    const int32 qgmFamily = FamilyOfSpace(space.get());
+    const QGMColorSpaceProcs& cs = qgmclient::Procs<QGMColorSpaceProcs>();
+    const int32 qgmFamily = FamilyOfSpace(cs, space.get());
     fFamily = FamilyFromQGM(qgmFamily);
     const int32 n =
-        std::min(CountOf(space.get(), &QGMColorSpaceProcs::NumColorComponents), kQGMMaxComponents);
+        std::min(CountOf(cs, space.get(), &QGMColorSpaceProcs::NumColorComponents), kQGMMaxComponents);
     bool processMapMade = false;
     for (int32 c = 0; c < n; ++c) {
       fAll.push_back(c);
       ZIBRef componentSpace = nullptr;
       int32 plate = -1;
-      Call(&QGMColorSpaceProcs::GetNChannelDef, space.get(), c, &componentSpace, &plate);
+      CallOn(cs, &QGMColorSpaceProcs::GetNChannelDef, space.get(), c, &componentSpace, &plate);
       if (!componentSpace) {
-        AddColorant(c, ColorantOf(space.get(), c), true);
+        AddColorant(c, ColorantOf(cs, space.get(), c), true);
         continue;
       }
-      const int32 componentFamily = FamilyOfSpace(componentSpace);
+      const int32 componentFamily = FamilyOfSpace(cs, componentSpace);
       if (componentFamily == kQGMFamilySeparation) {
-        AddColorant(c, ColorantOf(componentSpace, 0), false);
+        AddColorant(c, ColorantOf(cs, componentSpace, 0), false);
         continue;
       }
       // The plate index comes from the space's own definition: one outside the component space's
       // colour components would write past the maps, so such a component carries no ink.
-      const int32 plates = CountOf(componentSpace, &QGMColorSpaceProcs::NumColorComponents);
+      const int32 plates = CountOf(cs, componentSpace, &QGMColorSpaceProcs::NumColorComponents);
       if (plate < 0 || plate >= plates) {
         fEntries.push_back({ComponentType::kNone, 0});
         continue;
@@ -83,9 +104,11 @@ class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
       }
       if (!fProcessSpace) fProcessSpace = GraphicsRef::Share(componentSpace);
       fEntries.push_back({ComponentType::kProcess, uint32(plate)});
-      if (FamilyOfSpace(fProcessSpace.get()) == kQGMFamilyCMYK && plate < 4) fCMYKPlates[size_t(plate)] = c;
+      if (FamilyOfSpace(cs, fProcessSpace.get()) == kQGMFamilyCMYK && plate < 4)
+        fCMYKPlates[size_t(plate)] = c;
       if (!processMapMade) {
-        fProcessMap.assign(size_t(CountOf(fProcessSpace.get(), &QGMColorSpaceProcs::NumColorComponents)), -1);
+        fProcessMap.assign(size_t(CountOf(cs, fProcessSpace.get(), &QGMColorSpaceProcs::NumColorComponents)),
+                           -1);
         processMapMade = true;
       }
       if (size_t(plate) < fProcessMap.size()) fProcessMap[size_t(plate)] = c;
@@ -99,7 +122,7 @@ class PreflightArtworkCSInfo : public CQRUnknown<IPreflightArtworkCSInfo> {
       }
     }
     int32 hasAlpha = 0;
-    Call(&QGMColorSpaceProcs::HasAlpha, space.get(), &hasAlpha);
+    CallOn(cs, &QGMColorSpaceProcs::HasAlpha, space.get(), &hasAlpha);
     if (hasAlpha) {
       fAlphaIndex = int32(fEntries.size());
       fEntries.push_back({ComponentType::kAlpha, 0});

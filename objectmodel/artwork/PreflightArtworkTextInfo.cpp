@@ -4,12 +4,19 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "host/ITextRunAttributes.h"
 #include "host/InterfacePtr.h"
+#include "host/UID.h"
 #include "host/WideString.h"
 #include "host/ZTProcs.h"
 #include "objectmodel/artwork/ArtworkFactories.h"
+#include "objectmodel/artwork/IPreflightArtworkContext.h"
+#include "objectmodel/artwork/IPreflightArtworkTextContext.h"
 #include "objectmodel/artwork/IPreflightArtworkTextInfo.h"
+#include "objectmodel/native/IPreflightObjectModelUtils.h"
 #include "plugin/ImplementationFactory.h"
 #include "plugin/PreflightImplIDs.h"
 
@@ -72,23 +79,21 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
 
   uint32 GetNumGlyphs() override {
     if (!IsText()) return 0;
-    uint32 n = 0;
-    Call(&ZTTextProcs::GetNumGlyphs, fText.get(), &n);
-    return n;
+    if (!fCountRead) {
+      fCountRead = true;
+      Call(&ZTTextProcs::GetNumGlyphs, fText.get(), &fGlyphCount);
+    }
+    return fGlyphCount;
   }
 
   uint32 GetGlyph(uint32 index, double position[2], bool* present) override {
     if (position) position[0] = position[1] = 0;
     if (present) *present = false;
     if (!IsText() || index >= GetNumGlyphs()) return 0;
-    ZIBRef records = nullptr, advances = nullptr, flags = nullptr;
-    Call(&ZTTextProcs::GetGlyphs, fText.get(), &records, &advances, &flags);
-    const GraphicsRef r(records), a(advances), f(flags);
-    uint8* data = nullptr;
-    uint64 size = 0;
-    if (r) Call(&ZIBSharedBuffProcs::GetData, r.get(), &data, &size);
+    ReadGlyphRecords();
     // The record must lie wholly inside the buffer the engine handed out.
-    if (!data || (uint64(index) + 1) * kGlyphRecordBytes > size) return 0;
+    if (!fRecordData || (uint64(index) + 1) * kGlyphRecordBytes > fRecordBytes) return 0;
+    const uint8* data = fRecordData;
     uint32 glyph = 0;
     float xy[2] = {0, 0};
     std::memcpy(&glyph, data + uint64(index) * kGlyphRecordBytes, sizeof glyph);
@@ -159,6 +164,29 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   bool WasEmbedded() override { return FontInt(&ZTFontDictProcs::WasEmbedded, 0) != 0; }
   bool HasDesignAxes() override { return FontInt(&ZTFontDictProcs::GetNumDesignAxes, 0) > 0; }
 
+  const ComposedRun& GetComposedRun() override {
+    if (fRunRead) return fRun;
+    fRunRead = true;
+    InterfacePtr<IPreflightArtworkContext> contexts(this, kPreflightArtworkContextIID);
+    InterfacePtr<IPreflightArtworkTextContext> text(contexts ? contexts->QueryNthTextRunContext(0) : nullptr);
+    if (!text) return fRun;
+    text->GetAdornmentClass(&fRun.adornment);
+    UIDRef story;
+    text->GetStoryRef(&story);
+    if (!story.GetDataBase() || !story.GetUID().IsValid()) return fRun;
+    preflight::objectmodel::WaxRunLookup lookup;
+    lookup.database = story.GetDataBase();
+    lookup.story = story.GetUID();
+    lookup.index = int32(text->GetTextIndex());
+    InterfacePtr<IQRUnknown> composed(preflight::objectmodel::QueryWaxRunAt(lookup));
+    InterfacePtr<ITextRunAttributes> run(composed.get(), kTextRunAttributesIID);
+    if (!run) return fRun;
+    fRun.found = true;
+    fRun.fontMissing = run->IsFontMissing() != 0;
+    fRun.justificationGlyphScale = run->GetJustificationGlyphScale();
+    return fRun;
+  }
+
  private:
   static const ZTFontDictProcs& Procs() { return qgmclient::Procs<ZTFontDictProcs>(); }
 
@@ -169,17 +197,38 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
     return v;
   }
 
+  // The text's glyph records, asked of the engine once: a text mark's glyphs never change, and the
+  // engine makes every record (and every advance) afresh for each ask.
+  void ReadGlyphRecords() {
+    if (fRecordsRead) return;
+    fRecordsRead = true;
+    ZIBRef records = nullptr, advances = nullptr, flags = nullptr;
+    Call(&ZTTextProcs::GetGlyphs, fText.get(), &records, &advances, &flags);
+    fRecords.reset(records);
+    const GraphicsRef a(advances), f(flags);
+    uint8* data = nullptr;
+    uint64 size = 0;
+    if (fRecords) Call(&ZIBSharedBuffProcs::GetData, fRecords.get(), &data, &size);
+    fRecordData = data;
+    fRecordBytes = data ? size : 0;
+  }
+
+  // The font's notdef glyph and valid ranges, asked once: a font's facts are fixed for its life.
   bool IsGlyphPresent(uint32 glyph) {
-    uint32 notdef = 0;
-    Call(&ZTFontDictProcs::GetNotdefGlyphID, fFont.get(), &notdef);
-    if (glyph == notdef) return false;
-    int32 ranges = 0;
-    Call(&ZTFontDictProcs::GetNumValidGlyphIDRanges, fFont.get(), &ranges);
-    for (int32 n = 0; n < ranges; ++n) {
-      int32 first = 0, last = -1;
-      Call(&ZTFontDictProcs::GetNthValidGlyphIDRange, fFont.get(), n, &first, &last);
-      if (first <= int32(glyph) && int32(glyph) <= last) return true;
+    if (!fRangesRead) {
+      fRangesRead = true;
+      Call(&ZTFontDictProcs::GetNotdefGlyphID, fFont.get(), &fNotdef);
+      int32 ranges = 0;
+      Call(&ZTFontDictProcs::GetNumValidGlyphIDRanges, fFont.get(), &ranges);
+      for (int32 n = 0; n < ranges; ++n) {
+        int32 first = 0, last = -1;
+        Call(&ZTFontDictProcs::GetNthValidGlyphIDRange, fFont.get(), n, &first, &last);
+        fRanges.emplace_back(first, last);
+      }
     }
+    if (glyph == fNotdef) return false;
+    for (const auto& [first, last] : fRanges)
+      if (first <= int32(glyph) && int32(glyph) <= last) return true;
     return false;
   }
 
@@ -215,6 +264,17 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   GraphicsRef fText;
   FontRef fFont;
   std::array<float, 6> fMatrix{1, 0, 0, 1, 0, 0};
+  bool fCountRead = false;
+  uint32 fGlyphCount = 0;
+  bool fRecordsRead = false;
+  GraphicsRef fRecords;
+  const uint8* fRecordData = nullptr;
+  uint64 fRecordBytes = 0;
+  bool fRunRead = false;
+  ComposedRun fRun;
+  bool fRangesRead = false;
+  uint32 fNotdef = 0;
+  std::vector<std::pair<int32, int32>> fRanges;
 };
 
 const preflight::FactoryRecord<PreflightArtworkTextInfo> gTextInfoRecord{kPreflightArtworkTextInfoImpl};

@@ -71,9 +71,19 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
     const std::optional<objectinstance::ArtworkBlock> block = objectinstance::ReadArtwork(object);
     ArtworkTreeRef tree = TreeRefOf(object);
     if (!block || !tree) return nullptr;
+    // Every rule that visits a node asks for its object in turn: the last one made is handed out
+    // again, so that what its infos read (path, paints, colour spaces, glyphs) is read once a node
+    // rather than once a rule. Tree indexes are never reused and trees never change, so the same
+    // identifier with its tree still kept is the same node.
+    if (fLast && fLastID == object) {
+      fLast->AddRef();
+      return fLast.get();
+    }
     IPreflightObject* created =
         artwork::CreateArtworkObjectOfClass(BossOfType(object.GetClassID()), {tree, block->node});
     if (created) created->SetObjectID(object);
+    fLast = InterfacePtr<IPreflightObject>::Share(created);
+    fLastID = object;
     return created;
   }
 
@@ -135,7 +145,7 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
         ++it;
         continue;
       }
-      fTrees.erase(it->second);
+      DropTree(it->second);
       it = fSpreads.erase(it);
     }
     for (auto it = fFailures.begin(); it != fFailures.end();)
@@ -201,8 +211,20 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
   void Forget(const PreflightObjectID& spread) {
     auto it = fSpreads.find(spread);
     if (it == fSpreads.end()) return;
-    fTrees.erase(it->second);
+    DropTree(it->second);
     fSpreads.erase(it);
+  }
+
+  // The last object made goes with its tree, which it keeps.
+  void DropTree(uint32 index) {
+    if (fLast) {
+      const std::optional<objectinstance::ArtworkBlock> last = objectinstance::ReadArtwork(fLastID);
+      if (!last || last->tree == index) {
+        fLast = InterfacePtr<IPreflightObject>();
+        fLastID = PreflightObjectID();
+      }
+    }
+    fTrees.erase(index);
   }
 
   ArtworkTreeRef TreeRefOf(const PreflightObjectID& object) const {
@@ -220,6 +242,8 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
   std::map<PreflightObjectID, uint32> fSpreads;
   std::map<uint32, ArtworkTreeRef> fTrees;
   std::map<PreflightObjectID, uint32> fFailures;
+  mutable InterfacePtr<IPreflightObject> fLast;
+  mutable PreflightObjectID fLastID;
 };
 
 const preflight::FactoryRecord<PreflightQGMObjectModelService> gServiceRecord{

@@ -59,15 +59,10 @@ class FontUsageRule final : public TextRule {
   ZorpVector<ClassID> GetObjectTypesToVisit() override { return ArtworkMarkObjectTypes(); }
 
   void Visit(IPreflightVisitInfo* visit) override {
-    InterfacePtr<IPreflightObject> object;
-    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit, &object);
+    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit);
     if (!mark) return;
     InterfacePtr<IPreflightArtworkTextInfo> text(mark->QueryTextDetail());
     if (!text || !text->IsFontAvailable()) return;
-    // A missing font is the missing-fonts rule's to report, once.
-    if (InterfacePtr<ITextRunAttributes> run = QueryRunAttributesOfMark(object.get());
-        run && run->IsFontMissing())
-      return;
     InterfacePtr<IPreflightRuleData> data = QueryRuleData();
     int32 type = text->GetFontType();
     // A font embedded in placed content is judged by its base technology.
@@ -79,15 +74,24 @@ class FontUsageRule final : public TextRule {
       else if (type == 8)
         type = 2;
     }
+    // The codes the mark breaks; its font's name and its composed run are asked only when it breaks
+    // one, which few marks do.
+    int32 codes[3] = {0, 0, 0};
+    int count = 0;
+    if (type >= 1 && type <= 9 && GetBoolRuleData(data.get(), RowOf(type)->key, false)) codes[count++] = type;
+    if (text->IsProtected() && GetBoolRuleData(data.get(), "no_protected", false))
+      codes[count++] = kProtectedCode;
+    if (text->HasDesignAxes() && GetBoolRuleData(data.get(), "no_MultipleMaster", false))
+      codes[count++] = kMultipleMasterCode;
+    if (count == 0) return;
+    // A missing font is the missing-fonts rule's to report, once.
+    if (const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
+        run.found && run.fontMissing)
+      return;
     QRString name;
     text->GetFontName(&name);
     name.SetTranslatable(false);
-    if (type >= 1 && type <= 9 && GetBoolRuleData(data.get(), RowOf(type)->key, false))
-      Report(visit, name, type);
-    if (text->IsProtected() && GetBoolRuleData(data.get(), "no_protected", false))
-      Report(visit, name, kProtectedCode);
-    if (text->HasDesignAxes() && GetBoolRuleData(data.get(), "no_MultipleMaster", false))
-      Report(visit, name, kMultipleMasterCode);
+    for (int i = 0; i < count; ++i) Report(visit, name, codes[i]);
   }
 
   void AggregateResults(IPreflightProcess* process, const ZorpVector<uint32>& ruleNodes,

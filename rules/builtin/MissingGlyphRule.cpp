@@ -26,21 +26,24 @@ class MissingGlyphRule final : public BuiltInRule {
   ZorpVector<ClassID> GetObjectTypesToVisit() override { return ArtworkMarkObjectTypes(); }
 
   void Visit(IPreflightVisitInfo* visit) override {
-    InterfacePtr<IPreflightObject> object;
-    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit, &object);
+    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit);
     if (!mark) return;
     InterfacePtr<IPreflightArtworkTextInfo> text(mark->QueryTextDetail());
     if (!text || !text->IsFontAvailable()) return;
-    // Plain text in a missing font is the missing-fonts rule's; an adornment's text (a bullet, a
-    // kenten mark) has a font of its own and is judged by its glyphs.
-    ClassID adornment = kInvalidClass;
-    InterfacePtr<ITextRunAttributes> run = QueryRunAttributesOfMark(object.get(), &adornment);
-    if (adornment == kInvalidClass && run && run->IsFontMissing()) return;
     const uint32 count = text->GetNumGlyphs();
+    uint32 missing = 0;
     for (uint32 i = 0; i < count; ++i) {
       bool present = false;
       text->GetGlyph(i, nullptr, &present);
-      if (present) continue;
+      if (!present) ++missing;
+    }
+    if (missing == 0) return;
+    // Plain text in a missing font is the missing-fonts rule's; an adornment's text (a bullet, a
+    // kenten mark) has a font of its own and is judged by its glyphs. The composed run is looked up
+    // only for text that lacks glyphs.
+    const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
+    if (run.adornment == kInvalidClass && run.found && run.fontMissing) return;
+    for (uint32 i = 0; i < missing; ++i) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (record) record->SetSubpart(kSubpartNone);
     }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/IPreflightAggregatedResults.h"
 #include "engine/IPreflightAggregatedResultsUtils.h"
@@ -41,12 +44,49 @@ QRString TranslatedWith(std::string_view key, const QRString& p1, const QRString
 
 namespace {
 
-// The stored value when the key is there; the empty value otherwise.
+// Scalar values read from rule data, by the data's stamp and the key. Rules read their data for every
+// object they visit, and a read makes the key a string and looks it up among strings; the stamp
+// changes with every change of the data, so a kept value is the stored one.
+struct KeptValue {
+  std::string key;
+  ScriptData value;
+  bool found;
+};
+constexpr size_t kMaxKeptStamps = 256;
+
+std::vector<KeptValue>& KeptValues(uint64 stamp) {
+  thread_local std::unordered_map<uint64, std::vector<KeptValue>> kept;
+  // Stamps of data that changed or went are never asked again: the whole table goes now and then.
+  if (kept.size() >= kMaxKeptStamps && !kept.contains(stamp)) kept.clear();
+  return kept[stamp];
+}
+
+bool IsScalar(const ScriptData& v) {
+  switch (v.GetType()) {
+    case ScriptData::kBoolean:
+    case ScriptData::kShortInt:
+    case ScriptData::kInt32:
+    case ScriptData::kReal:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The stored value when the key is there; the fallback otherwise.
 ScriptData StoredValue(const IPreflightRuleData* data, std::string_view key, const ScriptData& fallback,
                        bool* found) {
+  std::vector<KeptValue>& kept = KeptValues(data->GetStamp());
+  for (const KeptValue& k : kept)
+    if (k.key == key) {
+      *found = k.found;
+      return k.found ? k.value : fallback;
+    }
   ScriptData value;
   *found = false;
   data->GetData(Key(key), fallback, &value, found);
+  // Other kinds of value (strings, lists, objects) are read afresh every time.
+  if (!*found || IsScalar(value)) kept.push_back({std::string(key), *found ? value : ScriptData(), *found});
   return value;
 }
 

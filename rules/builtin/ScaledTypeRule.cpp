@@ -42,8 +42,7 @@ class ScaledTypeRule final : public BuiltInRule {
   ZorpVector<ClassID> GetObjectTypesToVisit() override { return ArtworkMarkObjectTypes(); }
 
   void Visit(IPreflightVisitInfo* visit) override {
-    InterfacePtr<IPreflightObject> object;
-    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit, &object);
+    InterfacePtr<IPreflightArtworkMarkInfo> mark = QueryVisitedMark(visit);
     if (!mark) return;
     InterfacePtr<IPreflightArtworkTextInfo> text(mark->QueryTextDetail());
     if (!text) return;
@@ -54,8 +53,8 @@ class ScaledTypeRule final : public BuiltInRule {
     text->GetCharMatrix(&chars);
     text->GetTextMatrix(&placed);
     if (GetBoolRuleData(data.get(), kIgnoreJustification, false)) {
-      if (InterfacePtr<ITextRunAttributes> run = QueryRunAttributesOfMark(object.get()); run) {
-        const double g = run->GetJustificationGlyphScale();
+      if (const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun(); run.found) {
+        const double g = run.justificationGlyphScale;
         if (g > kRealSlack) chars.Scale(1 / g, 1);
       }
     }

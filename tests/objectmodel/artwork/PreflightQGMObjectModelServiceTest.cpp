@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "ArtworkTestSession.h"
@@ -327,6 +328,45 @@ TEST_F(PreflightQGMObjectModelServiceTest, ReExpansionMakesANewTreeAndOldIdentif
   EXPECT_TRUE(lost.children.empty());
   EXPECT_TRUE(lost.postponed.empty());
   EXPECT_FALSE(fSession.Service()->IsObjectValid(second));
+}
+
+TEST_F(PreflightQGMObjectModelServiceTest, OneNodeAskedAgainIsTheSameObjectUntilItsTreeGoes) {
+  IDocument* doc = fSession.Open(SourcePath("tests/host/draw/fixtures/drawing.qdoc"));
+  ASSERT_TRUE(doc) << fSession.problem();
+  const PreflightObjectID spread = fSession.SpreadID(doc, 0);
+  RecordingHelper helper(fSession.Service(), fOptions.get());
+  const std::vector<PreflightObjectID> all = ExpandAll(ExpandSpread(fSession.Service(), helper, spread));
+  std::vector<PreflightObjectID> marks;
+  std::copy_if(all.begin(), all.end(), std::back_inserter(marks),
+               [](const PreflightObjectID& id) { return id.GetClassID() == kOTArtworkMark; });
+  ASSERT_GE(marks.size(), 2u);
+  // Every rule visiting a node asks in turn: each gets the object the first made, with its infos.
+  InterfacePtr<IPreflightObject> first(fSession.Service()->CreatePreflightObject(marks[0]));
+  InterfacePtr<IPreflightObject> again(fSession.Service()->CreatePreflightObject(marks[0]));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.get(), again.get());
+  InterfacePtr<IPreflightObject> other(fSession.Service()->CreatePreflightObject(marks[1]));
+  ASSERT_TRUE(other);
+  EXPECT_NE(other.get(), first.get());
+  PreflightObjectID otherID;
+  other->GetObjectID(&otherID);
+  EXPECT_EQ(otherID, marks[1]);
+  // The node's tree dropped: its identifier names nothing, even just after its object was made.
+  fSession.Service()->InvalidateObject(spread);
+  EXPECT_FALSE(InterfacePtr<IPreflightObject>(fSession.Service()->CreatePreflightObject(marks[1])));
+  // The spread drawn again: its marks are objects of the new tree.
+  const std::vector<PreflightObjectID> redrawn = ExpandAll(ExpandSpread(fSession.Service(), helper, spread));
+  const auto mark = std::find_if(redrawn.begin(), redrawn.end(), [](const PreflightObjectID& id) {
+    return id.GetClassID() == kOTArtworkMark;
+  });
+  ASSERT_NE(mark, redrawn.end());
+  EXPECT_NE(objectinstance::ReadArtwork(*mark)->tree, objectinstance::ReadArtwork(marks[1])->tree);
+  const artwork::ArtworkTreeNode node = NodeOfObject(fSession.Service(), *mark);
+  ASSERT_TRUE(node.tree);
+  EXPECT_EQ(node.tree->GetKind(node.index), artwork::RecordKind::kMark);
+  // Closing the document drops the tree and the object kept of it.
+  fSession.Service()->HandleDocumentClosed(doc);
+  EXPECT_FALSE(InterfacePtr<IPreflightObject>(fSession.Service()->CreatePreflightObject(*mark)));
 }
 
 TEST_F(PreflightQGMObjectModelServiceTest, AnIdentifierPointingIntoARecordNamesNothingOfIt) {

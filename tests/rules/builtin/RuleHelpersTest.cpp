@@ -58,6 +58,35 @@ TEST_F(RuleHelpersTest, ReadingByStoredType) {
   EXPECT_EQ(GetRealRuleData(nullptr, r, "r_real", 0.5), 0.5);
 }
 
+TEST_F(RuleHelpersTest, ReadsFollowEveryChangeOfTheData) {
+  // Values read are kept by the data's stamp: each change, and other data with the same keys, must
+  // be read afresh.
+  QRReal r = 0;
+  Store("r_real", ScriptData::Real(5.5));
+  EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0), 5.5);
+  EXPECT_FALSE(GetBoolRuleData(fData.get(), "b_late", false));
+  Store("r_real", ScriptData::Real(6.5));
+  Store("b_late", ScriptData::Boolean(true));
+  EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0), 6.5);
+  EXPECT_TRUE(GetBoolRuleData(fData.get(), "b_late", false));
+  fData->RemoveData(QRString("b_late"));
+  EXPECT_FALSE(GetBoolRuleData(fData.get(), "b_late", false));
+  // Setting the value it holds changes nothing, and the value read stays right.
+  Store("r_real", ScriptData::Real(6.5));
+  EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0), 6.5);
+
+  InterfacePtr<IPreflightRuleInfo> otherRule = MakeRule("TRVO_MultiPageSizes");
+  InterfacePtr<IPreflightRuleData> other(otherRule.get(), kPreflightRuleDataIID);
+  ASSERT_TRUE(other);
+  other->SetData(QRString("r_real"), ScriptData::Real(1.5));
+  EXPECT_EQ(GetRealRuleData(other.get(), r, "r_real", 0), 1.5);
+  EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0), 6.5);
+  fData->CopyFrom(other.get());
+  EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0), 1.5);
+  fData->ClearData();
+  EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0.25), 0.25);
+}
+
 TEST_F(RuleHelpersTest, DefaultingKeepsValuesOfTheRightType) {
   // A key of the expected type keeps its value; one of another type (integer 1 under a boolean key)
   // is replaced by the default; an absent key gets it; obsolete keys go only when present.
