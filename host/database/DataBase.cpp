@@ -162,6 +162,13 @@ uint64 DataBase::NewChangeStamp() {
   return ++last;
 }
 
+uint64 DataBase::GetClassChangeStamp(ClassID cls) const {
+  // A class asked for the first time starts at a stamp of its own: no change before it matters.
+  auto [it, added] = fClassStamps.try_emplace(cls, 0);
+  if (added) it->second = NewChangeStamp();
+  return it->second;
+}
+
 std::vector<UID> DataBase::GetUIDsOfClass(ClassID cls) const {
   auto it = fByClass.find(cls);
   if (it == fByClass.end()) return {};

@@ -93,6 +93,10 @@ class DataBase final : public IDataBaseInternal {
   // A number that moves with every change of an object (made, changed, restored, removed) and is
   // never given to another database: what a cache of facts read from the database is valid for.
   uint64 GetChangeStamp() const { return fChangeStamp; }
+  // The same for the objects of one class only (made, changed, restored, removed, while they are of
+  // that class): what a cache of facts read from those objects alone is valid for, kept through
+  // changes of any other object. Never given to another database or class either.
+  uint64 GetClassChangeStamp(ClassID cls) const;
 
   // Reads `image` into the implementation `impl` of the (then instantiated) object at `uid`, with
   // references mapped through `remap` (nil: as stored). Marks the database modified.
@@ -230,8 +234,12 @@ class DataBase final : public IDataBaseInternal {
   std::unique_ptr<ChangeObserver> fObserver;
   uint64 fChangeStamp = NewChangeStamp();
   static uint64 NewChangeStamp();
+  // The stamps of the classes asked for; the others are not kept.
+  mutable std::unordered_map<ClassID, uint64> fClassStamps;
   void Notify(UID uid, ClassID cls) {
     fChangeStamp = NewChangeStamp();
+    if (!fClassStamps.empty())
+      if (auto it = fClassStamps.find(cls); it != fClassStamps.end()) it->second = fChangeStamp;
     if (fObserver && !fClosing) fObserver->ObjectChanged(uid, cls);
   }
   // Implementations whose before-image the recorder got in the current step.

@@ -71,8 +71,8 @@ std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link);
 std::optional<LinkSpec> DescribeLink(IDataBase* db, UID link, const std::filesystem::path& writtenFor);
 
 // The top-level link that names `item` (a placed item has one); kInvalidUID for none.
-// Answered from an index kept per database and checked against the link on every answer, so a
-// document of many placed items does not list its links for each question.
+// Answered from an index kept per database and read again only after a change of a link, so a
+// document of many placed items does not list its links for each question, nor after each edit.
 UID FindItemLink(IDataBase* db, UID item);
 
 // The links of `db` that are not child links, in the order they were made.

@@ -1,9 +1,5 @@
 // Link questions asked of the utilities boss: an item's link, embedded content, files of links and
 // URIs, whether a link is packaged, and whether it points at a Quillane document.
-#include <mutex>
-#include <unordered_map>
-
-#include "database/DataBase.h"
 #include "host/IDataBase.h"
 #include "host/ILinkCopyCheck.h"
 #include "host/ILinkResourceUtils.h"
@@ -12,6 +8,7 @@
 #include "link/Link.h"
 #include "link/LinkFile.h"
 #include "link/LinkIDs.h"
+#include "link/LinkModel.h"
 
 namespace hostlink {
 
@@ -19,65 +16,10 @@ namespace {
 
 constexpr const char* kDocumentFileType = "Quillane Document";
 
-// The first top-level link of each item of a database, in the database's order of links, read again
-// after any change of the database: asked item by item, a walk over every link for each item costs
-// links times items on a document whose pages all hold placed graphics.
-class LinkIndex {
- public:
-  UID LinkOf(IDataBase* db, UID item) {
-    auto* host = dynamic_cast<hostdb::DataBase*>(db);
-    if (!host) return Walk(db, item);
-    std::lock_guard<std::mutex> lock(fMutex);
-    auto it = fEntries.find(db);
-    if (it == fEntries.end() || it->second.stamp != host->GetChangeStamp()) {
-      // Stamps are never shared by two databases, so an entry a closed one left is never taken; the
-      // entries are dropped together when there are many.
-      if (it == fEntries.end() && fEntries.size() >= kMaxDataBases) fEntries.clear();
-      Entry& e = fEntries[db];
-      Build(db, &e);
-      // What reading the links did to the database (objects read from their stored bytes) is no
-      // change of theirs: the entry holds for the stamp after it.
-      e.stamp = host->GetChangeStamp();
-      it = fEntries.find(db);
-    }
-    const auto found = it->second.linkOf.find(item);
-    return found == it->second.linkOf.end() ? kInvalidUID : found->second;
-  }
-
- private:
-  static constexpr size_t kMaxDataBases = 16;
-  struct Entry {
-    uint64 stamp = 0;
-    std::unordered_map<UID, UID> linkOf;
-  };
-  static void Build(IDataBase* db, Entry* e) {
-    e->linkOf.clear();
-    for (UID uid : db->GetUIDsOfClass(kLinkBoss)) {
-      InterfacePtr<ILink> link = QueryLink(db, uid);
-      if (link && !link->GetParentLink().IsValid()) e->linkOf.emplace(link->GetObject(), uid);
-    }
-  }
-  static UID Walk(IDataBase* db, UID item) {
-    for (UID uid : db->GetUIDsOfClass(kLinkBoss)) {
-      InterfacePtr<ILink> link = QueryLink(db, uid);
-      if (link && !link->GetParentLink().IsValid() && link->GetObject() == item) return uid;
-    }
-    return kInvalidUID;
-  }
-
-  std::mutex fMutex;
-  std::unordered_map<const IDataBase*, Entry> fEntries;
-};
-
-LinkIndex& Links() {
-  static LinkIndex index;
-  return index;
-}
-
 InterfacePtr<ILink> FirstLinkOfItem(const UIDRef& item) {
   IDataBase* db = item.GetDataBase();
   if (item.IsNull()) return nullptr;
-  const UID link = Links().LinkOf(db, item.GetUID());
+  const UID link = FindItemLink(db, item.GetUID());
   return link.IsValid() ? QueryLink(db, link) : nullptr;
 }
 

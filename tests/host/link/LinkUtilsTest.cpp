@@ -60,6 +60,129 @@ TEST_F(LinkUtilsTest, AnItemsLinkFollowsLinksMadeAndDeleted) {
   EXPECT_EQ(linkOf(42), again);
 }
 
+// Records one step of changes as an undo would, and plays a step back, answering the step that
+// plays it forward again (undo gives redo and redo gives undo).
+class StepRecorder final : public IDBChangeRecorder {
+ public:
+  struct Change {
+    enum class Kind { kImage, kCreate, kDelete } kind;
+    UID uid;
+    ImplementationID impl = kInvalidImpl;
+    std::vector<uint8> image;
+    IDataBase::Snapshot snapshot;
+  };
+  using Step = std::vector<Change>;
+
+  // Runs `change` as one step of `db`'s changes and answers what it recorded.
+  template <class F>
+  Step Record(hostdb::DataBase* db, F change) {
+    fStep.clear();
+    db->SetChangeRecorder(this);
+    change();
+    db->SetChangeRecorder(nullptr);
+    return std::move(fStep);
+  }
+  static Step PlayBack(IDataBase* db, const Step& step) {
+    Step inverse;
+    for (auto c = step.rbegin(); c != step.rend(); ++c) {
+      switch (c->kind) {
+        case Change::Kind::kImage:
+          inverse.push_back({Change::Kind::kImage, c->uid, c->impl, db->CaptureImage(c->uid, c->impl), {}});
+          db->RestoreImage(c->uid, c->impl, c->image);
+          break;
+        case Change::Kind::kCreate:
+          inverse.push_back({Change::Kind::kDelete, c->uid, kInvalidImpl, {}, db->CaptureSnapshot(c->uid)});
+          db->DeleteUID(c->uid);
+          break;
+        case Change::Kind::kDelete:
+          inverse.push_back({Change::Kind::kCreate, c->uid, kInvalidImpl, {}, {}});
+          db->Resurrect(c->uid, c->snapshot);
+          break;
+      }
+    }
+    return inverse;
+  }
+
+  void RecordBeforeImage(IDataBase*, UID uid, ImplementationID impl, std::vector<uint8> image) override {
+    fStep.push_back({Change::Kind::kImage, uid, impl, std::move(image), {}});
+  }
+  void RecordCreate(IDataBase*, UID uid) override {
+    fStep.push_back({Change::Kind::kCreate, uid, kInvalidImpl, {}, {}});
+  }
+  void RecordDelete(IDataBase*, UID uid, IDataBase::Snapshot snapshot) override {
+    fStep.push_back({Change::Kind::kDelete, uid, kInvalidImpl, {}, std::move(snapshot)});
+  }
+
+ private:
+  Step fStep;
+};
+
+TEST_F(LinkUtilsTest, AnItemsLinkStaysRightThroughEditsUndoRedoAndRollback) {
+  // The index of items' links is kept while only other objects change and follows every change of a
+  // link, whichever way it comes: each answer equals the first top-level link naming the item.
+  MakeFile("a.png", "x");
+  InterfacePtr<ILinkUtils> utils(UtilsBoss::QueryUtils<ILinkUtils>());
+  ASSERT_TRUE(utils);
+  hostdb::DataBase* db = fDB.get();
+  const UID itemA = db->NewUID(kTestDocBoss);
+  const UID itemB = db->NewUID(kTestDocBoss);
+  const UID other = db->NewUID(kTestDocBoss);
+  const UID elsewhere(4000);  // an item no object stands for yet
+  const auto linkOf = [&](UID item) { return utils->FindLink(UIDRef(db, item)).GetUID(); };
+  const auto walked = [&](UID item) {
+    for (UID link : hostlink::ListTopLevelLinks(db))
+      if (Get<ILink>(link)->GetObject() == item) return link;
+    return kInvalidUID;
+  };
+  // Each check names every item's expected link (kInvalidUID for none), compares them with a walk
+  // over the links, and repeats the question after an edit of an unrelated object.
+  const auto expect = [&](const char* when, UID a, UID b, UID e) {
+    SCOPED_TRACE(when);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(linkOf(itemA), a);
+      EXPECT_EQ(linkOf(itemB), b);
+      EXPECT_EQ(linkOf(elsewhere), e);
+      EXPECT_FALSE(linkOf(other).IsValid());
+      for (UID item : {itemA, itemB, elsewhere, other}) EXPECT_EQ(linkOf(item), walked(item));
+      db->NotePreDirty(other, kInvalidImpl);
+    }
+  };
+  StepRecorder recorder;
+  UID a, b;
+  const auto makeA = recorder.Record(db, [&] { a = Make(FileSpec("a.png"), itemA); });
+  expect("a link made", a, kInvalidUID, kInvalidUID);
+  const auto makeB = recorder.Record(db, [&] { b = Make(FileSpec("a.png"), itemB); });
+  expect("a second link made", a, b, kInvalidUID);
+  const auto move = recorder.Record(db, [&] { hostlink::SetLinkObject(db, b, elsewhere); });
+  expect("a link re-pointed", a, kInvalidUID, b);
+  // Deleting an item deletes its link, as the document's delete does.
+  const auto deleteA = recorder.Record(db, [&] {
+    hostlink::DeleteLink(db, a);
+    db->DeleteUID(itemA);
+  });
+  expect("an item deleted with its link", kInvalidUID, kInvalidUID, b);
+  const auto redoDelete = StepRecorder::PlayBack(db, deleteA);
+  expect("the deletion undone", a, kInvalidUID, b);
+  const auto undoDelete = StepRecorder::PlayBack(db, redoDelete);
+  expect("the deletion redone", kInvalidUID, kInvalidUID, b);
+  StepRecorder::PlayBack(db, undoDelete);
+  expect("the deletion undone again", a, kInvalidUID, b);
+  StepRecorder::PlayBack(db, move);
+  expect("the re-pointing undone", a, b, kInvalidUID);
+
+  db->BeginTransaction();
+  hostlink::DeleteLink(db, b);
+  const UID c = Make(FileSpec("a.png"), elsewhere);
+  expect("in a transaction", a, kInvalidUID, c);
+  db->AbortTransaction();
+  expect("the transaction rolled back", a, b, kInvalidUID);
+
+  StepRecorder::PlayBack(db, makeB);
+  expect("the second link's making undone", a, kInvalidUID, kInvalidUID);
+  StepRecorder::PlayBack(db, makeA);
+  expect("the first link's making undone", kInvalidUID, kInvalidUID, kInvalidUID);
+}
+
 struct CopyCase {
   const char* name;
   hostlink::LinkKind kind;
