@@ -58,12 +58,6 @@ QRString FormField(IJobTicket* form, QRString (IJobTicket::*get)() const) {
   return form ? (form->*get)() : QRString("");
 }
 
-void WriteLabelled(ReportLineWriter& w, const char* key, const QRString& value) {
-  Line line;
-  line.Key(key).Text(value);
-  w.WriteLine(&line.Get());
-}
-
 // Rows 12 to 32 of the head: the form's contact data and instructions.
 void WriteFormLines(ReportLineWriter& w, IJobTicket* form) {
   w.WriteReportLine(Tr(kVuContactInfo));
@@ -288,13 +282,7 @@ bool PackageReport::WriteDocumentFile(IVeluPackage* engine, IDocument* document,
     QRString name;
     document->GetName(&name);
     const QLFile documentFile = document->GetFile();
-    w.WriteReportLine(Tr(kVuPackageTitle));
-    w.WriteBlank();
-    WriteLabelled(w, kVuPubName, name);
-    w.WriteBlank();
-    WriteLabelled(w, kVuPackageDate, NowText());
-    WriteLabelled(w, kVuCreationDate, FileCreationDateText(documentFile).value_or(Tr(kVuNotAvail)));
-    WriteLabelled(w, kVuModDate, FileModificationDateText(documentFile).value_or(Tr(kVuNotAvail)));
+    WriteReportHead(w, kVuPackageTitle, name, documentFile);
     w.WriteBlank();
     WriteFormLines(w, form);
 

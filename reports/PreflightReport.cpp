@@ -25,12 +25,6 @@ namespace {
 using namespace reports;
 using namespace reports::keys;
 
-void WriteLabelled(ReportLineWriter& w, const char* key, const QRString& value) {
-  Line line;
-  line.Key(key).Text(value);
-  w.WriteLine(&line.Get());
-}
-
 // Three blank lines, and the heading with a blank line when there is one, before a section.
 void SectionGap(ReportLineWriter& w, const char* heading) {
   w.WriteBlank(3);
@@ -76,14 +70,7 @@ class PreflightReport : public PackageUnknown<IPreflightReport> {
       ReportLineWriter w(stream.get());
       QRString name;
       document->GetName(&name);
-      const QLFile publicationFile = document->GetFile();
-      w.WriteReportLine(Tr(kVuPreflightTitle));
-      w.WriteBlank();
-      WriteLabelled(w, kVuPubName, name);
-      w.WriteBlank();
-      WriteLabelled(w, kVuPackageDate, NowText());
-      WriteLabelled(w, kVuCreationDate, FileCreationDateText(publicationFile).value_or(Tr(kVuNotAvail)));
-      WriteLabelled(w, kVuModDate, FileModificationDateText(publicationFile).value_or(Tr(kVuNotAvail)));
+      WriteReportHead(w, kVuPreflightTitle, name, document->GetFile());
       w.WriteReportLine(Tr(kVuSummaryHeading));
       w.WriteBlank();
       report::WriteReportSummary(facade, w);
@@ -121,14 +108,7 @@ bool16 PreflightReport::WriteBookReport(const QLFile& file, IQRUnknown* object, 
   if (!stream) return kFalse;
   try {
     ReportLineWriter w(stream.get());
-    const QLFile bookFile = book->GetBookFile();
-    w.WriteReportLine(Tr(kVuPreflightTitle));
-    w.WriteBlank();
-    WriteLabelled(w, kVuPubName, book->GetBookName());
-    w.WriteBlank();
-    WriteLabelled(w, kVuPackageDate, NowText());
-    WriteLabelled(w, kVuCreationDate, FileCreationDateText(bookFile).value_or(Tr(kVuNotAvail)));
-    WriteLabelled(w, kVuModDate, FileModificationDateText(bookFile).value_or(Tr(kVuNotAvail)));
+    WriteReportHead(w, kVuPreflightTitle, book->GetBookName(), book->GetBookFile());
     w.WriteReportLine(Tr(kVuSummaryHeading));
     w.WriteBlank();
     book::WriteReportSummary(facade, w);

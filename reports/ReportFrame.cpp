@@ -27,6 +27,23 @@ InterfacePtr<IJobTicket> QueryJobTicket() {
   return InterfacePtr<IJobTicket>(workspace.get(), kJobTicketIID);
 }
 
+void WriteLabelled(ReportLineWriter& w, const char* key, const QRString& value) {
+  Line line;
+  line.Key(key).Text(value);
+  w.WriteLine(&line.Get());
+}
+
+void WriteReportHead(ReportLineWriter& w, const char* titleKey, const QRString& name, const QLFile& file) {
+  using namespace keys;
+  w.WriteReportLine(Tr(titleKey));
+  w.WriteBlank();
+  WriteLabelled(w, kVuPubName, name);
+  w.WriteBlank();
+  WriteLabelled(w, kVuPackageDate, NowText());
+  WriteLabelled(w, kVuCreationDate, FileCreationDateText(file).value_or(Tr(kVuNotAvail)));
+  WriteLabelled(w, kVuModDate, FileModificationDateText(file).value_or(Tr(kVuNotAvail)));
+}
+
 QRString DateText(const GlobalTime& t) {
   QRString text;
   t.DateToString(&text, kTrue);

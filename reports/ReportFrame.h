@@ -29,6 +29,13 @@ std::optional<QRString> FileModificationDateText(const QLFile& file);
 // file is missing.
 QRString SizeText(const QLFile& file);
 
+// The key's text followed by the value, as one line.
+void WriteLabelled(ReportLineWriter& w, const char* key, const QRString& value);
+// The head both report frames open with: the title, the publication's name, and the dates of now and
+// of the publication file's creation and last change (the not-available text for a date the file
+// does not give), with their blank lines.
+void WriteReportHead(ReportLineWriter& w, const char* titleKey, const QRString& name, const QLFile& file);
+
 // The key of a book's pagination (IBookPaginationOptions); nil for a value without one (the label
 // then stands alone).
 const char* PaginationKey(int32 pagination);
