@@ -8,6 +8,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "OpenedFiles.h"
 #include "document/DocumentModel.h"
 #include "draw/PageRender.h"
 #include "host/IDocument.h"
@@ -37,21 +38,11 @@ int RunDraw(Invocation& call) {
   if (IsBookFile(file)) return UsageError(call, "draw", "draw takes a document, not a book");
   if (!CheckInputFile(call, file)) return kExitInput;
 
-  IDocument* opened = nullptr;
-  hostdoc::DocStatus st =
-      hostdoc::OpenDocument(QLFile(std::filesystem::path(file)), hostdoc::OpenMode::kNormal, &opened);
-  InterfacePtr<IDocument> document(opened);
-  if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  // The document closes on every way out, before the host shuts down.
-  struct Closer {
-    IDocument* doc;
-    ~Closer() { (void)hostdoc::CloseDocument(doc); }
-  } closer{document.get()};
+  const OpenedDocument document(call, std::filesystem::path(file));
+  if (!document) return kExitInput;
 
-  const hostdraw::PageRenderResult r = hostdraw::RenderPageToPNG(document->GetDocDataBase(), number - 1, *out);
+  const hostdraw::PageRenderResult r =
+      hostdraw::RenderPageToPNG(document->GetDocDataBase(), number - 1, *out);
   if (!r.ok) {
     std::fprintf(call.err, "quill: %s\n", ShownMessage(r.message).c_str());
     return kExitInput;

@@ -11,6 +11,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "OpenedFiles.h"
 #include "document/DocumentModel.h"
 #include "host/ErrorCode.h"
 #include "host/GlobalTime.h"
@@ -37,22 +38,31 @@ std::string Text(QRString s) {
 }
 
 const char* FontTypeWord(uint32 type) {
-  constexpr const char* kWords[] = {"TrueType",         "Type 1",         "OpenType",         "CID",
-                                    "OCF",              "OpenType Type 1", "OpenType TrueType", "OpenType CID",
-                                    "composite",        "OCF"};
+  constexpr const char* kWords[] = {
+      "TrueType",          "Type 1",       "OpenType",  "CID", "OCF", "OpenType Type 1",
+      "OpenType TrueType", "OpenType CID", "composite", "OCF"};
   return type < std::size(kWords) ? kWords[type] : "unknown";
 }
 
 const char* FontStatusWord(uint32 status) {
-  constexpr const char* kWords[] = {"installed",         "missing",           "supplied by a graphic",
-                                    "incomplete",        "embedded in a PDF", "subscribed"};
+  constexpr const char* kWords[] = {"installed",  "missing",           "supplied by a graphic",
+                                    "incomplete", "embedded in a PDF", "subscribed"};
   return status < std::size(kWords) ? kWords[status] : "unknown";
 }
 
 const char* LinkKindWord(uint32 kind) {
-  constexpr const char* kWords[] = {"undetermined", "image",        "text",         "embedded graphic",
-                                    "EPS",          "EPS (placed)", "embedded EPS", "PDF",
-                                    "embedded PDF", "metafile",     "embedded EPS text", "Quillane document"};
+  constexpr const char* kWords[] = {"undetermined",
+                                    "image",
+                                    "text",
+                                    "embedded graphic",
+                                    "EPS",
+                                    "EPS (placed)",
+                                    "embedded EPS",
+                                    "PDF",
+                                    "embedded PDF",
+                                    "metafile",
+                                    "embedded EPS text",
+                                    "Quillane document"};
   return kind < std::size(kWords) ? kWords[kind] : "unknown";
 }
 
@@ -106,8 +116,8 @@ void PrintFonts(std::FILE* out, IVeluPreflight* inventory) {
   bool16 ok = kTrue;
   uint32 total = 0, missing = 0, embedded = 0, incomplete = 0, protectedFonts = 0, flagged = 0;
   inventory->GetFontCounts(&ok, &total, &missing, &embedded, &incomplete, &protectedFonts, &flagged);
-  std::fprintf(out, "fonts: %u (%u missing, %u embedded, %u incomplete, %u protected)\n", total, missing, embedded,
-               incomplete, protectedFonts);
+  std::fprintf(out, "fonts: %u (%u missing, %u embedded, %u incomplete, %u protected)\n", total, missing,
+               embedded, incomplete, protectedFonts);
   std::unique_ptr<IVeluPreflight::FontList> fonts(inventory->GetFontList());
   for (PackageFontRecord* r : fonts ? *fonts : IVeluPreflight::FontList()) {
     QRString name;
@@ -128,10 +138,11 @@ void PrintLinks(std::FILE* out, IVeluPreflight* inventory) {
   bool16 ok = kTrue;
   uint32 c[8] = {};
   inventory->GetLinkCounts(&ok, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]);
-  std::fprintf(out,
-               "links: %u linked (%u missing, %u out of date, %u inaccessible, %u embedded, %u RGB, %u missing "
-               "profiles, %u with layer overrides)\n",
-               c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+  std::fprintf(
+      out,
+      "links: %u linked (%u missing, %u out of date, %u inaccessible, %u embedded, %u RGB, %u missing "
+      "profiles, %u with layer overrides)\n",
+      c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
   IVeluPreflight::LinkList* links = inventory->GetSortedLinkList();
   for (ILinkDesc* d : links ? *links : IVeluPreflight::LinkList()) {
     QRString name, colour, mode, actual, effective, layers;
@@ -146,7 +157,8 @@ void PrintLinks(std::FILE* out, IVeluPreflight* inventory) {
     d->GetFileModifiedTime(&modified);
     d->GetLinkUpdatedTime(&updated);
     d->GetPageUID(&page);
-    std::string line = "  " + Text(name) + "; " + LinkKindWord(d->GetKind()) + "; " + LinkStatusWord(d->GetStatus());
+    std::string line =
+        "  " + Text(name) + "; " + LinkKindWord(d->GetKind()) + "; " + LinkStatusWord(d->GetStatus());
     line += "; colour " + (colour.IsEmpty() ? std::string("-") : Text(colour));
     line += "; ink mode " + (mode.IsEmpty() ? std::string("-") : Text(mode));
     if (!actual.IsEmpty()) line += "; " + Text(actual) + " ppi";
@@ -193,7 +205,8 @@ void PrintProfiles(std::FILE* out, IVeluPreflight* inventory) {
     QLFile file;
     profile->GetName(&name);
     profile->GetFile(&file);
-    std::string line = std::string("  ") + roles[index] + ": " + Text(name) + "; " + ProfileKindWord(profile->GetKind());
+    std::string line =
+        std::string("  ") + roles[index] + ": " + Text(name) + "; " + ProfileKindWord(profile->GetKind());
     if (!file.IsEmpty()) line += "; " + Shown(file.GetPathString());
     std::fprintf(out, "%s\n", line.c_str());
   }
@@ -208,18 +221,28 @@ void PrintSettings(std::FILE* out, IDocument* doc) {
     return;
   }
   // The lines in the order the printing instructions print them.
-  QRString (IPrintSettingsDesc::*const kLines[])() = {
-      &IPrintSettingsDesc::GetPPD,          &IPrintSettingsDesc::GetPrintingTo,
-      &IPrintSettingsDesc::GetNumCopies,    &IPrintSettingsDesc::GetReaderSpreads,
-      &IPrintSettingsDesc::GetEvenOdd,      &IPrintSettingsDesc::GetPages,
-      &IPrintSettingsDesc::GetProof,        &IPrintSettingsDesc::GetTiling,
-      &IPrintSettingsDesc::GetScale,        &IPrintSettingsDesc::GetPagePosition,
-      &IPrintSettingsDesc::GetPrintLayers,  &IPrintSettingsDesc::GetPageMarks,
-      &IPrintSettingsDesc::GetBleed,        &IPrintSettingsDesc::GetColorState,
-      &IPrintSettingsDesc::GetTrapping,     &IPrintSettingsDesc::GetSendImageData,
-      &IPrintSettingsDesc::GetOPIDSCImageReplacement, &IPrintSettingsDesc::GetPageSize,
-      &IPrintSettingsDesc::GetPaperDimensions, &IPrintSettingsDesc::GetOrientation,
-      &IPrintSettingsDesc::GetNegative,     &IPrintSettingsDesc::GetFlipMode};
+  QRString (IPrintSettingsDesc::*const kLines[])() = {&IPrintSettingsDesc::GetPPD,
+                                                      &IPrintSettingsDesc::GetPrintingTo,
+                                                      &IPrintSettingsDesc::GetNumCopies,
+                                                      &IPrintSettingsDesc::GetReaderSpreads,
+                                                      &IPrintSettingsDesc::GetEvenOdd,
+                                                      &IPrintSettingsDesc::GetPages,
+                                                      &IPrintSettingsDesc::GetProof,
+                                                      &IPrintSettingsDesc::GetTiling,
+                                                      &IPrintSettingsDesc::GetScale,
+                                                      &IPrintSettingsDesc::GetPagePosition,
+                                                      &IPrintSettingsDesc::GetPrintLayers,
+                                                      &IPrintSettingsDesc::GetPageMarks,
+                                                      &IPrintSettingsDesc::GetBleed,
+                                                      &IPrintSettingsDesc::GetColorState,
+                                                      &IPrintSettingsDesc::GetTrapping,
+                                                      &IPrintSettingsDesc::GetSendImageData,
+                                                      &IPrintSettingsDesc::GetOPIDSCImageReplacement,
+                                                      &IPrintSettingsDesc::GetPageSize,
+                                                      &IPrintSettingsDesc::GetPaperDimensions,
+                                                      &IPrintSettingsDesc::GetOrientation,
+                                                      &IPrintSettingsDesc::GetNegative,
+                                                      &IPrintSettingsDesc::GetFlipMode};
   for (auto line : kLines) std::fprintf(out, "  %s\n", Text(((*settings).*line)()).c_str());
 }
 
@@ -228,19 +251,11 @@ int RunInventory(Invocation& call) {
   if (!CheckInputFile(call, file)) return kExitInput;
   const std::filesystem::path path = file;
   if (IsBookFile(path)) return RunBookInventory(call, path);
-  IDocument* opened = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
-  InterfacePtr<IDocument> document(opened);
-  if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  struct Closer {
-    IDocument* doc;
-    ~Closer() { (void)hostdoc::CloseDocument(doc); }
-  } closer{document.get()};
+  const OpenedDocument document(call, path);
+  if (!document) return kExitInput;
 
-  InterfacePtr<IVeluPreflight> inventory(static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
+  InterfacePtr<IVeluPreflight> inventory(
+      static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
   if (!inventory) {
     std::fprintf(call.err, "quill: the package plug-in is not loaded\n");
     return kExitInput;
@@ -270,7 +285,8 @@ int RunInventory(Invocation& call) {
 
 const CommandRegistration gInventory{{.name = "inventory",
                                       .usage = "FILE|BOOK.qbook",
-                                      .summary = "list a document's (or a book's merged) fonts, links, inks, colour profiles and print settings as packaging sees them",
+                                      .summary = "list a document's (or a book's merged) fonts, links, inks, "
+                                                 "colour profiles and print settings as packaging sees them",
                                       .needsHost = NeedsHost::kYes,
                                       .run = &RunInventory,
                                       .minOperands = 1,

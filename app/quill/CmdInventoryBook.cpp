@@ -8,6 +8,7 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
+#include "OpenedFiles.h"
 #include "book/BookModel.h"
 #include "host/ErrorCode.h"
 #include "host/IBookContent.h"
@@ -134,21 +135,9 @@ void PrintInks(std::FILE* out, IVeluBookPreflight* inventory) {
 }  // namespace
 
 int RunBookInventory(Invocation& call, const std::filesystem::path& path) {
-  IBookContent* opened = nullptr;
-  const hostbook::BookStatus st = hostbook::OpenBook(QLFile(path), &opened);
-  if (!st.ok() || !opened) {
-    if (opened) opened->Release();
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  // The book's database holds the book: quill's own reference goes at once, and the book closes on
-  // every way out.
-  IBookContent* book = opened;
-  book->Release();
-  struct Closer {
-    IBookContent* book;
-    ~Closer() { (void)hostbook::CloseBook(book); }
-  } closer{book};
+  const OpenedBook opened(call, path);
+  if (!opened) return kExitInput;
+  IBookContent* book = opened.get();
 
   InterfacePtr<IVeluBookPreflight> inventory(
       static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));

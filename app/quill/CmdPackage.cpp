@@ -16,6 +16,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "OpenedFiles.h"
 #include "PackageRun.h"
 #include "Scripting.h"
 #include "document/DocumentModel.h"
@@ -113,17 +114,8 @@ int RunPackage(Invocation& call) {
     }
   }
   if (IsBookFile(file)) return RunBookPackage(call, file, folder);
-  IDocument* opened = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(fs::path(file)), hostdoc::OpenMode::kNormal, &opened);
-  InterfacePtr<IDocument> document(opened);
-  if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  struct Closer {
-    IDocument* doc;
-    ~Closer() { (void)hostdoc::CloseDocument(doc); }
-  } closer{document.get()};
+  const OpenedDocument document(call, fs::path(file));
+  if (!document) return kExitInput;
 
   InterfacePtr<IVeluPackage> engine(
       static_cast<IVeluPackage*>(CreateObject(kVeluPackageBoss, kVeluPackageIID)));

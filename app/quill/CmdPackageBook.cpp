@@ -12,6 +12,7 @@
 
 #include "Console.h"
 #include "ExitStatus.h"
+#include "OpenedFiles.h"
 #include "PackageRun.h"
 #include "Scripting.h"
 #include "book/BookModel.h"
@@ -95,21 +96,9 @@ class SourceBookScope {
 }  // namespace
 
 int RunBookPackage(Invocation& call, const fs::path& path, const fs::path& folder) {
-  IBookContent* opened = nullptr;
-  const hostbook::BookStatus st = hostbook::OpenBook(QLFile(path), &opened);
-  if (!st.ok() || !opened) {
-    if (opened) opened->Release();
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  // The book's database holds the book: quill's own reference goes at once, and the book closes on
-  // every way out.
-  IBookContent* book = opened;
-  book->Release();
-  struct Closer {
-    IBookContent* book;
-    ~Closer() { (void)hostbook::CloseBook(book); }
-  } closer{book};
+  const OpenedBook opened(call, path);
+  if (!opened) return kExitInput;
+  IBookContent* book = opened.get();
 
   InterfacePtr<IVeluBookPreflight> inventory(
       static_cast<IVeluBookPreflight*>(CreateObject(kVeluBookPreflightBoss, kVeluBookPreflightIID)));

@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "Host.h"
+#include "OpenedFiles.h"
 #include "ProfileFiles.h"
 #include "Scripting.h"
 #include "document/DocumentModel.h"
@@ -202,19 +203,9 @@ int RunPreflight(Invocation& call) {
   if (report) SetUpScripting(*call.host);
   const std::filesystem::path path = file;
   if (IsBookFile(path)) return RunBookPreflight(call, path, profile);
-  IDocument* opened = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
-  InterfacePtr<IDocument> document(opened);
-  if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  PrintLoadWarnings(call, st);
-  // The document closes on every way out, before the host shuts down.
-  struct Closer {
-    IDocument* doc;
-    ~Closer() { (void)hostdoc::CloseDocument(doc); }
-  } closer{document.get()};
+  const OpenedDocument document(call, path);
+  if (!document) return kExitInput;
+  PrintLoadWarnings(call, document.Status());
 
   InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
   if (!hub) {

@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "OpenedFiles.h"
 #include "book/BookModel.h"
 #include "document/DocumentModel.h"
 #include "host/CAlert.h"
@@ -35,20 +36,9 @@ int RunBookReport(Invocation& call, const std::filesystem::path& path, const std
     std::fprintf(call.err, "quill: the package plug-in is not loaded\n");
     return kExitInput;
   }
-  IBookContent* opened = nullptr;
-  const hostbook::BookStatus st = hostbook::OpenBook(QLFile(path), &opened);
-  if (!st.ok() || !opened) {
-    if (opened) opened->Release();
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  // The book's database holds the book; it closes on every way out.
-  IBookContent* book = opened;
-  book->Release();
-  struct Closer {
-    IBookContent* book;
-    ~Closer() { (void)hostbook::CloseBook(book); }
-  } closer{book};
+  const OpenedBook opened(call, path);
+  if (!opened) return kExitInput;
+  IBookContent* book = opened.get();
   InterfacePtr<IQRUnknown> application(GetExecutionContextSession()->QueryApplication());
   InterfacePtr<IPreflightSrcData> source(application.get(), kPreflightSrcDataIID);
   if (!source) {
@@ -88,17 +78,8 @@ int RunReport(Invocation& call) {
     return kExitInput;
   }
   if (IsBookFile(path)) return RunBookReport(call, path, out);
-  IDocument* opened = nullptr;
-  hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(path), hostdoc::OpenMode::kNormal, &opened);
-  InterfacePtr<IDocument> document(opened);
-  if (!st.ok() || !document) {
-    std::fprintf(call.err, "quill: %s\n", ShownMessage(st.message).c_str());
-    return kExitInput;
-  }
-  struct Closer {
-    IDocument* doc;
-    ~Closer() { (void)hostdoc::CloseDocument(doc); }
-  } closer{document.get()};
+  const OpenedDocument document(call, path);
+  if (!document) return kExitInput;
 
   InterfacePtr<IVeluPreflight> inventory(
       static_cast<IVeluPreflight*>(CreateObject(kVeluPreflightBoss, kVeluPreflightIID)));
