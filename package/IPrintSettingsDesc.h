@@ -52,3 +52,29 @@ class IPrintSettingsDesc : public IQRUnknown {
  protected:
   ~IPrintSettingsDesc() = default;
 };
+
+// The lines the reports print, in their printed order; the descriptor's other lines (invert, mirror,
+// vertical flip) are not printed.
+using PrintSettingsLine = QRString (IPrintSettingsDesc::*)();
+inline constexpr PrintSettingsLine kPrintedSettingsLines[] = {&IPrintSettingsDesc::GetPPD,
+                                                              &IPrintSettingsDesc::GetPrintingTo,
+                                                              &IPrintSettingsDesc::GetNumCopies,
+                                                              &IPrintSettingsDesc::GetReaderSpreads,
+                                                              &IPrintSettingsDesc::GetEvenOdd,
+                                                              &IPrintSettingsDesc::GetPages,
+                                                              &IPrintSettingsDesc::GetProof,
+                                                              &IPrintSettingsDesc::GetTiling,
+                                                              &IPrintSettingsDesc::GetScale,
+                                                              &IPrintSettingsDesc::GetPagePosition,
+                                                              &IPrintSettingsDesc::GetPrintLayers,
+                                                              &IPrintSettingsDesc::GetPageMarks,
+                                                              &IPrintSettingsDesc::GetBleed,
+                                                              &IPrintSettingsDesc::GetColorState,
+                                                              &IPrintSettingsDesc::GetTrapping,
+                                                              &IPrintSettingsDesc::GetSendImageData,
+                                                              &IPrintSettingsDesc::GetOPIDSCImageReplacement,
+                                                              &IPrintSettingsDesc::GetPageSize,
+                                                              &IPrintSettingsDesc::GetPaperDimensions,
+                                                              &IPrintSettingsDesc::GetOrientation,
+                                                              &IPrintSettingsDesc::GetNegative,
+                                                              &IPrintSettingsDesc::GetFlipMode};

@@ -60,32 +60,6 @@ constexpr const char* kNoFullName = "na";
 // Three decimals at most: the precision the ink figures are printed with.
 constexpr int32 kInkFigureDecimals = 3;
 
-// The settings lines in the order both reports print them; the descriptor's other lines (invert,
-// mirror, vertical flip) are not printed.
-using SettingsLine = QRString (IPrintSettingsDesc::*)();
-constexpr std::array<SettingsLine, 22> kSettingsLines = {&IPrintSettingsDesc::GetPPD,
-                                                         &IPrintSettingsDesc::GetPrintingTo,
-                                                         &IPrintSettingsDesc::GetNumCopies,
-                                                         &IPrintSettingsDesc::GetReaderSpreads,
-                                                         &IPrintSettingsDesc::GetEvenOdd,
-                                                         &IPrintSettingsDesc::GetPages,
-                                                         &IPrintSettingsDesc::GetProof,
-                                                         &IPrintSettingsDesc::GetTiling,
-                                                         &IPrintSettingsDesc::GetScale,
-                                                         &IPrintSettingsDesc::GetPagePosition,
-                                                         &IPrintSettingsDesc::GetPrintLayers,
-                                                         &IPrintSettingsDesc::GetPageMarks,
-                                                         &IPrintSettingsDesc::GetBleed,
-                                                         &IPrintSettingsDesc::GetColorState,
-                                                         &IPrintSettingsDesc::GetTrapping,
-                                                         &IPrintSettingsDesc::GetSendImageData,
-                                                         &IPrintSettingsDesc::GetOPIDSCImageReplacement,
-                                                         &IPrintSettingsDesc::GetPageSize,
-                                                         &IPrintSettingsDesc::GetPaperDimensions,
-                                                         &IPrintSettingsDesc::GetOrientation,
-                                                         &IPrintSettingsDesc::GetNegative,
-                                                         &IPrintSettingsDesc::GetFlipMode};
-
 }  // namespace
 
 const char* FontTypeKey(uint32 type) {
@@ -442,7 +416,7 @@ bool WritePrintSettingsLines(ReportLineWriter& w, IDocument* document, const UID
     named->Set(*bookSettings);
   }
   if (!settings->Init(document)) return false;
-  for (SettingsLine line : kSettingsLines) w.WriteReportLine(((*settings).*line)());
+  for (PrintSettingsLine line : kPrintedSettingsLines) w.WriteReportLine(((*settings).*line)());
   return true;
 }
 

@@ -220,30 +220,7 @@ void PrintSettings(std::FILE* out, IDocument* doc) {
     std::fprintf(out, "  (none)\n");
     return;
   }
-  // The lines in the order the printing instructions print them.
-  QRString (IPrintSettingsDesc::*const kLines[])() = {&IPrintSettingsDesc::GetPPD,
-                                                      &IPrintSettingsDesc::GetPrintingTo,
-                                                      &IPrintSettingsDesc::GetNumCopies,
-                                                      &IPrintSettingsDesc::GetReaderSpreads,
-                                                      &IPrintSettingsDesc::GetEvenOdd,
-                                                      &IPrintSettingsDesc::GetPages,
-                                                      &IPrintSettingsDesc::GetProof,
-                                                      &IPrintSettingsDesc::GetTiling,
-                                                      &IPrintSettingsDesc::GetScale,
-                                                      &IPrintSettingsDesc::GetPagePosition,
-                                                      &IPrintSettingsDesc::GetPrintLayers,
-                                                      &IPrintSettingsDesc::GetPageMarks,
-                                                      &IPrintSettingsDesc::GetBleed,
-                                                      &IPrintSettingsDesc::GetColorState,
-                                                      &IPrintSettingsDesc::GetTrapping,
-                                                      &IPrintSettingsDesc::GetSendImageData,
-                                                      &IPrintSettingsDesc::GetOPIDSCImageReplacement,
-                                                      &IPrintSettingsDesc::GetPageSize,
-                                                      &IPrintSettingsDesc::GetPaperDimensions,
-                                                      &IPrintSettingsDesc::GetOrientation,
-                                                      &IPrintSettingsDesc::GetNegative,
-                                                      &IPrintSettingsDesc::GetFlipMode};
-  for (auto line : kLines) std::fprintf(out, "  %s\n", Text(((*settings).*line)()).c_str());
+  for (PrintSettingsLine line : kPrintedSettingsLines) std::fprintf(out, "  %s\n", Text(((*settings).*line)()).c_str());
 }
 
 int RunInventory(Invocation& call) {
