@@ -60,12 +60,6 @@ benchdoc::GeneratorOptions Options(int pages) {
   return o;
 }
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // Resident memory now and at its peak since the last ResetPeak, in bytes.
 double StatusBytes(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -106,9 +100,9 @@ FullRun CheckOnce(const fs::path& file, const std::string& profile) {
   ::malloc_trim(0);
   const double before = StatusBytes("VmRSS");
   ResetPeak();
-  const double start = ProcessCpuSeconds();
+  const double start = benchpf::ProcessCpuSeconds();
   const bool settled = benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs);
-  run.cpu = ProcessCpuSeconds() - start;
+  run.cpu = benchpf::ProcessCpuSeconds() - start;
   run.peakGrowth = StatusBytes("VmHWM") - before;
   const bool complete =
       PreflightProcessState(doc.process->GetState()) == PreflightProcessState::kResultsComplete;
@@ -199,25 +193,16 @@ void BM_AllRulesEditAndRecheck(benchmark::State& state) {
   item.Append(UID(spread.items.front().uid));
   QRReal dx = 1;
   for (auto _ : state) {
-    const uint32 before = doc.process->GetChangeCount();
-    const double start = ProcessCpuSeconds();
-    if (hostdoc::MoveItems(item, dx, 0) != kSuccess) {
-      state.SkipWithError("the item could not be moved");
+    const char* error = nullptr;
+    const double cpu = benchpf::MoveAndRecheck(doc.process.get(), item, dx, kEditTimeoutMs, &error);
+    if (cpu < 0) {
+      state.SkipWithError(error);
       break;
     }
-    const IPreflightProcess* process = doc.process.get();
-    const bool rechecked = IdleDriver::RunUntil(
-        [&] { return process->GetChangeCount() != before && benchpf::IsSettled(process); }, kEditTimeoutMs);
-    const double cpu = ProcessCpuSeconds() - start;
     state.SetIterationTime(cpu);
     gEdits[pages].seconds += cpu;
     ++gEdits[pages].edits;
     dx = -dx;
-    if (!rechecked) {
-      state.SkipWithError(process->GetChangeCount() == before ? "the edit started no re-check"
-                                                              : "the re-check did not complete in time");
-      break;
-    }
   }
   const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(doc.process.get());
   benchpf::Close(&doc);

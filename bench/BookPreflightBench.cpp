@@ -35,12 +35,6 @@ constexpr int kPages = 50;
 constexpr int kItemsPerPage = 50;
 constexpr uint32_t kTimeoutMs = 600000;
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 struct Totals {
   double alone = 0;
   double book = 0;
@@ -132,11 +126,11 @@ void BookAgainstDocuments(benchmark::State& state, benchpf::Profile profile) {
   }
   Totals& totals = gTotals[int(profile)];
   for (auto _ : state) {
-    const double start = ProcessCpuSeconds();
+    const double start = benchpf::ProcessCpuSeconds();
     if (problem = PreflightAlone(documents, profile); !problem.empty()) break;
-    const double middle = ProcessCpuSeconds();
+    const double middle = benchpf::ProcessCpuSeconds();
     if (problem = PreflightBook(book); !problem.empty()) break;
-    const double end = ProcessCpuSeconds();
+    const double end = benchpf::ProcessCpuSeconds();
     totals.alone += middle - start;
     totals.book += end - middle;
     state.SetIterationTime(end - middle);

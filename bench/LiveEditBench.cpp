@@ -6,7 +6,6 @@
 // as it was) through the host's edit command, then turns the idle loop until the process has announced
 // a change and is complete again. Only the edit and the re-check are timed.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -36,12 +35,6 @@ struct EditTotals {
   int edits = 0;
 };
 std::map<int, EditTotals> gTotals;
-
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void BM_EditAndRecheck(benchmark::State& state) {
   benchdoc::GeneratorOptions o;
@@ -76,23 +69,15 @@ void BM_EditAndRecheck(benchmark::State& state) {
   int edits = 0;
   QRReal dx = 1;
   for (auto _ : state) {
-    const uint32 before = doc.process->GetChangeCount();
-    const double start = ProcessCpuSeconds();
-    if (hostdoc::MoveItems(item, dx, 0) != kSuccess) {
-      state.SkipWithError("the item could not be moved");
+    const char* error = nullptr;
+    const double seconds = benchpf::MoveAndRecheck(doc.process.get(), item, dx, kEditTimeoutMs, &error);
+    if (seconds < 0) {
+      state.SkipWithError(error);
       break;
     }
-    const IPreflightProcess* process = doc.process.get();
-    const bool rechecked = IdleDriver::RunUntil(
-        [&] { return process->GetChangeCount() != before && benchpf::IsSettled(process); }, kEditTimeoutMs);
-    cpu += ProcessCpuSeconds() - start;
+    cpu += seconds;
     ++edits;
     dx = -dx;
-    if (!rechecked) {
-      state.SkipWithError(process->GetChangeCount() == before ? "the edit started no re-check"
-                                                              : "the re-check did not complete in time");
-      break;
-    }
   }
   const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(doc.process.get());
   benchpf::Close(&doc);
@@ -125,8 +110,8 @@ int main(int argc, char** argv) {
   const EditTotals small = gTotals[10], large = gTotals[1000];
   if (small.edits > 0 && large.edits > 0 && small.seconds > 0) {
     const double s = small.seconds / small.edits, l = large.seconds / large.edits;
-    std::printf("edit and re-check, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n", s * 1e6,
-                l * 1e6, l / s);
+    std::printf("edit and re-check, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n",
+                s * 1e6, l * 1e6, l / s);
   }
   return 0;
 }

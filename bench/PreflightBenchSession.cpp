@@ -2,6 +2,7 @@
 // module users run.
 #include "PreflightBenchSession.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "database/DataBaseManager.h"
+#include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightManager.h"
 #include "engine/IPreflightOptions.h"
@@ -86,7 +88,8 @@ std::string EmbedProfile(IDataBase* db, const std::string& profileName,
   if (hub->CreateNewProfile(db, QRString(std::string_view(profileName)), QRString(""), kTrue, &uid) !=
       kSuccess)
     return "the profile could not be made";
-  InterfacePtr<IPreflightProfile> profile(static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
+  InterfacePtr<IPreflightProfile> profile(
+      static_cast<IPreflightProfile*>(db->Instantiate(uid, kPreflightProfileIID)));
   InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
   if (!rules) return "the new profile has no rules";
   // The named rules on and every other rule off, so that the run checks what the benchmark names.
@@ -128,11 +131,13 @@ std::string StartHost() {
   if (gSessionStarted) return {};
   HostClock::Install(&SessionClock());
   hostdb::SetSessionDataBaseFile(std::nullopt);
-  if (hostkernel::Status s = hostkernel::StartSession(); !s.ok()) return "cannot start the session: " + s.message;
+  if (hostkernel::Status s = hostkernel::StartSession(); !s.ok())
+    return "cannot start the session: " + s.message;
   gSessionStarted = true;
   hostkernel::LoadResult loaded = hostkernel::LoadPlugIn(PlugInLibrary());
   if (!loaded.status.ok()) return loaded.status.message;
-  if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok()) return "cannot finish start-up: " + s.message;
+  if (hostkernel::Status s = hostkernel::FinishStartup(); !s.ok())
+    return "cannot finish start-up: " + s.message;
   return {};
 }
 
@@ -184,14 +189,16 @@ fs::path ProfiledDocument(const benchdoc::GeneratorOptions& options, std::string
   }
   if (profileName.empty()) return made[name] = generated;
   IDocument* raw = nullptr;
-  if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(generated), hostdoc::OpenMode::kNormal, &raw); !st.ok()) {
+  if (hostdoc::DocStatus st = hostdoc::OpenDocument(QLFile(generated), hostdoc::OpenMode::kNormal, &raw);
+      !st.ok()) {
     *problem = generated.string() + ": " + st.message;
     return {};
   }
   InterfacePtr<IDocument> doc(raw);
   std::string p = EmbedProfile(::GetDataBase(doc.get()), profileName, rulesOn);
   if (p.empty())
-    if (hostdoc::DocStatus st = hostdoc::SaveDocumentAs(doc.get(), QLFile(profiled)); !st.ok()) p = st.message;
+    if (hostdoc::DocStatus st = hostdoc::SaveDocumentAs(doc.get(), QLFile(profiled)); !st.ok())
+      p = st.message;
   (void)hostdoc::CloseDocument(doc.get());
   if (!p.empty()) {
     *problem = p;
@@ -254,11 +261,34 @@ DatabaseFigures ReadDatabaseFigures(const IPreflightProcess* process) {
   const std::string s = text.GetUTF8String();
   const size_t at = s.find("Database: ");
   unsigned long long nodes = 0, links = 0, bytes = 0;
-  if (at != std::string::npos &&
-      std::sscanf(s.c_str() + at, "Database: %llu nodes; %llu links; %llu bytes", &nodes, &links, &bytes) == 3) {
+  if (at != std::string::npos && std::sscanf(s.c_str() + at, "Database: %llu nodes; %llu links; %llu bytes",
+                                             &nodes, &links, &bytes) == 3) {
     f.nodes = nodes, f.links = links, f.bytes = bytes, f.known = true;
   }
   return f;
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double MoveAndRecheck(const IPreflightProcess* process, const UIDList& items, double dx, uint32_t timeoutMs,
+                      const char** error) {
+  const uint32 before = process->GetChangeCount();
+  const double start = ProcessCpuSeconds();
+  if (hostdoc::MoveItems(items, dx, 0) != kSuccess) {
+    *error = "the item could not be moved";
+    return -1;
+  }
+  const bool rechecked = IdleDriver::RunUntil(
+      [&] { return process->GetChangeCount() != before && IsSettled(process); }, timeoutMs);
+  const double cpu = ProcessCpuSeconds() - start;
+  if (rechecked) return cpu;
+  *error = process->GetChangeCount() == before ? "the edit started no re-check"
+                                               : "the re-check did not complete in time";
+  return -1;
 }
 
 }  // namespace benchpf

@@ -12,7 +12,7 @@
 #include "engine/IPreflightProcess.h"
 #include "host/IDocument.h"
 #include "host/InterfacePtr.h"
-
+#include "host/UID.h"
 
 namespace benchpf {
 
@@ -49,7 +49,8 @@ struct OpenedDocument {
 };
 // Opens the file as a user would; the document's live process is started as the plug-in starts it for
 // an opened document, and checked to use `profile`. Answers what went wrong; empty on success.
-std::string Open(const std::filesystem::path& file, OpenedDocument* out, Profile profile = Profile::kPageRules);
+std::string Open(const std::filesystem::path& file, OpenedDocument* out,
+                 Profile profile = Profile::kPageRules);
 // The same, checked to use the embedded profile `profileName` (any profile when it is empty).
 std::string Open(const std::filesystem::path& file, OpenedDocument* out, const std::string& profileName);
 void Close(OpenedDocument* doc);
@@ -58,6 +59,16 @@ void Close(OpenedDocument* doc);
 bool IsSettled(const IPreflightProcess* process);
 // Turns the host's idle loop until `process` is settled; answers whether it was within `timeoutMs`.
 bool RunUntilSettled(const IPreflightProcess* process, uint32_t timeoutMs);
+
+// The CPU time of the whole process so far, in seconds.
+double ProcessCpuSeconds();
+
+// Moves `items` by `dx` points through the host's edit command, then turns the idle loop until the
+// process has announced a change and is settled again: the CPU seconds that took, or a negative value
+// with `*error` saying what went wrong (the move failed, no re-check started, or it did not complete
+// within `timeoutMs`).
+double MoveAndRecheck(const IPreflightProcess* process, const UIDList& items, double dx, uint32_t timeoutMs,
+                      const char** error);
 
 struct DatabaseFigures {
   uint64_t nodes = 0, links = 0, bytes = 0;

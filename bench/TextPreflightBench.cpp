@@ -40,12 +40,6 @@ benchdoc::GeneratorOptions TextOptions(int pages) {
   return o;
 }
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void ComposeNow(const benchpf::OpenedDocument& doc) {
   InterfacePtr<ITextComposer> composer(doc.document.get(), kTextComposerIID);
   if (composer) composer->ComposeDocument();
@@ -138,7 +132,7 @@ void BM_TypeAndRecheck(benchmark::State& state) {
   bool typed = false;
   for (auto _ : state) {
     const uint32 before = doc.process->GetChangeCount();
-    const double start = ProcessCpuSeconds();
+    const double start = benchpf::ProcessCpuSeconds();
     const ErrorCode edit = typed ? hosttext::DeleteStoryText(story, kTypedAt, 1)
                                  : hosttext::InsertStoryText(story, kTypedAt, u"e");
     if (edit != kSuccess) {
@@ -149,7 +143,7 @@ void BM_TypeAndRecheck(benchmark::State& state) {
     const IPreflightProcess* process = doc.process.get();
     const bool rechecked = IdleDriver::RunUntil(
         [&] { return process->GetChangeCount() != before && benchpf::IsSettled(process); }, kEditTimeoutMs);
-    cpu += ProcessCpuSeconds() - start;
+    cpu += benchpf::ProcessCpuSeconds() - start;
     ++edits;
     if (!rechecked) {
       state.SkipWithError(process->GetChangeCount() == before ? "the edit started no re-check"
