@@ -4,23 +4,21 @@
 // on 10 and on 1,000 pages; and the same full preflight with each rule alone, which names the rules
 // that cost most. The run ends with the edit's ratio and the three slowest rules.
 //
-// The edit's ratio is measured in pairs: two worker processes of this program, one holding the
-// 10-page document and one the 1,000-page document, each opened and fully checked on its own, take
-// turns at one edit each, so that both sizes meet the machine's load of the same moment. Each side
-// has only its own document, as a user's session would.
+// The edit's ratio is measured in pairs (PairedEdits.h): two worker processes of this program, one holding
+// the 10-page document and one the 1,000-page document, each opened and fully checked on its own, take turns
+// at one edit each, so that both sizes meet the machine's load of the same moment. Each side has only its own
+// document, as a user's session would.
 //
 // The profile is embedded in the document: made with every rule of the table, each then switched on
 // through the rule command with its default data. The text is composed before timing, as the host
 // composes a document it shows; opening is not timed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -28,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "PairedEdits.h"
 #include "PreflightBenchSession.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
@@ -165,7 +164,7 @@ BENCHMARK(BM_AllRulesFullPreflight)
 // A document open and fully checked, with the item its edits move: the first item of the middle
 // page, or of the page just after it that shows the same placed file as the middle page of the
 // 10-page document, so that the two sizes edit alike pages and their ratio weighs only the size.
-struct EditSetup {
+struct EditSetup final : benchpf::EditTarget {
   benchpf::OpenedDocument doc;
   std::unique_ptr<UIDList> item;
   QRReal dx = 1;
@@ -192,11 +191,11 @@ struct EditSetup {
     item = std::make_unique<UIDList>(db);
     item->Append(UID(spread.items.front().uid));
   }
-  ~EditSetup() { benchpf::Close(&doc); }
+  ~EditSetup() override { benchpf::Close(&doc); }
 
   // One edit re-checked to completion (the item moved by a point, back and forth): its CPU seconds,
   // or a negative value with `*error` set.
-  double EditOnce(const char** error) {
+  double EditOnce(const char** error) override {
     const double cpu = benchpf::MoveAndRecheck(doc.process.get(), *item, dx, kEditTimeoutMs, error);
     dx = -dx;
     return cpu;
@@ -232,178 +231,25 @@ BENCHMARK(BM_AllRulesEditAndRecheck)
 
 // ---- the paired edits --------------------------------------------------------------------------------
 
-constexpr const char* kWorkerFlag = "--edit-worker=";
 constexpr int kPairedSmallPages = 10;
 constexpr int kPairedLargePages = 1000;
 constexpr int kPairedEdits = 300;
 
-// The worker: the session, one document and its edits, one edit for each line read; it answers
-// "ready" once the document is checked and each edit's CPU seconds (or "error: ...") on a line of its
-// own. It ends at the end of its input.
-int RunEditWorker(int pages) {
-  if (std::string problem = benchpf::StartHost(); !problem.empty()) {
-    std::printf("error: %s\n", problem.c_str());
-    benchpf::StopHost();
-    return 1;
-  }
-  int status = 0;
-  {
-    EditSetup setup(pages);
-    if (!setup.problem.empty()) {
-      std::printf("error: %s\n", setup.problem.c_str());
-      status = 1;
-    } else {
-      std::printf("ready\n");
-      std::fflush(stdout);
-      char line[64];
-      while (std::fgets(line, sizeof line, stdin)) {
-        const char* error = nullptr;
-        const double cpu = setup.EditOnce(&error);
-        if (cpu < 0) {
-          std::printf("error: %s\n", error);
-          status = 1;
-          break;
-        }
-        std::printf("%.9f\n", cpu);
-        std::fflush(stdout);
-      }
-    }
-  }
-  std::fflush(stdout);
-  benchpf::StopHost();
-  return status;
-}
-
-// A worker process of this program, spoken to through two pipes.
-class EditWorker {
- public:
-  explicit EditWorker(int pages) {
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0) return;
-    if (::pipe(fromChild) != 0) {
-      ::close(toChild[0]), ::close(toChild[1]);
-      return;
-    }
-    const std::string flag = kWorkerFlag + std::to_string(pages);
-    fPid = ::fork();
-    if (fPid == 0) {
-      ::dup2(toChild[0], STDIN_FILENO);
-      ::dup2(fromChild[1], STDOUT_FILENO);
-      for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
-      char* const argv[] = {const_cast<char*>("all_rules_bench"), const_cast<char*>(flag.c_str()), nullptr};
-      ::execv("/proc/self/exe", argv);
-      ::_exit(127);
-    }
-    ::close(toChild[0]), ::close(fromChild[1]);
-    if (fPid < 0) {
-      ::close(toChild[1]), ::close(fromChild[0]);
-      return;
-    }
-    fIn = ::fdopen(toChild[1], "w");
-    fOut = ::fdopen(fromChild[0], "r");
-  }
-  ~EditWorker() {
-    if (fIn) std::fclose(fIn);
-    if (fOut) std::fclose(fOut);
-    if (fPid > 0) {
-      int status = 0;
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-  EditWorker(const EditWorker&) = delete;
-  EditWorker& operator=(const EditWorker&) = delete;
-
-  // The worker's next line, without its line end; empty when it ended.
-  std::string Read() {
-    char line[512];
-    if (!fOut || !std::fgets(line, sizeof line, fOut)) return {};
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-  }
-  // Waits for the document to be checked; answers what went wrong, empty when it is ready.
-  std::string WaitReady() {
-    const std::string line = Read();
-    if (line == "ready") return {};
-    return line.empty() ? "the edit worker ended before its document was ready" : line;
-  }
-  // One edit: its CPU seconds, or a negative value with `*problem` set.
-  double Edit(std::string* problem) {
-    if (!fIn || std::fputs("e\n", fIn) < 0 || std::fflush(fIn) != 0) {
-      *problem = "the edit worker cannot be reached";
-      return -1;
-    }
-    const std::string line = Read();
-    char* end = nullptr;
-    const double cpu = std::strtod(line.c_str(), &end);
-    if (line.empty() || end == line.c_str() || *end != 0) {
-      *problem = line.empty() ? "the edit worker ended" : line;
-      return -1;
-    }
-    return cpu;
-  }
-
- private:
-  pid_t fPid = -1;
-  FILE* fIn = nullptr;
-  FILE* fOut = nullptr;
-};
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct PairedFigures {
-  double smallMean = 0, largeMean = 0, smallMedian = 0, largeMedian = 0, pairMedian = 0;
-  int pairs = 0;
-};
-PairedFigures gPaired;
+benchpf::PairedEditFigures gPaired;
 
 void BM_AllRulesEditRatio(benchmark::State& state) {
-  EditWorker small(kPairedSmallPages), large(kPairedLargePages);
-  if (std::string p = small.WaitReady(); !p.empty()) {
-    state.SkipWithError(p.c_str());
-    return;
-  }
-  if (std::string p = large.WaitReady(); !p.empty()) {
-    state.SkipWithError(p.c_str());
-    return;
-  }
-  std::vector<double> smallTimes, largeTimes, ratios;
   for (auto _ : state) {
-    for (int i = 0; i < kPairedEdits; ++i) {
-      std::string problem;
-      // Which size goes first alternates, so that neither always follows the other.
-      EditWorker& first = i % 2 ? large : small;
-      EditWorker& second = i % 2 ? small : large;
-      const double a = first.Edit(&problem);
-      const double b = a < 0 ? -1 : second.Edit(&problem);
-      if (a < 0 || b < 0) {
-        state.SkipWithError(problem.c_str());
-        return;
-      }
-      const double s = i % 2 ? b : a, l = i % 2 ? a : b;
-      smallTimes.push_back(s);
-      largeTimes.push_back(l);
-      if (s > 0) ratios.push_back(l / s);
+    if (std::string p = benchpf::RunPairedEdits(kPairedSmallPages, kPairedLargePages, kPairedEdits, &gPaired);
+        !p.empty()) {
+      state.SkipWithError(p.c_str());
+      return;
     }
   }
-  PairedFigures f;
-  f.pairs = int(smallTimes.size());
-  for (double t : smallTimes) f.smallMean += t / f.pairs;
-  for (double t : largeTimes) f.largeMean += t / f.pairs;
-  f.smallMedian = Median(smallTimes);
-  f.largeMedian = Median(largeTimes);
-  f.pairMedian = Median(ratios);
-  gPaired = f;
-  state.counters["edits"] = f.pairs;
-  state.counters["small_mean_us"] = f.smallMean * 1e6;
-  state.counters["large_mean_us"] = f.largeMean * 1e6;
-  state.counters["ratio_of_means"] = f.smallMean > 0 ? f.largeMean / f.smallMean : 0;
-  state.counters["ratio_median"] = f.pairMedian;
+  state.counters["edits"] = gPaired.pairs;
+  state.counters["small_mean_us"] = gPaired.smallMean * 1e6;
+  state.counters["large_mean_us"] = gPaired.largeMean * 1e6;
+  state.counters["ratio_of_means"] = gPaired.RatioOfMeans();
+  state.counters["ratio_median"] = gPaired.pairMedian;
 }
 BENCHMARK(BM_AllRulesEditRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -454,8 +300,12 @@ std::vector<std::string> EveryRule(std::string* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strncmp(argv[1], kWorkerFlag, std::strlen(kWorkerFlag)) == 0)
-    return RunEditWorker(std::atoi(argv[1] + std::strlen(kWorkerFlag)));
+  const int worker = benchpf::RunEditWorkerIfAsked(argc, argv, [](int pages, std::string* problem) {
+    auto setup = std::make_unique<EditSetup>(pages);
+    *problem = setup->problem;
+    return problem->empty() ? std::unique_ptr<benchpf::EditTarget>(std::move(setup)) : nullptr;
+  });
+  if (worker >= 0) return worker;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (std::string problem = benchpf::StartHost(); !problem.empty()) {
@@ -475,14 +325,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   benchpf::StopHost();
   std::printf("rules in the profile: %zu\n", rules.size());
-  if (const PairedFigures& f = gPaired; f.pairs > 0 && f.smallMean > 0 && f.smallMedian > 0) {
-    std::printf(
-        "edit and re-check, every rule on, %d paired edits, CPU per edit: 10 pages %.1f us (median %.1f), "
-        "1000 pages %.1f us (median %.1f); ratio of the means %.2f, of the medians %.2f, median of the "
-        "pairs' ratios %.2f\n",
-        f.pairs, f.smallMean * 1e6, f.smallMedian * 1e6, f.largeMean * 1e6, f.largeMedian * 1e6,
-        f.largeMean / f.smallMean, f.largeMedian / f.smallMedian, f.pairMedian);
-  }
+  if (gPaired.pairs > 0)
+    std::printf("%s\n", benchpf::DescribePairedEdits("edit and re-check, every rule on", kPairedSmallPages,
+                                                     kPairedLargePages, gPaired)
+                            .c_str());
   std::vector<std::pair<double, std::string>> slowest;
   for (const auto& [rule, cpu] : gRuleAlone) slowest.emplace_back(cpu, rule);
   std::sort(slowest.rbegin(), slowest.rend());

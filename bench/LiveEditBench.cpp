@@ -1,17 +1,19 @@
 // One page-item edit re-checked to completion after a full preflight, on a 10-page and a 1,000-page
 // generated document (50 items per page, document page rules on). The cost of an edit should not grow
-// with the document: the run ends with both times and their ratio.
+// with the document: the run ends with both times and their ratio, measured in pairs of edits of two
+// worker processes, one per size, taking turns (PairedEdits.h), so that both sizes meet the machine's
+// load of the same moment.
 //
-// Each iteration moves one item on the middle page by a point (back and forth, so the document stays
-// as it was) through the host's edit command, then turns the idle loop until the process has announced
-// a change and is complete again. Only the edit and the re-check are timed.
+// Each edit moves one item on the middle page by a point (back and forth, so the document stays as it
+// was) through the host's edit command, then turns the idle loop until the process has announced a
+// change and is complete again. Only the edit and the re-check are timed.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 
+#include "PairedEdits.h"
 #include "PreflightBenchSession.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
@@ -27,63 +29,63 @@ constexpr uint32_t kFullTimeoutMs = 600000;
 // Host time an edit's re-check may take; it includes the host's hold-back after an edit, which the
 // session's batch clock skips.
 constexpr uint32_t kEditTimeoutMs = 20000;
+constexpr int kPairedSmallPages = 10;
+constexpr int kPairedLargePages = 1000;
+constexpr int kPairedEdits = 1000;
 
-// CPU seconds and count of the edits and their re-checks, by document pages, over every repetition;
-// their ratio is printed after the run.
-struct EditTotals {
-  double seconds = 0;
-  int edits = 0;
+// The document open and fully checked, with the item its edits move: the first item of the middle
+// page (with one page per spread, the middle spread's first item).
+struct EditSetup final : benchpf::EditTarget {
+  benchpf::OpenedDocument doc;
+  std::unique_ptr<UIDList> item;
+  QRReal dx = 1;
+  std::string problem;
+
+  explicit EditSetup(int pages) {
+    benchdoc::GeneratorOptions o;
+    o.pages = pages;
+    o.itemsPerPage = kItemsPerPage;
+    const auto file = benchpf::ProfiledDocument(o, &problem);
+    if (file.empty() || !(problem = benchpf::Open(file, &doc)).empty()) return;
+    if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
+      problem = "the full preflight did not complete in time";
+      return;
+    }
+    IDataBase* db = ::GetDataBase(doc.document.get());
+    const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
+    const auto& spread = described.spreads[described.spreads.size() / 2];
+    if (spread.items.empty() || spread.items.front().uid == 0) {
+      problem = "the middle page has no item to edit";
+      return;
+    }
+    item = std::make_unique<UIDList>(db);
+    item->Append(UID(spread.items.front().uid));
+  }
+  ~EditSetup() override { benchpf::Close(&doc); }
+
+  double EditOnce(const char** error) override {
+    const double cpu = benchpf::MoveAndRecheck(doc.process.get(), *item, dx, kEditTimeoutMs, error);
+    dx = -dx;
+    return cpu;
+  }
 };
-std::map<int, EditTotals> gTotals;
 
 void BM_EditAndRecheck(benchmark::State& state) {
-  benchdoc::GeneratorOptions o;
-  o.pages = int(state.range(0));
-  o.itemsPerPage = kItemsPerPage;
-  std::string problem;
-  const auto file = benchpf::ProfiledDocument(o, &problem);
-  benchpf::OpenedDocument doc;
-  if (file.empty() || !(problem = benchpf::Open(file, &doc)).empty()) {
-    benchpf::Close(&doc);
-    state.SkipWithError(problem.c_str());
+  const int pages = int(state.range(0));
+  EditSetup setup(pages);
+  if (!setup.problem.empty()) {
+    state.SkipWithError(setup.problem.c_str());
     return;
   }
-  IDataBase* db = ::GetDataBase(doc.document.get());
-  if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
-    benchpf::Close(&doc);
-    state.SkipWithError("the full preflight did not complete in time");
-    return;
-  }
-  // The first item of the middle page: with one page per spread, the middle spread's first item.
-  const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
-  const auto& spread = described.spreads[described.spreads.size() / 2];
-  if (spread.items.empty() || spread.items.front().uid == 0) {
-    benchpf::Close(&doc);
-    state.SkipWithError("the middle page has no item to edit");
-    return;
-  }
-  UIDList item(db);
-  item.Append(UID(spread.items.front().uid));
-
-  double cpu = 0;
-  int edits = 0;
-  QRReal dx = 1;
   for (auto _ : state) {
     const char* error = nullptr;
-    const double seconds = benchpf::MoveAndRecheck(doc.process.get(), item, dx, kEditTimeoutMs, &error);
-    if (seconds < 0) {
+    if (setup.EditOnce(&error) < 0) {
       state.SkipWithError(error);
       break;
     }
-    cpu += seconds;
-    ++edits;
-    dx = -dx;
   }
-  const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(doc.process.get());
-  benchpf::Close(&doc);
-  gTotals[o.pages].seconds += cpu;
-  gTotals[o.pages].edits += edits;
-  state.counters["pages"] = o.pages;
+  const benchpf::DatabaseFigures figures = benchpf::ReadDatabaseFigures(setup.doc.process.get());
+  state.counters["pages"] = pages;
   state.counters["nodes"] = double(figures.nodes);
   state.counters["db_MiB"] = double(figures.bytes) / (1024.0 * 1024.0);
 }
@@ -94,9 +96,33 @@ BENCHMARK(BM_EditAndRecheck)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
+benchpf::PairedEditFigures gPaired;
+
+void BM_EditRatio(benchmark::State& state) {
+  for (auto _ : state) {
+    if (std::string p = benchpf::RunPairedEdits(kPairedSmallPages, kPairedLargePages, kPairedEdits, &gPaired);
+        !p.empty()) {
+      state.SkipWithError(p.c_str());
+      return;
+    }
+  }
+  state.counters["edits"] = gPaired.pairs;
+  state.counters["small_mean_us"] = gPaired.smallMean * 1e6;
+  state.counters["large_mean_us"] = gPaired.largeMean * 1e6;
+  state.counters["ratio_of_means"] = gPaired.RatioOfMeans();
+  state.counters["ratio_median"] = gPaired.pairMedian;
+}
+BENCHMARK(BM_EditRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int worker = benchpf::RunEditWorkerIfAsked(argc, argv, [](int pages, std::string* problem) {
+    auto setup = std::make_unique<EditSetup>(pages);
+    *problem = setup->problem;
+    return problem->empty() ? std::unique_ptr<benchpf::EditTarget>(std::move(setup)) : nullptr;
+  });
+  if (worker >= 0) return worker;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (std::string problem = benchpf::StartHost(); !problem.empty()) {
@@ -107,11 +133,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   benchpf::StopHost();
-  const EditTotals small = gTotals[10], large = gTotals[1000];
-  if (small.edits > 0 && large.edits > 0 && small.seconds > 0) {
-    const double s = small.seconds / small.edits, l = large.seconds / large.edits;
-    std::printf("edit and re-check, CPU per edit: 10 pages %.1f us, 1000 pages %.1f us, ratio %.2f\n",
-                s * 1e6, l * 1e6, l / s);
-  }
+  if (gPaired.pairs > 0)
+    std::printf("%s\n", benchpf::DescribePairedEdits("edit and re-check", kPairedSmallPages,
+                                                     kPairedLargePages, gPaired)
+                            .c_str());
   return 0;
 }
