@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "host/Types.h"
 #include "host/UID.h"
@@ -25,7 +26,9 @@ bool StrandHasMisspelling(const ISpellingStrand* strand, int32 total,
 bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses,
                          bool* sawMisspelled = nullptr);
 // The same for every story of the document; `witness`, when given, receives the story that has the
-// misspelling (kInvalidUID when none has).
-bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled = nullptr, UID* witness = nullptr);
+// misspelling (kInvalidUID when none has), and `excusedStories` the stories walked whose misspelled
+// runs were all excused.
+bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled = nullptr, UID* witness = nullptr,
+                            std::vector<UID>* excusedStories = nullptr);
 
 }  // namespace preflight::spellwatch

@@ -5,6 +5,7 @@
 // asks for its answer: a batch run whose profile has no spelling rule then loads no dictionary.
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/IPreflightProcessManager.h"
 #include "host/IDataBase.h"
@@ -73,7 +74,8 @@ bool StoryHasMisspelling(const ITextModel* model, const ISpellingUtils* excuses,
 }
 
 // Whether some story of the document has a misspelling.
-bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled, UID* witness) {
+bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled, UID* witness,
+                            std::vector<UID>* excusedStories) {
   if (witness) *witness = kInvalidUID;
   InterfacePtr<IStoryList> stories(document, kStoryListIID);
   if (!stories) return false;
@@ -82,7 +84,13 @@ bool DocumentHasMisspelling(const IDocument* document, bool* sawMisspelled, UID*
   for (int32 i = 0; i < count; ++i) {
     InterfacePtr<ITextModel> model(
         static_cast<ITextModel*>(stories->GetNthStoryRef(i).Instantiate(kTextModelIID)));
-    if (!StoryHasMisspelling(model, excuses, sawMisspelled)) continue;
+    bool saw = false;
+    const bool found = StoryHasMisspelling(model, excuses, &saw);
+    if (saw && sawMisspelled) *sawMisspelled = true;
+    if (!found) {
+      if (saw && excusedStories) excusedStories->push_back(stories->GetNthStoryUID(i));
+      continue;
+    }
     if (witness) *witness = stories->GetNthStoryUID(i);
     return true;
   }
@@ -161,46 +169,69 @@ class PreflightSpellWatchIdleTask : public CQRUnknown<IIdleTask> {
     return InterfacePtr<IIdleTaskMgr>(GetExecutionContextSession(), kIdleTaskMgrIID);
   }
 
-  // What the last look at a document found: the story that had a misspelling, and the spelling stamp
-  // of a walk that met no misspelled run at all.
+  // What the last look at a document found: the story that had a misspelling; or, for a walk over
+  // every story that found none, the spelling stamp it was made at and the stories whose misspelled
+  // runs were all excused.
   struct Look {
     UID witness;
-    uint64 cleanStamp = 0;
-    bool clean = false;
+    uint64 stamp = 0;
+    bool walked = false;
+    std::vector<UID> excused;
   };
 
   // Whether the document has a misspelling, without a walk over every story where the last look tells
   // the answer: the story that had a misspelling is asked first (one story with a misspelling is the
-  // answer, whichever it is), and a document whose last walk met no misspelled run at all (so no
-  // excuse decided its answer) answers the same while its spelling stamp has not moved. The walk
-  // over every story would otherwise come once a second whatever changed. What this look found goes
-  // into `looks`.
+  // answer, whichever it is). After a walk that found none, while the spelling stamp has not moved,
+  // only the stories whose misspellings were excused are asked again: what excuses a word (the text
+  // shown in a frame, not overset, hidden or in a note) follows the layout and the composition, which
+  // the stamp does not, and a story without a misspelled run keeps none while the stamp stays. The
+  // walk over every story would otherwise come once a second whatever changed. What this look found
+  // goes into `looks`.
   bool HasMisspelling(const IDocument* document, std::unordered_map<const IDataBase*, Look>* looks) const {
     InterfacePtr<IStoryList> stories(document, kStoryListIID);
     IDataBase* db = ::GetDataBase(document);
     const uint64 stamp = stories ? stories->GetSpellingStamp() : 0;
     Look& now = (*looks)[db];
-    if (const auto last = fLooks.find(db); stories && last != fLooks.end()) {
-      if (last->second.witness.IsValid() && db) {
+    InterfacePtr<ISpellingUtils> excuses(UtilsBoss::QueryUtils<ISpellingUtils>());
+    if (const auto last = fLooks.find(db); stories && db && last != fLooks.end()) {
+      if (last->second.witness.IsValid()) {
         InterfacePtr<ITextModel> model(
             static_cast<ITextModel*>(db->Instantiate(last->second.witness, kTextModelIID)));
-        InterfacePtr<ISpellingUtils> excuses(UtilsBoss::QueryUtils<ISpellingUtils>());
         if (model && preflight::spellwatch::StoryHasMisspelling(model, excuses)) {
           now.witness = last->second.witness;
           return true;
         }
       }
-      if (last->second.clean && last->second.cleanStamp == stamp) {
-        now.clean = true;
-        now.cleanStamp = stamp;
-        return false;
-      }
+      if (last->second.walked && last->second.stamp == stamp && AskExcused(db, last->second, excuses, &now))
+        return now.witness.IsValid();
     }
-    bool sawMisspelled = false;
-    const bool found = preflight::spellwatch::DocumentHasMisspelling(document, &sawMisspelled, &now.witness);
-    now.clean = stories && !sawMisspelled;
-    now.cleanStamp = stamp;
+    now = Look();
+    const bool found =
+        preflight::spellwatch::DocumentHasMisspelling(document, nullptr, &now.witness, &now.excused);
+    now.walked = stories && !found;
+    now.stamp = stamp;
+    if (found) now.excused.clear();
     return found;
+  }
+
+  // The stories of the last walk whose misspellings were excused, asked again; false when one of
+  // them is gone, which only a walk can answer for.
+  static bool AskExcused(IDataBase* db, const Look& last, const ISpellingUtils* excuses, Look* now) {
+    *now = Look();
+    for (UID story : last.excused) {
+      InterfacePtr<ITextModel> model(static_cast<ITextModel*>(db->Instantiate(story, kTextModelIID)));
+      if (!model) return false;
+      bool saw = false;
+      if (preflight::spellwatch::StoryHasMisspelling(model, excuses, &saw)) {
+        *now = Look();
+        now->witness = story;
+        return true;
+      }
+      if (saw) now->excused.push_back(story);
+    }
+    now->walked = true;
+    now->stamp = last.stamp;
+    return true;
   }
 
   static void InvalidateSpelling(IDocument* document) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentCommands.h"
 #include "document/DocumentModel.h"
 #include "engine/IPreflightAggregatedResults.h"
 #include "engine/IPreflightProcess.h"
@@ -260,6 +261,32 @@ TEST_F(TextRulesLiveTest, AMisspeltWordAndItsFixRequeueTheSpellingThroughTheWatc
   EXPECT_EQ(Queued(), (std::vector<std::string>{spelling, Spread(0)}));
   Settle();
   EXPECT_EQ(Results(), "");
+}
+
+TEST_F(TextRulesLiveTest, TheWatchNoticesAnExcusedMisspellingThatAFrameMadeLargerShows) {
+  // A misspelt word in overset text is excused. While the spelling stamp stays, the watch's looks ask
+  // only the stories whose misspellings were excused, and still see the word once the frame made
+  // larger (a layout change, which leaves the stamp) shows it.
+  OpenFixture("text-clean.qdoc");
+  const UIDRef frame(fDB, UID(20));
+  ASSERT_EQ(hostdoc::ResizeItem(frame, QRRect(36, 36, 536, 56)), kSuccess);
+  InterfacePtr<ITextModel> story(static_cast<ITextModel*>(fDB->Instantiate(UID(300), kTextModelIID)));
+  ASSERT_TRUE(story);
+  ASSERT_EQ(hosttext::InsertStoryText(UIDRef(fDB, UID(300)), story->TotalLength() - 1, u" Teh"), kSuccess);
+  Settle();
+  Watch();
+  Settle();
+  EXPECT_NE(Results().find("characters of text do not fit."), std::string::npos) << Results();
+  EXPECT_EQ(Results().find("misspelled"), std::string::npos) << Results();
+  Watch();
+  EXPECT_EQ(Queued(), (std::vector<std::string>{})) << "nothing changed since the last look";
+
+  ASSERT_EQ(hostdoc::ResizeItem(frame, QRRect(36, 36, 536, 400)), kSuccess);
+  Settle();
+  Watch();
+  Settle();
+  EXPECT_EQ(Results().find("do not fit"), std::string::npos) << Results();
+  EXPECT_NE(Results().find("The document has misspelled words."), std::string::npos) << Results();
 }
 
 TEST_F(TextRulesLiveTest, AProfileWithoutTheSpellingRuleLeavesTheWatchsWalkUntilOneAsks) {
