@@ -1,5 +1,6 @@
 // The session's draw-event dispatcher: handlers by event, called in priority order.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -51,11 +52,20 @@ class DrwEvtDispatcherImpl : public CQRUnknown<IDrwEvtDispatcher> {
     if (it == fHandlers.end() || it->second.empty()) return kFalse;
     // Handlers may change the registrations while they are called: call a copy, each one only while
     // it is still registered, and hold each for its call.
-    std::vector<InterfacePtr<IDrwEvtHandler>> calls;
-    for (const Entry& e : it->second) calls.push_back(InterfacePtr<IDrwEvtHandler>::Share(e.handler));
-    for (const auto& h : calls) {
-      if (!IsRegistered(event, h.get())) continue;
-      if (h->HandleDrawEvent(event, data)) return kTrue;
+    // Every item sends several events, mostly to one or two handlers: a few are held on the stack.
+    const std::vector<Entry>& list = it->second;
+    const size_t n = list.size();
+    InterfacePtr<IDrwEvtHandler> few[4];
+    std::vector<InterfacePtr<IDrwEvtHandler>> many;
+    InterfacePtr<IDrwEvtHandler>* calls = few;
+    if (n > std::size(few)) {
+      many.resize(n);
+      calls = many.data();
+    }
+    for (size_t i = 0; i < n; ++i) calls[i] = InterfacePtr<IDrwEvtHandler>::Share(list[i].handler);
+    for (size_t i = 0; i < n; ++i) {
+      if (!IsRegistered(event, calls[i].get())) continue;
+      if (calls[i]->HandleDrawEvent(event, data)) return kTrue;
     }
     return kFalse;
   }

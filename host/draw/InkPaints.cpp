@@ -245,6 +245,8 @@ qgm::Ref<qgm::Paint> DocumentGradientPaint(IDataBase* db, UID swatch, const QRRe
 
 qgm::Paint* PaintCache::Get(UID swatch, double tint, const QRRect* area) {
   if (!swatch.IsValid()) return nullptr;
+  // Items in a row are mostly painted with the same swatch and tint.
+  if (fLast && swatch.Get() == fLastSwatch && tint == fLastTint) return fLast;
   auto kind = fGradient.find(swatch.Get());
   if (kind == fGradient.end()) {
     auto* d = hostdoc::PeekData<hostdoc::SwatchData>(fDB, swatch, hostdoc::kSwatchDataIID);
@@ -262,12 +264,14 @@ qgm::Paint* PaintCache::Get(UID swatch, double tint, const QRRect* area) {
     return raw;
   }
   const auto key = std::make_pair(swatch.Get(), tint);
-  if (auto it = fPaints.find(key); it != fPaints.end()) return it->second.get();
-  SwatchColor color;
-  Ref<qgm::Paint> paint = SwatchColorOf(fDB, swatch, &color) ? PaintOf(color, tint) : nullptr;
-  qgm::Paint* raw = paint.get();
-  fPaints.emplace(key, std::move(paint));
-  return raw;
+  auto it = fPaints.find(key);
+  if (it == fPaints.end()) {
+    SwatchColor color;
+    Ref<qgm::Paint> paint = SwatchColorOf(fDB, swatch, &color) ? PaintOf(color, tint) : nullptr;
+    it = fPaints.emplace(key, std::move(paint)).first;
+  }
+  fLastSwatch = swatch.Get(), fLastTint = tint, fLast = it->second.get();
+  return fLast;
 }
 
 qgm::Paint* PaintCache::Black(double tint) {

@@ -69,6 +69,10 @@ class PaintCache {
   std::map<std::pair<uint32, std::array<double, 4>>, qgm::Ref<qgm::Paint>> fGradients;
   std::map<uint32, bool> fGradient;  // whether each swatch met is a gradient
   std::map<double, qgm::Ref<qgm::Paint>> fBlacks;
+  // The last swatch colour answered (never a gradient, whose paint depends on the area); nil for none.
+  uint32 fLastSwatch = 0;
+  double fLastTint = 0;
+  qgm::Paint* fLast = nullptr;
 };
 
 }  // namespace hostdraw

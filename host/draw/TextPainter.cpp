@@ -43,6 +43,17 @@ struct TextPainter::Story {
   InterfacePtr<IWaxStrand> wax;
   std::set<UID> tablesDrawn;
   QRRect area;  // the frame's bounds: what a gradient of the text spans
+  int32 length = 0;
+  // The text of the lines being drawn (empty outside them), and the run attributes asked for over
+  // all of it: an attribute that is the same over those lines answers every run in them, so that
+  // the story's attributes are asked once a frame or cell rather than once a run.
+  int32 linesStart = 0, linesEnd = 0;
+  struct LinesAttribute {
+    ClassID cls;
+    int32 start = -1, end = -1;  // what `value` was asked over (nothing yet)
+    InterfacePtr<ITextAttributeValue> value;
+  };
+  std::vector<LinesAttribute> linesAttributes;
 };
 
 namespace {
@@ -69,17 +80,38 @@ qgm::Ref<qgm::Font> TextPainter::FontOf(const std::string& family, const std::st
 
 qgm::Paint* TextPainter::NamedPaint(const std::string& name, double tint, const QRRect& area) {
   if (name.empty() || name == kNoneSwatch) return nullptr;
-  InterfacePtr<ISwatchList> swatches(hostdoc::QueryDocWorkspaceInterface<ISwatchList>(fDB));
-  const UID swatch = swatches ? swatches->FindSwatch(QRString(std::string_view(name))) : kInvalidUID;
-  return fPainter.Paints().Get(swatch, tint, &area);
+  auto it = fSwatches.find(name);
+  if (it == fSwatches.end()) {
+    InterfacePtr<ISwatchList> swatches(hostdoc::QueryDocWorkspaceInterface<ISwatchList>(fDB));
+    it = fSwatches
+             .emplace(name, swatches ? swatches->FindSwatch(QRString(std::string_view(name))) : kInvalidUID)
+             .first;
+  }
+  return fPainter.Paints().Get(it->second, tint, &area);
+}
+
+InterfacePtr<ITextAttributeValue> TextPainter::RunAttribute(Story& story, ClassID cls, int32 start,
+                                                            int32 length) {
+  const int32 end = start + std::max(1, length);
+  if (start >= story.linesStart && end <= story.linesEnd) {
+    auto it = std::find_if(story.linesAttributes.begin(), story.linesAttributes.end(),
+                           [&](const Story::LinesAttribute& a) { return a.cls == cls; });
+    if (it == story.linesAttributes.end()) it = story.linesAttributes.insert(it, Story::LinesAttribute{cls});
+    if (it->start != story.linesStart || it->end != story.linesEnd) {
+      it->start = story.linesStart, it->end = story.linesEnd;
+      it->value = AttributeOf(story.scanner, cls, story.linesStart, story.linesEnd - story.linesStart);
+    }
+    if (it->value) return it->value;
+  }
+  return AttributeOf(story.scanner, cls, start, length);
 }
 
 qgm::Paint* TextPainter::SwatchPaint(Story& story, ClassID colorAttribute, ClassID tintAttribute, int32 start,
                                      int32 length, bool defaultBlack) {
-  InterfacePtr<ITextAttributeValue> color = AttributeOf(story.scanner, colorAttribute, start, length);
+  InterfacePtr<ITextAttributeValue> color = RunAttribute(story, colorAttribute, start, length);
   const std::string name = color ? color->GetText() : std::string();
   if (name == kNoneSwatch || (name.empty() && !defaultBlack)) return nullptr;
-  InterfacePtr<ITextAttributeValue> tintValue = AttributeOf(story.scanner, tintAttribute, start, length);
+  InterfacePtr<ITextAttributeValue> tintValue = RunAttribute(story, tintAttribute, start, length);
   const double tint = tintValue ? tintValue->GetReal() : 100.0;
   // Text without a colour of its own is set in black, the process black ink.
   if (name.empty()) return fPainter.Paints().Black(tint);
@@ -110,6 +142,7 @@ void TextPainter::DrawFrameText(UID frame, const QRMatrix& m) {
   story.scanner.reset(static_cast<ITextScanner*>(story.ref.Instantiate(kTextScannerIID)));
   story.wax.reset(static_cast<IWaxStrand*>(story.model->QueryWaxStrand()));
   if (!story.wax) return;
+  story.length = story.model->TotalLength();
   if (auto* f = hostdoc::PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID))
     story.area = f->Read().bounds;
   if (fContext) fContext->BeginStoryThread(story.ref);
@@ -139,6 +172,10 @@ void TextPainter::DrawLines(Story& story, UID frame, int32 start, int32 span, bo
   // An iterator of its own: a table's cells walk their lines while the frame's lines are walked.
   std::unique_ptr<IWaxIterator> lines(story.wax->NewWaxIterator());
   if (!lines) return;
+  // A cell's lines are drawn inside its frame's: the frame's text is the range again after them.
+  const int32 outerStart = story.linesStart, outerEnd = story.linesEnd;
+  Finally restore([&] { story.linesStart = outerStart, story.linesEnd = outerEnd; });
+  story.linesStart = std::max(start, 0), story.linesEnd = std::min(start + span, story.length);
   for (IWaxLine* line = lines->GetFirstWaxLine(start); line; line = lines->GetNextWaxLine()) {
     if (line->GetFirstIndex() >= start + span) break;
     DrawLine(story, *line, frame, inCell, m);
@@ -214,6 +251,8 @@ void TextPainter::DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRM
         float(size * attributes->GetVerticalScale()), 0, 0};
     std::vector<qgm::GlyphRecord> records;
     std::vector<bool> lacking;
+    records.reserve(glyphs.size());
+    lacking.reserve(glyphs.size());
     const uint32 notdef = font->Facts().notdefGlyph;
     for (const WaxGlyph& g : glyphs) {
       records.push_back({g.glyphId, float(g.x), float(g.y)});
@@ -230,7 +269,7 @@ void TextPainter::DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRM
       leaf(fill, 0, 0, attributes->GetOverprint(0) != 0);
     // Text is stroked only when it names a stroke colour; its weight is asked then.
     if (qgm::Paint* stroke = SwatchPaint(story, kTextAttrStrokeColor, kTextAttrStrokeTint, first, length, false)) {
-      InterfacePtr<ITextAttributeValue> weight = AttributeOf(story.scanner, kTextAttrStrokeWeight, first, length);
+      InterfacePtr<ITextAttributeValue> weight = RunAttribute(story, kTextAttrStrokeWeight, first, length);
       const double strokeWeight = weight ? weight->GetReal() : 0;
       if (strokeWeight > 0) leaf(stroke, float(strokeWeight), kQGMPathStroke, attributes->GetOverprint(1) != 0);
     }

@@ -19,6 +19,8 @@
 #include "draw/ItemPainter.h"
 #include "graphics/Text.h"
 #include "host/IDynamicDocumentsContext.h"
+#include "host/ITextAttributeValue.h"
+#include "host/InterfacePtr.h"
 
 class ITableModel;
 class ITextModel;
@@ -53,6 +55,9 @@ class TextPainter {
   qgm::Ref<qgm::Font> FontOf(const std::string& family, const std::string& style);
   qgm::Paint* SwatchPaint(Story& story, ClassID colorAttribute, ClassID tintAttribute, int32 start, int32 length,
                           bool defaultBlack);
+  // The run attribute over [start, start + length), answered from its value over the lines being drawn
+  // when it is the same over all of them; nil when the story gives none.
+  InterfacePtr<ITextAttributeValue> RunAttribute(Story& story, ClassID cls, int32 start, int32 length);
   // The paint of a swatch named in a text or table attribute; nil for none ("None" or empty).
   qgm::Paint* NamedPaint(const std::string& name, double tint, const QRRect& area);
 
@@ -61,6 +66,8 @@ class TextPainter {
   IDynamicDocumentsContext* fContext;
   std::function<void()> fPoll;
   std::map<std::pair<std::string, std::string>, qgm::Ref<qgm::Font>> fFonts;
+  // Swatches by the names text and table attributes give, looked up once a drawing.
+  std::map<std::string, UID> fSwatches;
 };
 
 }  // namespace hostdraw

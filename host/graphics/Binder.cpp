@@ -2,12 +2,15 @@
 // out, and the client glue that resolves the binder's core procedures through that entry.
 #include "host/Binder.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/QGMClient.h"
 
@@ -18,7 +21,8 @@ namespace {
 struct BinderState {
   std::mutex mutex;
   std::map<std::pair<std::string, int32>, const void*> tables;
-  int32 unregisterCount = 0;
+  // Read without the lock by every client look-up; changed under it.
+  std::atomic<int32> unregisterCount{0};
   // Tests: a nil entry, or an entry that misses one procedure.
   bool nilEntry = false;
   std::string hidden;
@@ -50,11 +54,7 @@ int32 CoreInterfaceCount() {
 
 extern "C" {
 const void* ZIBGetInterfaceImpl(const char* name, int32 version) { return FindTable(name, version); }
-int32 ZIBGetUnregisterCountImpl() {
-  BinderState& b = Binder();
-  std::lock_guard lock(b.mutex);
-  return b.unregisterCount;
-}
+int32 ZIBGetUnregisterCountImpl() { return Binder().unregisterCount.load(std::memory_order_acquire); }
 int32 ZIBGetBinderVersionImpl() { return 1; }
 
 ZIBProc LookupProcedure(const char* name) {
@@ -67,7 +67,8 @@ ZIBProc LookupProcedure(const char* name) {
   if (std::strcmp(name, kZIBGetInterfaceProc) == 0) return reinterpret_cast<ZIBProc>(&ZIBGetInterfaceImpl);
   if (std::strcmp(name, kZIBGetUnregisterCountProc) == 0)
     return reinterpret_cast<ZIBProc>(&ZIBGetUnregisterCountImpl);
-  if (std::strcmp(name, kZIBGetBinderVersionProc) == 0) return reinterpret_cast<ZIBProc>(&ZIBGetBinderVersionImpl);
+  if (std::strcmp(name, kZIBGetBinderVersionProc) == 0)
+    return reinterpret_cast<ZIBProc>(&ZIBGetBinderVersionImpl);
   return nullptr;
 }
 }
@@ -77,19 +78,117 @@ ZIBProc LookupProcedure(const char* name) {
 using GetInterfaceFn = const void* (*)(const char*, int32);
 using GetCountFn = int32 (*)();
 
+// Tables are asked for on every graphics call, from the idle thread and others, so a look-up takes no
+// lock: the client publishes a table of the tables it found, whose entries never change once placed.
+// A miss, and a look-up after the binder unregistered something, go to the locked path, which adds the
+// entry or publishes a fresh table. Tables are never freed while the process runs (a reader may still
+// be probing one that was replaced); they are few and small, one set per unregistration at most.
+struct CacheEntry {
+  uint64 hash;
+  int32 version;
+  std::string name;
+  const void* table;
+};
+
+struct CacheTable {
+  GetInterfaceFn getInterface;
+  GetCountFn getUnregisterCount;
+  const ZIBCoreTable* core;
+  int32 unregisterCount;  // the binder's count the entries were found under
+  size_t mask;
+  size_t used = 0;  // written under the client's lock only
+  std::unique_ptr<std::atomic<const CacheEntry*>[]> slots;
+
+  static std::unique_ptr<std::atomic<const CacheEntry*>[]> EmptySlots(size_t capacity) {
+    std::unique_ptr<std::atomic<const CacheEntry*>[]> s(new std::atomic<const CacheEntry*>[capacity]);
+    for (size_t i = 0; i < capacity; ++i) s[i].store(nullptr, std::memory_order_relaxed);
+    return s;
+  }
+
+  CacheTable(const CacheTable* from, int32 count, size_t capacity)
+      : getInterface(from->getInterface),
+        getUnregisterCount(from->getUnregisterCount),
+        core(from->core),
+        unregisterCount(count),
+        mask(capacity - 1),
+        slots(EmptySlots(capacity)) {}
+  CacheTable(GetInterfaceFn get, GetCountFn count, const ZIBCoreTable* c, int32 seen, size_t capacity)
+      : getInterface(get),
+        getUnregisterCount(count),
+        core(c),
+        unregisterCount(seen),
+        mask(capacity - 1),
+        slots(EmptySlots(capacity)) {}
+
+  const CacheEntry* Find(uint64 hash, const char* name, int32 version) const {
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+      const CacheEntry* e = slots[i].load(std::memory_order_acquire);
+      if (!e) return nullptr;
+      if (e->hash == hash && e->version == version && std::strcmp(e->name.c_str(), name) == 0) return e;
+    }
+  }
+  // Under the client's lock; the table has a free slot.
+  void Place(const CacheEntry* e) {
+    size_t i = size_t(e->hash) & mask;
+    while (slots[i].load(std::memory_order_relaxed)) i = (i + 1) & mask;
+    slots[i].store(e, std::memory_order_release);
+    ++used;
+  }
+};
+
+constexpr size_t kFirstCacheCapacity = 64;
+
+uint64 HashOf(const char* name, int32 version) {
+  uint64 h = 14695981039346656037ull;
+  for (const char* p = name; *p; ++p) h = (h ^ uint8(*p)) * 1099511628211ull;
+  h ^= uint32(version);
+  h *= 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
 struct ClientState {
   std::mutex mutex;
-  bool started = false;
-  GetInterfaceFn getInterface = nullptr;
-  GetCountFn getUnregisterCount = nullptr;
-  int32 seenUnregisterCount = 0;
-  const ZIBCoreTable* core = nullptr;
-  std::map<std::pair<std::string, int32>, const void*> cache;
+  // Nil while the client is stopped.
+  std::atomic<const CacheTable*> table{nullptr};
+  // Every table and entry made, kept for readers that may still hold them.
+  std::vector<std::unique_ptr<const CacheTable>> tables;
+  std::vector<std::unique_ptr<const CacheEntry>> entries;
+
+  const CacheTable* Publish(std::unique_ptr<CacheTable> t) {
+    const CacheTable* raw = t.get();
+    tables.push_back(std::move(t));
+    table.store(raw, std::memory_order_release);
+    return raw;
+  }
 };
 
 ClientState& Client() {
   static ClientState* s = new ClientState;
   return *s;
+}
+
+// The locked path of a look-up: a table found is added to the published cache.
+const void* LookUpAndCache(const char* name, int32 version, uint64 hash) {
+  ClientState& c = Client();
+  std::lock_guard lock(c.mutex);
+  const CacheTable* t = c.table.load(std::memory_order_acquire);
+  if (!t) return nullptr;
+  // Something was unregistered since these tables were found: they may point at tables now gone.
+  const int32 count = t->getUnregisterCount();
+  if (count != t->unregisterCount) t = c.Publish(std::make_unique<CacheTable>(t, count, kFirstCacheCapacity));
+  if (const CacheEntry* e = t->Find(hash, name, version)) return e->table;
+  const void* found = t->getInterface(name, version);
+  // Tables not found are not remembered: one registered later is found then.
+  if (!found) return nullptr;
+  if ((t->used + 1) * 2 > t->mask + 1) {
+    auto bigger = std::make_unique<CacheTable>(t, t->unregisterCount, (t->mask + 1) * 2);
+    for (size_t i = 0; i <= t->mask; ++i)
+      if (const CacheEntry* e = t->slots[i].load(std::memory_order_relaxed)) bigger->Place(e);
+    t = c.Publish(std::move(bigger));
+  }
+  c.entries.push_back(std::make_unique<CacheEntry>(CacheEntry{hash, version, name, found}));
+  const_cast<CacheTable*>(t)->Place(c.entries.back().get());
+  return found;
 }
 
 }  // namespace
@@ -108,7 +207,7 @@ ZIBProcLookup GRUser::GetZIBProcLookup() const {
 bool16 ZIBClientStartup(ZIBProcLookup lookup) {
   ClientState& c = Client();
   std::lock_guard lock(c.mutex);
-  if (c.started) return kTrue;
+  if (c.table.load(std::memory_order_relaxed)) return kTrue;
   if (!lookup) return kFalse;
   auto getInterface = reinterpret_cast<GetInterfaceFn>(lookup(kZIBGetInterfaceProc));
   auto getCount = reinterpret_cast<GetCountFn>(lookup(kZIBGetUnregisterCountProc));
@@ -116,48 +215,26 @@ bool16 ZIBClientStartup(ZIBProcLookup lookup) {
   if (!getInterface || !getCount || !getVersion) return kFalse;
   auto core = static_cast<const ZIBCoreTable*>(getInterface(kZIBCoreInterface, kZIBCoreVersion));
   if (!core || core->version != kZIBCoreVersion) return kFalse;
-  c.getInterface = getInterface;
-  c.getUnregisterCount = getCount;
-  c.seenUnregisterCount = getCount();
-  c.core = core;
-  c.cache.clear();
-  c.started = true;
+  c.Publish(std::make_unique<CacheTable>(getInterface, getCount, core, getCount(), kFirstCacheCapacity));
   return kTrue;
 }
 
 void ZIBClientTerminate() {
   ClientState& c = Client();
   std::lock_guard lock(c.mutex);
-  if (!c.started) return;
-  c.started = false;
-  c.getInterface = nullptr;
-  c.getUnregisterCount = nullptr;
-  c.core = nullptr;
-  c.cache.clear();
+  c.table.store(nullptr, std::memory_order_release);
 }
 
-bool16 ZIBClientIsStarted() {
-  ClientState& c = Client();
-  std::lock_guard lock(c.mutex);
-  return c.started ? kTrue : kFalse;
-}
+bool16 ZIBClientIsStarted() { return Client().table.load(std::memory_order_acquire) ? kTrue : kFalse; }
 
 const void* ZIBClientGetInterface(const char* name, int32 version) {
   if (!name) return nullptr;
-  ClientState& c = Client();
-  std::lock_guard lock(c.mutex);
-  if (!c.started) return nullptr;
-  // Something was unregistered since the tables were cached: they may point at tables now gone.
-  const int32 count = c.getUnregisterCount();
-  if (count != c.seenUnregisterCount) {
-    c.cache.clear();
-    c.seenUnregisterCount = count;
-  }
-  const auto key = std::make_pair(std::string(name), version);
-  if (auto it = c.cache.find(key); it != c.cache.end()) return it->second;
-  const void* table = c.getInterface(name, version);
-  if (table) c.cache.emplace(key, table);
-  return table;
+  const CacheTable* t = Client().table.load(std::memory_order_acquire);
+  if (!t) return nullptr;
+  const uint64 hash = HashOf(name, version);
+  if (t->getUnregisterCount() == t->unregisterCount)
+    if (const CacheEntry* e = t->Find(hash, name, version)) return e->table;
+  return LookUpAndCache(name, version, hash);
 }
 
 bool16 ZIBRegisterInterface(const char* name, int32 version, const void* table) {
@@ -167,7 +244,7 @@ bool16 ZIBRegisterInterface(const char* name, int32 version, const void* table) 
   auto [it, fresh] = b.tables.insert_or_assign({name, version}, table);
   (void)it;
   // A replaced table counts as gone for the clients' caches.
-  if (!fresh) ++b.unregisterCount;
+  if (!fresh) b.unregisterCount.fetch_add(1, std::memory_order_release);
   return kTrue;
 }
 
@@ -175,7 +252,7 @@ void ZIBUnregisterInterface(const char* name, int32 version) {
   if (!name) return;
   BinderState& b = Binder();
   std::lock_guard lock(b.mutex);
-  if (b.tables.erase({name, version}) > 0) ++b.unregisterCount;
+  if (b.tables.erase({name, version}) > 0) b.unregisterCount.fetch_add(1, std::memory_order_release);
 }
 
 namespace ZIBTesting {
@@ -210,8 +287,8 @@ ZIBError::~ZIBError() = default;
 
 const char* ZIBError::what() const noexcept {
   thread_local char text[96];
-  std::snprintf(text, sizeof text, "graphics procedure of %s failed with %d", Table()[0] ? Table() : "the binder",
-                int(fCode));
+  std::snprintf(text, sizeof text, "graphics procedure of %s failed with %d",
+                Table()[0] ? Table() : "the binder", int(fCode));
   return text;
 }
 

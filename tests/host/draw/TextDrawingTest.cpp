@@ -157,6 +157,21 @@ TEST_F(TextDrawingTest, RunsAreTextLeavesInTheirFontsSizesAndColours) {
   EXPECT_GT(inked, 20u) << "the glyph outlines cover pixels";
 }
 
+TEST_F(TextDrawingTest, EachRunTakesItsOwnColourWhenTheFrameAndItsCellsDiffer) {
+  // The frame's text is Red throughout; the table between its paragraphs has a Blue cell and one of
+  // no colour (black). The cells' runs take their own colours and the frame's last paragraph is Red
+  // again, in drawing order.
+  IDataBase* db = Open("cell-colours.qdoc");
+  ASSERT_TRUE(db);
+  qgm::Ref<qgm::Graphic> group = Draw(db, 20);
+  EXPECT_EQ(qgm::Outline(*group), (std::vector<std::string>{
+                                      "text 16 glyphs CMYK(0 1 1 0)",
+                                      "text 4 glyphs CMYK(1 1 0 0)",
+                                      "text 5 glyphs CMYK(0 0 0 1)",
+                                      "text 15 glyphs CMYK(0 1 1 0)",
+                                  }));
+}
+
 TEST_F(TextDrawingTest, TablesAndFootnotesAreContextsOfTheStoryAndEveryBeginIsEnded) {
   IDataBase* db = Open("story.qdoc");
   ASSERT_TRUE(db);
