@@ -293,7 +293,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       NoteChangedFrames(frames.specs);
       if (rowsChanged) {
         for (const Anchor& a : f->anchors) {
-          if (rowHeights.count(a.item)) S().fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
+          if (rowHeights.count(a.item))
+            S().fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
         }
       }
       pr = S().fPrimary->Recompose(input, frames.specs, hidden);
@@ -360,7 +361,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     if (!S().fComposed) return true;
     if (S().fGeneration == f->generation) return FramesMoved(*f);
     // Edits the composer heard of damage the parcels that hold them; any other change all of them.
-    if (S().fExpected != f->generation || !S().fPrimary || !S().fPrimary->ComposesIncrementally()) return true;
+    if (S().fExpected != f->generation || !S().fPrimary || !S().fPrimary->ComposesIncrementally())
+      return true;
     const ThreadLayout* t = ThreadOfHolder(holder);
     if (!t || t->kind != ThreadKind::kStory) return true;
     const int32 i = t->ParcelIndexOfKey(key);
@@ -371,7 +373,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   }
 
   void NoteEdit(const TextEdit& edit, uint64 before, uint64 after) override {
-    const bool chained = S().fComposed && S().fPrimary && ((S().fExpected == 0 && S().fGeneration == before) || S().fExpected == before);
+    const bool chained = S().fComposed && S().fPrimary &&
+                         ((S().fExpected == 0 && S().fGeneration == before) || S().fExpected == before);
     if (!chained) {
       S().fExpected = 0;
       return;
@@ -479,7 +482,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
               frame = piece.frame;
               dx = piece.x + insets.left, dy = piece.top + insets.top;
               for (int32 k = 0; k < cell.col && size_t(k) < t.columnWidths.size(); ++k) dx += t.columnWidths[size_t(k)];
-              for (int32 r = piece.firstRow; heights != S().fRowHeights.end() && r < cell.row && size_t(r) < heights->second.size(); ++r)
+              for (int32 r = piece.firstRow;
+                   heights != S().fRowHeights.end() && r < cell.row && size_t(r) < heights->second.size();
+                   ++r)
                 dy += heights->second[size_t(r)];
               break;
             }
@@ -702,7 +707,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     if (band == 0 && span == 1 && column.IsValid()) return ParcelKey(column.Get());
     const auto id = std::make_tuple(frame.Get(), columnIndex, band, span);
     auto it = S().fBandKeys.find(id);
-    if (it == S().fBandKeys.end()) it = S().fBandKeys.emplace(id, ParcelKey(0x40000000u + uint32(S().fBandKeys.size()) + 1)).first;
+    if (it == S().fBandKeys.end())
+      it = S().fBandKeys.emplace(id, ParcelKey(0x40000000u + uint32(S().fBandKeys.size()) + 1)).first;
     return it->second;
   }
 
@@ -778,7 +784,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::vector<UID> fObjectItems;
     std::map<UID, std::vector<double>> fRowHeights;
     std::map<std::tuple<uint32, int32, int32, int32>, ParcelKey> fBandKeys;
-    FrameSet fFrames, fBase;                // as composed (with the footnotes' room) and as set
+    FrameSet fFrames, fBase;         // as composed (with the footnotes' room) and as set
     std::map<UID, double> fReserve;  // the room at the foot of each frame for its footnotes
     HiddenRanges fHidden;            // the text left out of composition
     uint64 fGeneration = 0, fExpected = 0, fCount = 0;
