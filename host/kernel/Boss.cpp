@@ -33,7 +33,7 @@ std::recursive_mutex& LaterMutex() {
 void BuildPlan::Arrange() {
   slotPlace.clear();
   places.clear();
-  uint64 offset = 0;
+  uint64 offset = 0, end = 0;
   uint32 compacts = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     // Several interfaces may share one implementation; the boss then holds one object for them.
@@ -46,12 +46,14 @@ void BuildPlan::Arrange() {
       } else {
         const uint32 size = slots[i].record.size();
         places.push_back({uint32(i), uint32(offset), false});
-        offset = AlignUp(offset + (size == 0 ? 1 : size));
+        end = offset + (size == 0 ? 1 : size);
+        offset = AlignUp(end);
       }
     }
     slotPlace.push_back(uint32(found));
   }
-  implBytes = uint32(offset);
+  // The block ends with the last implementation, without the padding a next one would need.
+  implBytes = uint32(end);
   // The compact objects stand in a row that ends at the boss, the first one farthest from it; the
   // block starts early enough for the boss to keep the alignment of the implementations after it.
   compactBytes = uint32(AlignUp(uint64(compacts) * sizeof(void*)));
