@@ -192,12 +192,12 @@ IQRBoss* DataBase::EnsureBoss(UID uid) {
   if (e->stored.empty()) return boss;
   // The boss is published before it reads, so that a reference back to it while reading finds it.
   e->reading = true;
-  const auto stored = e->stored;
+  const auto stored = e->stored.Copy();
   const std::set<ImplementationID> read = ReadStoredInto(uid, boss, stored);
   if (Entry* after = Find(uid); after && after->boss == boss) {
     after->reading = false;
     // Bytes no implementation of the boss took stay stored, so that a save keeps them.
-    std::erase_if(after->stored, [&](const auto& image) { return read.contains(image.first); });
+    after->stored.EraseIf([&](const auto& image) { return read.contains(image.first); });
   }
   return boss;
 }

@@ -130,16 +130,44 @@ class DataBase final : public IDataBaseInternal {
   void SetName(std::string name) { fName = std::move(name); }
 
  private:
+  // The images an entry keeps. Most objects keep none (a document's are built, not read), so an
+  // entry holds one pointer and the list lives apart.
+  class StoredImages {
+   public:
+    using Image = std::pair<ImplementationID, std::vector<uint8>>;
+    using List = std::vector<Image>;
+    StoredImages& operator=(List list) {
+      fList = list.empty() ? nullptr : std::make_unique<List>(std::move(list));
+      return *this;
+    }
+    bool empty() const { return !fList || fList->empty(); }
+    Image* begin() const { return fList ? fList->data() : nullptr; }
+    Image* end() const { return fList ? fList->data() + fList->size() : nullptr; }
+    void emplace_back(ImplementationID impl, const std::vector<uint8>& bytes) {
+      if (!fList) fList = std::make_unique<List>();
+      fList->emplace_back(impl, bytes);
+    }
+    template <class Pred>
+    void EraseIf(Pred pred) {
+      if (!fList) return;
+      std::erase_if(*fList, pred);
+      if (fList->empty()) fList.reset();
+    }
+    List Copy() const { return fList ? *fList : List{}; }
+
+   private:
+    std::unique_ptr<List> fList;
+  };
   struct Entry {
     // kInvalidClass while the UID has no object.
     ClassID cls;
     // The boss, holding one reference of the database; nil until instantiated.
     IQRBoss* boss = nullptr;
-    // Bytes not yet read into a boss: from a file or a snapshot. Once the boss has read them only
-    // those of implementations it has not built stay.
-    std::vector<std::pair<ImplementationID, std::vector<uint8>>> stored;
     // The boss is reading its stored bytes; its current bytes are still the stored ones.
     bool reading = false;
+    // Bytes not yet read into a boss: from a file or a snapshot. Once the boss has read them only
+    // those of implementations it has not built stay.
+    StoredImages stored;
   };
   // The entries by UID. UIDs are dense from 1 in practice (new ones count up, a file's come in
   // order), so entries stand in chunks indexed by UID: a few bytes an object and no allocation of
@@ -186,9 +214,10 @@ class DataBase final : public IDataBaseInternal {
   // The boss at `uid`, instantiated and read; nil for an unknown UID or a class that cannot be built.
   IQRBoss* EnsureBoss(UID uid);
   // Reads each stored image into the boss's implementation of that ID; answers the IDs read.
-  std::set<ImplementationID> ReadStoredInto(UID uid, IQRBoss* boss,
-                                            const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored);
-  void ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std::vector<uint8>& image, const UIDRemap* remap);
+  std::set<ImplementationID> ReadStoredInto(
+      UID uid, IQRBoss* boss, const std::vector<std::pair<ImplementationID, std::vector<uint8>>>& stored);
+  void ReadInto(UID uid, const hostkernel::PersistentImpl& p, const std::vector<uint8>& image,
+                const UIDRemap* remap);
   // Instantiates every object, each reading all of its stored bytes; the first misfit as a status.
   DBStatus ReadEverything(const std::string& source);
   // The persistent implementation IDs of the object's class, in class order.

@@ -28,9 +28,9 @@ bool SpaceOf(int64_t position, hostplaced::WorkingSpace* space) {
   return true;
 }
 
-class DocColorSettings : public CQRUnknown<IColorSettings> {
+class DocColorSettings : public hostkernel::CompactUnknown<IColorSettings> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetProfilePosition(uint32 index) const override {
     hostplaced::WorkingSpace space;
     if (!SpaceOf(index, &space)) return -1;
@@ -44,9 +44,9 @@ class DocColorSettings : public CQRUnknown<IColorSettings> {
   }
 };
 
-class SessionColorSettings : public CQRUnknown<IColorSettings> {
+class SessionColorSettings : public hostkernel::CompactUnknown<IColorSettings> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetProfilePosition(uint32) const override { return -1; }
   UIDRef GetProfileRef(int32) const override { return UIDRef(::GetDataBase(this), kInvalidUID); }
 };

@@ -74,9 +74,9 @@ UID FindNamed(IDataBase* db, const std::vector<UID>& uids, IID iid, std::string 
 
 // A view: one public interface over the data implementation `D` (private IID `kData`) of its boss.
 template <class I, class D, uint32 kData>
-class View : public CQRUnknown<I> {
+class View : public hostkernel::CompactUnknown<I> {
  public:
-  using CQRUnknown<I>::CQRUnknown;
+  using hostkernel::CompactUnknown<I>::CompactUnknown;
 
  protected:
   D* Data() const { return PeekData<D>(static_cast<const I*>(this), IID(kData)); }

@@ -58,9 +58,9 @@ qdoc::ItemKind KindOf(const UIDRef& r) {
   return f ? qdoc::ItemKind(f->kind) : qdoc::ItemKind(-1);
 }
 
-class PageItemUtilsImpl : public CQRUnknown<IPageItemUtils> {
+class PageItemUtilsImpl : public hostkernel::CompactUnknown<IPageItemUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsGraphic(const UIDRef& r) const override {
     return Item(r) && IsPlacedKind(Item(r)->kind) ? kTrue : kFalse;
   }
@@ -102,9 +102,9 @@ bool AnyUp(IDataBase* db, UID uid, Pred bad) {
   return false;
 }
 
-class VisibilityUtilsImpl : public CQRUnknown<IItemVisibilityUtils> {
+class VisibilityUtilsImpl : public hostkernel::CompactUnknown<IItemVisibilityUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsItemVisible(const UIDRef& r) const override {
     if (!Item(r)) return kFalse;
     return !AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.hidden; }) &&
@@ -127,9 +127,9 @@ class VisibilityUtilsImpl : public CQRUnknown<IItemVisibilityUtils> {
   }
 };
 
-class LayoutUtilsImpl : public CQRUnknown<ILayoutUtils> {
+class LayoutUtilsImpl : public hostkernel::CompactUnknown<ILayoutUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetOwnerPageUID(const UIDRef& r, int32 flags) const override {
     IDataBase* db = r.GetDataBase();
     if (!db) return kInvalidUID;
@@ -160,9 +160,9 @@ class LayoutUtilsImpl : public CQRUnknown<ILayoutUtils> {
   }
 };
 
-class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
+class MeasurementUnitsImpl : public hostkernel::CompactUnknown<IMeasurementUnits> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRReal PointsPerUnit(IUnitPrefs::Unit u) const override {
     switch (u) {
       case IUnitPrefs::kPicas:
@@ -198,9 +198,9 @@ class MeasurementUnitsImpl : public CQRUnknown<IMeasurementUnits> {
   }
 };
 
-class NonPrintUtilsImpl : public CQRUnknown<INonPrintUtils> {
+class NonPrintUtilsImpl : public hostkernel::CompactUnknown<INonPrintUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void TestNonPrinting(int32* nonPrinting, const IItemAttributes* attributes) const override {
     *nonPrinting = 0;
     const UIDRef r = ::GetUIDRef(attributes);
@@ -232,18 +232,18 @@ class NonPrintUtilsImpl : public CQRUnknown<INonPrintUtils> {
   }
 };
 
-class PageItemNameUtilsImpl : public CQRUnknown<IPageItemNameUtils> {
+class PageItemNameUtilsImpl : public hostkernel::CompactUnknown<IPageItemNameUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void GetItemName(const UIDRef& r, QRString* name) const override {
     const ItemFields* f = Item(r);
     *name = QRString(std::string_view(f ? f->name : std::string()));
   }
 };
 
-class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
+class PageSizeUtilsImpl : public hostkernel::CompactUnknown<IPageSizeUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void GetPageSizeDescription(const QRPageSize& size, QRString* out) const override {
     static constexpr struct {
       const char* name;
@@ -264,9 +264,9 @@ class PageSizeUtilsImpl : public CQRUnknown<IPageSizeUtils> {
   uint32 GetSpreadBindingIndex(const UIDRef& spread) const override { return SpreadBindingIndex(spread); }
 };
 
-class SwatchUtilsImpl : public CQRUnknown<ISwatchUtils> {
+class SwatchUtilsImpl : public hostkernel::CompactUnknown<ISwatchUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDList GetSwatchList(IDataBase* db) const override {
     UIDList out(db);
     InterfacePtr<ISwatchList> list(QueryDocWorkspaceInterface<ISwatchList>(db));

@@ -15,9 +15,9 @@ namespace {
 constexpr ImplementationID kHierarchyUtilsImpl{3805};
 constexpr ImplementationID kContentExemptMarkerImpl{3806};
 
-class HierarchyUtilsImpl : public CQRUnknown<IHierarchyUtils> {
+class HierarchyUtilsImpl : public hostkernel::CompactUnknown<IHierarchyUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   IRelatedObjects* QueryParent(const IRelatedObjects* object) const override {
     if (!object) return nullptr;
     if (auto* parent = static_cast<IRelatedObjects*>(object->QueryParent(kRelatedObjectsIID))) return parent;
@@ -27,9 +27,9 @@ class HierarchyUtilsImpl : public CQRUnknown<IHierarchyUtils> {
   }
 };
 
-class ContentExemptMarkerImpl : public CQRUnknown<IContentExemptMarker> {
+class ContentExemptMarkerImpl : public hostkernel::CompactUnknown<IContentExemptMarker> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
 };
 
 void DefineHierarchyUtils(hostkernel::DefinitionSet& set) {

@@ -20,26 +20,26 @@ const ItemFields* Item(const UIDRef& r) {
   return d ? &d->Read() : nullptr;
 }
 
-class AnimationUtilsImpl : public CQRUnknown<IAnimationUtils> {
+class AnimationUtilsImpl : public hostkernel::CompactUnknown<IAnimationUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsAnimated(const UIDRef& r) const override {
     return Item(r) && (Item(r)->interactive & kAnimatedFlag) ? kTrue : kFalse;
   }
 };
 
-class MediaContentImpl : public CQRUnknown<IMediaContent> {
+class MediaContentImpl : public hostkernel::CompactUnknown<IMediaContent> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetMediaKind() const override {
     const ItemFields* f = Item(::GetUIDRef(this));
     return f ? f->mediaKind : kNoMedia;
   }
 };
 
-class LegacyMediaUtilsImpl : public CQRUnknown<ILegacyMediaUtils> {
+class LegacyMediaUtilsImpl : public hostkernel::CompactUnknown<ILegacyMediaUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsLegacyMedia(const UIDRef& r) const override {
     const ItemFields* f = Item(r);
     return f && f->mediaKind >= 0 && (f->interactive & kLegacyMediaFlag) ? kTrue : kFalse;

@@ -14,9 +14,9 @@ namespace {
 
 constexpr ImplementationID kOpenDocumentCmdUtilsImpl{3851};
 
-class OpenDocumentCmdUtils final : public CQRUnknown<IOpenDocumentCmdUtils> {
+class OpenDocumentCmdUtils final : public hostkernel::CompactUnknown<IOpenDocumentCmdUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
 
   ICommand* CreateOpenDocumentCommand(const QLFile& file, int32, int32) override {
     ICommand* cmd = CmdUtils::CreateCommand(kOpenDocumentFileCmdBoss);

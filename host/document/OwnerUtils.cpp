@@ -21,9 +21,9 @@ bool IsLayoutClass(ClassID cls) {
          cls == kPDFItemBoss || cls == kEPSItemBoss || cls == kSplineItemBoss;
 }
 
-class OwnerUtils : public CQRUnknown<IOwnerUtils> {
+class OwnerUtils : public hostkernel::CompactUnknown<IOwnerUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetOwnerUID(IDataBase* db, UID uid) const override {
     if (!db || !uid.IsValid() || !db->IsValidUID(uid)) return kInvalidUID;
     const ClassID cls = db->GetClass(uid);
@@ -37,9 +37,9 @@ class OwnerUtils : public CQRUnknown<IOwnerUtils> {
   }
 };
 
-class LayerUtils : public CQRUnknown<ILayerUtils> {
+class LayerUtils : public hostkernel::CompactUnknown<ILayerUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetLayerUID(const IRelatedObjects* object) const override {
     IDataBase* db = ::GetDataBase(object);
     UID at = object ? object->GetUID() : kInvalidUID;

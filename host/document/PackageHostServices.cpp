@@ -61,9 +61,9 @@ class OverriddenDocPrefs final : public CQRUnknown<IOverriddenDocPrefs> {
   bool16 fFlag = kFalse;
 };
 
-class OpenDocumentSave final : public CQRUnknown<IOpenDocumentSave> {
+class OpenDocumentSave final : public hostkernel::CompactUnknown<IOpenDocumentSave> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 TestA() const override {
     IDataBase* db = ::GetDataBase(this);
     return db && db->IsModified() ? kTrue : kFalse;
@@ -90,9 +90,9 @@ class OpenDocumentSave final : public CQRUnknown<IOpenDocumentSave> {
 
 std::string Value(const int32* v) { return v ? std::to_string(*v) : "-"; }
 
-class SaveUtils final : public CQRUnknown<ISaveUtils> {
+class SaveUtils final : public hostkernel::CompactUnknown<ISaveUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void VersionNote(const QRString& comment, const QLFile& file) override {
     Record("VersionNote " + comment.GetUTF8String() + " " + file.GetPathString());
   }

@@ -66,9 +66,9 @@ using PrintSettingsData = DataImpl<PrintSettingsFields>;
 
 QRString Plain(const std::string& s) { return QRString(std::string_view(s)); }
 
-class PrintDataImpl : public CQRUnknown<IPrintData> {
+class PrintDataImpl : public hostkernel::CompactUnknown<IPrintData> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetPageSet() const override { return S().pageSet; }
   int32 GetPageRangeMode() const override { return S().pageRange.empty() ? kAllPages : kPageRange; }
   QRString GetPageRange() const override { return Plain(S().pageRange); }
@@ -118,9 +118,9 @@ class PrintDataImpl : public CQRUnknown<IPrintData> {
   }
 };
 
-class PrintUtils : public CQRUnknown<IPrintUtils> {
+class PrintUtils : public hostkernel::CompactUnknown<IPrintUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 GetBleedDistances(const IPrintData* settings, QRReal* top, QRReal* bottom, QRReal* inside,
                            QRReal* outside) const override {
     if (!settings) return kFalse;
@@ -139,9 +139,9 @@ class PrintUtils : public CQRUnknown<IPrintUtils> {
 
 QRString Number(QRReal value) { return QRString::AsNumber(value, kFormatDecimals); }
 
-class ScaleFormat : public CQRUnknown<IValueFormat> {
+class ScaleFormat : public hostkernel::CompactUnknown<IValueFormat> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRString FormatValue(QRReal value) const override {
     QRString s = Number(value);
     s.Append(std::string_view("%"));
@@ -149,9 +149,9 @@ class ScaleFormat : public CQRUnknown<IValueFormat> {
   }
 };
 
-class LengthFormat : public CQRUnknown<IValueFormat> {
+class LengthFormat : public hostkernel::CompactUnknown<IValueFormat> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRString FormatValue(QRReal value) const override {
     InterfacePtr<IMeasurementUnits> units(UtilsBoss::QueryUtils<IMeasurementUnits>());
     QRString s;
@@ -192,9 +192,9 @@ class PageSizeService final : public CServiceProvider {
   }
 };
 
-class PageSizeList : public CQRUnknown<IPageSizeList> {
+class PageSizeList : public hostkernel::CompactUnknown<IPageSizeList> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetPageSizeCount() const override { return int32(kPageSizes.size()); }
   bool16 GetNthPageSize(int32 index, QRString* name, QRPageSize* size) const override {
     if (index < 0 || size_t(index) >= kPageSizes.size()) return kFalse;

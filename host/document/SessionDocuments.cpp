@@ -49,9 +49,9 @@ InterfacePtr<IDocument> OpenDocumentOf(const UIDRef& ref) {
   return InterfacePtr<IDocument>();
 }
 
-class SessionDocList final : public CQRUnknown<ISessionDocList> {
+class SessionDocList final : public hostkernel::CompactUnknown<ISessionDocList> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
 
   bool16 DocumentOpened(IDocument* document) override {
     if (!document) return kFalse;
@@ -76,9 +76,9 @@ class SessionDocList final : public CQRUnknown<ISessionDocList> {
   }
 };
 
-class DocFileHandler final : public CQRUnknown<IDocFileHandler> {
+class DocFileHandler final : public hostkernel::CompactUnknown<IDocFileHandler> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
 
   ErrorCode Close(const UIDRef& ref, int32, bool16, int32) override {
     InterfacePtr<IDocument> document = OpenDocumentOf(ref);
@@ -106,9 +106,9 @@ class DocFileHandler final : public CQRUnknown<IDocFileHandler> {
   }
 };
 
-class PackageSessionState final : public CQRUnknown<IPackageSessionState> {
+class PackageSessionState final : public hostkernel::CompactUnknown<IPackageSessionState> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
 
   IDocFileHandler* GetFileHandler(const UIDRef& ref) override {
     if (!OpenDocumentOf(ref)) return nullptr;

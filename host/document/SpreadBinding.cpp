@@ -36,17 +36,17 @@ namespace {
 constexpr ImplementationID kSpreadBindingImpl{3800};
 constexpr ImplementationID kMasterSpreadBindingImpl{3801};
 
-class SpreadBindingImpl : public CQRUnknown<ISpreadBinding> {
+class SpreadBindingImpl : public hostkernel::CompactUnknown<ISpreadBinding> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   uint32 GetBindingIndex() const override { return SpreadBindingIndex(::GetUIDRef(this)); }
 };
 
 // A master's pages are not numbered in the document, so the master leaves its binding to the
 // page-size utilities' reckoning.
-class MasterSpreadBindingImpl : public CQRUnknown<ISpreadBinding> {
+class MasterSpreadBindingImpl : public hostkernel::CompactUnknown<ISpreadBinding> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   uint32 GetBindingIndex() const override { return kUnknownBinding; }
 };
 

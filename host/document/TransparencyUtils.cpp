@@ -20,9 +20,9 @@ constexpr ImplementationID kNonOpacityTestImpl{70573};
 constexpr ImplementationID kTransparencyCheckerImpl{3807};
 constexpr ImplementationID kTransparencyCheckerUtilsImpl{3808};
 
-class TransparencyUtils : public CQRUnknown<ITransparencyUtils> {
+class TransparencyUtils : public hostkernel::CompactUnknown<ITransparencyUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 GetOpacity(const UIDRef& item, QRReal* percent) const override {
     InterfacePtr<IGraphicStyle> style(static_cast<IGraphicStyle*>(item.Instantiate(kGraphicStyleIID)));
     if (!style || !percent) return kFalse;
@@ -31,9 +31,9 @@ class TransparencyUtils : public CQRUnknown<ITransparencyUtils> {
   }
 };
 
-class NonOpacityTest : public CQRUnknown<INonOpacityTest> {
+class NonOpacityTest : public hostkernel::CompactUnknown<INonOpacityTest> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 TestItem(const IPageItem* item, int32, int32) const override {
     InterfacePtr<IGraphicStyle> style(item, kGraphicStyleIID);
     if (style && style->GetBlendMode() != IGraphicStyle::kNormal) return 1;
@@ -48,9 +48,9 @@ class NonOpacityTest : public CQRUnknown<INonOpacityTest> {
 };
 
 // Opacity below 100 percent, or what the non-opacity test finds.
-class TransparencyChecker : public CQRUnknown<ITransparencyChecker> {
+class TransparencyChecker : public hostkernel::CompactUnknown<ITransparencyChecker> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 TestItem(const IPageItem* item, int32 a, int32 b) const override {
     InterfacePtr<IGraphicStyle> style(item, kGraphicStyleIID);
     if (style && style->GetOpacity() < 100) return 1;
@@ -59,9 +59,9 @@ class TransparencyChecker : public CQRUnknown<ITransparencyChecker> {
   }
 };
 
-class TransparencyCheckerUtils : public CQRUnknown<ITransparencyCheckerUtils> {
+class TransparencyCheckerUtils : public hostkernel::CompactUnknown<ITransparencyCheckerUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   ITransparencyChecker* QueryChecker(IDataBase* db) const override {
     if (!db) return nullptr;
     return static_cast<ITransparencyChecker*>(db->Instantiate(db->GetRootUID(), kTransparencyCheckerIID));

@@ -33,35 +33,81 @@ std::recursive_mutex& LaterMutex() {
 void BuildPlan::Arrange() {
   slotPlace.clear();
   places.clear();
-  uint64 offset = 0;
+  uint64 offset = 0, end = 0;
+  uint32 compacts = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     // Several interfaces may share one implementation; the boss then holds one object for them.
     size_t found = places.size();
     for (size_t p = 0; p < places.size(); ++p)
       if (slots[places[p].slot].record.id == slots[i].record.id) found = p;
     if (found == places.size()) {
-      const uint32 size = slots[i].record.size();
-      places.push_back({uint32(i), uint32(offset)});
-      offset = AlignUp(offset + (size == 0 ? 1 : size));
+      if (slots[i].record.compact) {
+        places.push_back({uint32(i), compacts++, true});
+      } else {
+        const uint32 size = slots[i].record.size();
+        places.push_back({uint32(i), uint32(offset), false});
+        end = offset + (size == 0 ? 1 : size);
+        offset = AlignUp(end);
+      }
     }
     slotPlace.push_back(uint32(found));
   }
-  implBytes = uint32(offset);
+  // The block ends with the last implementation, without the padding a next one would need.
+  implBytes = uint32(end);
+  // The compact objects stand in a row that ends at the boss, the first one farthest from it; the
+  // block starts early enough for the boss to keep the alignment of the implementations after it.
+  compactBytes = uint32(AlignUp(uint64(compacts) * sizeof(void*)));
+  for (Place& place : places)
+    if (place.compact) place.offset = (compacts - place.offset) * uint32(sizeof(void*));
+}
+
+namespace {
+// The table pointer every boss starts with (the class is final): what ends a row of compact objects.
+std::atomic<const void*> gBossTable{nullptr};
+}  // namespace
+
+IQRBoss* BossOfCompact(const void* object) {
+  // The words from a compact object to its boss are the table pointers of the compact objects after
+  // it, none of which is a boss's.
+  const void* const boss = gBossTable.load(std::memory_order_relaxed);
+  auto* word = static_cast<const void* const*>(object);
+  while (*word != boss) ++word;
+  return reinterpret_cast<Boss*>(const_cast<void**>(word));
+}
+
+void BuildPlan::Retain(const std::shared_ptr<const BuildPlan>& plan) {
+  if (plan->fBosses.fetch_add(1, std::memory_order_acq_rel) != 0) return;
+  std::lock_guard lock(plan->fKeepMutex);
+  plan->fKeep = plan;
+}
+
+void BuildPlan::Release(const BuildPlan* plan) {
+  if (plan->fBosses.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  std::shared_ptr<const BuildPlan> last;
+  {
+    std::lock_guard lock(plan->fKeepMutex);
+    // A boss made meanwhile keeps the plan on.
+    if (plan->fBosses.load(std::memory_order_acquire) == 0) last = std::move(plan->fKeep);
+  }
+  // The plan may go with `last`, after its lock is left.
 }
 
 Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table)
-    : fPlan(std::move(plan)),
+    : fPlan(plan.get()),
       fDataBase(db),
       fUID(uid),
-      fInfo(this),
       fTable(table),
-      fHeader(uint16(HeaderBytes(table ? fPlan->places.size() : 0))),
-      fVersion(fPlan->version) {
+      fHeader(uint16(HeaderBytes(table ? plan->places.size() : 0))),
+      fVersion(uint32(plan->version)) {
+  if (!gBossTable.load(std::memory_order_relaxed))
+    gBossTable.store(*reinterpret_cast<const void* const*>(this), std::memory_order_relaxed);
+  BuildPlan::Retain(plan);
   ++gLiveBosses;
 }
 
 Boss::~Boss() {
   delete fLater.load();
+  BuildPlan::Release(fPlan);
   --gLiveBosses;
 }
 
@@ -72,8 +118,12 @@ IQRUnknown** Boss::Table() const {
 }
 
 char* Boss::Memory(size_t i) const {
-  return reinterpret_cast<char*>(const_cast<Boss*>(this)) + fHeader + fPlan->places[i].offset;
+  const BuildPlan::Place& place = fPlan->places[i];
+  char* self = reinterpret_cast<char*>(const_cast<Boss*>(this));
+  return place.compact ? self - place.offset : self + fHeader + place.offset;
 }
+
+void* Boss::Block() const { return reinterpret_cast<char*>(const_cast<Boss*>(this)) - fPlan->compactBytes; }
 
 IQRUnknown* Boss::Object(size_t i) const {
   if (i >= fBuilt) return nullptr;
@@ -85,8 +135,8 @@ Boss* Boss::Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, 
   const BuildPlan& p = *plan;
   const bool table = p.objectsAtPlaces.load() != 1;
   const uint64 header = HeaderBytes(table ? p.places.size() : 0);
-  void* block = ::operator new(size_t(header + p.implBytes));
-  auto* boss = new (block) Boss(std::move(plan), db, uid, table);
+  void* block = ::operator new(size_t(p.compactBytes + header + p.implBytes));
+  auto* boss = new (static_cast<char*>(block) + p.compactBytes) Boss(std::move(plan), db, uid, table);
   bool atPlaces = true;
   for (size_t i = 0; i < p.places.size(); ++i) {
     const BuildPlan::Slot& slot = p.slots[p.places[i].slot];
@@ -117,7 +167,7 @@ bool Boss::CatchUp() {
   SessionState* st = CurrentState();
   if (!st || st->serial != fPlan->session || fDying) return false;
   const uint64 now = st->version.load();
-  if (now == fVersion.load()) return false;
+  if (uint32(now) == fVersion.load()) return false;
   std::shared_ptr<const BuildPlan> plan = st->PlanFor(fPlan->cls);
   if (!plan) return false;
   std::lock_guard lock(LaterMutex());
@@ -148,6 +198,9 @@ bool Boss::CatchUp() {
       void* memory = nullptr;
       IQRUnknown* object = shared;
       if (!object) {
+        // A compact implementation finds its boss from its place in the boss's block, which an
+        // implementation added later does not have: the interface stays unanswered.
+        if (slot.record.compact) continue;
         const uint32 size = slot.record.size();
         memory = ::operator new(size == 0 ? 1 : size);
         object = slot.record.create(memory, this);
@@ -164,7 +217,7 @@ bool Boss::CatchUp() {
   }
   // Slots of the plan that the boss now uses point into it: the plan stays with the boss.
   if (added) later->plans.push_back(plan);
-  fVersion = plan->version;
+  fVersion = uint32(plan->version);
   return added;
 }
 
@@ -220,7 +273,7 @@ IQRUnknown* Boss::Find(IID iid) const {
 IQRUnknown* Boss::QueryInterface(IID iid) const {
   if (iid == kBossInfoIID) {
     AddRef();
-    return const_cast<BossInfo*>(&fInfo);
+    return static_cast<IBossInfo*>(const_cast<Boss*>(this));
   }
   if (IQRUnknown* found = Find(iid)) return found;
   if (!const_cast<Boss*>(this)->CatchUp()) return nullptr;
@@ -236,8 +289,9 @@ void Boss::Release() const {
   if (fDying.exchange(true)) return;
   Boss* self = const_cast<Boss*>(this);
   self->DestroyImpls();
+  void* block = self->Block();
   self->~Boss();
-  ::operator delete(static_cast<void*>(self));
+  ::operator delete(block);
 }
 
 ImplementationID Boss::GetImplementationID(const IQRUnknown* impl) const {

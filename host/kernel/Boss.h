@@ -26,10 +26,12 @@ struct BuildPlan {
     ImplementationRecord record;
     LiveObjectCount live;
   };
-  // One implementation object of the boss: the first slot naming it, and its offset in the block.
+  // One implementation object of the boss: the first slot naming it, and its offset in the block:
+  // past the boss's header, or for a compact implementation before the boss.
   struct Place {
     uint32 slot;
     uint32 offset;
+    bool compact;
   };
   ClassID cls;
   std::vector<Slot> slots;
@@ -38,6 +40,8 @@ struct BuildPlan {
   std::vector<Place> places;
   // Bytes of the implementations after the boss (and its table of objects, when it has one).
   uint32 implBytes = 0;
+  // Bytes before the boss in its block: the compact implementations, ending where the boss starts.
+  uint32 compactBytes = 0;
   // Whether every implementation object starts where its memory starts (single inheritance, the
   // usual case): bosses of the class then find their objects without a table. 0 until the first
   // boss tells, then 1 or -1.
@@ -48,9 +52,20 @@ struct BuildPlan {
 
   // Works out slotPlace, places and implBytes once the slots stand.
   void Arrange();
+
+  // Bosses keep their plan alive without a shared pointer of their own each (a document has a boss
+  // per page item): the first boss of a plan makes it keep itself, the last one lets it go.
+  static void Retain(const std::shared_ptr<const BuildPlan>& plan);
+  static void Release(const BuildPlan* plan);
+
+ private:
+  mutable std::atomic<int64> fBosses{0};
+  mutable std::mutex fKeepMutex;
+  mutable std::shared_ptr<const BuildPlan> fKeep;
 };
 
-class Boss final : public IQRBoss {
+// The boss answers kBossInfoIID itself, so that the boss of any interface pointer can be found.
+class Boss final : public IQRBoss, public IBossInfo {
  public:
   // Builds every implementation of `plan` in one block of memory with the boss; nil, with the reason
   // in `why`, when one cannot be made (the ones already made are destroyed again). The boss starts
@@ -65,6 +80,7 @@ class Boss final : public IQRBoss {
   UID GetUID() const override { return fUID; }
   void PreDirty(const IQRUnknown* impl) override;
   ImplementationID GetImplementationID(const IQRUnknown* impl) const override;
+  IQRBoss* GetBoss() const override { return const_cast<Boss*>(this); }
 
   // Builds the interfaces added onto the class since the boss was made first, so that a database
   // reads and writes every persistent implementation the class has now.
@@ -73,19 +89,6 @@ class Boss final : public IQRBoss {
   static int32 LiveBossCount();
 
  private:
-  // Every boss answers kBossInfoIID with this, so the boss of any interface pointer can be found.
-  class BossInfo final : public IBossInfo {
-   public:
-    explicit BossInfo(Boss* boss) : fBoss(boss) {}
-    IQRUnknown* QueryInterface(IID iid) const override { return fBoss->QueryInterface(iid); }
-    void AddRef() const override { fBoss->AddRef(); }
-    void Release() const override { fBoss->Release(); }
-    IQRBoss* GetBoss() const override { return fBoss; }
-
-   private:
-    Boss* fBoss;
-  };
-
   // What catch-ups added after the boss was made (interfaces that add-ins put onto the class
   // later): rare, so kept apart, each implementation in its own memory, under one lock for all.
   struct Later {
@@ -107,24 +110,27 @@ class Boss final : public IQRBoss {
   IQRUnknown** Table() const;
   // The memory of the plan's place `i` in the block.
   char* Memory(size_t i) const;
+  // Where the boss's block starts: its compact implementations come first.
+  void* Block() const;
   // Builds the interfaces added onto the class since the boss was made; false when there are none.
   bool CatchUp();
   IQRUnknown* Find(IID iid) const;
   void DestroyImpls();
 
-  std::shared_ptr<const BuildPlan> fPlan;
+  // Kept alive through BuildPlan::Retain.
+  const BuildPlan* fPlan;
   IDataBase* fDataBase;
   UID fUID;
   // Implementations built and not yet destroyed, in the plan's order.
   uint32 fBuilt = 0;
-  BossInfo fInfo;
   mutable std::atomic<int32> fCount{1};
   mutable std::atomic<bool> fDying{false};
   // Whether the block holds a table of the objects, and where the implementations start in it.
   bool fTable;
   uint16 fHeader;
-  // The state of the session's definitions the boss has caught up with.
-  std::atomic<uint64> fVersion;
+  // The state of the session's definitions the boss has caught up with (its low bits: the state
+  // changes a few times a session).
+  std::atomic<uint32> fVersion;
   std::atomic<Later*> fLater{nullptr};
 };
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,19 +41,52 @@ struct ImplementationRecord {
   ImplementationSizeFn size = nullptr;
   // Nil for implementations that persist nothing.
   ImplementationReadWriteFn readWrite = nullptr;
+  // A host implementation without state of its own (derived from CompactUnknown): its object is
+  // its interface's table pointer alone, placed by the boss where it finds its boss from.
+  bool compact = false;
   // kInvalidPlugin for the host's own implementations.
   PluginID plugin;
   // For listings; empty when unknown.
   std::string name;
 };
 
-// The factory record of a host implementation class T (derived from CQRUnknown<I>, constructible from
-// IQRBoss*). T gets a readWrite routine when it has `void ReadWrite(IQRStream*, ImplementationID)`.
+// The boss of a compact implementation object (see CompactUnknown), from where the object lies.
+IQRBoss* BossOfCompact(const void* object);
+
+struct CompactTag {};
+
+// The base of a host implementation that keeps nothing of its own, a view over its boss's other
+// implementations: instead of a pointer to its boss it has the place the boss gives it, a row of
+// such objects right before the boss in its block. A document has a boss per page item and each has
+// several such views, so they take a pointer's size instead of two.
+template <class I>
+class CompactUnknown : public I, public CompactTag {
+ public:
+  explicit CompactUnknown(IQRBoss*) {}
+  CompactUnknown(const CompactUnknown&) = delete;
+  CompactUnknown& operator=(const CompactUnknown&) = delete;
+
+  IQRUnknown* QueryInterface(IID iid) const override { return GetBoss()->QueryInterface(iid); }
+  void AddRef() const override { GetBoss()->AddRef(); }
+  void Release() const override { GetBoss()->Release(); }
+  IQRBoss* GetBoss() const { return BossOfCompact(this); }
+
+ protected:
+  ~CompactUnknown() = default;
+};
+
+// The factory record of a host implementation class T (derived from CQRUnknown<I> or CompactUnknown<I>,
+// constructible from IQRBoss*). T gets a readWrite routine when it has
+// `void ReadWrite(IQRStream*, ImplementationID)`.
 template <class T>
 ImplementationRecord MakeHostImplementation(ImplementationID id, std::string name) {
   ImplementationRecord r;
   r.id = id;
   r.name = std::move(name);
+  if constexpr (std::is_base_of_v<CompactTag, T>) {
+    static_assert(sizeof(T) == sizeof(void*), "a compact implementation keeps nothing of its own");
+    r.compact = true;
+  }
   r.create = [](void* memory, IQRBoss* boss) -> IQRUnknown* {
     if (!memory) return nullptr;
     return static_cast<IQRUnknown*>(new (memory) T(boss));

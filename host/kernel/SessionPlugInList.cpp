@@ -8,9 +8,9 @@ namespace {
 
 constexpr ImplementationID kSessionPlugInListImpl{70551};
 
-class SessionPlugInList : public CQRUnknown<ISessionPlugInList> {
+class SessionPlugInList : public hostkernel::CompactUnknown<ISessionPlugInList> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsPlugInLoaded(PluginID plugin) const override {
     if (!plugin.IsValid()) return kFalse;
     for (const PlugInInfo& p : ListPlugIns())

@@ -49,9 +49,9 @@ bool AnyPending(IDataBase* db) {
   return false;
 }
 
-class StoryListImpl final : public CQRUnknown<IStoryList> {
+class StoryListImpl final : public hostkernel::CompactUnknown<IStoryList> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetStoryCount() const override {
     const std::vector<UID>* s = StoriesOf(::GetDataBase(this));
     return s ? int32(s->size()) : 0;
@@ -83,9 +83,9 @@ class StoryListImpl final : public CQRUnknown<IStoryList> {
   }
 };
 
-class TextComposerImpl final : public CQRUnknown<ITextComposer> {
+class TextComposerImpl final : public hostkernel::CompactUnknown<ITextComposer> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 ComposeDocument() override {
     IDataBase* db = ::GetDataBase(this);
     const std::vector<UID>* stories = StoriesOf(db);
@@ -105,9 +105,9 @@ class TextComposerImpl final : public CQRUnknown<ITextComposer> {
 
 // Composes, in idle time, the stories of open documents that edits left to compose, one story at a
 // time while the allowance lasts.
-class CompositionTaskImpl final : public CQRUnknown<IIdleTask> {
+class CompositionTaskImpl final : public hostkernel::CompactUnknown<IIdleTask> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   uint32 RunTask(uint32, IdleTimer* timer) override {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IQRUnknown> app(session ? session->QueryApplication() : nullptr);

@@ -75,9 +75,9 @@ UID ChildOf(const IQRUnknown* self) {
   return f ? f->item : kInvalidUID;
 }
 
-class AnchoredItemPositionImpl final : public CQRUnknown<IAnchoredItemPosition> {
+class AnchoredItemPositionImpl final : public hostkernel::CompactUnknown<IAnchoredItemPosition> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   ITextModel* QueryTextModel() const override {
     const InlineFields* f = FieldsOf(::GetDataBase(this), ::GetUID(this));
     return f ? static_cast<ITextModel*>(::GetDataBase(this)->Instantiate(f->story, kTextModelIID)) : nullptr;
@@ -98,9 +98,9 @@ class AnchoredItemPositionImpl final : public CQRUnknown<IAnchoredItemPosition> 
   }
 };
 
-class InlineHierarchyImpl final : public CQRUnknown<IRelatedObjects> {
+class InlineHierarchyImpl final : public hostkernel::CompactUnknown<IRelatedObjects> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetUID() const override { return ::GetUID(this); }
   UID GetParentUID() const override { return kInvalidUID; }
   IQRUnknown* QueryParent(IID) const override { return nullptr; }
@@ -141,9 +141,9 @@ QRRect ChildBounds(const IQRUnknown* self, const QRMatrix& m, int32 kind) {
   return d && item ? item->GetBounds(d->Read().transform.Then(m), kind) : QRRect();
 }
 
-class InlineGeometryImpl final : public CQRUnknown<IGeometry> {
+class InlineGeometryImpl final : public hostkernel::CompactUnknown<IGeometry> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRRect GetPathBoundingBox(const QRMatrix& m) const override {
     return ChildBounds(this, m, IPageItem::kPathBounds);
   }
@@ -155,9 +155,9 @@ class InlineGeometryImpl final : public CQRUnknown<IGeometry> {
   }
 };
 
-class InlineTransformImpl final : public CQRUnknown<ITransform> {
+class InlineTransformImpl final : public hostkernel::CompactUnknown<ITransform> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   // To the frame that sets it.
   QRMatrix GetInnerToParentMatrix() const override {
     const std::optional<hostdoc::InlinePlacement> at = Place(::GetDataBase(this), ::GetUID(this));
@@ -165,9 +165,9 @@ class InlineTransformImpl final : public CQRUnknown<ITransform> {
   }
 };
 
-class InlinePageItemImpl final : public CQRUnknown<IPageItem> {
+class InlinePageItemImpl final : public hostkernel::CompactUnknown<IPageItem> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRRect GetBounds(const QRMatrix& m, int32 kind) const override { return ChildBounds(this, m, kind); }
   void Draw(const QRMatrix& toDrawing, ICallback* cb, int32 flags) override {
     IDataBase* db = ::GetDataBase(this);

@@ -63,9 +63,9 @@ const ThreadInfo* OwnThread(const StoryFields* f, UID owner) {
   return nullptr;
 }
 
-class FootnoteImpl final : public CQRUnknown<IFootnote> {
+class FootnoteImpl final : public hostkernel::CompactUnknown<IFootnote> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDRef GetStoryRef() const override { return UIDRef(DB(), StoryOfOwned(DB(), ::GetUID(this))); }
   int32 GetReferenceIndex() const override { return AnchorIndexOf(DB(), ::GetUID(this)); }
   int32 GetNumber() const override {
@@ -84,9 +84,9 @@ class FootnoteImpl final : public CQRUnknown<IFootnote> {
   IDataBase* DB() const { return ::GetDataBase(this); }
 };
 
-class NoteImpl final : public CQRUnknown<INote> {
+class NoteImpl final : public hostkernel::CompactUnknown<INote> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDRef GetStoryRef() const override { return UIDRef(DB(), StoryOfOwned(DB(), ::GetUID(this))); }
   int32 GetAnchorIndex() const override { return AnchorIndexOf(DB(), ::GetUID(this)); }
   std::string GetAuthor() const override {
@@ -106,9 +106,9 @@ class NoteImpl final : public CQRUnknown<INote> {
   IDataBase* DB() const { return ::GetDataBase(this); }
 };
 
-class OwnedItemImpl final : public CQRUnknown<IOwnedItem> {
+class OwnedItemImpl final : public hostkernel::CompactUnknown<IOwnedItem> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDRef GetStoryRef() const override {
     IDataBase* db = ::GetDataBase(this);
     return UIDRef(db, StoryOfOwned(db, ::GetUID(this)));
@@ -119,9 +119,9 @@ class OwnedItemImpl final : public CQRUnknown<IOwnedItem> {
 
 // ---- text variables -------------------------------------------------------------------------------
 
-class VariableInstanceImpl final : public CQRUnknown<ITextVariableInstance> {
+class VariableInstanceImpl final : public hostkernel::CompactUnknown<ITextVariableInstance> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetVariableUID() const override {
     auto* d = PeekData<InstanceData>(this, kInstanceDataIID);
     return d ? d->Read().variable : kInvalidUID;
@@ -129,9 +129,9 @@ class VariableInstanceImpl final : public CQRUnknown<ITextVariableInstance> {
 };
 
 // The name of the instance's variable. It is the variable's: setting it here changes nothing.
-class VariableNameImpl final : public CQRUnknown<IStringData> {
+class VariableNameImpl final : public hostkernel::CompactUnknown<IStringData> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void Set(const QRString&) override {}
   QRString GetString() const override {
     auto* d = PeekData<InstanceData>(this, kInstanceDataIID);
@@ -166,9 +166,9 @@ void LinkedItemsBelow(IDataBase* db, UID root, UID except, std::vector<UID>* lin
   }
 }
 
-class TextVariableImpl final : public CQRUnknown<ITextVariable> {
+class TextVariableImpl final : public hostkernel::CompactUnknown<ITextVariable> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void GetName(QRString* out) const override { *out = D() ? Plain(D()->Read().name) : QRString(); }
   ClassID GetVariableType() const override { return D() ? ClassID(D()->Read().type) : kInvalidClass; }
   ClassID GetProviderID() const override { return D() ? ClassID(D()->Read().provider) : kInvalidClass; }
@@ -234,9 +234,9 @@ class TextVariableImpl final : public CQRUnknown<ITextVariable> {
   VariableData* D() const { return PeekData<VariableData>(this, kVariableDataIID); }
 };
 
-class VariableTableImpl final : public CQRUnknown<ITextVariableTable> {
+class VariableTableImpl final : public hostkernel::CompactUnknown<ITextVariableTable> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetVariableCount() const override { return W() ? int32(W()->Read().variables.size()) : 0; }
   UID GetNthVariableUID(int32 i) const override {
     return W() && i >= 0 && size_t(i) < W()->Read().variables.size() ? W()->Read().variables[size_t(i)] : kInvalidUID;
@@ -263,9 +263,9 @@ std::string Number(double v) {
 }
 
 // The facts of a placed graphic's link, as a caption shows them.
-class CaptionProviderImpl final : public CQRUnknown<ICaptionDataProvider> {
+class CaptionProviderImpl final : public hostkernel::CompactUnknown<ICaptionDataProvider> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void GetName(QRString* out) const override { out->SetKey("Link Info"); }
   bool16 GetData(const UIDRef& link, const QRString& field, QRString* out) const override {
     if (!out) return kFalse;
@@ -319,9 +319,9 @@ struct MarkerState {
 };
 constexpr IID kMarkerStateIID{70286};
 
-class TextMarkerImpl final : public CQRUnknown<ITextMarker> {
+class TextMarkerImpl final : public hostkernel::CompactUnknown<ITextMarker> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDRef GetStoryRef() const override {
     const MarkerState* s = StateOf<MarkerState>(this, kMarkerStateIID);
     return s ? UIDRef(s->db, s->story) : UIDRef();
@@ -333,9 +333,9 @@ class TextMarkerImpl final : public CQRUnknown<ITextMarker> {
   const MarkerState* S() const { return StateOf<MarkerState>(this, kMarkerStateIID); }
 };
 
-class XRefSourceImpl final : public CQRUnknown<IXRefSource> {
+class XRefSourceImpl final : public hostkernel::CompactUnknown<IXRefSource> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetDestinationUID() const override {
     auto* d = PeekData<XRefSourceData>(this, kXRefSourceDataIID);
     if (!d) return kInvalidUID;
@@ -356,15 +356,15 @@ class XRefSourceImpl final : public CQRUnknown<IXRefSource> {
   }
 };
 
-class XRefSourceMarkerImpl final : public CQRUnknown<IXRefSourceMarker> {
+class XRefSourceMarkerImpl final : public hostkernel::CompactUnknown<IXRefSourceMarker> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   SBOSRef GetMarkerRef() const override { return SBOSRef{::GetUIDRef(this), kTextMarkerBoss, 0}; }
 };
 
-class XRefDestinationImpl final : public CQRUnknown<IXRefDestination> {
+class XRefDestinationImpl final : public hostkernel::CompactUnknown<IXRefDestination> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetKind() const override { return D() ? D()->Read().kind : kTextAnchor; }
   void GetName(QRString* out) const override { *out = D() ? QRString(std::string_view(D()->Read().name)) : QRString(); }
   int32 GetState() const override {

@@ -63,9 +63,9 @@ SelectionManagerImpl* ManagerOf(const IQRUnknown* self) {
   return static_cast<SelectionManagerImpl*>(m.get());
 }
 
-class TextSelectionSuiteImpl final : public CQRUnknown<ITextSelectionSuite> {
+class TextSelectionSuiteImpl final : public hostkernel::CompactUnknown<ITextSelectionSuite> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 SelectText(const UIDRef& story, const RangeData& range, bool16 scroll, const RangeData& target) override {
     IDataBase* db = ::GetDataBase(this);
     if (story.GetDataBase() != db || !db || db->GetClass(story.GetUID()) != kStoryBoss) return kFalse;
@@ -81,9 +81,9 @@ class TextSelectionSuiteImpl final : public CQRUnknown<ITextSelectionSuite> {
   }
 };
 
-class TableSelectionSuiteImpl final : public CQRUnknown<ITableSelectionSuite> {
+class TableSelectionSuiteImpl final : public hostkernel::CompactUnknown<ITableSelectionSuite> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 SelectCells(const UIDRef& table, const GridArea& area, int32, bool16) override {
     IDataBase* db = ::GetDataBase(this);
     if (table.GetDataBase() != db || !db) return kFalse;
@@ -99,26 +99,26 @@ class TableSelectionSuiteImpl final : public CQRUnknown<ITableSelectionSuite> {
   }
 };
 
-class LayoutControlUtilsImpl final : public CQRUnknown<ILayoutControlUtils> {
+class LayoutControlUtilsImpl final : public hostkernel::CompactUnknown<ILayoutControlUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   IQRUnknown* QueryLayoutControl(IDataBase* db) const override {
     if (!db || db->GetRootClass() != kDocBoss) return nullptr;
     return db->Instantiate(db->GetRootUID(), kSelectionManagerIID);
   }
 };
 
-class ViewUtilsImpl final : public CQRUnknown<IViewUtils> {
+class ViewUtilsImpl final : public hostkernel::CompactUnknown<IViewUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   IQRUnknown* QueryView(const IQRUnknown* layout) const override {
     return layout ? layout->QueryInterface(kSelectionManagerIID) : nullptr;
   }
 };
 
-class SelectionUtilsImpl final : public CQRUnknown<ISelectionUtils> {
+class SelectionUtilsImpl final : public hostkernel::CompactUnknown<ISelectionUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   ISelectionManager* QuerySelectionManager(const IQRUnknown* view) const override {
     return view ? static_cast<ISelectionManager*>(view->QueryInterface(kSelectionManagerIID)) : nullptr;
   }

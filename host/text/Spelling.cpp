@@ -226,9 +226,9 @@ class StorySpellingImpl final : public CQRUnknown<IStorySpelling> {
   uint64 fGeneration = 0, fEpoch = 0;
 };
 
-class SpellingStrandImpl final : public CQRUnknown<ISpellingStrand> {
+class SpellingStrandImpl final : public hostkernel::CompactUnknown<ISpellingStrand> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetRunState(int32 position, int32* start, int32* length) const override {
     if (start) *start = position;
     if (length) *length = 0;

@@ -199,7 +199,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   bool IsPending() override {
     const StoryFields* f = Fields();
     if (!f) return false;
-    if (!fComposed || fGeneration != f->generation) return true;
+    if (!fState || !fState->fComposed || fState->fGeneration != f->generation) return true;
     return FramesMoved(*f);
   }
 
@@ -210,9 +210,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::shared_ptr<const StoryAttributeTable> attrs = AttributesOf(db, ::GetUID(this));
     if (!attrs) return 0;
     FrameSet frames = FramesOf(db, *f);
-    const bool incremental = fComposed && fPrimary && fPrimary->ComposesIncrementally() &&
-                             fExpected == f->generation && fGeneration != f->generation &&
-                             frames.specs.size() == fBase.specs.size();
+    const bool incremental = S().fComposed && S().fPrimary && S().fPrimary->ComposesIncrementally() &&
+                             S().fExpected == f->generation && S().fGeneration != f->generation &&
+                             frames.specs.size() == S().fBase.specs.size();
     StoryInput input = InputOf(*f, *attrs);
     const HiddenRanges hidden = HiddenOf(*f, *attrs);
     int32 composed = 0;
@@ -275,80 +275,81 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       rowHeights[a.item] = heights;
     }
     for (EmbeddedObject& o : input.objects) {
-      if (o.kind == ObjectKind::kTable) o.rowHeights = rowHeights[fObjectItems[o.objectIndex]];
+      if (o.kind == ObjectKind::kTable) o.rowHeights = rowHeights[S().fObjectItems[o.objectIndex]];
     }
-    const bool rowsChanged = rowHeights != fRowHeights;
+    const bool rowsChanged = rowHeights != S().fRowHeights;
 
     // The story's own thread.
     const ThreadInfo& own = f->threads[0];
     input.composeStart = own.start, input.composeLength = own.span;
     input.columnSpansAllowed = true;
-    if (!fPrimary) fPrimary = std::make_unique<VisibleComposer>(Resolver(), SharedFaces());
+    if (!S().fPrimary) S().fPrimary = std::make_unique<VisibleComposer>(Resolver(), SharedFaces());
     // The frames as the body text sees them: each keeps the room its footnotes took last time at its
     // foot, so that composing again after an edit starts from the same room.
     FrameSet base = frames;
-    frames.specs = WithReserve(base, fReserve);
+    frames.specs = WithReserve(base, S().fReserve);
     ComposeResult pr;
     if (incremental) {
       NoteChangedFrames(frames.specs);
       if (rowsChanged) {
         for (const Anchor& a : f->anchors) {
-          if (rowHeights.count(a.item)) fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
+          if (rowHeights.count(a.item))
+            S().fPrimary->NoteEdit({TextEdit::Kind::kAttributesChanged, a.index, 1});
         }
       }
-      pr = fPrimary->Recompose(input, frames.specs, hidden);
-    } else if (!frames.specs.empty() && fComposed && frames.specs.size() == fFrames.specs.size() &&
-               fGeneration == f->generation) {
+      pr = S().fPrimary->Recompose(input, frames.specs, hidden);
+    } else if (!frames.specs.empty() && S().fComposed && frames.specs.size() == S().fFrames.specs.size() &&
+               S().fGeneration == f->generation) {
       NoteChangedFrames(frames.specs);  // only frames changed
-      pr = fPrimary->Recompose(input, frames.specs, hidden);
+      pr = S().fPrimary->Recompose(input, frames.specs, hidden);
     } else {
-      pr = fPrimary->Compose(input, frames.specs, hidden);
+      pr = S().fPrimary->Compose(input, frames.specs, hidden);
     }
     if (pr) composed += int32(pr.changedParcels.size());
 
-    fHidden = hidden;
-    fCells = std::move(cellComposers);
-    fCellAt = std::move(cellAt);
-    fRowHeights = std::move(rowHeights);
-    fBase = std::move(base);
-    fMovedKnown = false;
-    fFrames = std::move(frames);
-    fPrimaryOk = bool(pr) && !fFrames.specs.empty();
-    fGeneration = f->generation;
-    fExpected = 0;
-    fComposed = true;
+    S().fHidden = hidden;
+    S().fCells = std::move(cellComposers);
+    S().fCellAt = std::move(cellAt);
+    S().fRowHeights = std::move(rowHeights);
+    S().fBase = std::move(base);
+    S().fMovedKnown = false;
+    S().fFrames = std::move(frames);
+    S().fPrimaryOk = bool(pr) && !S().fFrames.specs.empty();
+    S().fGeneration = f->generation;
+    S().fExpected = 0;
+    S().fComposed = true;
     // Footnotes need the body text's layout to know where they go; when they need another room at
     // the foot of their frames than the body text left, the body text is composed once more.
     BuildLayouts(false);
-    for (int pass = 0; pass < 2 && fPrimaryOk; ++pass) {
+    for (int pass = 0; pass < 2 && S().fPrimaryOk; ++pass) {
       const std::map<UID, double> reserve = FootnoteReserve(input);
-      if (reserve == fReserve) break;
-      fReserve = reserve;
-      std::vector<FrameSpec> specs = WithReserve(fBase, fReserve);
+      if (reserve == S().fReserve) break;
+      S().fReserve = reserve;
+      std::vector<FrameSpec> specs = WithReserve(S().fBase, S().fReserve);
       NoteChangedFrames(specs);
-      ComposeResult again = fPrimary->Recompose(input, specs, fHidden);
-      fFrames.specs = std::move(specs);
-      fPrimaryOk = bool(again);
+      ComposeResult again = S().fPrimary->Recompose(input, specs, S().fHidden);
+      S().fFrames.specs = std::move(specs);
+      S().fPrimaryOk = bool(again);
       if (again) composed += int32(again.changedParcels.size());
       BuildLayouts(false);
     }
     composed += ComposeFootnotes(input);
     BuildLayouts(true);
-    ++fCount;
+    ++S().fCount;
     return composed;
   }
 
-  uint64 GetCompositionCount() const override { return fCount; }
-  const std::vector<ThreadLayout>& Threads() const override { return fThreads; }
-  const std::vector<TablePieceLayout>& TablePieces() const override { return fPieces; }
+  uint64 GetCompositionCount() const override { return fState ? fState->fCount : 0; }
+  const std::vector<ThreadLayout>& Threads() const override { return Read().fThreads; }
+  const std::vector<TablePieceLayout>& TablePieces() const override { return Read().fPieces; }
   const ThreadLayout* ThreadOfHolder(UID holder) const override {
-    for (const ThreadLayout& t : fThreads) {
+    for (const ThreadLayout& t : Read().fThreads) {
       if (t.holder == holder && holder.IsValid()) return &t;
     }
     return nullptr;
   }
   const ThreadLayout* ThreadAt(int32 index) const override {
-    for (const ThreadLayout& t : fThreads) {
+    for (const ThreadLayout& t : Read().fThreads) {
       if (index >= t.start && index < t.start + t.span) return &t;
     }
     return nullptr;
@@ -357,29 +358,31 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   bool IsParcelDamaged(UID holder, ParcelKey key) override {
     const StoryFields* f = Fields();
     if (!f) return false;
-    if (!fComposed) return true;
-    if (fGeneration == f->generation) return FramesMoved(*f);
+    if (!S().fComposed) return true;
+    if (S().fGeneration == f->generation) return FramesMoved(*f);
     // Edits the composer heard of damage the parcels that hold them; any other change all of them.
-    if (fExpected != f->generation || !fPrimary || !fPrimary->ComposesIncrementally()) return true;
+    if (S().fExpected != f->generation || !S().fPrimary || !S().fPrimary->ComposesIncrementally())
+      return true;
     const ThreadLayout* t = ThreadOfHolder(holder);
     if (!t || t->kind != ThreadKind::kStory) return true;
     const int32 i = t->ParcelIndexOfKey(key);
     if (i < 0) return true;
-    const auto& parcels = fPrimary->Result().parcels;
+    const auto& parcels = S().fPrimary->Result().parcels;
     const int32 ci = t->parcels[size_t(i)].index;
     return ci < 0 || size_t(ci) >= parcels.size() || parcels[size_t(ci)].outOfDate;
   }
 
   void NoteEdit(const TextEdit& edit, uint64 before, uint64 after) override {
-    const bool chained = fComposed && fPrimary && ((fExpected == 0 && fGeneration == before) || fExpected == before);
+    const bool chained = S().fComposed && S().fPrimary &&
+                         ((S().fExpected == 0 && S().fGeneration == before) || S().fExpected == before);
     if (!chained) {
-      fExpected = 0;
+      S().fExpected = 0;
       return;
     }
     // Edits of footnotes, notes and cells lie after the story's own thread: they shift nothing of it.
     const StoryFields* f = Fields();
-    if (f && edit.start < f->threads[0].span) fPrimary->NoteEdit(edit);
-    fExpected = after;
+    if (f && edit.start < f->threads[0].span) S().fPrimary->NoteEdit(edit);
+    S().fExpected = after;
     BuildLayouts(true);
   }
 
@@ -390,41 +393,41 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return;
     IDataBase* db = DB();
-    fThreads.clear();
-    fPieces.clear();
+    S().fThreads.clear();
+    S().fPieces.clear();
     const ThreadInfo& own = f->threads[0];
     ThreadLayout primary;
     primary.kind = ThreadKind::kStory, primary.owner = own.owner, primary.key = own.key, primary.holder = own.holder;
     primary.start = own.start, primary.span = own.span;
-    if (fPrimaryOk && fPrimary) {
-      const Composition& c = fPrimary->Result();
+    if (S().fPrimaryOk && S().fPrimary) {
+      const Composition& c = S().fPrimary->Result();
       primary.composition = &c;
       for (size_t i = 0; i < c.parcels.size(); ++i) {
         const Parcel& p = c.parcels[i];
-        if (p.frameIndex < 0 || size_t(p.frameIndex) >= fFrames.frames.size()) continue;
+        if (p.frameIndex < 0 || size_t(p.frameIndex) >= S().fFrames.frames.size()) continue;
         ParcelInfo info;
-        info.frame = fFrames.frames[size_t(p.frameIndex)];
-        const auto& cols = fFrames.columns[size_t(p.frameIndex)];
+        info.frame = S().fFrames.frames[size_t(p.frameIndex)];
+        const auto& cols = S().fFrames.columns[size_t(p.frameIndex)];
         info.column = p.columnIndex >= 0 && size_t(p.columnIndex) < cols.size() ? cols[size_t(p.columnIndex)] : kInvalidUID;
         info.key = KeyOf(info.column, p.band, p.columnSpan, info.frame, p.columnIndex);
-        const QRRect& fb = fFrames.bounds[size_t(p.frameIndex)];
+        const QRRect& fb = S().fFrames.bounds[size_t(p.frameIndex)];
         info.dx = fb.Left(), info.dy = fb.Top();
         info.bounds = QRRect(p.bounds.left + info.dx, p.bounds.top + info.dy, p.bounds.right + info.dx, p.bounds.bottom + info.dy);
         info.textStart = p.textStart, info.textLength = p.textLength, info.index = int32(i);
         primary.parcels.push_back(info);
         for (const Line& l : p.lines) {
-          if (!l.table || l.table->objectIndex >= fObjectItems.size()) continue;
+          if (!l.table || l.table->objectIndex >= S().fObjectItems.size()) continue;
           TablePieceLayout piece;
-          piece.table = fObjectItems[l.table->objectIndex];
+          piece.table = S().fObjectItems[l.table->objectIndex];
           piece.firstRow = l.table->firstRow, piece.rowCount = l.table->rowCount;
           piece.frame = info.frame, piece.parcel = info.key;
           piece.x = l.x + info.dx, piece.top = l.table->top + info.dy, piece.height = l.table->height;
-          if (auto heights = fRowHeights.find(piece.table); heights != fRowHeights.end()) {
+          if (auto heights = S().fRowHeights.find(piece.table); heights != S().fRowHeights.end()) {
             for (int32 r = piece.firstRow; r < piece.firstRow + piece.rowCount && size_t(r) < heights->second.size(); ++r)
               piece.rowHeights.push_back(heights->second[size_t(r)]);
           }
-          for (const TablePieceLayout& before : fPieces) piece.piece += before.table == piece.table;
-          fPieces.push_back(piece);
+          for (const TablePieceLayout& before : S().fPieces) piece.piece += before.table == piece.table;
+          S().fPieces.push_back(piece);
         }
       }
       primary.oversetStart = c.oversetStart;
@@ -432,14 +435,14 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       // No frame to set the text in: all of it is overset.
       primary.oversetStart = own.start;
     }
-    fThreads.push_back(std::move(primary));
+    S().fThreads.push_back(std::move(primary));
     for (size_t ti = 1; ti < f->threads.size(); ++ti) {
       const ThreadInfo& th = f->threads[ti];
       ThreadLayout tl;
       tl.kind = th.kind, tl.owner = th.owner, tl.key = th.key, tl.holder = th.holder, tl.start = th.start, tl.span = th.span;
       if (th.kind == ThreadKind::kFootnote) {
-        auto it = fFootnotes.find(th.owner);
-        if (withFootnotes && it != fFootnotes.end() && it->second.composer) {
+        auto it = S().fFootnotes.find(th.owner);
+        if (withFootnotes && it != S().fFootnotes.end() && it->second.composer) {
           const Composition& c = it->second.composer->Result();
           tl.composition = &c;
           tl.oversetStart = c.oversetStart;
@@ -457,9 +460,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           tl.oversetStart = th.start;  // its reference is overset: so is the footnote
         }
       } else if (th.kind == ThreadKind::kCell) {
-        auto it = fCellAt.find({th.owner, th.key});
-        if (it != fCellAt.end()) {
-          const Composition& c = fCells[it->second]->Result();
+        auto it = S().fCellAt.find({th.owner, th.key});
+        if (it != S().fCellAt.end()) {
+          const Composition& c = S().fCells[it->second]->Result();
           tl.composition = &c;
           tl.oversetStart = c.oversetStart;
           // A cell in rows no table frame lays out (overset rows) holds nothing either.
@@ -471,15 +474,17 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           if (auto* td = PeekData<TableData>(db, th.owner, kTableDataIID); td && th.key < td->Read().cells.size()) {
             const TableFields& t = td->Read();
             const CellEntry& cell = t.cells[th.key];
-            const auto heights = fRowHeights.find(th.owner);
-            for (const TablePieceLayout& piece : fPieces) {
+            const auto heights = S().fRowHeights.find(th.owner);
+            for (const TablePieceLayout& piece : S().fPieces) {
               if (piece.table != th.owner || cell.row < piece.firstRow || cell.row >= piece.firstRow + piece.rowCount)
                 continue;
               const InsetsValue insets = CellInsets(db, cell);
               frame = piece.frame;
               dx = piece.x + insets.left, dy = piece.top + insets.top;
               for (int32 k = 0; k < cell.col && size_t(k) < t.columnWidths.size(); ++k) dx += t.columnWidths[size_t(k)];
-              for (int32 r = piece.firstRow; heights != fRowHeights.end() && r < cell.row && size_t(r) < heights->second.size(); ++r)
+              for (int32 r = piece.firstRow;
+                   heights != S().fRowHeights.end() && r < cell.row && size_t(r) < heights->second.size();
+                   ++r)
                 dy += heights->second[size_t(r)];
               break;
             }
@@ -496,7 +501,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
           if (!placed) tl.oversetStart = th.start;
         }
       }
-      fThreads.push_back(std::move(tl));
+      S().fThreads.push_back(std::move(tl));
     }
   }
 
@@ -513,10 +518,10 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   }
 
   void NoteChangedFrames(const std::vector<FrameSpec>& specs) {
-    if (specs.size() != fFrames.specs.size()) return;
+    if (specs.size() != S().fFrames.specs.size()) return;
     for (size_t i = 0; i < specs.size(); ++i) {
-      if (!SameSpec(specs[i], fFrames.specs[i])) {
-        fPrimary->NoteFramesChanged(int32(i));
+      if (!SameSpec(specs[i], S().fFrames.specs[i])) {
+        S().fPrimary->NoteFramesChanged(int32(i));
         return;
       }
     }
@@ -531,7 +536,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     FrameSpec spec;
     spec.width = std::max(0.0, width), spec.height = std::max(0.0, height);
     auto comp = std::make_unique<VisibleComposer>(Resolver(), SharedFaces());
-    if (!comp->Compose(fin, {spec}, fHidden)) return nullptr;
+    if (!comp->Compose(fin, {spec}, S().fHidden)) return nullptr;
     return comp;
   }
 
@@ -541,7 +546,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     IDataBase* db = DB();
     std::map<int32, double> stack;  // parcel of the own thread -> the footnotes' height
-    const ThreadLayout& body = fThreads[0];
+    const ThreadLayout& body = S().fThreads[0];
     for (const Anchor& a : f->anchors) {
       if (db->GetClass(a.item) != kFootnoteBoss) continue;
       const ThreadInfo* th = ThreadOf(*f, a.item, 0);
@@ -565,9 +570,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     IDataBase* db = DB();
     int32 composed = 0;
-    fFootnotes.clear();
+    S().fFootnotes.clear();
     std::map<int32, double> usedBelow;  // parcel of the own thread -> the bottom of its last footnote
-    const ThreadLayout& body = fThreads[0];
+    const ThreadLayout& body = S().fThreads[0];
     for (const Anchor& a : f->anchors) {
       if (db->GetClass(a.item) != kFootnoteBoss) continue;
       const ThreadInfo* th = ThreadOf(*f, a.item, 0);
@@ -576,8 +581,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       const ParcelInfo& bp = body.parcels[size_t(pi)];
       const Parcel& parcel = body.composition->parcels[size_t(bp.index)];
       const int32 fi = parcel.frameIndex;
-      if (fi < 0 || size_t(fi) >= fBase.specs.size()) continue;
-      const FrameSpec& frame = fBase.specs[size_t(fi)];
+      if (fi < 0 || size_t(fi) >= S().fBase.specs.size()) continue;
+      const FrameSpec& frame = S().fBase.specs[size_t(fi)];
       double top = parcel.bounds.bottom;
       for (const Line& l : parcel.lines) top = std::max(top, l.baseline + l.descent);
       top += kFootnoteGap;
@@ -590,7 +595,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       area.frame = bp.frame;
       area.dx = parcel.bounds.left + bp.dx, area.dy = top + bp.dy;
       usedBelow[pi] = top + ContentHeight(area.composer->Result());
-      fFootnotes[a.item] = std::move(area);
+      S().fFootnotes[a.item] = std::move(area);
     }
     return composed;
   }
@@ -659,14 +664,14 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   bool FramesMoved(const StoryFields& f) {
     IDataBase* db = DB();
     auto* host = dynamic_cast<hostdb::DataBase*>(db);
-    if (host && fMovedKnown && fMovedStamp == host->GetChangeStamp()) return fMoved;
-    const bool moved = !SameSpecs(FramesOf(db, f).specs, fBase.specs);
+    if (host && S().fMovedKnown && S().fMovedStamp == host->GetChangeStamp()) return S().fMoved;
+    const bool moved = !SameSpecs(FramesOf(db, f).specs, S().fBase.specs);
     if (host) {
       // Reading the frames may read objects from their stored bytes, which moves the stamp: the
       // answer holds for the stamp after it.
-      fMovedKnown = true;
-      fMovedStamp = host->GetChangeStamp();
-      fMoved = moved;
+      S().fMovedKnown = true;
+      S().fMovedStamp = host->GetChangeStamp();
+      S().fMoved = moved;
     }
     return moved;
   }
@@ -690,7 +695,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     return td && key < td->Read().cells.size() ? td->Read().cells[key].row : -1;
   }
   bool RowIsPlaced(UID table, int32 row) const {
-    for (const TablePieceLayout& p : fPieces) {
+    for (const TablePieceLayout& p : Read().fPieces) {
       if (p.table == table && row >= p.firstRow && row < p.firstRow + p.rowCount) return true;
     }
     return false;
@@ -701,8 +706,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
   ParcelKey KeyOf(UID column, int32 band, int32 span, UID frame, int32 columnIndex) {
     if (band == 0 && span == 1 && column.IsValid()) return ParcelKey(column.Get());
     const auto id = std::make_tuple(frame.Get(), columnIndex, band, span);
-    auto it = fBandKeys.find(id);
-    if (it == fBandKeys.end()) it = fBandKeys.emplace(id, ParcelKey(0x40000000u + uint32(fBandKeys.size()) + 1)).first;
+    auto it = S().fBandKeys.find(id);
+    if (it == S().fBandKeys.end())
+      it = S().fBandKeys.emplace(id, ParcelKey(0x40000000u + uint32(S().fBandKeys.size()) + 1)).first;
     return it->second;
   }
 
@@ -735,11 +741,11 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       in.paragraphRuns.push_back({at, f.paras[p].length, ParagraphOf(a, uint32(p), n)});
       at += f.paras[p].length;
     }
-    fObjectItems.clear();
+    S().fObjectItems.clear();
     for (const Anchor& a : f.anchors) {
       EmbeddedObject o;
       o.index = a.index;
-      o.objectIndex = uint32(fObjectItems.size());
+      o.objectIndex = uint32(S().fObjectItems.size());
       const ClassID cls = DB()->GetClass(a.item);
       if (cls == kTableModelBoss) {
         o.kind = ObjectKind::kTable;
@@ -759,29 +765,43 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       } else {
         o.kind = ObjectKind::kInline;
       }
-      fObjectItems.push_back(a.item);
+      S().fObjectItems.push_back(a.item);
       in.objects.push_back(std::move(o));
     }
     return in;
   }
 
-  std::unique_ptr<VisibleComposer> fPrimary;
-  bool fPrimaryOk = false;
-  std::vector<std::unique_ptr<VisibleComposer>> fCells;
-  std::map<std::pair<UID, uint32>, size_t> fCellAt;
-  std::map<UID, FootnoteArea> fFootnotes;
-  std::vector<ThreadLayout> fThreads;
-  std::vector<TablePieceLayout> fPieces;
-  std::vector<UID> fObjectItems;
-  std::map<UID, std::vector<double>> fRowHeights;
-  std::map<std::tuple<uint32, int32, int32, int32>, ParcelKey> fBandKeys;
-  FrameSet fFrames, fBase;                // as composed (with the footnotes' room) and as set
-  std::map<UID, double> fReserve;
-  HiddenRanges fHidden;                    // the text left out of composition          // the room at the foot of each frame for its footnotes
-  uint64 fGeneration = 0, fExpected = 0, fCount = 0;
-  bool fComposed = false;
-  uint64 fMovedStamp = 0;  // the database's change stamp that fMoved was found at
-  bool fMovedKnown = false, fMoved = false;
+  // What composing leaves behind. Most stories of an opened document are not composed yet; they
+  // carry none of it until they are.
+  struct State {
+    std::unique_ptr<VisibleComposer> fPrimary;
+    bool fPrimaryOk = false;
+    std::vector<std::unique_ptr<VisibleComposer>> fCells;
+    std::map<std::pair<UID, uint32>, size_t> fCellAt;
+    std::map<UID, FootnoteArea> fFootnotes;
+    std::vector<ThreadLayout> fThreads;
+    std::vector<TablePieceLayout> fPieces;
+    std::vector<UID> fObjectItems;
+    std::map<UID, std::vector<double>> fRowHeights;
+    std::map<std::tuple<uint32, int32, int32, int32>, ParcelKey> fBandKeys;
+    FrameSet fFrames, fBase;         // as composed (with the footnotes' room) and as set
+    std::map<UID, double> fReserve;  // the room at the foot of each frame for its footnotes
+    HiddenRanges fHidden;            // the text left out of composition
+    uint64 fGeneration = 0, fExpected = 0, fCount = 0;
+    bool fComposed = false;
+    uint64 fMovedStamp = 0;  // the database's change stamp that fMoved was found at
+    bool fMovedKnown = false, fMoved = false;
+  };
+  State& S() {
+    if (!fState) fState = std::make_unique<State>();
+    return *fState;
+  }
+  const State& Read() const {
+    static const State kNone;
+    return fState ? *fState : kNone;
+  }
+
+  std::unique_ptr<State> fState;
 };
 
 }  // namespace

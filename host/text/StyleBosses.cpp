@@ -38,9 +38,9 @@ void Descend(IDataBase* db, UID node, IID iid, UIDList* out, int depth) {
   }
 }
 
-class StyleHierarchyImpl final : public CQRUnknown<IStyleGroupHierarchy> {
+class StyleHierarchyImpl final : public hostkernel::CompactUnknown<IStyleGroupHierarchy> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetHierarchyType() const override { return kStyle; }
   void GetName(QRString* out) const override { *out = D() ? Name(D()->Read().name) : QRString(); }
   UID GetParentNodeUID() const override { return D() ? D()->Read().group : kInvalidUID; }
@@ -52,9 +52,9 @@ class StyleHierarchyImpl final : public CQRUnknown<IStyleGroupHierarchy> {
   StyleData* D() const { return PeekData<StyleData>(this, kStyleDataIID); }
 };
 
-class GroupHierarchyImpl final : public CQRUnknown<IStyleGroupHierarchy> {
+class GroupHierarchyImpl final : public hostkernel::CompactUnknown<IStyleGroupHierarchy> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetHierarchyType() const override { return D() && D()->Read().parent.IsValid() ? kGroup : kRootGroup; }
   void GetName(QRString* out) const override { *out = D() ? Name(D()->Read().name) : QRString(); }
   UID GetParentNodeUID() const override { return D() ? D()->Read().parent : kInvalidUID; }
@@ -73,9 +73,9 @@ class GroupHierarchyImpl final : public CQRUnknown<IStyleGroupHierarchy> {
   StyleGroupData* D() const { return PeekData<StyleGroupData>(this, kStyleGroupDataIID); }
 };
 
-class StyleInfoImpl final : public CQRUnknown<IStyleInfo> {
+class StyleInfoImpl final : public hostkernel::CompactUnknown<IStyleInfo> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void GetName(QRString* out) const override { *out = D() ? Name(D()->Read().name) : QRString(); }
   UID GetBasedOn() const override { return D() ? D()->Read().basedOn : kInvalidUID; }
   void GetOwnAttributes(AttributeBossList* out) const override {
@@ -88,9 +88,9 @@ class StyleInfoImpl final : public CQRUnknown<IStyleInfo> {
 };
 
 template <StyleKind kKind>
-class StyleGroupManagerImpl final : public CQRUnknown<IStyleGroupManager> {
+class StyleGroupManagerImpl final : public hostkernel::CompactUnknown<IStyleGroupManager> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetRootHierarchyUID() const override { return D() ? D()->Read().rootGroups[int(kKind)] : kInvalidUID; }
   IQRUnknown* QueryRootHierarchy(IID iid) const override {
     const UID r = GetRootHierarchyUID();
@@ -113,9 +113,9 @@ class StyleGroupManagerImpl final : public CQRUnknown<IStyleGroupManager> {
   TextWorkspaceData* D() const { return PeekData<TextWorkspaceData>(this, kTextWorkspaceDataIID); }
 };
 
-class StyleResolverImpl final : public CQRUnknown<IStyleResolver> {
+class StyleResolverImpl final : public hostkernel::CompactUnknown<IStyleResolver> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void ResolveStyle(UID style, AttributeBossList* out) const override {
     if (!out) return;
     out->ClearAllOverrides();
@@ -133,9 +133,9 @@ class StyleResolverImpl final : public CQRUnknown<IStyleResolver> {
   }
 };
 
-class ConditionPrefsImpl final : public CQRUnknown<IConditionPrefs> {
+class ConditionPrefsImpl final : public hostkernel::CompactUnknown<IConditionPrefs> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetIndicatorMode() const override { return D() ? D()->Read().indicatorMode : kShowIndicators; }
   int32 GetConditionCount() const override { return D() ? int32(D()->Read().conditions.size()) : 0; }
   UID GetNthConditionUID(int32 i) const override {
@@ -155,9 +155,9 @@ class ConditionPrefsImpl final : public CQRUnknown<IConditionPrefs> {
   TextWorkspaceData* D() const { return PeekData<TextWorkspaceData>(this, kTextWorkspaceDataIID); }
 };
 
-class ConditionImpl final : public CQRUnknown<ICondition> {
+class ConditionImpl final : public hostkernel::CompactUnknown<ICondition> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   void GetName(QRString* out) const override { *out = D() ? Name(D()->Read().name) : QRString(); }
   bool16 IsVisible() const override { return D() && D()->Read().visible ? kTrue : kFalse; }
   int32 GetIndicator() const override { return D() ? D()->Read().indicator : kUnderline; }

@@ -37,9 +37,9 @@ using AttrStateImpl = TransientState<AttrState>;
 
 const AttrState* State(const IQRUnknown* self) { return StateOf<AttrState>(self, kAttributeStateIID); }
 
-class AttributeValueImpl final : public CQRUnknown<ITextAttributeValue> {
+class AttributeValueImpl final : public hostkernel::CompactUnknown<ITextAttributeValue> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   Type GetType() const override {
     const AttrInfo* info = Info();
     if (!info) return Type::kBool;
@@ -98,9 +98,9 @@ class AttributeValueImpl final : public CQRUnknown<ITextAttributeValue> {
   }
 };
 
-class AttributeReportImpl final : public CQRUnknown<ITextAttributeReport> {
+class AttributeReportImpl final : public hostkernel::CompactUnknown<ITextAttributeReport> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsWithoutVisibleEffect() const override {
     const AttrInfo* info = Info();
     return info && !info->visible ? kTrue : kFalse;
@@ -132,9 +132,9 @@ class AttributeReportImpl final : public CQRUnknown<ITextAttributeReport> {
   }
 };
 
-class BoolAttributeImpl final : public CQRUnknown<IBoolAttribute> {
+class BoolAttributeImpl final : public hostkernel::CompactUnknown<IBoolAttribute> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 GetBoolValue() const override {
     const AttrState* s = State(this);
     auto* b = s ? std::get_if<bool>(&s->value) : nullptr;
@@ -142,9 +142,9 @@ class BoolAttributeImpl final : public CQRUnknown<IBoolAttribute> {
   }
 };
 
-class TableBoolAttributeImpl final : public CQRUnknown<ITableBoolAttribute> {
+class TableBoolAttributeImpl final : public hostkernel::CompactUnknown<ITableBoolAttribute> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 GetBoolValue() const override {
     const AttrState* s = State(this);
     auto* b = s ? std::get_if<bool>(&s->value) : nullptr;
@@ -152,9 +152,9 @@ class TableBoolAttributeImpl final : public CQRUnknown<ITableBoolAttribute> {
   }
 };
 
-class AppliedConditionsImpl final : public CQRUnknown<IAppliedConditions> {
+class AppliedConditionsImpl final : public hostkernel::CompactUnknown<IAppliedConditions> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetConditionCount() const override { return int32(List().size()); }
   void GetNthConditionName(int32 i, QRString* out) const override {
     const auto& l = List();
@@ -183,9 +183,9 @@ const SetState* Set(const IQRUnknown* self) { return StateOf<SetState>(self, kAt
 
 UID FamilyOf(IDataBase* db, const FontValue& f) { return FontFamilyUID(db, f.family); }
 
-class KentenAttributesImpl final : public CQRUnknown<IKentenAttributes> {
+class KentenAttributesImpl final : public hostkernel::CompactUnknown<IKentenAttributes> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetKind() const override { return Value().kind; }
   int32 GetOverprint(int32 which) const override {
     return (which == 0 ? Value().overprintFill : Value().overprintStroke) ? 1 : 0;
@@ -208,9 +208,9 @@ class KentenAttributesImpl final : public CQRUnknown<IKentenAttributes> {
   }
 };
 
-class RubyAttributesImpl final : public CQRUnknown<IRubyAttributes> {
+class RubyAttributesImpl final : public hostkernel::CompactUnknown<IRubyAttributes> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 HasRuby() const override { return Value().text.empty() ? kFalse : kTrue; }
   void GetRubyText(QRString* out) const override {
     *out = QRString(WideString(Value().text));
@@ -239,9 +239,9 @@ class RubyAttributesImpl final : public CQRUnknown<IRubyAttributes> {
 
 // The font that sets the text at the index: the text's own font, in both pairs (this host sets no
 // other font for characters a font lacks than its fallback face, which is no document font).
-class FontReferenceImpl final : public CQRUnknown<IFontReference> {
+class FontReferenceImpl final : public hostkernel::CompactUnknown<IFontReference> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetKind() const override { return Set(this) ? fontnum::kFontReferenceWithFallback : fontnum::kFontReferenceNone; }
   UID GetFontUID() const override {
     const SetState* s = Set(this);

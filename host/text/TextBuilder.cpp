@@ -271,6 +271,9 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, 
     const UID story = fStories[s.id];
     StoryFields& f = Init<StoryFields>(fDB, story, kStoryDataIID);
     BodyAppender add{fDB, f, &fStyles[0], &fStyles[1], ws.rootStyles[0], ws.rootStyles[1]};
+    // Most stories are their body alone: its text and closing paragraph end take no more room than
+    // they need (appended, the end would double it).
+    f.text.reserve(s.body.text.size() + 1);
     add.Append(s.body, ThreadKind::kStory, story, 0, story);
     for (const auto& fn : s.footnotes) {
       const UID u = Make(fDB, fn.uid, kFootnoteBoss);

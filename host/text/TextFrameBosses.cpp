@@ -42,9 +42,9 @@ QRRect ColumnRect(IDataBase* db, UID frame, int32 index) {
   return QRRect(left, top, left + width, std::max(top, b.Bottom() - l.insets.bottom));
 }
 
-class FrameTextImpl final : public CQRUnknown<IFrameText> {
+class FrameTextImpl final : public hostkernel::CompactUnknown<IFrameText> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetTextModelUID() const override { return StoryOfFrame(::GetDataBase(this), ::GetUID(this)); }
   int32 GetFrameIndex() const override {
     IDataBase* db = ::GetDataBase(this);
@@ -57,9 +57,9 @@ class FrameTextImpl final : public CQRUnknown<IFrameText> {
 
 TextPartData* Part(const IQRUnknown* self) { return PeekData<TextPartData>(self, kTextPartDataIID); }
 
-class TextContentImpl final : public CQRUnknown<ITextContent> {
+class TextContentImpl final : public hostkernel::CompactUnknown<ITextContent> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsOverset() const override {
     IDataBase* db = ::GetDataBase(this);
     const UID frame = GetTextFrameUID();
@@ -123,9 +123,9 @@ class TextContentImpl final : public CQRUnknown<ITextContent> {
   }
 };
 
-class TextColumnImpl final : public CQRUnknown<ITextColumn> {
+class TextColumnImpl final : public hostkernel::CompactUnknown<ITextColumn> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetParcelListHolderUID() const override {
     IDataBase* db = ::GetDataBase(this);
     return StoryOfFrame(db, GetTextFrameUID());
@@ -148,9 +148,9 @@ QRRect PartBounds(const IQRUnknown* self) {
   return item ? item->Read().bounds : QRRect();
 }
 
-class TextPartGeometryImpl final : public CQRUnknown<IGeometry> {
+class TextPartGeometryImpl final : public hostkernel::CompactUnknown<IGeometry> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRRect GetPathBoundingBox(const QRMatrix& m) const override { return m.Transform(PartBounds(this)); }
   QRRect GetStrokeBoundingBox(const QRMatrix& m) const override { return m.Transform(PartBounds(this)); }
   QRMatrix GetInnerToPasteboardMatrix() const override {
@@ -159,9 +159,9 @@ class TextPartGeometryImpl final : public CQRUnknown<IGeometry> {
   }
 };
 
-class TextPartPageItemImpl final : public CQRUnknown<IPageItem> {
+class TextPartPageItemImpl final : public hostkernel::CompactUnknown<IPageItem> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   QRRect GetBounds(const QRMatrix& m, int32) const override { return m.Transform(PartBounds(this)); }
   // The frame draws its text; its parts draw nothing of their own.
   void Draw(const QRMatrix&, ICallback*, int32) override {}

@@ -92,9 +92,9 @@ namespace {
 
 const ThreadState* Thread(const IQRUnknown* self) { return StateOf<ThreadState>(self, kThreadStateIID); }
 
-class StoryThreadImpl final : public CQRUnknown<IStoryThread> {
+class StoryThreadImpl final : public hostkernel::CompactUnknown<IStoryThread> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDRef GetStoryRef() const override {
     const ThreadState* s = Thread(this);
     return s ? UIDRef(s->db, s->story) : UIDRef();
@@ -120,10 +120,9 @@ namespace {
 
 // ---- the text model -------------------------------------------------------------------------------
 
-
-class TextModelImpl final : public CQRUnknown<ITextModel> {
+class TextModelImpl final : public hostkernel::CompactUnknown<ITextModel> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 TotalLength() const override { return F() ? int32(F()->text.size()) : 0; }
   int32 GetPrimaryStoryThreadSpan() const override { return F() ? F()->threads[0].span : 0; }
   UIDRef GetStoryRef() const override { return ::GetUIDRef(this); }
@@ -175,9 +174,9 @@ class TextModelImpl final : public CQRUnknown<ITextModel> {
 
 // ---- the text scanner -----------------------------------------------------------------------------
 
-class TextScannerImpl final : public CQRUnknown<ITextScanner> {
+class TextScannerImpl final : public hostkernel::CompactUnknown<ITextScanner> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 CopyText(int32 start, int32 length, WideString* out) const override {
     const StoryFields* f = F();
     if (!out) return 0;
@@ -272,9 +271,9 @@ HolderView ViewOf(const IQRUnknown* self, bool compose) {
   return v;
 }
 
-class ParcelListHolderImpl final : public CQRUnknown<IParcelListHolder> {
+class ParcelListHolderImpl final : public hostkernel::CompactUnknown<IParcelListHolder> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetParcelCount() const override {
     HolderView v = ViewOf(this, true);
     return v.layout ? int32(v.layout->parcels.size()) : 0;
@@ -303,9 +302,9 @@ class ParcelListHolderImpl final : public CQRUnknown<IParcelListHolder> {
   }
 };
 
-class ParcelListImpl final : public CQRUnknown<IParcelList> {
+class ParcelListImpl final : public hostkernel::CompactUnknown<IParcelList> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UIDRef GetStoryRef() const override {
     HolderView v = ViewOf(this, false);
     return v.story.IsValid() ? UIDRef(v.db, v.story) : UIDRef();
@@ -377,9 +376,9 @@ class ParcelListImpl final : public CQRUnknown<IParcelList> {
 
 const StoryState* Story(const IQRUnknown* self, IID iid) { return StateOf<StoryState>(self, iid); }
 
-class FrameListImpl final : public CQRUnknown<IFrameList> {
+class FrameListImpl final : public hostkernel::CompactUnknown<IFrameList> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetFrameCount() const override { return int32(Columns().size()); }
   UID GetNthFrameUID(int32 i) const override {
     const auto c = Columns();
@@ -437,9 +436,9 @@ class FrameListImpl final : public CQRUnknown<IFrameList> {
 
 // ---- strands --------------------------------------------------------------------------------------
 
-class StrandImpl final : public CQRUnknown<IStrand> {
+class StrandImpl final : public hostkernel::CompactUnknown<IStrand> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetLength() const override {
     const StoryFields* f = Fields();
     return f ? int32(f->text.size()) : 0;
@@ -492,9 +491,9 @@ class StrandImpl final : public CQRUnknown<IStrand> {
   }
 };
 
-class AttributeStrandImpl final : public CQRUnknown<IAttributeStrand> {
+class AttributeStrandImpl final : public hostkernel::CompactUnknown<IAttributeStrand> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   UID GetStyleUID(int32 index, int32* runStart, int32* runLength) const override {
     const StyleRun* r = RunAt(index, runStart, runLength);
     return r ? r->style : kInvalidUID;
@@ -523,9 +522,9 @@ class AttributeStrandImpl final : public CQRUnknown<IAttributeStrand> {
   }
 };
 
-class OwnedItemStrandImpl final : public CQRUnknown<IOwnedItemStrand> {
+class OwnedItemStrandImpl final : public hostkernel::CompactUnknown<IOwnedItemStrand> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   IQRUnknown* QueryOwnedItem(int32 index, IID iid) const override {
     const StoryState* s = Story(this, kStrandStateIID);
     const StoryFields* f = s ? StoryFieldsOf(s->db, s->story) : nullptr;

@@ -68,9 +68,9 @@ void ListAnchoredItems(const ITextModel* model, int32 start, int32 length, UIDLi
   }
 }
 
-class VariableInstanceUtilsImpl final : public CQRUnknown<IVariableInstanceUtils> {
+class VariableInstanceUtilsImpl final : public hostkernel::CompactUnknown<IVariableInstanceUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 CollectVariableInstances(const ITextModel* model, int32 start, int32 end,
                                  std::vector<int32>* indexes) const override {
     ModelRef m = RefOf(model);
@@ -84,9 +84,9 @@ class VariableInstanceUtilsImpl final : public CQRUnknown<IVariableInstanceUtils
   }
 };
 
-class XRefUtilsImpl final : public CQRUnknown<IXRefUtils> {
+class XRefUtilsImpl final : public hostkernel::CompactUnknown<IXRefUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 CheckSource(const IQRUnknown* source, int32) const override {
     InterfacePtr<IXRefSource> s(source, kXRefSourceIID);
     if (!s) return kNoSource;
@@ -113,9 +113,9 @@ class XRefUtilsImpl final : public CQRUnknown<IXRefUtils> {
   }
 };
 
-class TrackedChangeUtilsImpl final : public CQRUnknown<ITrackedChangeUtils> {
+class TrackedChangeUtilsImpl final : public hostkernel::CompactUnknown<ITrackedChangeUtils> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 HasTrackedChanges(const UIDRef& story) const override {
     const StoryFields* f = StoryFieldsOf(story.GetDataBase(), story.GetUID());
     return f && !f->changes.empty() ? kTrue : kFalse;

@@ -95,9 +95,9 @@ struct AdornmentState {
 const RunState* RunOf(const IQRUnknown* self) { return StateOf<RunState>(self, kRunStateIID); }
 const AdornmentState* AdornmentOf(const IQRUnknown* self) { return StateOf<AdornmentState>(self, kAdornmentStateIID); }
 
-class WaxRunImpl final : public CQRUnknown<IWaxRun> {
+class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   int32 GetFirstIndex() const override { return S() ? S()->run.start : 0; }
   int32 GetLength() const override { return S() ? S()->run.length : 0; }
   ParcelKey GetParcelKey() const override { return S() ? S()->parcel : ParcelKey(); }
@@ -173,9 +173,9 @@ class WaxRunImpl final : public CQRUnknown<IWaxRun> {
   const RunState* S() const { return RunOf(this); }
 };
 
-class WaxRunValueImpl final : public CQRUnknown<IWaxRunValue> {
+class WaxRunValueImpl final : public hostkernel::CompactUnknown<IWaxRunValue> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   uint32 GetValue() const override {
     const RunState* s = RunOf(this);
     if (!s) return kTextRun;
@@ -192,9 +192,9 @@ class WaxRunValueImpl final : public CQRUnknown<IWaxRunValue> {
 };
 static_assert(IWaxRunValue::kTextRun == 0, "a plain composed run's value is 0 in every identifier of it");
 
-class WaxRunAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
+class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAttributes> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   // Missing as the document's list says (not installed, its style substituted, or marked missing),
   // or set in the fallback face because the font's file could not be read.
   bool16 IsFontMissing() const override {
@@ -227,9 +227,9 @@ class WaxRunAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
   bool Texty() const { return S()->run.kind == RunKind::kText; }
 };
 
-class WaxAdornmentImpl final : public CQRUnknown<IWaxRunAdornment> {
+class WaxAdornmentImpl final : public hostkernel::CompactUnknown<IWaxRunAdornment> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   ClassID GetAdornmentClass() const override { return ::GetClass(this); }
   UIDRef GetStoryRef() const override {
     const AdornmentState* s = AdornmentOf(this);
@@ -242,9 +242,9 @@ class WaxAdornmentImpl final : public CQRUnknown<IWaxRunAdornment> {
   }
 };
 
-class WaxAdornmentAttributesImpl final : public CQRUnknown<ITextRunAttributes> {
+class WaxAdornmentAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAttributes> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   bool16 IsFontMissing() const override {
     const AdornmentState* s = S();
     return s && (s->font.missing || IsDocumentFontMissing(s->db, s->family, s->style)) ? kTrue : kFalse;
@@ -409,9 +409,9 @@ class WaxIteratorImpl final : public IWaxIterator {
   std::unique_ptr<WaxLineImpl> fLineObject;
 };
 
-class WaxStrandImpl final : public CQRUnknown<IWaxStrand> {
+class WaxStrandImpl final : public hostkernel::CompactUnknown<IWaxStrand> {
  public:
-  using CQRUnknown::CQRUnknown;
+  using CompactUnknown::CompactUnknown;
   IWaxIterator* NewWaxIterator() const override { return new WaxIteratorImpl(::GetDataBase(this), ::GetUID(this)); }
   bool16 IsDamaged() const override {
     InterfacePtr<IStoryComposition> c(QueryComposition(::GetDataBase(this), ::GetUID(this)));

@@ -217,6 +217,89 @@ TEST_F(BossTest, BossesOfAClassWhoseObjectsDoNotStartAtTheirMemoryKeepFindingThe
   EXPECT_EQ(ValueCounts().destroyed, 6);
 }
 
+// Views that keep nothing of their own: a compact object with no pointer to its boss.
+class CompactTwice : public hostkernel::CompactUnknown<ITestTwice> {
+ public:
+  using CompactUnknown::CompactUnknown;
+  int32 Twice() const override {
+    InterfacePtr<ITestValue> value(this);
+    return value ? 2 * value->GetValue() : -1;
+  }
+};
+template <int32 N>
+class CompactTag : public hostkernel::CompactUnknown<ITestTag> {
+ public:
+  using CompactUnknown::CompactUnknown;
+  int32 Tag() const override { return N; }
+};
+
+TEST_F(BossTest, CompactImplementationsReachTheirOwnBoss) {
+  // Table: the class's interfaces, compact ones among stateful ones, one compact implementation
+  // under two IIDs, an odd count of them (the block then starts with padding) and an even one.
+  constexpr ImplementationID kCompactTwiceImpl{9070130}, kCompactTagImpl{9070131}, kCompactTag5Impl{9070132};
+  constexpr IID kOtherTwiceIID{9070011}, kLaterTagIID{9070012};
+  constexpr ClassID kOddBoss{9070207}, kEvenBoss{9070208};
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  set.implementations.push_back(hostkernel::MakeHostImplementation<CompactTwice>(kCompactTwiceImpl, "twice"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<CompactTag<4>>(kCompactTagImpl, "tag"));
+  set.implementations.push_back(hostkernel::MakeHostImplementation<CompactTag<5>>(kCompactTag5Impl, "tag5"));
+  set.classes.push_back({kOddBoss,
+                         "kOddBoss",
+                         {},
+                         {{ITestTwice::kDefaultIID, kCompactTwiceImpl},
+                          {ITestValue::kDefaultIID, kTestValueImpl},
+                          {kOtherTwiceIID, kCompactTwiceImpl},
+                          {ITestTag::kDefaultIID, kCompactTagImpl}}});
+  set.classes.push_back({kEvenBoss,
+                         "kEvenBoss",
+                         {},
+                         {{ITestTwice::kDefaultIID, kCompactTwiceImpl},
+                          {ITestTag::kDefaultIID, kCompactTagImpl},
+                          {ITestValue::kDefaultIID, kTestOffsetValueImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  const int32 before = hostkernel::Boss::LiveBossCount();
+  for (ClassID cls : {kOddBoss, kEvenBoss}) {
+    SCOPED_TRACE(cls.Get());
+    std::vector<InterfacePtr<ITestValue>> values;
+    for (int32 i = 0; i < 3; ++i) {
+      values.emplace_back(static_cast<ITestValue*>(CreateObject(cls, ITestValue::kDefaultIID)));
+      ASSERT_TRUE(values.back());
+      values.back()->SetValue(i + 1);
+    }
+    for (int32 i = 0; i < 3; ++i) {
+      InterfacePtr<ITestTwice> twice(values[size_t(i)].get());
+      ASSERT_TRUE(twice);
+      EXPECT_EQ(twice->Twice(), 2 * (i + 1));
+      EXPECT_EQ(GetBossOf(twice), GetBossOf(values[size_t(i)]));
+      EXPECT_EQ(GetBossOf(twice)->GetImplementationID(twice), kCompactTwiceImpl);
+      InterfacePtr<ITestTag> tag(twice.get());
+      ASSERT_TRUE(tag);
+      EXPECT_EQ(tag->Tag(), 4);
+      InterfacePtr<ITestValue> back(tag.get());
+      EXPECT_EQ(back.get(), values[size_t(i)].get());
+      if (cls == kOddBoss) {
+        InterfacePtr<ITestTwice> other(static_cast<ITestTwice*>(values[size_t(i)]->QueryInterface(kOtherTwiceIID)));
+        EXPECT_EQ(other.get(), twice.get());
+      }
+    }
+    // A compact implementation put onto the class later has no place in the bosses made before: they
+    // go without that interface and keep the others; bosses made after have it.
+    hostkernel::DefinitionSet later;
+    later.source = "later";
+    later.addIns.push_back({cls, {{kLaterTagIID, kCompactTag5Impl}}});
+    ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(later)).ok());
+    EXPECT_EQ(values[0]->QueryInterface(kLaterTagIID), nullptr);
+    EXPECT_EQ(InterfacePtr<ITestTwice>(values[0].get())->Twice(), 2);
+    InterfacePtr<ITestValue> fresh(static_cast<ITestValue*>(CreateObject(cls, ITestValue::kDefaultIID)));
+    InterfacePtr<ITestTag> lateTag(static_cast<ITestTag*>(fresh->QueryInterface(kLaterTagIID)));
+    ASSERT_TRUE(lateTag);
+    EXPECT_EQ(lateTag->Tag(), 5);
+    EXPECT_EQ(InterfacePtr<ITestValue>(lateTag.get()).get(), fresh.get());
+  }
+  EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
+}
+
 // Hands out UIDs and builds the boss at a UID the way a database does, and remembers what it was asked.
 class CreatingDataBase : public FakeDataBase {
  public:
