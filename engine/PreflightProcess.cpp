@@ -788,8 +788,11 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     const VisitorList visitors = found->second;
     fVisitingNode = node;
     fVisitingNodeInvalidated = false;
+    // Every rule visiting the node sees one object; a visit that changes the node ends the loop
+    // below before another rule could see a stale object.
+    PreflightVisitInfo::NodeObject shared(object);
     for (const InterfacePtr<IPreflightRuleVisitor>& visitor : visitors) {
-      PreflightVisitInfo visit(object, node, options);
+      PreflightVisitInfo visit(object, node, options, &shared);
       {
         // A script a visit reaches must not start another preflight run (ScriptReentry.h).
         RuleVisitScope visiting;
@@ -812,11 +815,7 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     fVisitingNode = 0;
   }
 
-  bool NodeHolds(uint32 node, const PreflightObjectID& object) const {
-    if (fDB.GetStoredKind(node) != NodeKind::kObjectNode) return false;
-    PreflightObjectID held;
-    return fDB.ReadObjectNode(node, held) == kSuccess && held == object;
-  }
+  bool NodeHolds(uint32 node, const PreflightObjectID& object) const { return fDB.HoldsObject(node, object); }
 
   // The first link from `head` to the node, when the node still holds the object; 0 otherwise.
   uint32 FindLink(uint32 head, uint32 node, const PreflightObjectID& object) const {
