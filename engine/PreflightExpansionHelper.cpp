@@ -97,8 +97,7 @@ uint32 PreflightExpansionHelper::AddChildSecondary(const PreflightObjectID& chil
 bool PreflightExpansionHelper::CurrentNodeHolds() const {
   if (!fDB || !fHasCurrentObject || fDB->GetStoredKind(fCurrentNode) != ProcessDatabase::kObjectNode)
     return false;
-  PreflightObjectID held;
-  return fDB->ReadObjectNode(fCurrentNode, held) == kSuccess && held == fCurrentObject;
+  return fDB->HoldsObject(fCurrentNode, fCurrentObject);
 }
 
 uint32 PreflightExpansionHelper::Add(const PreflightObjectID& child, LinkMode mode) {

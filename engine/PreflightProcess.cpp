@@ -4,6 +4,7 @@
 // drops and re-queues what an edit invalidates.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -668,7 +669,9 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       InterfacePtr<IPreflightRuleVisitor> visitor(rule.get(), kPreflightRuleVisitorIID);
       if (!visitor) continue;
       for (ClassID type : visitor->GetObjectTypesToVisit()) {
-        VisitorList& list = fRuleMap[type];
+        std::shared_ptr<VisitorList>& shared = fRuleMap[type];
+        if (!shared) shared = std::make_shared<VisitorList>();
+        VisitorList& list = *shared;
         // A rule that names a type twice still visits each object once.
         if (std::find(list.begin(), list.end(), visitor) == list.end()) list.push_back(visitor);
       }
@@ -784,12 +787,17 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   void VisitNode(uint32 node, const PreflightObjectID& object, IPreflightOptions* options) {
     const auto found = fRuleMap.find(object.GetClassID());
     if (found == fRuleMap.end()) return;
-    // A copy: the map must not be walked while a visitor could reach back into the process.
-    const VisitorList visitors = found->second;
+    // The list is held, not the map: a visitor could reach back into the process and have the map
+    // built again. Holding it costs one count, where a copy counted every visitor up and down.
+    const std::shared_ptr<const VisitorList> held = found->second;
+    const VisitorList& visitors = *held;
     fVisitingNode = node;
     fVisitingNodeInvalidated = false;
+    // Every rule visiting the node sees one object; a visit that changes the node ends the loop
+    // below before another rule could see a stale object.
+    PreflightVisitInfo::NodeObject shared(object);
     for (const InterfacePtr<IPreflightRuleVisitor>& visitor : visitors) {
-      PreflightVisitInfo visit(object, node, options);
+      PreflightVisitInfo visit(object, node, options, &shared);
       {
         // A script a visit reaches must not start another preflight run (ScriptReentry.h).
         RuleVisitScope visiting;
@@ -812,11 +820,7 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     fVisitingNode = 0;
   }
 
-  bool NodeHolds(uint32 node, const PreflightObjectID& object) const {
-    if (fDB.GetStoredKind(node) != NodeKind::kObjectNode) return false;
-    PreflightObjectID held;
-    return fDB.ReadObjectNode(node, held) == kSuccess && held == object;
-  }
+  bool NodeHolds(uint32 node, const PreflightObjectID& object) const { return fDB.HoldsObject(node, object); }
 
   // The first link from `head` to the node, when the node still holds the object; 0 otherwise.
   uint32 FindLink(uint32 head, uint32 node, const PreflightObjectID& object) const {
@@ -891,7 +895,7 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       out.Append(description);
       if (const auto found = fRuleMap.find(object.GetClassID()); found != fRuleMap.end()) {
         out.Append(" (R=");
-        out.AppendNumber(int64(found->second.size()));
+        out.AppendNumber(int64(found->second->size()));
         out.Append(")");
       }
     } else if (fDB.GetStoredKind(node) != NodeKind::kRuleResultNode) {
@@ -943,7 +947,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   // The node whose visitors run now, and whether an invalidation reached it meanwhile.
   uint32 fVisitingNode = 0;
   bool fVisitingNodeInvalidated = false;
-  std::map<ClassID, VisitorList> fRuleMap;
+  // Each list is only replaced, never changed, once built: a visit in progress holds the one it walks.
+  std::map<ClassID, std::shared_ptr<VisitorList>> fRuleMap;
   std::vector<ClassID> fExpandTypes;
   std::vector<ClassID> fVisitTypes;
   std::vector<ClassID> fWantedTypes;

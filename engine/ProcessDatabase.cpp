@@ -506,6 +506,17 @@ ErrorCode ProcessDatabase::ReadObjectNode(uint32 node, PreflightObjectID& out) c
   return kSuccess;
 }
 
+bool ProcessDatabase::HoldsObject(uint32 node, const PreflightObjectID& object) const {
+  const NodeHeader* h = Header(node);
+  if (!h || (h->kindAndSize & kKindMask) != kObjectNode) return false;
+  const Form& f = fForms[h->kindAndSize >> 4];
+  const uint32 size = object.GetInstanceDataSize();
+  if (ClassID(f.type) != object.GetClassID() || f.document != object.GetDocumentID() || f.size != size)
+    return false;
+  return size == 0 || std::memcmp(reinterpret_cast<const uint8*>(h) + kNodeHeaderSize,
+                                  object.GetInstanceData(), size) == 0;
+}
+
 bool ProcessDatabase::ReadRuleResultNode(uint32 node, WideString& ruleID,
                                          IPreflightResultRecordTable** table) const {
   if (table) *table = nullptr;

@@ -119,6 +119,8 @@ class ProcessDatabase {
 
   // kSuccess and the identifier of an object node; an error (and a nil identifier) otherwise.
   ErrorCode ReadObjectNode(uint32 node, PreflightObjectID& out) const;
+  // True when the node is an object node holding `object`; compared where it is stored.
+  bool HoldsObject(uint32 node, const PreflightObjectID& object) const;
   // For a rule-result node: its rule ID and its record table (a new object the caller releases, or
   // nil when the node has none). False for any other node and for a payload that does not read back.
   bool ReadRuleResultNode(uint32 node, WideString& ruleID, IPreflightResultRecordTable** table) const;

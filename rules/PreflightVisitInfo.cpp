@@ -11,19 +11,11 @@
 #include "objectmodel/native/IPreflightObject.h"
 #include "plugin/IPreflightUtils.h"
 
-PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node,
-                                       IPreflightOptions* options)
-    : fObject(object), fNode(node), fOptions(InterfacePtr<IPreflightOptions>::Share(options)) {}
-
-PreflightVisitInfo::~PreflightVisitInfo() {
+PreflightVisitInfo::NodeObject::~NodeObject() {
   if (fVisited) fVisited->Release();
 }
 
-IPreflightOptions* PreflightVisitInfo::QueryProcessOptions() const {
-  return InterfacePtr<IPreflightOptions>(fOptions).forget();
-}
-
-IPreflightObject* PreflightVisitInfo::QueryObject() {
+IPreflightObject* PreflightVisitInfo::NodeObject::Query() {
   if (!fLookedUp) {
     fLookedUp = true;
     InterfacePtr<IPreflightUtils> hub(UtilsBoss::QueryUtils<IPreflightUtils>());
@@ -33,6 +25,21 @@ IPreflightObject* PreflightVisitInfo::QueryObject() {
   if (fVisited) fVisited->AddRef();
   return fVisited;
 }
+
+PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node,
+                                       IPreflightOptions* options, NodeObject* shared)
+    : fObject(object),
+      fNode(node),
+      fOptions(InterfacePtr<IPreflightOptions>::Share(options)),
+      fShared(shared ? shared : &fOwn) {}
+
+PreflightVisitInfo::~PreflightVisitInfo() = default;
+
+IPreflightOptions* PreflightVisitInfo::QueryProcessOptions() const {
+  return InterfacePtr<IPreflightOptions>(fOptions).forget();
+}
+
+IPreflightObject* PreflightVisitInfo::QueryObject() { return fShared->Query(); }
 
 IPreflightResultRecord* PreflightVisitInfo::CreateResultRecord() {
   InterfacePtr<IPreflightAggregatedResultsUtils> utils(

@@ -9,8 +9,28 @@ class IPreflightResultRecordTable;
 
 class PreflightVisitInfo final : public IPreflightVisitInfo {
  public:
+  // The visited object, looked up once for all the rules that visit one node in turn: what its
+  // infos read and keep is then read once a node rather than once a rule. It lives for the visits
+  // of one node, while the document cannot change under it.
+  class NodeObject {
+   public:
+    explicit NodeObject(const PreflightObjectID& object) : fObject(object) {}
+    ~NodeObject();
+    NodeObject(const NodeObject&) = delete;
+    NodeObject& operator=(const NodeObject&) = delete;
+    // The object with a reference for the caller; nil when the object model has none.
+    IPreflightObject* Query();
+
+   private:
+    const PreflightObjectID& fObject;
+    IPreflightObject* fVisited = nullptr;  // one reference, once looked up
+    bool fLookedUp = false;
+  };
+
   // `node` is the visited object's node in the process database; one reference of `options` is held.
-  PreflightVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options);
+  // With `shared`, the object is the one the node's other visits see (`shared` outlives the visit).
+  PreflightVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options,
+                     NodeObject* shared = nullptr);
   ~PreflightVisitInfo();
   PreflightVisitInfo(const PreflightVisitInfo&) = delete;
   PreflightVisitInfo& operator=(const PreflightVisitInfo&) = delete;
@@ -27,7 +47,7 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   PreflightObjectID fObject;
   uint32 fNode;
   InterfacePtr<IPreflightOptions> fOptions;
-  IPreflightObject* fVisited = nullptr;  // one reference, once looked up
-  bool fLookedUp = false;
+  NodeObject fOwn{fObject};
+  NodeObject* fShared;
   InterfacePtr<IPreflightResultRecordTable> fTable;
 };

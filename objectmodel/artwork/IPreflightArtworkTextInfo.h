@@ -42,10 +42,12 @@ class IPreflightArtworkTextInfo : public IQRUnknown {
   // that changes the run draws the spread again.
   struct ComposedRun {
     bool found = false;
-    bool fontMissing = false;
     double justificationGlyphScale = 1;
     ClassID adornment = kInvalidClass;
   };
   virtual const ComposedRun& GetComposedRun() = 0;
+  // Whether the composed run's font is missing; false when no run was found. Asked of the host the
+  // first time only: the rules that need it ask only for a mark they would report.
+  virtual bool IsComposedRunFontMissing() = 0;
 };
 constexpr IID kPreflightArtworkTextInfoIID = IPreflightArtworkTextInfo::kDefaultIID;

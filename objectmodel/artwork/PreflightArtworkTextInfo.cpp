@@ -182,9 +182,18 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
     InterfacePtr<ITextRunAttributes> run(composed.get(), kTextRunAttributesIID);
     if (!run) return fRun;
     fRun.found = true;
-    fRun.fontMissing = run->IsFontMissing() != 0;
     fRun.justificationGlyphScale = run->GetJustificationGlyphScale();
+    fRunAttributes = std::move(run);
     return fRun;
+  }
+
+  bool IsComposedRunFontMissing() override {
+    if (!GetComposedRun().found || !fRunAttributes) return false;
+    if (!fFontMissingRead) {
+      fFontMissingRead = true;
+      fFontMissing = fRunAttributes->IsFontMissing() != 0;
+    }
+    return fFontMissing;
   }
 
  private:
@@ -272,6 +281,9 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   uint64 fRecordBytes = 0;
   bool fRunRead = false;
   ComposedRun fRun;
+  // The composed run, kept for the font test that only some marks need.
+  InterfacePtr<ITextRunAttributes> fRunAttributes;
+  bool fFontMissingRead = false, fFontMissing = false;
   bool fRangesRead = false;
   uint32 fNotdef = 0;
   std::vector<std::pair<int32, int32>> fRanges;

@@ -85,9 +85,7 @@ class FontUsageRule final : public TextRule {
       codes[count++] = kMultipleMasterCode;
     if (count == 0) return;
     // A missing font is the missing-fonts rule's to report, once.
-    if (const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
-        run.found && run.fontMissing)
-      return;
+    if (text->IsComposedRunFontMissing()) return;
     QRString name;
     text->GetFontName(&name);
     name.SetTranslatable(false);

@@ -42,7 +42,7 @@ class MissingGlyphRule final : public BuiltInRule {
     // kenten mark) has a font of its own and is judged by its glyphs. The composed run is looked up
     // only for text that lacks glyphs.
     const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun();
-    if (run.adornment == kInvalidClass && run.found && run.fontMissing) return;
+    if (run.adornment == kInvalidClass && text->IsComposedRunFontMissing()) return;
     for (uint32 i = 0; i < missing; ++i) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (record) record->SetSubpart(kSubpartNone);

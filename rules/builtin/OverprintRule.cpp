@@ -1,9 +1,12 @@
 // The overprint rule: every place where overprint was switched on, on page items, text and its
 // rules, underlines and strikethroughs, run adornments, and the strokes, gaps and fills of tables and
 // cells. It reads the settings of the document's own objects, not the drawing.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightResultNodeData.h"
@@ -11,11 +14,14 @@
 #include "engine/IPreflightResultRecordTable.h"
 #include "host/AttributeBossList.h"
 #include "host/IBoolAttribute.h"
+#include "host/IDataBase.h"
 #include "host/IItemAttributes.h"
 #include "host/INonPrintUtils.h"
+#include "host/IStoryList.h"
 #include "host/ITableAttributes.h"
 #include "host/ITableBoolAttribute.h"
 #include "host/ITableFrame.h"
+#include "host/ITextModel.h"
 #include "host/ITextScanner.h"
 #include "host/Session.h"
 #include "host/TextIDs.h"
@@ -247,6 +253,13 @@ class OverprintRule final : public ObjectGroupedRule {
   }
 
  private:
+  struct StoryLook {
+    uint64 stamp;
+    bool anyOn;
+  };
+  static constexpr size_t kMaxStoryLooks = 65536;
+  std::map<std::pair<const IDataBase*, uint32>, StoryLook> fStoryLooks;
+
   // Makes the group's record on first use, naming the part it describes, and adds the kind.
   static void Add(IPreflightVisitInfo* visit, RecordHolder& holder, int32 kind, ClassID subpart) {
     if (!holder) {
@@ -286,7 +299,7 @@ class OverprintRule final : public ObjectGroupedRule {
     const UIDRef story = range->GetStoryRef();
     if (!story.GetDataBase()) return;
     InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(story.Instantiate(kTextScannerIID)));
-    if (!scanner) return;
+    if (!scanner || !MayOverprint(story, scanner.get())) return;
     AttributeBossList attributes;
     const int32 start = range->GetStartIndex();
     scanner->CollectAttributes(&attributes, kTextClasses.data(), int32(kTextClasses.size()), start,
@@ -297,6 +310,33 @@ class OverprintRule final : public ObjectGroupedRule {
       for (const AttributeRow& row : group.rows)
         CheckTextAttribute(visit, holder, attributes, row.attribute, row.kind, group.subpart);
     }
+  }
+
+  // False when none of the scanned attributes is on anywhere in the story, so that no run of it has
+  // one on: most stories have none, and the scan of every run made twelve attribute objects a run.
+  // The answer is kept with the document's spelling stamp, which moves whenever a story's text or
+  // attributes or the styles change; a document that cannot tell gives a new stamp every time.
+  bool MayOverprint(const UIDRef& story, const ITextScanner* scanner) {
+    IDataBase* db = story.GetDataBase();
+    InterfacePtr<IStoryList> stories(
+        static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(story.Instantiate(kTextModelIID)));
+    if (!stories || !model) return true;
+    const uint64 stamp = stories->GetSpellingStamp();
+    const std::pair<const IDataBase*, uint32> key{db, story.GetUID().Get()};
+    if (const auto kept = fStoryLooks.find(key); kept != fStoryLooks.end() && kept->second.stamp == stamp)
+      return kept->second.anyOn;
+    // Past the last index too: a run may start at the end of its story.
+    AttributeBossList whole;
+    scanner->CollectAttributes(&whole, kTextClasses.data(), int32(kTextClasses.size()), 0,
+                               std::max(model->TotalLength(), 0) + 1, 0, 0);
+    bool anyOn = false;
+    for (ClassID cls : kTextClasses) anyOn = anyOn || IsBoolAttributeOn(whole, cls);
+    // Stamps are never reused, so what was kept for a closed document is never met again; the
+    // table is only bounded.
+    if (fStoryLooks.size() >= kMaxStoryLooks) fStoryLooks.clear();
+    fStoryLooks[key] = StoryLook{stamp, anyOn};
+    return anyOn;
   }
 
   static void VisitAdornment(IPreflightVisitInfo* visit, IPreflightObject* object) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -73,21 +74,19 @@ bool IsScalar(const ScriptData& v) {
   }
 }
 
-// The stored value when the key is there; the fallback otherwise.
-ScriptData StoredValue(const IPreflightRuleData* data, std::string_view key, const ScriptData& fallback,
-                       bool* found) {
+// The stored value when the key is there, nil otherwise: a kept value as it is kept, another read
+// into `scratch`. No value is made or copied for a kept key: rules ask for their data at every visit.
+const ScriptData* StoredValue(const IPreflightRuleData* data, std::string_view key,
+                              std::optional<ScriptData>* scratch) {
   std::vector<KeptValue>& kept = KeptValues(data->GetStamp());
   for (const KeptValue& k : kept)
-    if (k.key == key) {
-      *found = k.found;
-      return k.found ? k.value : fallback;
-    }
-  ScriptData value;
-  *found = false;
-  data->GetData(Key(key), fallback, &value, found);
+    if (k.key == key) return k.found ? &k.value : nullptr;
+  bool found = false;
+  ScriptData& value = scratch->emplace();
+  data->GetData(Key(key), ScriptData(), &value, &found);
   // Other kinds of value (strings, lists, objects) are read afresh every time.
-  if (!*found || IsScalar(value)) kept.push_back({std::string(key), *found ? value : ScriptData(), *found});
-  return value;
+  if (!found || IsScalar(value)) kept.push_back({std::string(key), found ? value : ScriptData(), found});
+  return found ? &value : nullptr;
 }
 
 void SetDefault(IPreflightRuleData* data, std::string_view key, const ScriptData& defaultValue) {
@@ -105,13 +104,13 @@ void SetDefault(IPreflightRuleData* data, std::string_view key, const ScriptData
 
 bool GetBoolRuleData(const IPreflightRuleData* data, std::string_view key, bool defaultValue) {
   if (!data) return defaultValue;
-  bool found = false;
-  const ScriptData v = StoredValue(data, key, ScriptData::Boolean(defaultValue), &found);
-  if (!found) return defaultValue;
-  switch (v.GetType()) {
+  std::optional<ScriptData> scratch;
+  const ScriptData* v = StoredValue(data, key, &scratch);
+  if (!v) return defaultValue;
+  switch (v->GetType()) {
     case ScriptData::kBoolean:
     case ScriptData::kShortInt:
-      return v.GetBoolean();
+      return v->GetBoolean();
     default:
       return defaultValue;
   }
@@ -119,14 +118,14 @@ bool GetBoolRuleData(const IPreflightRuleData* data, std::string_view key, bool 
 
 int32 GetNumberRuleData(const IPreflightRuleData* data, std::string_view key, int32 defaultValue) {
   if (!data) return defaultValue;
-  bool found = false;
-  const ScriptData v = StoredValue(data, key, ScriptData::Int32(defaultValue), &found);
-  if (!found) return defaultValue;
-  switch (v.GetType()) {
+  std::optional<ScriptData> scratch;
+  const ScriptData* v = StoredValue(data, key, &scratch);
+  if (!v) return defaultValue;
+  switch (v->GetType()) {
     case ScriptData::kInt32:
-      return v.GetInt32();
+      return v->GetInt32();
     case ScriptData::kReal: {
-      const QRReal r = v.GetReal();
+      const QRReal r = v->GetReal();
       // Out-of-range and NaN reals would be undefined to convert.
       if (!(r > -2147483649.0 && r < 2147483648.0)) return defaultValue;
       return int32(std::trunc(r));
@@ -140,9 +139,9 @@ QRReal& GetRealRuleData(const IPreflightRuleData* data, QRReal& out, std::string
                         QRReal defaultValue) {
   out = defaultValue;
   if (!data) return out;
-  bool found = false;
-  const ScriptData v = StoredValue(data, key, ScriptData::Real(defaultValue), &found);
-  if (found && v.GetType() == ScriptData::kReal) out = v.GetReal();
+  std::optional<ScriptData> scratch;
+  const ScriptData* v = StoredValue(data, key, &scratch);
+  if (v && v->GetType() == ScriptData::kReal) out = v->GetReal();
   return out;
 }
 

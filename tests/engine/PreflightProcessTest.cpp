@@ -36,9 +36,9 @@
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "kernel/Kernel.h"
+#include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/IPreflightObjectModelService.h"
 #include "objectmodel/native/IPreflightObjectModelUtils.h"
-#include "tests/support/ObjectModelUtilsStub.h"
 #include "plugin/IPreflightUtils.h"
 #include "plugin/MirexClientPlugIn.h"
 #include "plugin/PreflightIDs.h"
@@ -53,6 +53,7 @@
 #include "rules/IPreflightRuleVisitor.h"
 #include "rules/IPreflightVisitInfo.h"
 #include "rules/PreflightRuleIDs.h"
+#include "tests/support/ObjectModelUtilsStub.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ struct World {
   // Called after a visit (rule ID, object name) and after each child added (parent, child).
   std::function<void(const std::string&, const std::string&)> afterVisit;
   std::function<void(const std::string&, const std::string&)> afterChild;
+  // With `makeObjects`, the fake model makes an object for each ask, and each visit asks for its
+  // object: the objects made for each name, the objects each name's visits saw, those still alive.
+  bool makeObjects = false;
+  std::map<std::string, int> made;
+  std::map<std::string, std::set<int>> seen;  // by the objects' serial numbers
+  int liveObjects = 0, lastSerial = 0;
 
   PreflightObjectID Id(const std::string& name) const {
     const auto& [type, number] = objects.at(name);
@@ -133,6 +140,36 @@ void AddAncestors(const std::vector<ClassID>& types, std::vector<ClassID>* inOut
   inOut->assign(all.begin(), all.end());
 }
 
+// The object the fake model makes when asked: its identifier, and a count of those alive.
+class CountedObject final : public IPreflightObject {
+ public:
+  explicit CountedObject(const PreflightObjectID& id) : fID(id), fSerial(++W().lastSerial) {
+    ++W().liveObjects;
+  }
+  int Serial() const { return fSerial; }
+  ~CountedObject() { --W().liveObjects; }
+  IQRUnknown* QueryInterface(IID iid) const override {
+    if (iid != kPreflightObjectIID) return nullptr;
+    AddRef();
+    return const_cast<CountedObject*>(this);
+  }
+  void AddRef() const override { ++fCount; }
+  void Release() const override {
+    if (--fCount == 0) delete this;
+  }
+  void SetObjectID(const PreflightObjectID& id) override { fID = id; }
+  void GetObjectID(PreflightObjectID* out) const override { *out = fID; }
+  IDataBase* GetDataBase(bool16) const override { return nullptr; }
+  IQRUnknown* QueryDocument(bool16) const override { return nullptr; }
+  void SetUIDRef(const UIDRef&) override {}
+  UIDRef GetUIDRef() const override { return UIDRef(); }
+
+ private:
+  PreflightObjectID fID;
+  const int fSerial;
+  mutable int fCount = 1;
+};
+
 class FakeObjectModel : public CQRUnknown<IPreflightObjectModel> {
  public:
   using CQRUnknown::CQRUnknown;
@@ -143,7 +180,11 @@ class FakeObjectModel : public CQRUnknown<IPreflightObjectModel> {
     W().log.push_back("model-invalidate:" + W().NameOf(object));
   }
   bool IsObjectValid(const PreflightObjectID&) const override { return true; }
-  IPreflightObject* CreatePreflightObject(const PreflightObjectID&) const override { return nullptr; }
+  IPreflightObject* CreatePreflightObject(const PreflightObjectID& object) const override {
+    if (!W().makeObjects) return nullptr;
+    ++W().made[W().NameOf(object)];
+    return new CountedObject(object);
+  }
   void GetObjectTypeName(WideString*, ClassID) const override {}
   void GetObjectTypeFromName(ClassID*, const WideString&) const override {}
   void GetObjectDescription(QRString* out, const PreflightObjectID& object) const override {
@@ -275,6 +316,10 @@ class FakeVisitor : public CQRUnknown<IPreflightRuleVisitor> {
     const std::string rule = Id();
     const std::string name = W().NameOf(*visit->GetObjectID());
     W().log.push_back("visit:" + rule + ":" + name);
+    if (W().makeObjects) {
+      InterfacePtr<IPreflightObject> object(visit->QueryObject());
+      if (object) W().seen[name].insert(static_cast<const CountedObject*>(object.get())->Serial());
+    }
     if (W().rules[rule].reports.count(name)) {
       InterfacePtr<IPreflightResultRecord> record(visit->CreateResultRecord());
       if (record) record->SetSubpart(ClassID{80385});
@@ -466,6 +511,9 @@ class PreflightProcessTest : public ::testing::Test {
     hostdoc::CloseAllDocuments();
     W().afterVisit = nullptr;
     W().afterChild = nullptr;
+    W().makeObjects = false;
+    W().made.clear();
+    W().seen.clear();
     HostClock::Install(nullptr);
   }
 
@@ -774,6 +822,28 @@ TEST_F(PreflightProcessTest, TheRuleMapTakesOnlyEnabledRulesAndVisitsInProfileOr
   EXPECT_EQ(TreeText(),
             "doc\r\n   s1\r\n      p1 (R=2)\r\n         i1 (R=1)\r\n         i2 (R=1)\r\n"
             "      p2 (R=2)\r\n         i3 (R=1)\r\n");
+}
+
+TEST_F(PreflightProcessTest, EveryRuleVisitingANodeSeesOneObjectMadeAfreshForEachVisitOfTheNode) {
+  // Two rules visit each page: the page's object is made once for both and goes after them. A visit
+  // that invalidates p1 has it visited again with a new object, not the one the edit made stale.
+  W().makeObjects = true;
+  StartProcess(
+      MakeProfile({MakeRule("R_B", {{kOTPage, kOTPageItem}, {}}), MakeRule("R_A", {{kOTPage}, {}})}));
+  int invalidations = 0;
+  W().afterVisit = [&](const std::string& rule, const std::string& name) {
+    if (rule == "R_B" && name == "p1" && invalidations++ == 0) fProcess->InvalidateObject(W().Id("p1"));
+  };
+  fProcess->Process(nullptr, kTrue);  // the invalidation ends the slice
+  RunToEnd();
+  EXPECT_EQ(invalidations, 2);
+  for (const auto& [name, times] : std::map<std::string, int>{{"p1", 2}, {"p2", 1}, {"i1", 1}, {"i3", 1}})
+    EXPECT_EQ(W().made[name], times) << name;
+  EXPECT_EQ(W().seen["p2"].size(), 1u);
+  EXPECT_EQ(W().seen["p1"].size(), 2u);
+  EXPECT_EQ(W().liveObjects, 0);
+  EXPECT_EQ(LogOf("visit:R_A:p"), (Strings{"visit:R_A:p1", "visit:R_A:p2"}))
+      << "the invalidated visit of p1 ended before R_A saw its object";
 }
 
 TEST_F(PreflightProcessTest, ExpansionKeepsOnlyWantedTypesAndExpandsOnlyAncestorsOfVisitedTypes) {

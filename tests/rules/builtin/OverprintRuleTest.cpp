@@ -7,7 +7,13 @@
 
 #include "ColourRuleTestSupport.h"
 #include "engine/IPreflightResultRecord.h"
+#include "host/CmdUtils.h"
+#include "host/IDataBase.h"
+#include "host/IStoryList.h"
+#include "host/ITextComposer.h"
+#include "host/TextIDs.h"
 #include "rules/PreflightVisitInfo.h"
+#include "text/TextCommands.h"
 
 namespace builtintest {
 namespace {
@@ -39,9 +45,12 @@ class OverprintRuleTest : public ColourRuleTest {
   // Every record of the rule on the fragment's visited objects, in visit order; none of them has a
   // code of its own.
   std::vector<Overprint> Overprints(const std::string& fragment) {
+    return Overprints(OpenFragment(fragment));
+  }
+  std::vector<Overprint> Overprints(IDocument* doc) {
     std::vector<Overprint> out;
-    IDocument* doc = OpenFragment(fragment);
-    InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
+    if (!fRule) fRule = MakeRule(kRule);
+    InterfacePtr<IPreflightRuleInfo> rule = fRule;
     if (!doc || !rule) return out;
     InterfacePtr<IPreflightRuleVisitor> visitor = Visitor(rule.get());
     const ZorpVector<ClassID> types = visitor->GetObjectTypesToVisit();
@@ -64,6 +73,9 @@ class OverprintRuleTest : public ColourRuleTest {
     }
     return out;
   }
+
+  // One rule object for the whole test, as a session keeps it between checks.
+  InterfacePtr<IPreflightRuleInfo> fRule;
 };
 
 // A text frame showing one story: `text` with one paragraph run of `paragraph` attributes and one
@@ -146,6 +158,36 @@ TEST_F(OverprintRuleTest, OneLineNamesEveryPlaceOfAnObject) {
   const std::string table =
       Report(kRule, Table(R"("rowFillOverprint": true, "columnFillOverprint": true)", ""));
   EXPECT_NE(table.find("Problem: Overprint on: Fill |"), std::string::npos) << table;
+}
+
+TEST_F(OverprintRuleTest, AnEditBetweenTwoChecksGivesTheNewAnswer) {
+  // The rule keeps what it found of a story between checks; a change of the story's attributes, of
+  // a style, or an undo must show in the next check.
+  IDocument* doc = OpenFragment(Text("Over and out", "", ""));
+  ASSERT_TRUE(doc);
+  IDataBase* db = ::GetDataBase(doc);
+  InterfacePtr<IStoryList> stories(
+      static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
+  ASSERT_TRUE(stories);
+  const UIDRef story = stories->GetNthStoryRef(0);
+  // A parcel an edit left to compose has no runs yet: each check comes after the composition.
+  InterfacePtr<ITextComposer> composer(doc, kTextComposerIID);
+  ASSERT_TRUE(composer);
+  const auto composed = [&] {
+    composer->ComposeDocument();
+    return Overprints(doc);
+  };
+  EXPECT_EQ(Overprints(doc), std::vector<Overprint>{});
+  EXPECT_EQ(Overprints(doc), std::vector<Overprint>{}) << "the kept answer";
+  hosttext::AttrSet on;
+  on.Set(kTextAttrOverprintFill, true);
+  ASSERT_EQ(hosttext::ApplyCharacterAttributes(story, 5, 3, on), kSuccess);
+  const std::vector<Overprint> fill = {{{80385}, {0.0}}};
+  EXPECT_EQ(composed(), fill) << "after the edit";
+  ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+  EXPECT_EQ(composed(), std::vector<Overprint>{}) << "after the undo";
+  ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+  EXPECT_EQ(composed(), fill) << "after the redo";
 }
 
 TEST_F(OverprintRuleTest, NoRuleData) {
