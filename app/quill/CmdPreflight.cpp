@@ -282,6 +282,7 @@ const CommandRegistration gPreflight{{.name = "preflight",
                                       .summary = "check a document or every document of a book (.qbook) "
                                                  "against its preflight profile and list the problems",
                                       .needsHost = NeedsHost::kYes,
+                                      .checksSpelling = true,
                                       .run = &RunPreflight,
                                       .options = kPreflightOptions,
                                       .minOperands = 1,
