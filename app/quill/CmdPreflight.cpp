@@ -33,6 +33,11 @@
 #include "plugin/IPreflightUtils.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
+#include "rules/IPreflightProfileRules.h"
+#include "rules/IPreflightRuleInfo.h"
+#include "rules/PreflightRuleIDs.h"
+#include "text/TextAttributeTable.h"
+#include "text/spell/SpellChecker.h"
 
 namespace quill {
 namespace {
@@ -185,6 +190,18 @@ class RunProfile {
   InterfacePtr<IPreflightProfile> fProfile;
 };
 
+// A run whose profile checks spelling needs a dictionary, its longest single step: loaded on a thread
+// from here, it overlaps the composition of the stories and the rules checked before it.
+void LoadDictionaryAheadForSpelling(IPreflightProcess* process) {
+  InterfacePtr<IPreflightProfile> profile(process->GetProfile());
+  InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
+  if (!rules) return;
+  InterfacePtr<IPreflightRuleInfo> spelling(rules->QueryRuleByID(WideString(std::string_view("TRVO_SpellCheck"))));
+  if (!spelling || spelling->GetRuleState() == kRuleStateOff) return;
+  if (const hosttext::AttrInfo* language = hosttext::FindAttribute(kTextAttrLanguage))
+    hosttext::PreloadDictionary(std::get<std::string>(language->dflt));
+}
+
 int RunPreflight(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   const std::string* profile = call.parsed.Value("--profile");
@@ -223,6 +240,7 @@ int RunPreflight(Invocation& call) {
     std::fprintf(call.err, "quill: %s: preflight is off for this document\n", shownFile.c_str());
     return kExitInput;
   }
+  LoadDictionaryAheadForSpelling(process.get());
 
   // The bar follows the run's states; Ctrl-C on it ends the wait.
   bool cancelled = false;

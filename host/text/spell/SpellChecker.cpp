@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <future>
 #include <hunspell/hunspell.hxx>
 #include <map>
@@ -135,6 +136,25 @@ std::unique_ptr<Dictionary> TakePreloaded(const std::filesystem::path& folder, c
     preloads.loading.erase(it);
   }
   return loading.get();  // what the load threw, it throws here, as a load on this thread would
+}
+
+// A dictionary is some hundred thousand small blocks. On a thread of its own they come from the
+// thread's malloc arena, which grows one page at a time, each step an mprotect that holds the
+// process's memory map against the other threads' page faults (some 1,600 of them for en_US, while
+// the main thread starts the session). Taking a few large blocks first and giving them back grows
+// the arena in a few steps; the load then finds the room it needs already mapped.
+void GrowThreadHeap() {
+  constexpr size_t kBlockBytes = 96 << 10;  // under malloc's smallest threshold for a mapping of its own
+  constexpr size_t kBlocks = 80;            // about 7.5 MB, what en_US takes
+  std::vector<void*> blocks;
+  blocks.reserve(kBlocks);
+  for (size_t i = 0; i < kBlocks; ++i) {
+    void* block = std::malloc(kBlockBytes);
+    if (!block) break;
+    *static_cast<volatile char*>(block) = 0;  // used, so that the pair is not optimised away
+    blocks.push_back(block);
+  }
+  for (void* block : blocks) std::free(block);
 }
 
 }  // namespace
@@ -269,8 +289,10 @@ void PreloadDictionary(std::string_view language, const std::filesystem::path& d
   std::lock_guard<std::mutex> lock(preloads.mutex);
   auto [it, added] = preloads.loading.try_emplace(PreloadKey(dictionaryFolder, name));
   if (!added) return;
-  std::packaged_task<std::unique_ptr<Dictionary>()> load(
-      [folder = dictionaryFolder, name] { return LoadDictionary(folder, name); });
+  std::packaged_task<std::unique_ptr<Dictionary>()> load([folder = dictionaryFolder, name] {
+    GrowThreadHeap();
+    return LoadDictionary(folder, name);
+  });
   it->second = load.get_future();
   try {
     std::thread(std::move(load)).detach();
