@@ -1,12 +1,11 @@
-// The PDF module's table of entries: the host's forwarding definitions call the reader and the
-// interpreter compiled into the module through it.
-#include "placed/PdfModule.h"
+// The PDF module's table of entries (PlacedModules.h).
+#include "placed/PlacedModules.h"
 
 extern "C" __attribute__((visibility("default"))) const hostplaced::PdfModuleEntries*
 QuillHostPdfModuleEntries() {
   using namespace hostplaced;
   static const PdfModuleEntries entries{
-      .version = kPdfModuleVersion,
+      .version = kPlacedModulesVersion,
       .readPdfFacts = [](const std::vector<uint8>& bytes,
                          std::string* reason) { return ReadPdfFacts(bytes, reason); },
       .interpretPage =

@@ -1,50 +1,56 @@
-// The host's side of the PDF module (PdfModule.h): the reader's and the interpreter's functions,
-// defined here as forwarders to the module, which is opened from the host library's own folder the
-// first time one of them is called. The definitions are weak: a program built from the reader's own
-// sources (the fuzz targets) takes those instead.
+// The host's side of the placed-file modules (PlacedModules.h): the readers' functions, defined here
+// as forwarders to a module, which is opened from the host library's own folder the first time one of
+// them is called. The definitions are weak: a program built from the readers' own sources (the fuzz
+// targets) takes those instead.
+#include "placed/PlacedModules.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <mutex>
-
-#include "placed/PdfModule.h"
 
 namespace hostplaced {
 namespace {
 
+template <typename Entries>
 struct OpenedModule {
-  const PdfModuleEntries* entries = nullptr;
+  const Entries* entries = nullptr;
   std::string reason;  // why it could not be opened
 };
 
-const OpenedModule& Module() {
-  static const OpenedModule opened = [] {
-    OpenedModule m;
-    // Beside the host library itself, never through a search path the environment could change.
-    Dl_info self{};
-    if (!::dladdr(reinterpret_cast<const void*>(&Module), &self) || !self.dli_fname) {
-      m.reason = "the PDF reader could not be loaded: the host library's folder is unknown";
-      return m;
-    }
-    const std::filesystem::path path =
-        std::filesystem::path(self.dli_fname).parent_path() / kPdfModuleFileName;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* error = ::dlerror();
-      m.reason = std::string("the PDF reader could not be loaded: ") + (error ? error : path.string());
-      return m;
-    }
-    // Never closed: what the module made (recordings, results) may outlive any one call.
-    auto entry = reinterpret_cast<QuillHostPdfModuleEntriesFn>(::dlsym(handle, kPdfModuleEntryPoint));
-    const PdfModuleEntries* entries = entry ? entry() : nullptr;
-    if (!entries || entries->version != kPdfModuleVersion || !entries->readPdfFacts ||
-        !entries->interpretPage) {
-      m.reason = "the PDF reader could not be loaded: " + path.string() + " is not this host's PDF module";
-      return m;
-    }
-    m.entries = entries;
+int gSelf;  // an address inside the host library
+
+template <typename Entries>
+OpenedModule<Entries> Open() {
+  OpenedModule<Entries> m;
+  const std::string cannot = std::string(Entries::kWhat) + " could not be loaded: ";
+  // Beside the host library itself, never through a search path the environment could change.
+  Dl_info self{};
+  if (!::dladdr(&gSelf, &self) || !self.dli_fname) {
+    m.reason = cannot + "the host library's folder is unknown";
     return m;
-  }();
+  }
+  const std::filesystem::path path = std::filesystem::path(self.dli_fname).parent_path() / Entries::kFileName;
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = ::dlerror();
+    m.reason = cannot + (error ? std::string(error) : path.string());
+    return m;
+  }
+  // Never closed: what the module made (recordings, results) may outlive any one call.
+  using EntriesFn = const Entries* (*)();
+  auto entry = reinterpret_cast<EntriesFn>(::dlsym(handle, Entries::kEntryPoint));
+  const Entries* entries = entry ? entry() : nullptr;
+  if (!entries || entries->version != kPlacedModulesVersion || !entries->Complete()) {
+    m.reason = cannot + path.string() + " is not a module of this host";
+    return m;
+  }
+  m.entries = entries;
+  return m;
+}
+
+template <typename Entries>
+const OpenedModule<Entries>& Module() {
+  static const OpenedModule<Entries> opened = Open<Entries>();
   return opened;
 }
 
@@ -52,7 +58,7 @@ const OpenedModule& Module() {
 
 __attribute__((weak)) std::optional<PdfFacts> ReadPdfFacts(const std::vector<uint8>& bytes,
                                                            std::string* reason) {
-  const OpenedModule& m = Module();
+  const auto& m = Module<PdfModuleEntries>();
   if (!m.entries) {
     if (reason) *reason = m.reason;
     return std::nullopt;
@@ -60,11 +66,40 @@ __attribute__((weak)) std::optional<PdfFacts> ReadPdfFacts(const std::vector<uin
   return m.entries->readPdfFacts(bytes, reason);
 }
 
+__attribute__((weak)) std::optional<ImageFacts> ReadImageFacts(const std::vector<uint8>& bytes,
+                                                               std::string* reason) {
+  const auto& m = Module<ImageModuleEntries>();
+  if (!m.entries) {
+    if (reason) *reason = m.reason;
+    return std::nullopt;
+  }
+  return m.entries->readImageFacts(bytes, reason);
+}
+
+__attribute__((weak)) std::optional<Raster> DecodeImage(const std::vector<uint8>& bytes,
+                                                        std::string* reason) {
+  const auto& m = Module<ImageModuleEntries>();
+  if (!m.entries) {
+    if (reason) *reason = m.reason;
+    return std::nullopt;
+  }
+  return m.entries->decodeImage(bytes, reason);
+}
+
+__attribute__((weak)) bool CanDecode(const ImageFacts& facts, uint64 fileBytes, std::string* reason) {
+  const auto& m = Module<ImageModuleEntries>();
+  if (!m.entries) {
+    if (reason) *reason = m.reason;
+    return false;
+  }
+  return m.entries->canDecode(facts, fileBytes, reason);
+}
+
 namespace pdf {
 
 __attribute__((weak)) PageResult InterpretPage(const std::vector<uint8>& bytes, int32 pageIndex,
                                                const Options& options, MarkSink& sink) {
-  const OpenedModule& m = Module();
+  const auto& m = Module<PdfModuleEntries>();
   if (!m.entries) {
     PageResult result;
     result.reason = m.reason;

@@ -1,8 +1,10 @@
-// The PDF reader and the PDF content interpreter are built into a module of their own,
-// libquillhost-pdf.so, which alone links qpdf (and, through it, its crypto and text libraries). The
-// host opens it the first time a PDF is read or interpreted, so that the many runs that never meet a
-// PDF do not map and relocate those libraries at every start. The host's own definitions of the
-// functions below forward to the module's through this table of entries.
+// The readers that need the heavy libraries are built into modules of their own beside
+// libquillhost.so: the PDF reader and the PDF content interpreter in libquillhost-pdf.so, which alone
+// links qpdf (and, through it, its crypto and text libraries), and the raster readers in
+// libquillhost-image.so, which alone links libtiff (with its codecs) and libjpeg. The host opens a
+// module the first time one of its readers is called, so that the many runs that never meet such a
+// file do not map and relocate those libraries at every start. The host's own definitions of the
+// readers' functions (PlacedModules.cpp) forward to the module's through its table of entries.
 #pragma once
 
 #include <optional>
@@ -14,21 +16,35 @@
 
 namespace hostplaced {
 
-// Raised whenever the table changes, so that a module of another build is refused, not called.
-inline constexpr uint32 kPdfModuleVersion = 1;
-inline constexpr char kPdfModuleFileName[] = "libquillhost-pdf.so";
-inline constexpr char kPdfModuleEntryPoint[] = "QuillHostPdfModuleEntries";
+// Raised whenever a table changes, so that a module of another build is refused, not called.
+inline constexpr uint32 kPlacedModulesVersion = 1;
 
 struct PdfModuleEntries {
-  uint32 version = kPdfModuleVersion;
+  static constexpr char kFileName[] = "libquillhost-pdf.so";
+  static constexpr char kEntryPoint[] = "QuillHostPdfModuleEntries";
+  static constexpr char kWhat[] = "the PDF reader";
+  uint32 version = kPlacedModulesVersion;
   std::optional<PdfFacts> (*readPdfFacts)(const std::vector<uint8>& bytes, std::string* reason) = nullptr;
   pdf::PageResult (*interpretPage)(const std::vector<uint8>& bytes, int32 pageIndex,
                                    const pdf::Options& options, pdf::MarkSink& sink) = nullptr;
+  bool Complete() const { return readPdfFacts && interpretPage; }
+};
+
+struct ImageModuleEntries {
+  static constexpr char kFileName[] = "libquillhost-image.so";
+  static constexpr char kEntryPoint[] = "QuillHostImageModuleEntries";
+  static constexpr char kWhat[] = "the image reader";
+  uint32 version = kPlacedModulesVersion;
+  std::optional<ImageFacts> (*readImageFacts)(const std::vector<uint8>& bytes, std::string* reason) = nullptr;
+  std::optional<Raster> (*decodeImage)(const std::vector<uint8>& bytes, std::string* reason) = nullptr;
+  bool (*canDecode)(const ImageFacts& facts, uint64 fileBytes, std::string* reason) = nullptr;
+  bool Complete() const { return readImageFacts && decodeImage && canDecode; }
 };
 
 }  // namespace hostplaced
 
+// What each module exports, and all it exports.
 extern "C" {
-// The module's one exported symbol.
 using QuillHostPdfModuleEntriesFn = const hostplaced::PdfModuleEntries* (*)();
+using QuillHostImageModuleEntriesFn = const hostplaced::ImageModuleEntries* (*)();
 }
