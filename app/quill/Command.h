@@ -69,9 +69,6 @@ struct CommandSpec {
   std::string_view summary = {};  // one line for `quill --help`
   // Whether quill starts the session and loads the plug-in before running the command.
   NeedsHost needsHost = NeedsHost::kNo;
-  // Whether the command usually checks spelling: quill then loads the dictionary of the default
-  // language on a thread while the session starts and the document opens.
-  bool checksSpelling = false;
   // Answers an exit status (ExitStatus.h).
   int (*run)(Invocation& call) = nullptr;
   std::span<const OptionSpec> options = {};

@@ -12,9 +12,6 @@
 #include "ExitStatus.h"
 #include "Host.h"
 #include "host/FileReader.h"
-#include "host/TextIDs.h"
-#include "text/TextAttributeTable.h"
-#include "text/spell/SpellChecker.h"
 
 namespace {
 
@@ -77,13 +74,6 @@ int main(int argc, char** argv) {
   }
   if (std::optional<int> status = quill::CheckArgs(*command, call)) return *status;
   const quill::Console console;
-
-  if (command->checksSpelling) {
-    // The dictionary's load is the longest single step of a run that checks spelling; on its own
-    // thread it overlaps the session's start, the plug-in's load and the document's opening.
-    if (const hosttext::AttrInfo* language = hosttext::FindAttribute(kTextAttrLanguage))
-      hosttext::PreloadDictionary(std::get<std::string>(language->dflt));
-  }
 
   std::unique_ptr<quill::Host> host;
   if (command->needsHost != quill::NeedsHost::kNo) {
