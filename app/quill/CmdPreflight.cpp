@@ -25,8 +25,6 @@
 #include "host/FileTypeRegistry.h"
 #include "host/IDataBase.h"
 #include "host/IDocument.h"
-#include "host/IStoryList.h"
-#include "host/ITextModel.h"
 #include "host/InterfacePtr.h"
 #include "host/ProgressBar.h"
 #include "host/Session.h"
@@ -35,11 +33,6 @@
 #include "plugin/IPreflightUtils.h"
 #include "rules/IPreflightProfile.h"
 #include "rules/IPreflightProfileManager.h"
-#include "rules/IPreflightProfileRules.h"
-#include "rules/IPreflightRuleInfo.h"
-#include "rules/PreflightRuleIDs.h"
-#include "text/TextAttributeTable.h"
-#include "text/spell/SpellChecker.h"
 
 namespace quill {
 namespace {
@@ -192,33 +185,6 @@ class RunProfile {
   InterfacePtr<IPreflightProfile> fProfile;
 };
 
-// Whether some story of the document holds text (more than the paragraph end every story has).
-bool HasText(IDataBase* db) {
-  InterfacePtr<IStoryList> list(
-      static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), IStoryList::kDefaultIID)));
-  const int32 count = list ? list->GetStoryCount() : 0;
-  for (int32 i = 0; i < count; ++i) {
-    InterfacePtr<ITextModel> model(
-        static_cast<ITextModel*>(db->Instantiate(list->GetNthStoryUID(i), ITextModel::kDefaultIID)));
-    if (model && model->TotalLength() > 1) return true;
-  }
-  return false;
-}
-
-// A run whose profile checks the spelling of a document with text needs a dictionary, its longest
-// single step: loaded on a thread from here, it overlaps the composition of the stories and the rules
-// checked before it.
-void LoadDictionaryAheadForSpelling(IDataBase* db, IPreflightProcess* process) {
-  InterfacePtr<IPreflightProfile> profile(process->GetProfile());
-  InterfacePtr<IPreflightProfileRules> rules(profile.get(), kPreflightProfileRulesIID);
-  if (!rules) return;
-  InterfacePtr<IPreflightRuleInfo> spelling(
-      rules->QueryRuleByID(WideString(std::string_view("TRVO_SpellCheck"))));
-  if (!spelling || spelling->GetRuleState() == kRuleStateOff || !HasText(db)) return;
-  if (const hosttext::AttrInfo* language = hosttext::FindAttribute(kTextAttrLanguage))
-    hosttext::PreloadDictionary(std::get<std::string>(language->dflt));
-}
-
 int RunPreflight(Invocation& call) {
   const std::string& file = call.parsed.operands[0];
   const std::string* profile = call.parsed.Value("--profile");
@@ -257,7 +223,6 @@ int RunPreflight(Invocation& call) {
     std::fprintf(call.err, "quill: %s: preflight is off for this document\n", shownFile.c_str());
     return kExitInput;
   }
-  LoadDictionaryAheadForSpelling(db, process.get());
 
   // The bar follows the run's states; Ctrl-C on it ends the wait.
   bool cancelled = false;

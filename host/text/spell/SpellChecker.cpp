@@ -1,5 +1,6 @@
 #include "text/spell/SpellChecker.h"
 
+#include <hunspell/hunspell.hxx>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -7,12 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <future>
-#include <hunspell/hunspell.hxx>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "host/FileReader.h"
@@ -51,116 +46,19 @@ bool HasDigit(std::u16string_view word) {
   return false;
 }
 
-// A loaded dictionary, or why it could not be loaded.
-struct Dictionary {
-  std::unique_ptr<Hunspell> hunspell;
-  UConverter* converter = nullptr;  // to the dictionary's encoding
-  std::string reason;               // why it could not be loaded
-  std::unordered_map<std::u16string, bool> known;
-  Dictionary() = default;
-  Dictionary(const Dictionary&) = delete;
-  Dictionary& operator=(const Dictionary&) = delete;
-  ~Dictionary() {
-    if (converter) ucnv_close(converter);
-  }
-};
-
-std::unique_ptr<Dictionary> LoadDictionary(const std::filesystem::path& folder, const std::string& name) {
-  auto loaded = std::make_unique<Dictionary>();
-  Dictionary& d = *loaded;
-  const std::filesystem::path aff = folder / (name + ".aff");
-  const std::filesystem::path dic = folder / (name + ".dic");
-  // Hunspell opens the files itself: make sure first that they are regular files of a sane size.
-  for (const auto& path : {aff, dic}) {
-    FileReader::Facts facts;
-    if (FileReader::Failure failure = FileReader::Stat(path, facts)) {
-      d.reason = failure.message;
-      return loaded;
-    }
-    if (facts.size > FileReader::kMaxSmallFileBytes) {
-      d.reason = FileReader::EscapeForDisplay(path.string()) + ": larger than a dictionary may be";
-      return loaded;
-    }
-  }
-  std::vector<uint8> head;
-  if (FileReader::Failure failure = FileReader::ReadHead(dic, head, 32)) {
-    d.reason = failure.message;
-    return loaded;
-  }
-  // A dictionary starts with its word count.
-  if (head.empty() || !std::isdigit(head[0])) {
-    d.reason =
-        FileReader::EscapeForDisplay(dic.string()) + ": not a dictionary (no word count on its first line)";
-    return loaded;
-  }
-  d.hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
-  UErrorCode status = U_ZERO_ERROR;
-  const std::string& encoding = d.hunspell->get_dict_encoding();
-  d.converter = ucnv_open(encoding.empty() ? "ISO-8859-1" : encoding.c_str(), &status);
-  if (U_FAILURE(status)) {
-    d.hunspell.reset();
-    d.converter = nullptr;
-    d.reason =
-        FileReader::EscapeForDisplay(aff.string()) + ": unknown encoding " + FileReader::Excerpt(encoding);
-    return loaded;
-  }
-  // A character the encoding lacks cannot be in the dictionary: make it an error, not a '?'.
-  ucnv_setFromUCallBack(d.converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  return loaded;
-}
-
-// Dictionaries being loaded ahead on threads of their own, by the path of their files (folder and
-// name). Never destroyed: a load nobody came to take may still run when the process exits.
-struct Preloads {
-  std::mutex mutex;
-  std::map<std::string, std::future<std::unique_ptr<Dictionary>>> loading;
-};
-Preloads& ThePreloads() {
-  static Preloads& preloads = *new Preloads;
-  return preloads;
-}
-std::string PreloadKey(const std::filesystem::path& folder, const std::string& name) {
-  return (folder / name).string();
-}
-
-// The dictionary loaded ahead for the folder and name, once its load is done; nil when none was
-// started (or another checker took it).
-std::unique_ptr<Dictionary> TakePreloaded(const std::filesystem::path& folder, const std::string& name) {
-  std::future<std::unique_ptr<Dictionary>> loading;
-  {
-    Preloads& preloads = ThePreloads();
-    std::lock_guard<std::mutex> lock(preloads.mutex);
-    auto it = preloads.loading.find(PreloadKey(folder, name));
-    if (it == preloads.loading.end()) return nullptr;
-    loading = std::move(it->second);
-    preloads.loading.erase(it);
-  }
-  return loading.get();  // what the load threw, it throws here, as a load on this thread would
-}
-
-// A dictionary is some hundred thousand small blocks. On a thread of its own they come from the
-// thread's malloc arena, which grows one page at a time, each step an mprotect that holds the
-// process's memory map against the other threads' page faults (some 1,600 of them for en_US, while
-// the main thread starts the session). Taking a few large blocks first and giving them back grows
-// the arena in a few steps; the load then finds the room it needs already mapped.
-void GrowThreadHeap() {
-  constexpr size_t kBlockBytes = 96 << 10;  // under malloc's smallest threshold for a mapping of its own
-  constexpr size_t kBlocks = 80;            // about 7.5 MB, what en_US takes
-  std::vector<void*> blocks;
-  blocks.reserve(kBlocks);
-  for (size_t i = 0; i < kBlocks; ++i) {
-    void* block = std::malloc(kBlockBytes);
-    if (!block) break;
-    *static_cast<volatile char*>(block) = 0;  // used, so that the pair is not optimised away
-    blocks.push_back(block);
-  }
-  for (void* block : blocks) std::free(block);
-}
-
 }  // namespace
 
 struct SpellChecker::Impl {
   std::filesystem::path folder;
+  struct Dictionary {
+    std::unique_ptr<Hunspell> hunspell;
+    UConverter* converter = nullptr;  // to the dictionary's encoding
+    std::string reason;               // why it could not be loaded
+    std::unordered_map<std::u16string, bool> known;
+    ~Dictionary() {
+      if (converter) ucnv_close(converter);
+    }
+  };
   std::unordered_map<std::string, std::unique_ptr<Dictionary>> dictionaries;
   UBreakIterator* words = nullptr;
 
@@ -169,15 +67,51 @@ struct SpellChecker::Impl {
   }
 
   bool HasFiles(const std::string& name) const {
-    return FileReader::IsRegularFile(folder / (name + ".aff")) &&
-           FileReader::IsRegularFile(folder / (name + ".dic"));
+    return FileReader::IsRegularFile(folder / (name + ".aff")) && FileReader::IsRegularFile(folder / (name + ".dic"));
   }
 
   Dictionary& Load(const std::string& name) {
     auto& slot = dictionaries[name];
-    if (!slot) slot = TakePreloaded(folder, name);
-    if (!slot) slot = LoadDictionary(folder, name);
-    return *slot;
+    if (slot) return *slot;
+    slot = std::make_unique<Dictionary>();
+    Dictionary& d = *slot;
+    const std::filesystem::path aff = folder / (name + ".aff");
+    const std::filesystem::path dic = folder / (name + ".dic");
+    // Hunspell opens the files itself: make sure first that they are regular files of a sane size.
+    for (const auto& path : {aff, dic}) {
+      FileReader::Facts facts;
+      if (FileReader::Failure failure = FileReader::Stat(path, facts)) {
+        d.reason = failure.message;
+        return d;
+      }
+      if (facts.size > FileReader::kMaxSmallFileBytes) {
+        d.reason = FileReader::EscapeForDisplay(path.string()) + ": larger than a dictionary may be";
+        return d;
+      }
+    }
+    std::vector<uint8> head;
+    if (FileReader::Failure failure = FileReader::ReadHead(dic, head, 32)) {
+      d.reason = failure.message;
+      return d;
+    }
+    // A dictionary starts with its word count.
+    if (head.empty() || !std::isdigit(head[0])) {
+      d.reason = FileReader::EscapeForDisplay(dic.string()) + ": not a dictionary (no word count on its first line)";
+      return d;
+    }
+    d.hunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string& encoding = d.hunspell->get_dict_encoding();
+    d.converter = ucnv_open(encoding.empty() ? "ISO-8859-1" : encoding.c_str(), &status);
+    if (U_FAILURE(status)) {
+      d.hunspell.reset();
+      d.converter = nullptr;
+      d.reason = FileReader::EscapeForDisplay(aff.string()) + ": unknown encoding " + FileReader::Excerpt(encoding);
+      return d;
+    }
+    // A character the encoding lacks cannot be in the dictionary: make it an error, not a '?'.
+    ucnv_setFromUCallBack(d.converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    return d;
   }
 
   bool IsCorrect(Dictionary& d, std::u16string word) {
@@ -187,8 +121,8 @@ struct SpellChecker::Impl {
     std::string bytes(word.size() * 4 + 4, '\0');
     UErrorCode status = U_ZERO_ERROR;
     ucnv_reset(d.converter);
-    const int32_t n = ucnv_fromUChars(d.converter, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                      word.data(), static_cast<int32_t>(word.size()), &status);
+    const int32_t n = ucnv_fromUChars(d.converter, bytes.data(), static_cast<int32_t>(bytes.size()), word.data(),
+                                      static_cast<int32_t>(word.size()), &status);
     bool correct = false;
     if (U_SUCCESS(status) && n >= 0) {
       bytes.resize(size_t(n));
@@ -227,8 +161,7 @@ std::string SpellChecker::DictionaryFor(std::string_view language) const {
   return found.empty() ? std::string() : found.front();
 }
 
-SpellResult SpellChecker::CheckRange(std::u16string_view text, int32 start, int32 length,
-                                     std::string_view language) {
+SpellResult SpellChecker::CheckRange(std::u16string_view text, int32 start, int32 length, std::string_view language) {
   SpellResult result;
   const std::string name = DictionaryFor(language);
   if (name.empty()) {
@@ -237,7 +170,7 @@ SpellResult SpellChecker::CheckRange(std::u16string_view text, int32 start, int3
                      FileReader::EscapeForDisplay(impl_->folder.string());
     return result;
   }
-  Dictionary& dictionary = impl_->Load(name);
+  Impl::Dictionary& dictionary = impl_->Load(name);
   if (!dictionary.hunspell) {
     result.status = SpellStatus::kNoDictionary;
     result.message = dictionary.reason;
@@ -270,8 +203,7 @@ SpellResult SpellChecker::CheckRange(std::u16string_view text, int32 start, int3
     if (kind < UBRK_WORD_LETTER || kind >= UBRK_WORD_LETTER_LIMIT) continue;
     const std::u16string_view word = text.substr(size_t(wordStart), size_t(end - wordStart));
     if (word.size() > kMaxWordLength || HasDigit(word)) continue;
-    if (!impl_->IsCorrect(dictionary, std::u16string(word)))
-      result.misspellings.push_back({wordStart, end - wordStart});
+    if (!impl_->IsCorrect(dictionary, std::u16string(word))) result.misspellings.push_back({wordStart, end - wordStart});
   }
   return result;
 }
@@ -280,25 +212,6 @@ WordState SpellChecker::CheckWord(std::u16string_view word, std::string_view lan
   const SpellResult result = CheckRange(word, 0, static_cast<int32>(word.size()), language);
   if (result.status == SpellStatus::kNoDictionary) return WordState::kNoDictionary;
   return result.misspellings.empty() ? WordState::kCorrect : WordState::kMisspelt;
-}
-
-void PreloadDictionary(std::string_view language, const std::filesystem::path& dictionaryFolder) {
-  const std::string name = SpellChecker(dictionaryFolder).DictionaryFor(language);
-  if (name.empty()) return;
-  Preloads& preloads = ThePreloads();
-  std::lock_guard<std::mutex> lock(preloads.mutex);
-  auto [it, added] = preloads.loading.try_emplace(PreloadKey(dictionaryFolder, name));
-  if (!added) return;
-  std::packaged_task<std::unique_ptr<Dictionary>()> load([folder = dictionaryFolder, name] {
-    GrowThreadHeap();
-    return LoadDictionary(folder, name);
-  });
-  it->second = load.get_future();
-  try {
-    std::thread(std::move(load)).detach();
-  } catch (const std::system_error&) {
-    preloads.loading.erase(it);  // no thread to spare: the checker loads it when it needs it
-  }
 }
 
 }  // namespace hosttext

@@ -38,8 +38,7 @@ enum class WordState : uint8 { kCorrect, kMisspelt, kNoDictionary };
 
 class SpellChecker {
  public:
-  explicit SpellChecker(
-      std::filesystem::path dictionaryFolder = std::filesystem::path(kDefaultDictionaryFolder));
+  explicit SpellChecker(std::filesystem::path dictionaryFolder = std::filesystem::path(kDefaultDictionaryFolder));
   ~SpellChecker();
   SpellChecker(const SpellChecker&) = delete;
   SpellChecker& operator=(const SpellChecker&) = delete;
@@ -57,12 +56,5 @@ class SpellChecker {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Starts loading, on a thread of its own, the dictionary a language maps to in a folder, for a run
-// that is likely to check spelling soon: the first checker over that folder that needs the
-// dictionary takes it over, waiting for the load to end if it has not. Nothing is started when the
-// folder has no dictionary for the language, or when that dictionary is already being loaded.
-void PreloadDictionary(std::string_view language, const std::filesystem::path& dictionaryFolder =
-                                                      std::filesystem::path(kDefaultDictionaryFolder));
 
 }  // namespace hosttext

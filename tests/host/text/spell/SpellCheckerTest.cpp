@@ -1,11 +1,11 @@
 // The spelling checker: misspelt words of a range for a language, from the Hunspell dictionary on
 // disk; numbers are never misspelt; a language without a dictionary says so.
+#include "text/spell/SpellChecker.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
-
-#include "text/spell/SpellChecker.h"
 
 namespace {
 
@@ -19,23 +19,23 @@ TEST(SpellCheckerTest, JudgesATableOfWords) {
   };
   const std::vector<Case> cases = {
       {u"house", "en_US", WordState::kCorrect},
-      {u"House", "en_US", WordState::kCorrect},  // capitalised at a sentence's start
+      {u"House", "en_US", WordState::kCorrect},            // capitalised at a sentence's start
       {u"HOUSE", "en_US", WordState::kCorrect},
       {u"houze", "en_US", WordState::kMisspelt},
       {u"recieve", "en_US", WordState::kMisspelt},
-      {u"receive", "en", WordState::kCorrect},  // a language alone takes its usual region
+      {u"receive", "en", WordState::kCorrect},             // a language alone takes its usual region
       {u"receive", "en-US", WordState::kCorrect},
-      {u"don't", "en_US", WordState::kCorrect},  // apostrophes, plain and typographic
+      {u"don't", "en_US", WordState::kCorrect},            // apostrophes, plain and typographic
       {u"don\u2019t", "en_US", WordState::kCorrect},
       {u"dont't", "en_US", WordState::kMisspelt},
-      {u"1999", "en_US", WordState::kCorrect},  // numbers are never misspelt
+      {u"1999", "en_US", WordState::kCorrect},             // numbers are never misspelt
       {u"3.14", "en_US", WordState::kCorrect},
-      {u"abc123", "en_US", WordState::kCorrect},          // nor words with digits
-      {u"\u00E9t\u00E9", "en_US", WordState::kMisspelt},  // a French word in English
-      {u"house", "xx_YY", WordState::kNoDictionary},      // no dictionary: never "correct"
-      {u"house", "en_GB", WordState::kNoDictionary},      // not another region's dictionary
+      {u"abc123", "en_US", WordState::kCorrect},           // nor words with digits
+      {u"\u00E9t\u00E9", "en_US", WordState::kMisspelt},   // a French word in English
+      {u"house", "xx_YY", WordState::kNoDictionary},       // no dictionary: never "correct"
+      {u"house", "en_GB", WordState::kNoDictionary},       // not another region's dictionary
       {u"house", "", WordState::kNoDictionary},
-      {u"house", "../en_US", WordState::kNoDictionary},  // no name reaches outside the folder
+      {u"house", "../en_US", WordState::kNoDictionary},    // no name reaches outside the folder
   };
   SpellChecker checker;
   for (const Case& c : cases) {
@@ -85,36 +85,6 @@ TEST(SpellCheckerTest, AFolderOfItsOwnAndBrokenDictionaries) {
   EXPECT_EQ(broken.status, SpellStatus::kNoDictionary);
   EXPECT_NE(broken.message.find("not a dictionary"), std::string::npos) << broken.message;
   EXPECT_EQ(checker.CheckWord(u"word", "ww_WW"), WordState::kNoDictionary);  // a folder, not a file
-  std::filesystem::remove_all(dir);
-}
-
-// A dictionary loaded ahead judges as one loaded when first needed, broken files give the same
-// reason, and the first checker to need it takes it: a later checker loads the files again.
-TEST(SpellCheckerTest, ADictionaryLoadedAhead) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("quill-spell-ahead-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "zz_ZZ.aff") << "SET UTF-8\n";
-  std::ofstream(dir / "zz_ZZ.dic") << "2\nquux\nfrobnicate\n";
-  std::ofstream(dir / "yy_YY.aff") << "SET UTF-8\n";
-  std::ofstream(dir / "yy_YY.dic") << "this is no dictionary\n";
-
-  const SpellResult brokenNow = SpellChecker(dir).CheckRange(u"word", 0, 4, "yy_YY");
-  PreloadDictionary("zz", dir);
-  PreloadDictionary("zz_ZZ", dir);  // the same dictionary: one load
-  PreloadDictionary("yy_YY", dir);
-  PreloadDictionary("xx", dir);  // no such dictionary: nothing to load
-  SpellChecker first(dir);
-  EXPECT_EQ(first.CheckWord(u"frobnicate", "zz_ZZ"), WordState::kCorrect);
-  EXPECT_EQ(first.CheckWord(u"house", "zz"), WordState::kMisspelt);
-  EXPECT_EQ(first.CheckWord(u"house", "xx"), WordState::kNoDictionary);
-  const SpellResult brokenAhead = first.CheckRange(u"word", 0, 4, "yy_YY");
-  EXPECT_EQ(brokenAhead.status, SpellStatus::kNoDictionary);
-  EXPECT_EQ(brokenAhead.message, brokenNow.message);
-
-  std::filesystem::remove(dir / "zz_ZZ.dic");
-  EXPECT_EQ(first.CheckWord(u"quux", "zz_ZZ"), WordState::kCorrect);  // kept once loaded
-  EXPECT_EQ(SpellChecker(dir).CheckWord(u"quux", "zz_ZZ"), WordState::kNoDictionary);
   std::filesystem::remove_all(dir);
 }
 
