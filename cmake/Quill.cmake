@@ -22,18 +22,19 @@ function(quill_host_area name)
   set_property(GLOBAL APPEND PROPERTY QUILL_HOST_AREAS host_${name})
 endfunction()
 
-# quill_host_module(NAME SOURCES FILE... [LIBS ...] [DEFINITIONS ...]): sources of the current host
+# quill_host_module(NAME SOURCES FILE... [LIBS ...] [DEFINITIONS ...] [INCLUDES ...]): sources of the current host
 # folder built into libNAME.so beside libquillhost.so, which the host opens with dlopen when it first
 # needs what the module holds, so that the libraries only the module links are not loaded at every
 # start. Everything in the module is hidden but what it exports on purpose; it links against the host
 # library for the rest of the host. Made once the host library exists (host/CMakeLists.txt).
 function(quill_host_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;INCLUDES" ${ARGN})
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   set_property(GLOBAL APPEND PROPERTY QUILL_HOST_MODULES ${name})
   set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_SOURCES ${ARG_SOURCES})
   set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_LIBS ${ARG_LIBS})
   set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_DEFINITIONS ${ARG_DEFINITIONS})
+  set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_INCLUDES ${ARG_INCLUDES})
 endfunction()
 
 # Programs that run the host take its modules along when they are built.

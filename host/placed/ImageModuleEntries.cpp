@@ -5,7 +5,7 @@ extern "C" __attribute__((visibility("default"))) const hostplaced::ImageModuleE
 QuillHostImageModuleEntries() {
   using namespace hostplaced;
   static const ImageModuleEntries entries{
-      .version = kPlacedModulesVersion,
+      .version = hostbase::kHostModulesVersion,
       .readImageFacts = [](const std::vector<uint8>& bytes,
                            std::string* reason) { return ReadImageFacts(bytes, reason); },
       .decodeImage = [](const std::vector<uint8>& bytes,

@@ -5,7 +5,7 @@ extern "C" __attribute__((visibility("default"))) const hostplaced::PdfModuleEnt
 QuillHostPdfModuleEntries() {
   using namespace hostplaced;
   static const PdfModuleEntries entries{
-      .version = kPlacedModulesVersion,
+      .version = hostbase::kHostModulesVersion,
       .readPdfFacts = [](const std::vector<uint8>& bytes,
                          std::string* reason) { return ReadPdfFacts(bytes, reason); },
       .interpretPage =

@@ -1,9 +1,7 @@
-// The readers that need the heavy libraries are built into modules of their own beside
-// libquillhost.so: the PDF reader and the PDF content interpreter in libquillhost-pdf.so, which alone
-// links qpdf (and, through it, its crypto and text libraries), and the raster readers in
-// libquillhost-image.so, which alone links libtiff (with its codecs) and libjpeg. The host opens a
-// module the first time one of its readers is called, so that the many runs that never meet such a
-// file do not map and relocate those libraries at every start. The host's own definitions of the
+// The placed-file readers that need the heavy libraries are host modules (base/HostModule.h): the PDF
+// reader and the PDF content interpreter in libquillhost-pdf.so, which alone links qpdf (and,
+// through it, its crypto and text libraries), and the raster readers in libquillhost-image.so, which
+// alone links libtiff (with its codecs), libjpeg and libpng. The host's own definitions of the
 // readers' functions (PlacedModules.cpp) forward to the module's through its table of entries.
 #pragma once
 
@@ -11,19 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "base/HostModule.h"
 #include "placed/PdfContent.h"
 #include "placed/PlacedFacts.h"
 
 namespace hostplaced {
 
-// Raised whenever a table changes, so that a module of another build is refused, not called.
-inline constexpr uint32 kPlacedModulesVersion = 1;
-
 struct PdfModuleEntries {
   static constexpr char kFileName[] = "libquillhost-pdf.so";
   static constexpr char kEntryPoint[] = "QuillHostPdfModuleEntries";
   static constexpr char kWhat[] = "the PDF reader";
-  uint32 version = kPlacedModulesVersion;
+  uint32 version = hostbase::kHostModulesVersion;
   std::optional<PdfFacts> (*readPdfFacts)(const std::vector<uint8>& bytes, std::string* reason) = nullptr;
   pdf::PageResult (*interpretPage)(const std::vector<uint8>& bytes, int32 pageIndex,
                                    const pdf::Options& options, pdf::MarkSink& sink) = nullptr;
@@ -34,7 +30,7 @@ struct ImageModuleEntries {
   static constexpr char kFileName[] = "libquillhost-image.so";
   static constexpr char kEntryPoint[] = "QuillHostImageModuleEntries";
   static constexpr char kWhat[] = "the image reader";
-  uint32 version = kPlacedModulesVersion;
+  uint32 version = hostbase::kHostModulesVersion;
   std::optional<ImageFacts> (*readImageFacts)(const std::vector<uint8>& bytes, std::string* reason) = nullptr;
   std::optional<Raster> (*decodeImage)(const std::vector<uint8>& bytes, std::string* reason) = nullptr;
   bool (*canDecode)(const ImageFacts& facts, uint64 fileBytes, std::string* reason) = nullptr;
