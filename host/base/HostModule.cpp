@@ -18,7 +18,9 @@ const void* OpenHostModule(const char* fileName, const char* entryPoint, const c
     return nullptr;
   }
   const std::filesystem::path path = std::filesystem::path(self.dli_fname).parent_path() / fileName;
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Functions bound when first called, as for the libraries loaded at start: a module is linked with
+  // no undefined symbols, and binding the whole of qpdf or libtiff up front costs what the module saves.
+  void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) {
     const char* error = ::dlerror();
     *reason = cannot + (error ? std::string(error) : path.string());
