@@ -1,10 +1,14 @@
 # Helpers that give every folder its library target without each folder repeating the same lines.
 
-# quill_host_area(NAME [LIBS ...]): the sources of host/NAME become an object library that is
-# linked into libquillhost.so. Sources are found by glob so that adding a file needs no edit here.
+# quill_host_area(NAME [LIBS ...] [EXCLUDE FILE...]): the sources of host/NAME become an object
+# library that is linked into libquillhost.so. Sources are found by glob so that adding a file needs no
+# edit here; the EXCLUDE files (relative to the folder) go into a host module instead.
 function(quill_host_area name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(x IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
@@ -16,6 +20,29 @@ function(quill_host_area name)
     target_link_libraries(host_${name} PUBLIC ${ARG_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY QUILL_HOST_AREAS host_${name})
+endfunction()
+
+# quill_host_module(NAME SOURCES FILE... [LIBS ...] [DEFINITIONS ...] [INCLUDES ...]): sources of the current host
+# folder built into libNAME.so beside libquillhost.so, which the host opens with dlopen when it first
+# needs what the module holds, so that the libraries only the module links are not loaded at every
+# start. Everything in the module is hidden but what it exports on purpose; it links against the host
+# library for the rest of the host. Made once the host library exists (host/CMakeLists.txt).
+function(quill_host_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS;INCLUDES" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY QUILL_HOST_MODULES ${name})
+  set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_SOURCES ${ARG_SOURCES})
+  set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_LIBS ${ARG_LIBS})
+  set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_DEFINITIONS ${ARG_DEFINITIONS})
+  set_property(GLOBAL PROPERTY QUILL_HOST_MODULE_${name}_INCLUDES ${ARG_INCLUDES})
+endfunction()
+
+# Programs that run the host take its modules along when they are built.
+function(quill_needs_host_modules target)
+  get_property(modules GLOBAL PROPERTY QUILL_HOST_MODULES)
+  foreach(m IN LISTS modules)
+    add_dependencies(${target} ${m})
+  endforeach()
 endfunction()
 
 # quill_plugin_subsystem(NAME [LIBS ...]): the sources of one plug-in folder become an object library
@@ -56,6 +83,7 @@ function(quill_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/host/include
                                              ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  quill_needs_host_modules(${name})
   target_compile_definitions(${name} PRIVATE
     QUILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUILL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"

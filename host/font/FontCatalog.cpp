@@ -118,6 +118,12 @@ class Catalog {
     return FaceLocked(path, index);
   }
 
+  std::shared_ptr<const FontFace> FaceIfRead(const std::filesystem::path& path, int32 index) {
+    std::lock_guard<std::mutex> guard(fLock);
+    auto it = fFaces.find(std::make_pair(path.string(), index));
+    return it == fFaces.end() ? nullptr : it->second;
+  }
+
   // True when the installed fonts changed.
   bool AddFolder(const std::filesystem::path& folder, std::string* error) {
     std::lock_guard<std::mutex> guard(fLock);
@@ -316,6 +322,10 @@ bool AddFontFolder(const std::filesystem::path& folder, std::string* error) {
 
 std::shared_ptr<const FontFace> FaceOfFile(const std::filesystem::path& path, int32 faceIndex) {
   return Catalog::Get().Face(path, faceIndex);
+}
+
+std::shared_ptr<const FontFace> FaceOfFileIfRead(const std::filesystem::path& path, int32 faceIndex) {
+  return Catalog::Get().FaceIfRead(path, faceIndex);
 }
 
 bool IsRegularStyleName(std::string_view style) {

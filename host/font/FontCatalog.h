@@ -60,6 +60,8 @@ bool AddFontFolder(const std::filesystem::path& folder, std::string* error);
 
 // The face of a file as fontconfig and FreeType see it, read once per process and shared.
 std::shared_ptr<const FontFace> FaceOfFile(const std::filesystem::path& path, int32 faceIndex);
+// The same face when the catalog has read it already; nil otherwise (nothing is read).
+std::shared_ptr<const FontFace> FaceOfFileIfRead(const std::filesystem::path& path, int32 faceIndex);
 
 // The regular-style test: "", "Regular", "Roman", "Normal", "Book", "Plain" (ASCII case ignored).
 bool IsRegularStyleName(std::string_view style);

@@ -282,6 +282,11 @@ std::filesystem::path MetricsCompanion(const std::filesystem::path& font, std::s
   return {};
 }
 
+bool SameFile(const FileReader::Facts& a, const FileReader::Facts& b) {
+  return a.size == b.size && a.modifiedSeconds == b.modifiedSeconds &&
+         a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
 }  // namespace
 
 struct FontFace::Handle {
@@ -299,6 +304,8 @@ FontFace::~FontFace() = default;
 
 std::shared_ptr<const FontFace> FontFace::Read(const std::filesystem::path& path, int32 faceIndex) {
   std::vector<uint8> bytes;
+  FileReader::Facts before;
+  const bool statedBefore = !FileReader::Stat(path, before);
   if (FileReader::Failure f = FileReader::ReadWhole(path, bytes, FileReader::kMaxFontBytes)) {
     std::shared_ptr<FontFace> face(new FontFace);
     face->fFacts.file = path;
@@ -306,9 +313,13 @@ std::shared_ptr<const FontFace> FontFace::Read(const std::filesystem::path& path
     face->fFailure = f.message;
     return face;
   }
+  FileReader::Facts after;
+  const bool unchanged =
+      statedBefore && !FileReader::Stat(path, after) && SameFile(before, after) && after.size == bytes.size();
   std::shared_ptr<FontFace> face = Open(std::move(bytes), faceIndex, path.string(), false);
   face->fFacts.file = path;
   if (!face->IsReadable()) return face;
+  if (unchanged) face->fFileFacts = after;
 
   // A Type 1 font's metrics: an .afm gives kerning; a .pfb with a .pfm is a font in two files.
   if (face->fFacts.type == fontnum::EngineType::kType1 && !face->fFacts.embedded) {
@@ -330,6 +341,14 @@ std::shared_ptr<const FontFace> FontFace::Read(const std::filesystem::path& path
     }
   }
   return face;
+}
+
+std::span<const uint8> FontFace::Bytes() const {
+  return fHandle ? std::span<const uint8>(fHandle->bytes) : std::span<const uint8>();
+}
+
+bool FontFace::IsFileAsRead(const std::filesystem::path& path, const FileReader::Facts& facts) const {
+  return fHandle && fFileFacts && fFacts.file == path && SameFile(*fFileFacts, facts);
 }
 
 std::shared_ptr<const FontFace> FontFace::ReadBytes(std::vector<uint8> bytes, int32 faceIndex,

@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/FileReader.h"
 #include "host/FontNumbers.h"
 #include "host/Types.h"
 
@@ -108,6 +111,13 @@ class FontFace {
   const std::string& Failure() const { return fFailure; }
   // Facts of a readable face; only the file and face index otherwise.
   const FontFacts& Facts() const { return fFacts; }
+  // The bytes the face was read from (the whole file), alive as long as the face; empty when it
+  // could not be read.
+  std::span<const uint8> Bytes() const;
+  // Whether the bytes are those of the file at `path` as it was when it had `facts` (size and
+  // modification time): true only for a face Read from that path that was the same before and
+  // after it was read.
+  bool IsFileAsRead(const std::filesystem::path& path, const FileReader::Facts& facts) const;
 
   // The face's glyph for a code point through its Unicode cmap (a synthesised one for Type 1
   // fonts); 0 (the notdef glyph) when the face does not cover it or cannot be read.
@@ -133,6 +143,8 @@ class FontFace {
   std::unique_ptr<Handle> fHandle;
   FontFacts fFacts;
   std::string fFailure;
+  // Read: the file's size and time, the same before and after the read; unset otherwise.
+  std::optional<FileReader::Facts> fFileFacts;
   // Advances asked so far, by glyph: the engine's answer, under its lock, costs far more than a
   // look-up, and drawn text is measured glyph by glyph. A face's glyphs never change.
   mutable std::once_flag fAdvancesMade;

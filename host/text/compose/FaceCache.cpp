@@ -3,8 +3,12 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <memory>
+#include <span>
 #include <vector>
 
+#include "font/FontCatalog.h"
+#include "font/FontFace.h"
 #include "host/FileReader.h"
 #include "text/compose/Composer.h"
 
@@ -13,12 +17,27 @@ namespace hosttext {
 namespace {
 
 void DeleteBytes(void* bytes) { delete static_cast<std::vector<uint8>*>(bytes); }
+void ReleaseCatalogFace(void* face) { delete static_cast<std::shared_ptr<const hostfont::FontFace>*>(face); }
 
 // HarfBuzz takes the bytes without copying; the blob owns them from then on.
 hb_blob_t* MakeBlob(std::vector<uint8>&& bytes) {
   auto* owned = new std::vector<uint8>(std::move(bytes));
   return hb_blob_create(reinterpret_cast<const char*>(owned->data()), static_cast<unsigned>(owned->size()),
                         HB_MEMORY_MODE_READONLY, owned, DeleteBytes);
+}
+
+// The bytes the font catalog read the same file into (the catalog finds the faces the composer is
+// given, so it has mostly read them already): the blob keeps the catalog's face alive. Nil when the
+// catalog has not read the file, or read it as it was before a change.
+hb_blob_t* CatalogBlob(const FontFace& face, const FileReader::Facts& facts) {
+  std::shared_ptr<const hostfont::FontFace> read =
+      hostfont::FaceOfFileIfRead(face.file, int32(face.faceIndex));
+  if (!read || !read->IsFileAsRead(face.file, facts)) return nullptr;
+  const std::span<const uint8> bytes = read->Bytes();
+  if (bytes.empty() || bytes.size() > FileReader::kMaxFontBytes) return nullptr;
+  auto* kept = new std::shared_ptr<const hostfont::FontFace>(std::move(read));
+  return hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                        HB_MEMORY_MODE_READONLY, kept, ReleaseCatalogFace);
 }
 
 }  // namespace
@@ -42,14 +61,17 @@ const LoadedFace* FaceCache::Load(const FontFace& face, std::string& reason) {
     return it->second.face.get();
   }
   Entry& entry = entries_[key];
-  std::vector<uint8> bytes;
-  if (FileReader::Failure failure = FileReader::ReadWhole(face.file, bytes, FileReader::kMaxFontBytes)) {
-    entry.reason = failure.message;
-    reason = entry.reason;
-    return nullptr;
+  hb_blob_t* blob = CatalogBlob(face, facts);
+  if (!blob) {
+    std::vector<uint8> bytes;
+    if (FileReader::Failure failure = FileReader::ReadWhole(face.file, bytes, FileReader::kMaxFontBytes)) {
+      entry.reason = failure.message;
+      reason = entry.reason;
+      return nullptr;
+    }
+    blob = MakeBlob(std::move(bytes));
   }
   const std::string shownPath = FileReader::EscapeForDisplay(face.file.string());
-  hb_blob_t* blob = MakeBlob(std::move(bytes));
   const unsigned faceCount = hb_face_count(blob);
   if (faceCount == 0 || face.faceIndex >= faceCount) {
     hb_blob_destroy(blob);

@@ -1,15 +1,17 @@
 // The face cache: a face is read once and kept; a file replaced on disk (another size or time) is
 // read again while what came from the old file stays usable; a file that appears later is read
 // then; composers on two threads get the same face.
-#include "text/compose/FaceCache.h"
-
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include <filesystem>
 #include <random>
 #include <thread>
 
 #include "ComposeTestSupport.h"
+#include "font/FontCatalog.h"
+#include "font/FontFace.h"
+#include "text/compose/FaceCache.h"
 
 namespace composetest {
 namespace {
@@ -51,6 +53,44 @@ TEST_F(FaceCacheFilesTest, AReplacedFileIsReadAgainAndTheOldFaceStays) {
   // Composers that hold the old face go on using it.
   EXPECT_FALSE(first->IsBox());
   EXPECT_EQ(first->unitsPerEm, 2048u);
+}
+
+const char* BlobData(const LoadedFace* face) {
+  hb_blob_t* blob = hb_face_reference_blob(hb_font_get_face(face->font));
+  const char* data = hb_blob_get_data(blob, nullptr);
+  hb_blob_destroy(blob);
+  return data;
+}
+unsigned GlyphCount(const LoadedFace* face) { return hb_face_get_glyph_count(hb_font_get_face(face->font)); }
+
+// A file the font catalog has read is shaped from the catalog's bytes, not read again; once it is
+// replaced on disk the new file is read, not the catalog's bytes of the old one.
+TEST_F(FaceCacheFilesTest, TheCatalogsBytesOfTheFileAsItWasRead) {
+  const std::filesystem::path file = fDir / "shared.ttf";
+  std::filesystem::copy_file(kDejaVuSans, file);
+  const std::shared_ptr<const hostfont::FontFace> read = hostfont::FaceOfFile(file, 0);
+  ASSERT_TRUE(read->IsReadable()) << read->Failure();
+  FaceCache cache;
+  std::string reason;
+  const LoadedFace* shared = cache.Load(FontFace{file, 0}, reason);
+  ASSERT_NE(shared, nullptr) << reason;
+  EXPECT_EQ(BlobData(shared), reinterpret_cast<const char*>(read->Bytes().data()));
+
+  FaceCache direct;
+  const LoadedFace* sans = direct.Load(FontFace{kDejaVuSans, 0}, reason);
+  const LoadedFace* mono = direct.Load(FontFace{kDejaVuFolder / "DejaVuSansMono.ttf", 0}, reason);
+  ASSERT_NE(sans, nullptr);
+  ASSERT_NE(mono, nullptr);
+  ASSERT_NE(GlyphCount(sans), GlyphCount(mono));
+  EXPECT_EQ(GlyphCount(shared), GlyphCount(sans));
+
+  std::filesystem::copy_file(kDejaVuFolder / "DejaVuSansMono.ttf", file,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  const LoadedFace* replaced = cache.Load(FontFace{file, 0}, reason);
+  ASSERT_NE(replaced, nullptr) << reason;
+  EXPECT_EQ(GlyphCount(replaced), GlyphCount(mono));
+  EXPECT_NE(BlobData(replaced), reinterpret_cast<const char*>(read->Bytes().data()));
 }
 
 TEST_F(FaceCacheFilesTest, AFileThatAppearsLaterIsReadThen) {
