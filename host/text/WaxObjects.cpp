@@ -1,7 +1,9 @@
 // The composed text as the host's interfaces give it: the wax strand of a story (583), its iterators
 // and lines, composed runs (IWaxRun, 590, 591) and their adornments (722, 591).
 #include <algorithm>
+#include <memory>
 
+#include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/IDocFontUsage.h"
 #include "host/ITextModel.h"
@@ -19,6 +21,7 @@
 #include "host/TextIDs.h"
 #include "kernel/Kernel.h"
 #include "text/StoryAttributes.h"
+#include "text/StoryComposition.h"
 #include "text/TextAttributeBosses.h"
 #include "text/TextImplIDs.h"
 #include "text/TextModelInternals.h"
@@ -79,6 +82,10 @@ struct RunState {
   std::vector<ResolvedFont> adornmentFonts;  // one per adornment
   AttrSet attributes;                      // of the run's text
   uint32 fontIndex = kInvalidFontIndex;    // in the story's font table
+  bool overprintFill = false, overprintStroke = false;  // of the attributes
+  // The font object QueryFont found, while the installed fonts stay as they were then.
+  mutable InterfacePtr<IQRFont> fontObject;
+  mutable uint64 fontList = 0;
 };
 
 struct AdornmentState {
@@ -163,6 +170,7 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
     if (!s) return;
     double x = GetX();
     const double y = GetBaseline();
+    out->reserve(s->run.glyphs.size());
     for (const Glyph& g : s->run.glyphs) {
       out->push_back({g.glyphId, g.cluster, x + g.xOffset, y - g.yOffset, g.advance});
       x += g.advance;
@@ -210,12 +218,20 @@ class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAtt
   uint32 GetFontIndex() const override { return S() && Texty() ? S()->fontIndex : kInvalidFontIndex; }
   IQRFont* QueryFont() const override {
     const RunState* s = S();
-    return s && Texty() ? QueryFontObject(s->font.family, s->font.style) : nullptr;
+    if (!s || !Texty()) return nullptr;
+    const uint64 fonts = hostfont::FontListGeneration();
+    if (!s->fontObject || s->fontList != fonts) {
+      s->fontObject.reset(QueryFontObject(s->font.family, s->font.style));
+      s->fontList = fonts;
+    }
+    IQRFont* font = s->fontObject.get();
+    if (font) font->AddRef();
+    return font;
   }
   int32 GetOverprint(int32 which) const override {
     const RunState* s = S();
     if (!s) return 0;
-    return BoolOf(s->attributes, which == 0 ? kTextAttrOverprintFill : kTextAttrOverprintStroke) ? 1 : 0;
+    return (which == 0 ? s->overprintFill : s->overprintStroke) ? 1 : 0;
   }
   QRReal GetPointSize() const override { return S() ? S()->run.pointSize : 0; }
   QRReal GetHorizontalScale() const override { return S() ? S()->run.horizontalScale : 1; }
@@ -270,26 +286,46 @@ class WaxAdornmentAttributesImpl final : public hostkernel::CompactUnknown<IText
 
 // ---- lines and iterators --------------------------------------------------------------------------
 
-class WaxLineImpl final : public IWaxLine {
- public:
-  IDataBase* db = nullptr;
-  UID story;
-  LineThread thread;
-  ParcelInfo parcel;
-  Line line;
-  bool stopped = false;
-  const Composition* composition = nullptr;  // for the fonts, while the iterator checks it is current
-  std::shared_ptr<const StoryAttributeTable> attributes;
+// A composed line's run objects, made once while its layout stands: a drawing, and the checks of
+// the runs it drew, ask for each run again and again. The line's own figures are copied beside
+// them, so that a line handed out before the story is composed again still answers as it did.
+struct ComposedLine {
+  int32 start = 0, length = 0;
+  double x = 0, baseline = 0, width = 0;
+  struct Span {
+    int32 start = 0, length = 0;
+  };
+  std::vector<Span> spans;                     // of the runs, in order
+  std::vector<InterfacePtr<IQRUnknown>> runs;  // as QueryRun answers them
+};
 
-  int32 GetFirstIndex() const override { return line.start; }
-  int32 GetSpan() const override { return line.length; }
-  int32 GetRunCount() const override { return int32(line.runs.size()); }
-  IQRUnknown* QueryRun(int32 i) const override {
-    if (i < 0 || size_t(i) >= line.runs.size()) return nullptr;
-    const Run& r = line.runs[size_t(i)];
+}  // namespace
+
+// The lines made from a story's layouts as they stand (kept by its composition, which drops them
+// when it lays out again), for the attribute table their runs were read with.
+struct ComposedObjects {
+  std::shared_ptr<const StoryAttributeTable> attributes;
+  // By thread, parcel of the thread and line of the parcel; sized as they are first asked for.
+  std::vector<std::vector<std::vector<std::shared_ptr<const ComposedLine>>>> lines;
+};
+
+namespace {
+
+std::shared_ptr<const ComposedLine> MakeComposedLine(IDataBase* db, UID story, const ThreadLayout& t,
+                                                     const ParcelInfo& parcel, const Line& l,
+                                                     const StoryAttributeTable* attributes) {
+  auto out = std::make_shared<ComposedLine>();
+  out->start = l.start, out->length = l.length;
+  out->x = l.x, out->baseline = l.baseline, out->width = l.width;
+  out->spans.reserve(l.runs.size());
+  out->runs.reserve(l.runs.size());
+  const Composition* composition = t.composition;
+  for (const Run& r : l.runs) {
+    out->spans.push_back({r.start, r.length});
     RunState s;
-    s.db = db, s.story = story, s.thread = thread, s.parcel = parcel.key, s.frame = parcel.frame;
-    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = line.baseline, s.run = r;
+    s.db = db, s.story = story, s.thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
+    s.parcel = parcel.key, s.frame = parcel.frame;
+    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = l.baseline, s.run = r;
     if (composition && r.font >= 0 && size_t(r.font) < composition->fonts.size()) s.font = composition->fonts[size_t(r.font)];
     for (const Adornment& a : r.adornments) {
       s.adornmentFonts.push_back(composition && a.font >= 0 && size_t(a.font) < composition->fonts.size()
@@ -301,15 +337,38 @@ class WaxLineImpl final : public IWaxLine {
       const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(s.attributes)) : -1;
       s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
     }
-    return MakeTransient(kWaxRunBoss, kRunStateIID, std::move(s), kWaxRunIID);
+    s.overprintFill = BoolOf(s.attributes, kTextAttrOverprintFill);
+    s.overprintStroke = BoolOf(s.attributes, kTextAttrOverprintStroke);
+    out->runs.emplace_back(MakeTransient(kWaxRunBoss, kRunStateIID, std::move(s), kWaxRunIID));
+  }
+  return out;
+}
+
+class WaxLineImpl final : public IWaxLine {
+ public:
+  IDataBase* db = nullptr;
+  UID story;
+  LineThread thread;
+  ParcelInfo parcel;
+  std::shared_ptr<const ComposedLine> line;
+  bool stopped = false;
+
+  int32 GetFirstIndex() const override { return line->start; }
+  int32 GetSpan() const override { return line->length; }
+  int32 GetRunCount() const override { return int32(line->spans.size()); }
+  IQRUnknown* QueryRun(int32 i) const override {
+    if (i < 0 || size_t(i) >= line->runs.size()) return nullptr;
+    IQRUnknown* run = line->runs[size_t(i)].get();
+    if (run) run->AddRef();
+    return run;
   }
   int32 GetRunFirstIndex(int32 i) const override {
-    return i >= 0 && size_t(i) < line.runs.size() ? line.runs[size_t(i)].start : 0;
+    return i >= 0 && size_t(i) < line->spans.size() ? line->spans[size_t(i)].start : 0;
   }
   IQRUnknown* QueryRunAt(int32 position) const override {
-    const int32 at = line.start + position;
-    for (size_t i = 0; i < line.runs.size(); ++i) {
-      const Run& r = line.runs[i];
+    const int32 at = line->start + position;
+    for (size_t i = 0; i < line->spans.size(); ++i) {
+      const ComposedLine::Span& r = line->spans[i];
       if (at >= r.start && at < r.start + std::max(r.length, 1)) return QueryRun(int32(i));
     }
     return nullptr;
@@ -323,9 +382,9 @@ class WaxLineImpl final : public IWaxLine {
     return static_cast<ITextModel*>(db->Instantiate(story, kTextModelIID));
   }
   UID GetFrameUID() const override { return parcel.frame; }
-  double GetX() const override { return line.x + parcel.dx; }
-  double GetBaseline() const override { return line.baseline + parcel.dy; }
-  double GetWidth() const override { return line.width; }
+  double GetX() const override { return line->x + parcel.dx; }
+  double GetBaseline() const override { return line->baseline + parcel.dy; }
+  double GetWidth() const override { return line->width; }
 };
 
 class WaxIteratorImpl final : public IWaxIterator {
@@ -348,7 +407,7 @@ class WaxIteratorImpl final : public IWaxIterator {
       const ThreadLayout& t = threads[size_t(fThread)];
       while (t.composition && size_t(fParcel) < t.parcels.size()) {
         const Parcel& p = t.composition->parcels[size_t(t.parcels[size_t(fParcel)].index)];
-        if (size_t(fLine) < p.lines.size()) return Make(t, size_t(fParcel), size_t(fLine));
+        if (size_t(fLine) < p.lines.size()) return Make(size_t(fThread), t, size_t(fParcel), size_t(fLine));
         ++fParcel;
         fLine = 0;
       }
@@ -376,7 +435,7 @@ class WaxIteratorImpl final : public IWaxIterator {
       if (index >= it->start + it->length) return nullptr;
       fThread = int32(ti), fParcel = pi, fLine = int32(it - p.lines.begin());
       if (position) *position = index - it->start;
-      return Make(t, size_t(pi), size_t(fLine));
+      return Make(ti, t, size_t(pi), size_t(fLine));
     }
     return nullptr;
   }
@@ -386,18 +445,35 @@ class WaxIteratorImpl final : public IWaxIterator {
   // would not follow each other, so the walk ends.
   bool Current() const { return fComposition && fComposition->GetCompositionCount() == fCount; }
 
-  IWaxLine* Make(const ThreadLayout& t, size_t pi, size_t li) {
-    auto line = std::make_unique<WaxLineImpl>();
+  IWaxLine* Make(size_t ti, const ThreadLayout& t, size_t pi, size_t li) {
+    // The line handed out before is done with: its object is set to this one.
+    if (!fLineObject) fLineObject = std::make_unique<WaxLineImpl>();
+    WaxLineImpl* line = fLineObject.get();
     line->db = fDB, line->story = fStory;
     line->thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
     line->parcel = t.parcels[pi];
-    line->composition = t.composition;
     const Parcel& p = t.composition->parcels[size_t(line->parcel.index)];
-    line->line = p.lines[li];
+    line->line = LineAt(ti, t, pi, li);
     line->stopped = p.outOfDate || fComposition->IsParcelDamaged(t.holder, line->parcel.key);
-    line->attributes = fAttributes;
-    fLineObject = std::move(line);
-    return fLineObject.get();
+    return line;
+  }
+
+  // The composition's objects of the line, made now if it has none yet.
+  std::shared_ptr<const ComposedLine> LineAt(size_t ti, const ThreadLayout& t, size_t pi, size_t li) {
+    std::shared_ptr<ComposedObjects>& kept = fComposition->LayoutObjects();
+    if (!kept || kept->attributes != fAttributes) {
+      kept = std::make_shared<ComposedObjects>();
+      kept->attributes = fAttributes;
+    }
+    const Parcel& p = t.composition->parcels[size_t(t.parcels[pi].index)];
+    if (kept->lines.size() <= ti) kept->lines.resize(fComposition->Threads().size());
+    auto& parcels = kept->lines[ti];
+    if (parcels.size() <= pi) parcels.resize(t.parcels.size());
+    auto& lines = parcels[pi];
+    if (lines.size() <= li) lines.resize(p.lines.size());
+    std::shared_ptr<const ComposedLine>& line = lines[li];
+    if (!line) line = MakeComposedLine(fDB, fStory, t, t.parcels[pi], p.lines[li], fAttributes.get());
+    return line;
   }
 
   IDataBase* fDB;
