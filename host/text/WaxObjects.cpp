@@ -70,6 +70,8 @@ struct LineThread {
   ThreadInfo Info() const { return {kind, owner, key, start, span, holder}; }
 };
 
+using FontList = std::vector<ResolvedFont>;
+
 struct RunState {
   IDataBase* db = nullptr;
   UID story;
@@ -78,14 +80,26 @@ struct RunState {
   UID frame;
   double dx = 0, dy = 0, baseline = 0;
   Run run;
-  ResolvedFont font;                       // the run's font as set
-  std::vector<ResolvedFont> adornmentFonts;  // one per adornment
-  AttrSet attributes;                      // of the run's text
+  // The composition's fonts and the attributes of the run's text in the story's table, shared with
+  // the other runs of the layout.
+  std::shared_ptr<const FontList> fonts;
+  std::shared_ptr<const AttrSet> attributes;
   uint32 fontIndex = kInvalidFontIndex;    // in the story's font table
   bool overprintFill = false, overprintStroke = false;  // of the attributes
   // The font object QueryFont found, while the installed fonts stay as they were then.
   mutable InterfacePtr<IQRFont> fontObject;
   mutable uint64 fontList = 0;
+
+  // A font of the composition's list; none for an index out of it.
+  const ResolvedFont& Font(int32 i) const {
+    static const ResolvedFont kNone;
+    return fonts && i >= 0 && size_t(i) < fonts->size() ? (*fonts)[size_t(i)] : kNone;
+  }
+  const ResolvedFont& RunFont() const { return Font(run.font); }
+  const AttrSet& Attributes() const {
+    static const AttrSet kNone;
+    return attributes ? *attributes : kNone;
+  }
 };
 
 struct AdornmentState {
@@ -137,9 +151,9 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
       AdornmentState st;
       st.db = s->db, st.story = s->story, st.textIndex = s->run.start, st.adornment = a;
       st.dx = s->dx, st.dy = s->dy;
-      if (i < s->adornmentFonts.size()) st.font = s->adornmentFonts[i];
+      st.font = s->Font(a.font);
       st.family = st.font.family, st.style = st.font.style;
-      const AttrSet& at = s->attributes;
+      const AttrSet& at = s->Attributes();
       if (a.kind == AdornmentKind::kKenten) {
         if (const AttrValue* v = at.Find(kTextAttrKenten)) {
           st.overprintFill = std::get<KentenValue>(*v).overprintFill;
@@ -208,11 +222,13 @@ class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAtt
   bool16 IsFontMissing() const override {
     const RunState* s = S();
     if (!s || !Texty()) return kFalse;
-    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->font.family, s->font.style) ? kTrue : kFalse;
+    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->RunFont().family, s->RunFont().style)
+               ? kTrue
+               : kFalse;
   }
   void GetFontName(QRString* out) const override {
     const RunState* s = S();
-    *out = s && Texty() ? FontNameText(s->font.family, s->font.style) : QRString();
+    *out = s && Texty() ? FontNameText(s->RunFont().family, s->RunFont().style) : QRString();
     out->SetTranslatable(false);
   }
   uint32 GetFontIndex() const override { return S() && Texty() ? S()->fontIndex : kInvalidFontIndex; }
@@ -221,7 +237,7 @@ class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAtt
     if (!s || !Texty()) return nullptr;
     const uint64 fonts = hostfont::FontListGeneration();
     if (!s->fontObject || s->fontList != fonts) {
-      s->fontObject.reset(QueryFontObject(s->font.family, s->font.style));
+      s->fontObject.reset(QueryFontObject(s->RunFont().family, s->RunFont().style));
       s->fontList = fonts;
     }
     IQRFont* font = s->fontObject.get();
@@ -307,38 +323,35 @@ struct ComposedObjects {
   std::shared_ptr<const StoryAttributeTable> attributes;
   // By thread, parcel of the thread and line of the parcel; sized as they are first asked for.
   std::vector<std::vector<std::vector<std::shared_ptr<const ComposedLine>>>> lines;
+  std::vector<std::shared_ptr<const FontList>> fonts;  // of each thread's composition
 };
 
 namespace {
 
-std::shared_ptr<const ComposedLine> MakeComposedLine(IDataBase* db, UID story, const ThreadLayout& t,
-                                                     const ParcelInfo& parcel, const Line& l,
-                                                     const StoryAttributeTable* attributes) {
+std::shared_ptr<const ComposedLine> MakeComposedLine(
+    IDataBase* db, UID story, const ThreadLayout& t, const ParcelInfo& parcel, const Line& l,
+    const std::shared_ptr<const FontList>& fonts,
+    const std::shared_ptr<const StoryAttributeTable>& attributes) {
   auto out = std::make_shared<ComposedLine>();
   out->start = l.start, out->length = l.length;
   out->x = l.x, out->baseline = l.baseline, out->width = l.width;
   out->spans.reserve(l.runs.size());
   out->runs.reserve(l.runs.size());
-  const Composition* composition = t.composition;
   for (const Run& r : l.runs) {
     out->spans.push_back({r.start, r.length});
     RunState s;
     s.db = db, s.story = story, s.thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
     s.parcel = parcel.key, s.frame = parcel.frame;
     s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = l.baseline, s.run = r;
-    if (composition && r.font >= 0 && size_t(r.font) < composition->fonts.size()) s.font = composition->fonts[size_t(r.font)];
-    for (const Adornment& a : r.adornments) {
-      s.adornmentFonts.push_back(composition && a.font >= 0 && size_t(a.font) < composition->fonts.size()
-                                     ? composition->fonts[size_t(a.font)]
-                                     : ResolvedFont{});
-    }
+    s.fonts = fonts;
     if (attributes && r.attributeIndex < attributes->segments.size()) {
-      s.attributes = attributes->segments[r.attributeIndex].attributes;
-      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(s.attributes)) : -1;
+      s.attributes =
+          std::shared_ptr<const AttrSet>(attributes, &attributes->segments[r.attributeIndex].attributes);
+      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(*s.attributes)) : -1;
       s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
     }
-    s.overprintFill = BoolOf(s.attributes, kTextAttrOverprintFill);
-    s.overprintStroke = BoolOf(s.attributes, kTextAttrOverprintStroke);
+    s.overprintFill = BoolOf(s.Attributes(), kTextAttrOverprintFill);
+    s.overprintStroke = BoolOf(s.Attributes(), kTextAttrOverprintStroke);
     out->runs.emplace_back(MakeTransient(kWaxRunBoss, kRunStateIID, std::move(s), kWaxRunIID));
   }
   return out;
@@ -467,12 +480,15 @@ class WaxIteratorImpl final : public IWaxIterator {
     }
     const Parcel& p = t.composition->parcels[size_t(t.parcels[pi].index)];
     if (kept->lines.size() <= ti) kept->lines.resize(fComposition->Threads().size());
+    if (kept->fonts.size() <= ti) kept->fonts.resize(fComposition->Threads().size());
+    if (!kept->fonts[ti]) kept->fonts[ti] = std::make_shared<const FontList>(t.composition->fonts);
     auto& parcels = kept->lines[ti];
     if (parcels.size() <= pi) parcels.resize(t.parcels.size());
     auto& lines = parcels[pi];
     if (lines.size() <= li) lines.resize(p.lines.size());
     std::shared_ptr<const ComposedLine>& line = lines[li];
-    if (!line) line = MakeComposedLine(fDB, fStory, t, t.parcels[pi], p.lines[li], fAttributes.get());
+    if (!line)
+      line = MakeComposedLine(fDB, fStory, t, t.parcels[pi], p.lines[li], kept->fonts[ti], fAttributes);
     return line;
   }
 
