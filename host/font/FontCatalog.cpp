@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -311,10 +312,17 @@ FontLookup FindFont(std::string_view family, std::string_view style) {
 
 FontLookup FindFontByName(std::string_view name) { return Catalog::Get().FindByName(name); }
 
+namespace {
+std::atomic<uint64> gFontListGeneration{0};
+}  // namespace
+
+uint64 FontListGeneration() { return gFontListGeneration.load(std::memory_order_acquire); }
+
 bool AddFontFolder(const std::filesystem::path& folder, std::string* error) {
   std::string fault;
   const bool changed = Catalog::Get().AddFolder(folder, &fault);
   if (error) *error = fault;
+  if (changed) gFontListGeneration.fetch_add(1, std::memory_order_acq_rel);
   // Observers may look fonts up again, so they hear it outside the catalog's lock.
   if (changed) AnnounceFontListChanged();
   return fault.empty();

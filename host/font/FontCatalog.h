@@ -57,6 +57,8 @@ FontLookup FindFontByName(std::string_view name);
 // fonts). False, with `error` set, when the folder is not a readable directory. When the installed
 // fonts change, the session's subject announces kFontListChangedMessage (IDocFontUsage.h).
 bool AddFontFolder(const std::filesystem::path& folder, std::string* error);
+// Moves each time the installed fonts change: what was looked up before may be found otherwise now.
+uint64 FontListGeneration();
 
 // The face of a file as fontconfig and FreeType see it, read once per process and shared.
 std::shared_ptr<const FontFace> FaceOfFile(const std::filesystem::path& path, int32 faceIndex);

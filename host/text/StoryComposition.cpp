@@ -386,6 +386,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     BuildLayouts(true);
   }
 
+  std::shared_ptr<ComposedObjects>& LayoutObjects() override { return S().fObjects; }
+
  private:
   // The layouts of the threads from the composers as they stand (after an edit the story's own
   // composer has shifted what follows the edit and marked what it touched).
@@ -393,6 +395,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     const StoryFields* f = Fields();
     if (!f) return;
     IDataBase* db = DB();
+    S().fObjects.reset();
     S().fThreads.clear();
     S().fPieces.clear();
     const ThreadInfo& own = f->threads[0];
@@ -780,6 +783,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::map<std::pair<UID, uint32>, size_t> fCellAt;
     std::map<UID, FootnoteArea> fFootnotes;
     std::vector<ThreadLayout> fThreads;
+    std::shared_ptr<ComposedObjects> fObjects;  // made from fThreads
     std::vector<TablePieceLayout> fPieces;
     std::vector<UID> fObjectItems;
     std::map<UID, std::vector<double>> fRowHeights;

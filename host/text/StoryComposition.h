@@ -21,6 +21,8 @@ namespace hosttext {
 
 constexpr IID kStoryCompositionIID{70278};
 
+struct ComposedObjects;  // the composed text's own objects made from the layouts (WaxObjects.cpp)
+
 struct ParcelInfo {
   ParcelKey key;
   UID frame;         // the text frame the parcel lies in; kInvalidUID where no frame lays it out
@@ -75,6 +77,9 @@ class IStoryComposition : public IQRUnknown {
   // Tells of an edit that took the story from generation `before` to `after` (in coordinates before
   // the edit), so that only what it touched is composed again.
   virtual void NoteEdit(const TextEdit& edit, uint64 before, uint64 after) = 0;
+  // The objects made from the layouts as they stand, kept for later readers; dropped each time the
+  // layouts are built again.
+  virtual std::shared_ptr<ComposedObjects>& LayoutObjects() = 0;
 };
 
 // The composition of the story boss `story` brought up to date; nil for something that is no story.

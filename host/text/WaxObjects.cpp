@@ -1,7 +1,9 @@
 // The composed text as the host's interfaces give it: the wax strand of a story (583), its iterators
 // and lines, composed runs (IWaxRun, 590, 591) and their adornments (722, 591).
 #include <algorithm>
+#include <memory>
 
+#include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/IDocFontUsage.h"
 #include "host/ITextModel.h"
@@ -19,6 +21,7 @@
 #include "host/TextIDs.h"
 #include "kernel/Kernel.h"
 #include "text/StoryAttributes.h"
+#include "text/StoryComposition.h"
 #include "text/TextAttributeBosses.h"
 #include "text/TextImplIDs.h"
 #include "text/TextModelInternals.h"
@@ -67,6 +70,8 @@ struct LineThread {
   ThreadInfo Info() const { return {kind, owner, key, start, span, holder}; }
 };
 
+using FontList = std::vector<ResolvedFont>;
+
 struct RunState {
   IDataBase* db = nullptr;
   UID story;
@@ -75,10 +80,26 @@ struct RunState {
   UID frame;
   double dx = 0, dy = 0, baseline = 0;
   Run run;
-  ResolvedFont font;                       // the run's font as set
-  std::vector<ResolvedFont> adornmentFonts;  // one per adornment
-  AttrSet attributes;                      // of the run's text
+  // The composition's fonts and the attributes of the run's text in the story's table, shared with
+  // the other runs of the layout.
+  std::shared_ptr<const FontList> fonts;
+  std::shared_ptr<const AttrSet> attributes;
   uint32 fontIndex = kInvalidFontIndex;    // in the story's font table
+  bool overprintFill = false, overprintStroke = false;  // of the attributes
+  // The font object QueryFont found, while the installed fonts stay as they were then.
+  mutable InterfacePtr<IQRFont> fontObject;
+  mutable uint64 fontList = 0;
+
+  // A font of the composition's list; none for an index out of it.
+  const ResolvedFont& Font(int32 i) const {
+    static const ResolvedFont kNone;
+    return fonts && i >= 0 && size_t(i) < fonts->size() ? (*fonts)[size_t(i)] : kNone;
+  }
+  const ResolvedFont& RunFont() const { return Font(run.font); }
+  const AttrSet& Attributes() const {
+    static const AttrSet kNone;
+    return attributes ? *attributes : kNone;
+  }
 };
 
 struct AdornmentState {
@@ -130,9 +151,9 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
       AdornmentState st;
       st.db = s->db, st.story = s->story, st.textIndex = s->run.start, st.adornment = a;
       st.dx = s->dx, st.dy = s->dy;
-      if (i < s->adornmentFonts.size()) st.font = s->adornmentFonts[i];
+      st.font = s->Font(a.font);
       st.family = st.font.family, st.style = st.font.style;
-      const AttrSet& at = s->attributes;
+      const AttrSet& at = s->Attributes();
       if (a.kind == AdornmentKind::kKenten) {
         if (const AttrValue* v = at.Find(kTextAttrKenten)) {
           st.overprintFill = std::get<KentenValue>(*v).overprintFill;
@@ -163,6 +184,7 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
     if (!s) return;
     double x = GetX();
     const double y = GetBaseline();
+    out->reserve(s->run.glyphs.size());
     for (const Glyph& g : s->run.glyphs) {
       out->push_back({g.glyphId, g.cluster, x + g.xOffset, y - g.yOffset, g.advance});
       x += g.advance;
@@ -200,22 +222,32 @@ class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAtt
   bool16 IsFontMissing() const override {
     const RunState* s = S();
     if (!s || !Texty()) return kFalse;
-    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->font.family, s->font.style) ? kTrue : kFalse;
+    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->RunFont().family, s->RunFont().style)
+               ? kTrue
+               : kFalse;
   }
   void GetFontName(QRString* out) const override {
     const RunState* s = S();
-    *out = s && Texty() ? FontNameText(s->font.family, s->font.style) : QRString();
+    *out = s && Texty() ? FontNameText(s->RunFont().family, s->RunFont().style) : QRString();
     out->SetTranslatable(false);
   }
   uint32 GetFontIndex() const override { return S() && Texty() ? S()->fontIndex : kInvalidFontIndex; }
   IQRFont* QueryFont() const override {
     const RunState* s = S();
-    return s && Texty() ? QueryFontObject(s->font.family, s->font.style) : nullptr;
+    if (!s || !Texty()) return nullptr;
+    const uint64 fonts = hostfont::FontListGeneration();
+    if (!s->fontObject || s->fontList != fonts) {
+      s->fontObject.reset(QueryFontObject(s->RunFont().family, s->RunFont().style));
+      s->fontList = fonts;
+    }
+    IQRFont* font = s->fontObject.get();
+    if (font) font->AddRef();
+    return font;
   }
   int32 GetOverprint(int32 which) const override {
     const RunState* s = S();
     if (!s) return 0;
-    return BoolOf(s->attributes, which == 0 ? kTextAttrOverprintFill : kTextAttrOverprintStroke) ? 1 : 0;
+    return (which == 0 ? s->overprintFill : s->overprintStroke) ? 1 : 0;
   }
   QRReal GetPointSize() const override { return S() ? S()->run.pointSize : 0; }
   QRReal GetHorizontalScale() const override { return S() ? S()->run.horizontalScale : 1; }
@@ -270,46 +302,86 @@ class WaxAdornmentAttributesImpl final : public hostkernel::CompactUnknown<IText
 
 // ---- lines and iterators --------------------------------------------------------------------------
 
+// A composed line's run objects, made once while its layout stands: a drawing, and the checks of
+// the runs it drew, ask for each run again and again. The line's own figures are copied beside
+// them, so that a line handed out before the story is composed again still answers as it did.
+struct ComposedLine {
+  int32 start = 0, length = 0;
+  double x = 0, baseline = 0, width = 0;
+  struct Span {
+    int32 start = 0, length = 0;
+  };
+  std::vector<Span> spans;                     // of the runs, in order
+  std::vector<InterfacePtr<IQRUnknown>> runs;  // as QueryRun answers them
+};
+
+}  // namespace
+
+// The lines made from a story's layouts as they stand (kept by its composition, which drops them
+// when it lays out again), for the attribute table their runs were read with.
+struct ComposedObjects {
+  std::shared_ptr<const StoryAttributeTable> attributes;
+  // By thread, parcel of the thread and line of the parcel; sized as they are first asked for.
+  std::vector<std::vector<std::vector<std::shared_ptr<const ComposedLine>>>> lines;
+  std::vector<std::shared_ptr<const FontList>> fonts;  // of each thread's composition
+};
+
+namespace {
+
+std::shared_ptr<const ComposedLine> MakeComposedLine(
+    IDataBase* db, UID story, const ThreadLayout& t, const ParcelInfo& parcel, const Line& l,
+    const std::shared_ptr<const FontList>& fonts,
+    const std::shared_ptr<const StoryAttributeTable>& attributes) {
+  auto out = std::make_shared<ComposedLine>();
+  out->start = l.start, out->length = l.length;
+  out->x = l.x, out->baseline = l.baseline, out->width = l.width;
+  out->spans.reserve(l.runs.size());
+  out->runs.reserve(l.runs.size());
+  for (const Run& r : l.runs) {
+    out->spans.push_back({r.start, r.length});
+    RunState s;
+    s.db = db, s.story = story, s.thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
+    s.parcel = parcel.key, s.frame = parcel.frame;
+    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = l.baseline, s.run = r;
+    s.fonts = fonts;
+    if (attributes && r.attributeIndex < attributes->segments.size()) {
+      s.attributes =
+          std::shared_ptr<const AttrSet>(attributes, &attributes->segments[r.attributeIndex].attributes);
+      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(*s.attributes)) : -1;
+      s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
+    }
+    s.overprintFill = BoolOf(s.Attributes(), kTextAttrOverprintFill);
+    s.overprintStroke = BoolOf(s.Attributes(), kTextAttrOverprintStroke);
+    out->runs.emplace_back(MakeTransient(kWaxRunBoss, kRunStateIID, std::move(s), kWaxRunIID));
+  }
+  return out;
+}
+
 class WaxLineImpl final : public IWaxLine {
  public:
   IDataBase* db = nullptr;
   UID story;
   LineThread thread;
   ParcelInfo parcel;
-  Line line;
+  std::shared_ptr<const ComposedLine> line;
   bool stopped = false;
-  const Composition* composition = nullptr;  // for the fonts, while the iterator checks it is current
-  std::shared_ptr<const StoryAttributeTable> attributes;
 
-  int32 GetFirstIndex() const override { return line.start; }
-  int32 GetSpan() const override { return line.length; }
-  int32 GetRunCount() const override { return int32(line.runs.size()); }
+  int32 GetFirstIndex() const override { return line->start; }
+  int32 GetSpan() const override { return line->length; }
+  int32 GetRunCount() const override { return int32(line->spans.size()); }
   IQRUnknown* QueryRun(int32 i) const override {
-    if (i < 0 || size_t(i) >= line.runs.size()) return nullptr;
-    const Run& r = line.runs[size_t(i)];
-    RunState s;
-    s.db = db, s.story = story, s.thread = thread, s.parcel = parcel.key, s.frame = parcel.frame;
-    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = line.baseline, s.run = r;
-    if (composition && r.font >= 0 && size_t(r.font) < composition->fonts.size()) s.font = composition->fonts[size_t(r.font)];
-    for (const Adornment& a : r.adornments) {
-      s.adornmentFonts.push_back(composition && a.font >= 0 && size_t(a.font) < composition->fonts.size()
-                                     ? composition->fonts[size_t(a.font)]
-                                     : ResolvedFont{});
-    }
-    if (attributes && r.attributeIndex < attributes->segments.size()) {
-      s.attributes = attributes->segments[r.attributeIndex].attributes;
-      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(s.attributes)) : -1;
-      s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
-    }
-    return MakeTransient(kWaxRunBoss, kRunStateIID, std::move(s), kWaxRunIID);
+    if (i < 0 || size_t(i) >= line->runs.size()) return nullptr;
+    IQRUnknown* run = line->runs[size_t(i)].get();
+    if (run) run->AddRef();
+    return run;
   }
   int32 GetRunFirstIndex(int32 i) const override {
-    return i >= 0 && size_t(i) < line.runs.size() ? line.runs[size_t(i)].start : 0;
+    return i >= 0 && size_t(i) < line->spans.size() ? line->spans[size_t(i)].start : 0;
   }
   IQRUnknown* QueryRunAt(int32 position) const override {
-    const int32 at = line.start + position;
-    for (size_t i = 0; i < line.runs.size(); ++i) {
-      const Run& r = line.runs[i];
+    const int32 at = line->start + position;
+    for (size_t i = 0; i < line->spans.size(); ++i) {
+      const ComposedLine::Span& r = line->spans[i];
       if (at >= r.start && at < r.start + std::max(r.length, 1)) return QueryRun(int32(i));
     }
     return nullptr;
@@ -323,9 +395,9 @@ class WaxLineImpl final : public IWaxLine {
     return static_cast<ITextModel*>(db->Instantiate(story, kTextModelIID));
   }
   UID GetFrameUID() const override { return parcel.frame; }
-  double GetX() const override { return line.x + parcel.dx; }
-  double GetBaseline() const override { return line.baseline + parcel.dy; }
-  double GetWidth() const override { return line.width; }
+  double GetX() const override { return line->x + parcel.dx; }
+  double GetBaseline() const override { return line->baseline + parcel.dy; }
+  double GetWidth() const override { return line->width; }
 };
 
 class WaxIteratorImpl final : public IWaxIterator {
@@ -348,7 +420,7 @@ class WaxIteratorImpl final : public IWaxIterator {
       const ThreadLayout& t = threads[size_t(fThread)];
       while (t.composition && size_t(fParcel) < t.parcels.size()) {
         const Parcel& p = t.composition->parcels[size_t(t.parcels[size_t(fParcel)].index)];
-        if (size_t(fLine) < p.lines.size()) return Make(t, size_t(fParcel), size_t(fLine));
+        if (size_t(fLine) < p.lines.size()) return Make(size_t(fThread), t, size_t(fParcel), size_t(fLine));
         ++fParcel;
         fLine = 0;
       }
@@ -376,7 +448,7 @@ class WaxIteratorImpl final : public IWaxIterator {
       if (index >= it->start + it->length) return nullptr;
       fThread = int32(ti), fParcel = pi, fLine = int32(it - p.lines.begin());
       if (position) *position = index - it->start;
-      return Make(t, size_t(pi), size_t(fLine));
+      return Make(ti, t, size_t(pi), size_t(fLine));
     }
     return nullptr;
   }
@@ -386,18 +458,38 @@ class WaxIteratorImpl final : public IWaxIterator {
   // would not follow each other, so the walk ends.
   bool Current() const { return fComposition && fComposition->GetCompositionCount() == fCount; }
 
-  IWaxLine* Make(const ThreadLayout& t, size_t pi, size_t li) {
-    auto line = std::make_unique<WaxLineImpl>();
+  IWaxLine* Make(size_t ti, const ThreadLayout& t, size_t pi, size_t li) {
+    // The line handed out before is done with: its object is set to this one.
+    if (!fLineObject) fLineObject = std::make_unique<WaxLineImpl>();
+    WaxLineImpl* line = fLineObject.get();
     line->db = fDB, line->story = fStory;
     line->thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
     line->parcel = t.parcels[pi];
-    line->composition = t.composition;
     const Parcel& p = t.composition->parcels[size_t(line->parcel.index)];
-    line->line = p.lines[li];
+    line->line = LineAt(ti, t, pi, li);
     line->stopped = p.outOfDate || fComposition->IsParcelDamaged(t.holder, line->parcel.key);
-    line->attributes = fAttributes;
-    fLineObject = std::move(line);
-    return fLineObject.get();
+    return line;
+  }
+
+  // The composition's objects of the line, made now if it has none yet.
+  std::shared_ptr<const ComposedLine> LineAt(size_t ti, const ThreadLayout& t, size_t pi, size_t li) {
+    std::shared_ptr<ComposedObjects>& kept = fComposition->LayoutObjects();
+    if (!kept || kept->attributes != fAttributes) {
+      kept = std::make_shared<ComposedObjects>();
+      kept->attributes = fAttributes;
+    }
+    const Parcel& p = t.composition->parcels[size_t(t.parcels[pi].index)];
+    if (kept->lines.size() <= ti) kept->lines.resize(fComposition->Threads().size());
+    if (kept->fonts.size() <= ti) kept->fonts.resize(fComposition->Threads().size());
+    if (!kept->fonts[ti]) kept->fonts[ti] = std::make_shared<const FontList>(t.composition->fonts);
+    auto& parcels = kept->lines[ti];
+    if (parcels.size() <= pi) parcels.resize(t.parcels.size());
+    auto& lines = parcels[pi];
+    if (lines.size() <= li) lines.resize(p.lines.size());
+    std::shared_ptr<const ComposedLine>& line = lines[li];
+    if (!line)
+      line = MakeComposedLine(fDB, fStory, t, t.parcels[pi], p.lines[li], kept->fonts[ti], fAttributes);
+    return line;
   }
 
   IDataBase* fDB;

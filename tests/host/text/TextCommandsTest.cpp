@@ -15,6 +15,11 @@
 #include "host/ITextModel.h"
 #include "host/ITextScanner.h"
 #include "host/IRelatedObjects.h"
+#include "host/ITextRunAttributes.h"
+#include "host/IWaxIterator.h"
+#include "host/IWaxLine.h"
+#include "host/IWaxRun.h"
+#include "host/IWaxStrand.h"
 #include "host/document/Recording.h"
 #include "text/TextCommands.h"
 
@@ -105,6 +110,57 @@ TEST_F(TextCommandsTest, TypingDamagesOnlyItsParcelAndUndoes) {
   Compose();
   ASSERT_EQ(CmdUtils::Redo(fDB), kSuccess);
   EXPECT_EQ(Text(0, 17), U("Garden herb notes"));
+}
+
+TEST_F(TextCommandsTest, ComposedRunObjectsLastAsLongAsTheirLayout) {
+  // The runs of a composed line are the same objects to every walk of the wax while the layout
+  // stands; an edit lays the story out again, and the walks after it see the new runs while a run
+  // held from before still answers as it did.
+  InterfacePtr<IQRUnknown> holder(At<ITextModel>(UID(kMain))->QueryWaxStrand());
+  InterfacePtr<IWaxStrand> wax(holder, kWaxStrandIID);
+  ASSERT_TRUE(wax);
+  auto firstRun = [&] {
+    std::unique_ptr<IWaxIterator> it(wax->NewWaxIterator());
+    IWaxLine* line = it->GetFirstWaxLine(0);
+    return InterfacePtr<IWaxRun>(line ? static_cast<IWaxRun*>(line->QueryRun(0)) : nullptr);
+  };
+  InterfacePtr<IWaxRun> before = firstRun();
+  ASSERT_TRUE(before);
+  const int32 length = before->GetLength();
+  EXPECT_EQ(firstRun().get(), before.get());
+  InterfacePtr<ITextRunAttributes> attributes(before, kTextRunAttributesIID);
+  ASSERT_TRUE(attributes);
+  InterfacePtr<IQRFont> font(attributes->QueryFont());
+  ASSERT_TRUE(font);
+  InterfacePtr<IQRFont> again(attributes->QueryFont());
+  EXPECT_EQ(again->GetFamilyName().GetUTF8String(), font->GetFamilyName().GetUTF8String());
+
+  ASSERT_EQ(hosttext::InsertStoryText(Story(kMain), 2, U("xyz")), kSuccess);
+  InterfacePtr<IWaxRun> shifted = firstRun();
+  ASSERT_TRUE(shifted);
+  EXPECT_NE(shifted.get(), before.get()) << "the edit laid the story out again";
+  Compose();
+  InterfacePtr<IWaxRun> after = firstRun();
+  ASSERT_TRUE(after);
+  EXPECT_NE(after.get(), before.get());
+  EXPECT_EQ(after->GetLength(), length + 3);
+  EXPECT_EQ(before->GetLength(), length) << "a run held from before keeps its answers";
+  EXPECT_EQ(firstRun().get(), after.get());
+
+  // A change of attributes alone gives runs read with the new attributes, composed or not.
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  Compose();
+  InterfacePtr<IWaxRun> undone = firstRun();
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->GetLength(), length);
+  hosttext::AttrSet overprint;
+  overprint.Set(kTextAttrOverprintFill, true);
+  ASSERT_EQ(hosttext::ApplyCharacterAttributes(Story(kMain), 0, length, overprint), kSuccess);
+  Compose();
+  InterfacePtr<ITextRunAttributes> set(firstRun(), kTextRunAttributesIID);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->GetOverprint(0), 1);
+  EXPECT_EQ(InterfacePtr<ITextRunAttributes>(undone, kTextRunAttributesIID)->GetOverprint(0), 0);
 }
 
 TEST_F(TextCommandsTest, DeletingAPlaceholderTakesItsFootnoteAndUndoBringsItBack) {
