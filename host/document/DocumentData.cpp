@@ -37,6 +37,12 @@ void XferVector(IQRStream* s, std::vector<T>& v) {
   for (auto& e : v) Xfer(s, e);
 }
 void Xfer(IQRStream* s, std::vector<UID>& v) { XferVector(s, v); }
+void Xfer(IQRStream* s, SparseUIDs& v) {
+  // Streamed as the plain list it stands for.
+  std::vector<UID> list = v.ToVector();
+  XferVector(s, list);
+  if (s->IsReading()) v = std::move(list);
+}
 void Xfer(IQRStream* s, std::vector<std::string>& v) { XferVector(s, v); }
 static void Xfer(IQRStream* s, std::vector<double>& v) { XferVector(s, v); }
 

@@ -3,6 +3,8 @@
 // views over it. Host-internal: the plug-in reads documents through the interfaces only.
 #pragma once
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,12 +36,48 @@ constexpr ImplementationID kItemHierarchyImpl{3744};
 constexpr ImplementationID kItemTransformImpl{3746};
 
 // ---- streaming helpers ----------------------------------------------------------------------------
+// A list of UIDs that most objects leave empty, in one pointer: nothing is allocated while it is
+// empty (a document has an item data block per page item, and only placed graphics list inks).
+class SparseUIDs {
+ public:
+  SparseUIDs() = default;
+  SparseUIDs(const SparseUIDs& o) : fList(o.fList ? std::make_unique<std::vector<UID>>(*o.fList) : nullptr) {}
+  SparseUIDs(SparseUIDs&&) noexcept = default;
+  SparseUIDs& operator=(const SparseUIDs& o) {
+    if (this != &o) fList = o.fList ? std::make_unique<std::vector<UID>>(*o.fList) : nullptr;
+    return *this;
+  }
+  SparseUIDs& operator=(SparseUIDs&&) noexcept = default;
+  SparseUIDs& operator=(std::vector<UID> v) {
+    fList = v.empty() ? nullptr : std::make_unique<std::vector<UID>>(std::move(v));
+    return *this;
+  }
+
+  bool empty() const { return !fList || fList->empty(); }
+  size_t size() const { return fList ? fList->size() : 0; }
+  const UID* begin() const { return fList ? fList->data() : nullptr; }
+  const UID* end() const { return fList ? fList->data() + fList->size() : nullptr; }
+  void push_back(UID uid) {
+    if (!fList) fList = std::make_unique<std::vector<UID>>();
+    fList->push_back(uid);
+  }
+  void clear() { fList.reset(); }
+  std::vector<UID> ToVector() const { return fList ? *fList : std::vector<UID>(); }
+  friend bool operator==(const SparseUIDs& a, const SparseUIDs& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::unique_ptr<std::vector<UID>> fList;
+};
+
 void Xfer(IQRStream* s, std::string& v);
 void Xfer(IQRStream* s, double& v);
 void Xfer(IQRStream* s, int32& v);
 void Xfer(IQRStream* s, bool& v);
 void Xfer(IQRStream* s, UID& v);
 void Xfer(IQRStream* s, std::vector<UID>& v);
+void Xfer(IQRStream* s, SparseUIDs& v);
 void Xfer(IQRStream* s, std::vector<std::string>& v);
 void Xfer(IQRStream* s, QRRect& v);
 void Xfer(IQRStream* s, QRMatrix& v);
@@ -127,7 +165,7 @@ struct LayerFields {
 struct ItemFields {
   std::string name;
   std::vector<UID> children;
-  std::vector<UID> inks;  // placed graphics: the inks of the placed file
+  SparseUIDs inks;  // placed graphics: the inks of the placed file
   QRRect bounds;
   QRMatrix transform;  // inner to parent
   double fillTint = 100, strokeTint = 100, strokeWeight = 1;

@@ -9,6 +9,7 @@
 #include "host/IInk.h"
 #include "host/IInkList.h"
 #include "host/TextIDs.h"
+#include "text/TextBuilder.h"
 
 namespace hostdoc {
 namespace {
@@ -134,8 +135,7 @@ UID SpreadOf(IDataBase* db, UID obj) {
       return d ? d->Read().spread : kInvalidUID;
     }
     auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
-    if (!d) return kInvalidUID;
-    obj = d->Read().parent;
+    obj = d ? d->Read().parent : hosttext::TextPartParent(db, obj);
   }
   return kInvalidUID;
 }
@@ -152,8 +152,7 @@ UID LayerOf(IDataBase* db, UID obj) {
       return d ? d->Read().docLayer : kInvalidUID;
     }
     auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
-    if (!d) return kInvalidUID;
-    obj = d->Read().parent;
+    obj = d ? d->Read().parent : hosttext::TextPartParent(db, obj);
   }
   return kInvalidUID;
 }
@@ -171,7 +170,12 @@ QRMatrix InnerToPasteboard(IDataBase* db, UID obj) {
       continue;
     }
     auto* d = PeekData<ItemData>(db, obj, kItemDataIID);
-    if (!d) break;  // a spread layer or a spread: pasteboard space
+    if (!d) {
+      // A text frame's content and columns lie untransformed in the frame; else a spread layer or a
+      // spread: pasteboard space.
+      obj = hosttext::TextPartParent(db, obj);
+      continue;
+    }
     m = m.Then(d->Read().transform);
     obj = d->Read().parent;
   }

@@ -21,6 +21,7 @@
 #include "host/ISwatchList.h"
 #include "host/ISwatchUtils.h"
 #include "kernel/Kernel.h"
+#include "text/TextBuilder.h"
 
 namespace Geometry {
 int32 ResolvePreferredBounds(int32 kind) {
@@ -42,6 +43,9 @@ const ItemFields* Item(const UIDRef& r) {
   auto* d = PeekData<ItemData>(r.GetDataBase(), r.GetUID(), kItemDataIID);
   return d ? &d->Read() : nullptr;
 }
+// A text frame's content or column: page items with no item data of their own (plain rectangles
+// where the frame is, neither hidden nor non-printing themselves).
+bool IsTextPart(const UIDRef& r) { return hosttext::TextPartParent(r.GetDataBase(), r.GetUID()).IsValid(); }
 // `v` with `decimals` decimals, less its trailing zeros and a point left bare ("12.5", "3").
 std::string ShortNumber(QRReal v, int decimals) {
   char buf[64];
@@ -77,7 +81,7 @@ class PageItemUtilsImpl : public hostkernel::CompactUnknown<IPageItemUtils> {
   bool16 IsFilledGraphicFrame(const UIDRef& r) const override {
     return IsGraphicFrame(r) && !Item(r)->children.empty() ? kTrue : kFalse;
   }
-  bool16 IsPageItem(const UIDRef& r) const override { return Item(r) ? kTrue : kFalse; }
+  bool16 IsPageItem(const UIDRef& r) const override { return Item(r) || IsTextPart(r) ? kTrue : kFalse; }
   bool16 IsButton(const UIDRef& r) const override { return HasFlag(r, kButtonFlag); }
   bool16 IsMultiStateObject(const UIDRef& r) const override { return HasFlag(r, kMultiStateFlag); }
   bool16 IsFormField(const UIDRef& r) const override { return HasFlag(r, kFormFieldFlag); }
@@ -95,7 +99,10 @@ template <class Pred>
 bool AnyUp(IDataBase* db, UID uid, Pred bad) {
   for (int guard = 0; guard < 256 && uid.IsValid(); ++guard) {
     auto* d = PeekData<ItemData>(db, uid, kItemDataIID);
-    if (!d) return false;
+    if (!d) {
+      uid = hosttext::TextPartParent(db, uid);
+      continue;
+    }
     if (bad(d->Read())) return true;
     uid = d->Read().parent;
   }
@@ -106,7 +113,7 @@ class VisibilityUtilsImpl : public hostkernel::CompactUnknown<IItemVisibilityUti
  public:
   using CompactUnknown::CompactUnknown;
   bool16 IsItemVisible(const UIDRef& r) const override {
-    if (!Item(r)) return kFalse;
+    if (!Item(r) && !IsTextPart(r)) return kFalse;
     return !AnyUp(r.GetDataBase(), r.GetUID(), [](const ItemFields& f) { return f.hidden; }) &&
                    IsItemOnVisibleLayer(r)
                ? kTrue
@@ -139,10 +146,13 @@ class LayoutUtilsImpl : public hostkernel::CompactUnknown<ILayoutUtils> {
     if (!spread.IsValid()) return kInvalidUID;
     if (cls == kSpreadBoss || cls == kMasterSpreadBoss || cls == kSpreadLayerBoss)
       return flags == 1 ? spread : kInvalidUID;
-    auto* item = PeekData<ItemData>(db, r.GetUID(), kItemDataIID);
+    // A text frame's content and columns lie where the frame is.
+    const UID part = hosttext::TextPartFrame(db, r.GetUID());
+    const UID at = part.IsValid() ? part : r.GetUID();
+    auto* item = PeekData<ItemData>(db, at, kItemDataIID);
     auto* s = PeekData<SpreadData>(db, spread, kSpreadDataIID);
     if (!item || !s) return kInvalidUID;
-    const QRRect b = InnerToPasteboard(db, r.GetUID()).Transform(item->Read().bounds);
+    const QRRect b = InnerToPasteboard(db, at).Transform(item->Read().bounds);
     const QRReal cx = (b.Left() + b.Right()) / 2, cy = (b.Top() + b.Bottom()) / 2;
     UID best;
     QRReal bestArea = 0;

@@ -6,6 +6,7 @@
 #include "host/IOwnerUtils.h"
 #include "host/IRelatedObjects.h"
 #include "kernel/Kernel.h"
+#include "text/TextBuilder.h"
 
 namespace hostdoc {
 namespace {
@@ -46,8 +47,7 @@ class LayerUtils : public hostkernel::CompactUnknown<ILayerUtils> {
     for (int guard = 0; db && at.IsValid() && guard < kMaxChain; ++guard) {
       if (db->GetClass(at) == kSpreadLayerBoss) return at;
       auto* d = PeekData<ItemData>(db, at, kItemDataIID);
-      if (!d) break;
-      at = d->Read().parent;
+      at = d ? d->Read().parent : hosttext::TextPartParent(db, at);
     }
     ErrorUtils::QRSetGlobalErrorCode(kFailure);
     return kInvalidUID;

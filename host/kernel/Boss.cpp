@@ -59,6 +59,18 @@ void BuildPlan::Arrange() {
   compactBytes = uint32(AlignUp(uint64(compacts) * sizeof(void*)));
   for (Place& place : places)
     if (place.compact) place.offset = (compacts - place.offset) * uint32(sizeof(void*));
+
+  uint32 bits = 1;
+  while ((size_t(1) << bits) < 2 * slots.size()) ++bits;
+  lookup.assign(size_t(1) << bits, LookupEntry{0, kNoPlace});
+  lookupShift = 32 - bits;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const uint32 id = slots[i].iid.Get();
+    // The first slot with an interface answers it, as a walk of the slots in order would.
+    uint32 h = (id * 0x9E3779B1u) >> lookupShift;
+    while (lookup[h].place != kNoPlace && lookup[h].iid != id) h = (h + 1) & (uint32(lookup.size()) - 1);
+    if (lookup[h].place == kNoPlace) lookup[h] = {id, slotPlace[i]};
+  }
 }
 
 namespace {
@@ -251,10 +263,8 @@ void Boss::DestroyImpls() {
 
 IQRUnknown* Boss::Find(IID iid) const {
   // The interfaces the boss was made with never change: they are read without a lock.
-  const std::vector<BuildPlan::Slot>& slots = fPlan->slots;
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].iid != iid) continue;
-    IQRUnknown* object = Object(fPlan->slotPlace[i]);
+  if (const uint32 place = fPlan->PlaceOf(iid); place != BuildPlan::kNoPlace) {
+    IQRUnknown* object = Object(place);
     if (object) AddRef();
     return object;
   }

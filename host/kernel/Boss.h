@@ -38,6 +38,13 @@ struct BuildPlan {
   // For each slot the index of its implementation in `places`: several interfaces may share one.
   std::vector<uint32> slotPlace;
   std::vector<Place> places;
+  // Open addressing over the slots' interfaces, at most half full (a power of two, never empty).
+  struct LookupEntry {
+    uint32 iid;
+    uint32 place;
+  };
+  std::vector<LookupEntry> lookup;
+  uint32 lookupShift = 31;
   // Bytes of the implementations after the boss (and its table of objects, when it has one).
   uint32 implBytes = 0;
   // Bytes before the boss in its block: the compact implementations, ending where the boss starts.
@@ -50,8 +57,19 @@ struct BuildPlan {
   uint64 session = 0;
   uint64 version = 0;
 
-  // Works out slotPlace, places and implBytes once the slots stand.
+  // Works out slotPlace, places, implBytes and the look-up table once the slots stand.
   void Arrange();
+
+  static constexpr uint32 kNoPlace = UINT32_MAX;
+  // The place of the first slot with `iid`, or kNoPlace: one probe of a small hashed table for most
+  // interfaces (a query walks no slots; some classes have a hundred).
+  uint32 PlaceOf(IID iid) const {
+    const uint32 id = iid.Get();
+    for (uint32 h = (id * 0x9E3779B1u) >> lookupShift;; h = (h + 1) & (uint32(lookup.size()) - 1)) {
+      const LookupEntry e = lookup[h];
+      if (e.place == kNoPlace || e.iid == id) return e.place;
+    }
+  }
 
   // Bosses keep their plan alive without a shared pointer of their own each (a document has a boss
   // per page item): the first boss of a plan makes it keep itself, the last one lets it go.

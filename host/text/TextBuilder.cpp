@@ -375,22 +375,15 @@ std::string TextBuilder::FinishFrames() {
   for (const NotedFrame& nf : fFrames) {
     const UID frame = nf.uid;
     auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
-    const auto* item = PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID);
-    if (!item) return "a text frame without its data";
-    const QRRect bounds = item->Read().bounds;
+    if (!PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID)) return "a text frame without its data";
     tf.content = fDB->NewUID(kTextContentBoss);
-    auto& content = Init<hostdoc::ItemFields>(fDB, tf.content, hostdoc::kItemDataIID);
-    content.kind = int32(qdoc::ItemKind::kRectangle), content.parent = frame, content.bounds = bounds;
     Init<TextPartFields>(fDB, tf.content, kTextPartDataIID).frame = frame;
     const FrameLayout layout = LayoutOfFrame(fDB, frame);
     for (int32 c = 0; c < layout.columns; ++c) {
       const UID col = fDB->NewUID(kTextColumnBoss);
-      auto& cf = Init<hostdoc::ItemFields>(fDB, col, hostdoc::kItemDataIID);
-      cf.kind = int32(qdoc::ItemKind::kRectangle), cf.parent = tf.content, cf.bounds = bounds;
       auto& pf = Init<TextPartFields>(fDB, col, kTextPartDataIID);
       pf.frame = frame, pf.column = c;
       tf.columnUIDs.push_back(col);
-      content.children.push_back(col);
     }
     if (nf.item->story.empty()) continue;
     const UID story = StoryOf(nf.item->story);
@@ -679,6 +672,27 @@ bool IsTextDataImpl(ImplementationID impl) {
 UID TextContentOf(IDataBase* db, UID frame) {
   auto* d = PeekData<TextFrameData>(db, frame, kTextFrameDataIID);
   return d ? d->Read().content : kInvalidUID;
+}
+
+namespace {
+const TextPartFields* PartOf(IDataBase* db, UID part) {
+  if (!db || !part.IsValid()) return nullptr;
+  const ClassID cls = db->GetClass(part);
+  if (cls != kTextContentBoss && cls != kTextColumnBoss) return nullptr;
+  auto* d = PeekData<TextPartData>(db, part, kTextPartDataIID);
+  return d ? &d->Read() : nullptr;
+}
+}  // namespace
+
+UID TextPartParent(IDataBase* db, UID part) {
+  const TextPartFields* p = PartOf(db, part);
+  if (!p) return kInvalidUID;
+  return p->column < 0 ? p->frame : TextContentOf(db, p->frame);
+}
+
+UID TextPartFrame(IDataBase* db, UID part) {
+  const TextPartFields* p = PartOf(db, part);
+  return p ? p->frame : kInvalidUID;
 }
 
 }  // namespace hosttext

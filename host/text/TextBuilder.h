@@ -62,5 +62,10 @@ bool IsTextClass(ClassID cls);
 bool IsTextDataImpl(ImplementationID impl);
 // The text content of a text frame (its child in the hierarchy); kInvalidUID for other items.
 UID TextContentOf(IDataBase* db, UID frame);
+// For a text frame's content and columns, which hold no item data of their own (they lie where the
+// frame is, untransformed): the part's parent in the hierarchy (the frame for the content, the
+// content for a column) and the frame it belongs to. kInvalidUID for anything else.
+UID TextPartParent(IDataBase* db, UID part);
+UID TextPartFrame(IDataBase* db, UID part);
 
 }  // namespace hosttext

@@ -211,22 +211,18 @@ ErrorCode SetTextFrameColumns(const UIDRef& frame, int32 columns, double gutter)
     auto* d = PeekData<TextFrameData>(db, frame.GetUID(), kTextFrameDataIID);
     auto& f = d->Edit();
     f.columns = columns, f.gutter = gutter;
-    auto* content = PeekData<hostdoc::ItemData>(db, f.content, hostdoc::kItemDataIID);
-    if (!content) return kFailure;
+    if (!PeekData<TextPartData>(db, f.content, kTextPartDataIID)) return kFailure;
+    // The content's children are the frame's columns: the list here is the one they are.
     while (int32(f.columnUIDs.size()) > columns) {
       const UID col = f.columnUIDs.back();
       f.columnUIDs.pop_back();
-      std::erase(content->Edit().children, col);
       db->DeleteUID(col);
     }
     while (int32(f.columnUIDs.size()) < columns) {
       const UID col = db->NewUID(kTextColumnBoss);
-      auto& cf = PeekData<hostdoc::ItemData>(db, col, hostdoc::kItemDataIID)->Init();
-      cf.kind = content->Read().kind, cf.parent = f.content, cf.bounds = content->Read().bounds;
       auto& pf = PeekData<TextPartData>(db, col, kTextPartDataIID)->Init();
       pf.frame = frame.GetUID(), pf.column = int32(f.columnUIDs.size());
       f.columnUIDs.push_back(col);
-      content->Edit().children.push_back(col);
     }
     return kSuccess;
   });

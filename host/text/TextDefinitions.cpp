@@ -207,10 +207,9 @@ void DefineTextClasses(hostkernel::DefinitionSet& set) {
     set.classes.push_back({cls,
                            name,
                            {},
-                           {{hostdoc::kItemDataIID, hostdoc::kItemDataImpl},
-                            {kTextPartDataIID, kTextPartDataImpl},
-                            {kRelatedObjectsIID, hostdoc::kItemHierarchyImpl},
-                            {kTransformIID, hostdoc::kItemTransformImpl},
+                           {{kTextPartDataIID, kTextPartDataImpl},
+                            {kRelatedObjectsIID, kTextPartRelatedImpl},
+                            {kTransformIID, kTextPartTransformImpl},
                             {kGeometryIID, kTextPartGeometryImpl},
                             {kPageItemIID, kTextPartPageItemImpl},
                             own}});

@@ -7,12 +7,15 @@
 #include "host/IFrameText.h"
 #include "host/IGeometry.h"
 #include "host/IPageItem.h"
+#include "host/IRelatedObjects.h"
+#include "host/ITransform.h"
 #include "host/IParcelList.h"
 #include "host/ITextColumn.h"
 #include "host/ITextContent.h"
 #include "host/ITextModel.h"
 #include "host/InterfacePtr.h"
 #include "kernel/Kernel.h"
+#include "text/TextBuilder.h"
 #include "text/TextImplIDs.h"
 #include "text/TextModelInternals.h"
 #include "text/TextObjectData.h"
@@ -159,6 +162,51 @@ class TextPartGeometryImpl final : public hostkernel::CompactUnknown<IGeometry> 
   }
 };
 
+// The columns below a frame's content (none below a column).
+const std::vector<UID>& ChildrenOfPart(const IQRUnknown* self) {
+  static const std::vector<UID> kNone;
+  const TextPartData* p = Part(self);
+  if (!p || p->Read().column >= 0) return kNone;
+  auto* tf = PeekData<TextFrameData>(::GetDataBase(self), p->Read().frame, kTextFrameDataIID);
+  return tf ? tf->Read().columnUIDs : kNone;
+}
+
+// The parts answer their place in the hierarchy from their frame, which keeps the columns.
+class TextPartRelatedImpl final : public hostkernel::CompactUnknown<IRelatedObjects> {
+ public:
+  using CompactUnknown::CompactUnknown;
+  UID GetUID() const override { return ::GetUID(this); }
+  UID GetParentUID() const override { return TextPartParent(::GetDataBase(this), ::GetUID(this)); }
+  IQRUnknown* QueryParent(IID iid) const override { return ::GetDataBase(this)->Instantiate(GetParentUID(), iid); }
+  int32 GetChildCount() const override { return int32(ChildrenOfPart(this).size()); }
+  UID GetChildUID(int32 i) const override {
+    const std::vector<UID>& kids = ChildrenOfPart(this);
+    return i >= 0 && size_t(i) < kids.size() ? kids[size_t(i)] : kInvalidUID;
+  }
+  IQRUnknown* QueryChild(int32 i, IID iid) const override {
+    const UID c = GetChildUID(i);
+    return c.IsValid() ? ::GetDataBase(this)->Instantiate(c, iid) : nullptr;
+  }
+  UID GetSpreadUID() const override { return hostdoc::SpreadOf(::GetDataBase(this), ::GetUID(this)); }
+  UID GetLayerUID() const override { return hostdoc::LayerOf(::GetDataBase(this), ::GetUID(this)); }
+  IQRUnknown* QueryDrawingOwner(IID iid) const override { return QueryInterface(iid); }
+  UIDList GetDescendants(IID iid, int32 flags) const override {
+    IDataBase* db = ::GetDataBase(this);
+    UIDList out(db);
+    if (flags != 0) return out;
+    for (UID c : ChildrenOfPart(this)) {
+      if (InterfacePtr<IQRUnknown>(db->Instantiate(c, iid))) out.Append(c);
+    }
+    return out;
+  }
+};
+
+class TextPartTransformImpl final : public hostkernel::CompactUnknown<ITransform> {
+ public:
+  using CompactUnknown::CompactUnknown;
+  QRMatrix GetInnerToParentMatrix() const override { return QRMatrix(); }
+};
+
 class TextPartPageItemImpl final : public hostkernel::CompactUnknown<IPageItem> {
  public:
   using CompactUnknown::CompactUnknown;
@@ -177,6 +225,8 @@ void AddTextFrameDefinitions(hostkernel::DefinitionSet& set) {
   add(MakeHostImplementation<TextColumnImpl>(kTextColumnImpl, "kTextColumnImpl"));
   add(MakeHostImplementation<TextPartGeometryImpl>(kTextPartGeometryImpl, "kTextPartGeometryImpl"));
   add(MakeHostImplementation<TextPartPageItemImpl>(kTextPartPageItemImpl, "kTextPartPageItemImpl"));
+  add(MakeHostImplementation<TextPartRelatedImpl>(kTextPartRelatedImpl, "kTextPartRelatedImpl"));
+  add(MakeHostImplementation<TextPartTransformImpl>(kTextPartTransformImpl, "kTextPartTransformImpl"));
 }
 
 }  // namespace hosttext

@@ -100,6 +100,8 @@ constexpr ImplementationID kTextContentImpl{70411};
 constexpr ImplementationID kTextColumnImpl{70412};
 constexpr ImplementationID kTextPartPageItemImpl{70413};
 constexpr ImplementationID kTextPartGeometryImpl{70414};
+constexpr ImplementationID kTextPartRelatedImpl{70415};
+constexpr ImplementationID kTextPartTransformImpl{70416};
 
 // Owned objects.
 constexpr ImplementationID kFootnoteImpl{70420};

@@ -5,21 +5,26 @@
 #include "TextTestSupport.h"
 #include "host/AttributeBossList.h"
 #include "host/CmdUtils.h"
-#include "host/Session.h"
 #include "host/IAttributeStrand.h"
 #include "host/IFootnote.h"
+#include "host/IGeometry.h"
+#include "host/IItemVisibilityUtils.h"
+#include "host/ILayoutUtils.h"
+#include "host/IPageItemUtils.h"
 #include "host/IParcelList.h"
+#include "host/IRelatedObjects.h"
 #include "host/IStyleGroupManager.h"
 #include "host/ISubject.h"
 #include "host/ITextColumn.h"
 #include "host/ITextModel.h"
 #include "host/ITextScanner.h"
-#include "host/IRelatedObjects.h"
 #include "host/ITextRunAttributes.h"
+#include "host/ITransform.h"
 #include "host/IWaxIterator.h"
 #include "host/IWaxLine.h"
 #include "host/IWaxRun.h"
 #include "host/IWaxStrand.h"
+#include "host/Session.h"
 #include "host/document/Recording.h"
 #include "text/TextCommands.h"
 
@@ -246,6 +251,55 @@ TEST_F(TextCommandsTest, FrameColumnsAndThreadsChangeTheLayout) {
   Compose();
   EXPECT_EQ(ColumnKeys().size(), 3u);
   EXPECT_EQ(parcels->GetParcelCount(), 3);
+}
+
+TEST_F(TextCommandsTest, FramePartsStandWhereTheirFrameIsThroughColumnChangesAndUndo) {
+  // The content and the columns of a frame are page items below it: their parents lead to the
+  // frame, and the spread, layer, page, pasteboard place and visibility are the frame's.
+  InterfacePtr<IPageItemUtils> items(UtilsBoss::QueryUtils<IPageItemUtils>());
+  InterfacePtr<IItemVisibilityUtils> vis(UtilsBoss::QueryUtils<IItemVisibilityUtils>());
+  InterfacePtr<ILayoutUtils> layout(UtilsBoss::QueryUtils<ILayoutUtils>());
+  auto check = [&](size_t columns) {
+    InterfacePtr<IRelatedObjects> frame = At<IRelatedObjects>(UID(21), kRelatedObjectsIID);
+    const UID contentUID = frame->GetChildUID(frame->GetChildCount() - 1);
+    InterfacePtr<IRelatedObjects> content = At<IRelatedObjects>(contentUID, kRelatedObjectsIID);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->GetParentUID(), UID(21));
+    ASSERT_EQ(content->GetChildCount(), int32(columns));
+    EXPECT_EQ(content->GetDescendants(kTextColumnIID, 0).UIDs().size(), columns);
+    InterfacePtr<IGeometry> frameGeometry = At<IGeometry>(UID(21), kGeometryIID);
+    std::vector<UID> parts{contentUID};
+    for (int32 i = 0; i < content->GetChildCount(); ++i) parts.push_back(content->GetChildUID(i));
+    for (UID part : parts) {
+      SCOPED_TRACE(part.Get());
+      InterfacePtr<IRelatedObjects> r = At<IRelatedObjects>(part, kRelatedObjectsIID);
+      if (part != contentUID) {
+        EXPECT_EQ(r->GetParentUID(), contentUID);
+        EXPECT_EQ(r->GetChildCount(), 0);
+      }
+      EXPECT_EQ(r->GetSpreadUID(), frame->GetSpreadUID());
+      EXPECT_EQ(r->GetLayerUID(), frame->GetLayerUID());
+      EXPECT_TRUE(At<ITransform>(part, kTransformIID)->GetInnerToParentMatrix().IsIdentity());
+      EXPECT_EQ(At<IGeometry>(part, kGeometryIID)->GetInnerToPasteboardMatrix(),
+                frameGeometry->GetInnerToPasteboardMatrix());
+      EXPECT_TRUE(items->IsPageItem(UIDRef(fDB, part)));
+      EXPECT_FALSE(items->IsTextFrame(UIDRef(fDB, part)));
+      EXPECT_EQ(bool(vis->IsItemVisible(UIDRef(fDB, part))), bool(vis->IsItemVisible(UIDRef(fDB, UID(21)))));
+      EXPECT_EQ(layout->GetOwnerPageUID(UIDRef(fDB, part), 1),
+                layout->GetOwnerPageUID(UIDRef(fDB, UID(21)), 1));
+    }
+  };
+  check(1);
+  ASSERT_EQ(hosttext::SetTextFrameColumns(UIDRef(fDB, UID(21)), 3, 8), kSuccess);
+  check(3);
+  ASSERT_EQ(hosttext::SetTextFrameColumns(UIDRef(fDB, UID(21)), 2, 8), kSuccess);
+  check(2);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  check(3);
+  ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+  check(1);
+  ASSERT_EQ(CmdUtils::Redo(fDB), kSuccess);
+  check(3);
 }
 
 }  // namespace
