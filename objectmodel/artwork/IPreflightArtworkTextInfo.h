@@ -6,6 +6,7 @@
 #include "host/QRMatrix.h"
 #include "host/QRString.h"
 #include "host/Types.h"
+#include "host/UID.h"
 
 // Every operation answers its neutral value (identity, 0, false, an empty string) when the mark is
 // not text.
@@ -46,6 +47,9 @@ class IPreflightArtworkTextInfo : public IQRUnknown {
     ClassID adornment = kInvalidClass;
   };
   virtual const ComposedRun& GetComposedRun() = 0;
+  // The story of the mark's first text context, without looking its run up: a rule can tell from
+  // the story that no run of it has what it looks for. A nil reference without a text context.
+  virtual void GetComposedRunStory(UIDRef* out) = 0;
   // Whether the composed run's font is missing; false when no run was found. Asked of the host the
   // first time only: the rules that need it ask only for a mark they would report.
   virtual bool IsComposedRunFontMissing() = 0;

@@ -164,19 +164,21 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   bool WasEmbedded() override { return FontInt(&ZTFontDictProcs::WasEmbedded, 0) != 0; }
   bool HasDesignAxes() override { return FontInt(&ZTFontDictProcs::GetNumDesignAxes, 0) > 0; }
 
+  void GetComposedRunStory(UIDRef* out) override {
+    if (!out) return;
+    ReadRunContext();
+    *out = fRunStory;
+  }
+
   const ComposedRun& GetComposedRun() override {
     if (fRunRead) return fRun;
     fRunRead = true;
-    InterfacePtr<IPreflightArtworkContext> contexts(this, kPreflightArtworkContextIID);
-    InterfacePtr<IPreflightArtworkTextContext> text(contexts ? contexts->QueryNthTextRunContext(0) : nullptr);
-    if (!text) return fRun;
-    text->GetAdornmentClass(&fRun.adornment);
-    UIDRef story;
-    text->GetStoryRef(&story);
-    if (!story.GetDataBase() || !story.GetUID().IsValid()) return fRun;
+    ReadRunContext();
+    InterfacePtr<IPreflightArtworkTextContext> text(std::move(fRunContext));
+    if (!text || !fRunStory.GetDataBase() || !fRunStory.GetUID().IsValid()) return fRun;
     preflight::objectmodel::WaxRunLookup lookup;
-    lookup.database = story.GetDataBase();
-    lookup.story = story.GetUID();
+    lookup.database = fRunStory.GetDataBase();
+    lookup.story = fRunStory.GetUID();
     lookup.index = int32(text->GetTextIndex());
     InterfacePtr<IQRUnknown> composed(preflight::objectmodel::QueryWaxRunAt(lookup));
     InterfacePtr<ITextRunAttributes> run(composed.get(), kTextRunAttributesIID);
@@ -204,6 +206,18 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
     int32 v = neutral;
     Call(proc, fFont.get(), &v);
     return v;
+  }
+
+  // The mark's first text context, its story and adornment, read once; the context is kept for
+  // the run's look-up until that is made.
+  void ReadRunContext() {
+    if (fRunContextRead) return;
+    fRunContextRead = true;
+    InterfacePtr<IPreflightArtworkContext> contexts(this, kPreflightArtworkContextIID);
+    fRunContext.reset(contexts ? contexts->QueryNthTextRunContext(0) : nullptr);
+    if (!fRunContext) return;
+    fRunContext->GetAdornmentClass(&fRun.adornment);
+    fRunContext->GetStoryRef(&fRunStory);
   }
 
   // The text's glyph records, asked of the engine once: a text mark's glyphs never change, and the
@@ -279,6 +293,9 @@ class PreflightArtworkTextInfo : public CQRUnknown<IPreflightArtworkTextInfo> {
   GraphicsRef fRecords;
   const uint8* fRecordData = nullptr;
   uint64 fRecordBytes = 0;
+  bool fRunContextRead = false;
+  InterfacePtr<IPreflightArtworkTextContext> fRunContext;
+  UIDRef fRunStory;
   bool fRunRead = false;
   ComposedRun fRun;
   // The composed run, kept for the font test that only some marks need.

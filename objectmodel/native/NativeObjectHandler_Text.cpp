@@ -354,21 +354,36 @@ void NativeObjectHandler_WaxRun::GetObjectDescription(QRString* out, IPreflightO
 }
 
 void NativeObjectHandler_WaxRun::IterateChildren(IPreflightExpansionHelper* helper) const {
-  if (!helper || !helper->IsClassWanted(kOTWaxRunAdornment)) return;
-  IPreflightObject* boss = helper->GetCurrentObjectBoss();
-  InterfacePtr<IPreflightWaxInfo> wax(boss, kPreflightWaxInfoIID);
-  InterfacePtr<IPreflightTextRangeInfo> range(boss, kPreflightTextRangeInfoIID);
-  if (!wax || !range) return;
-  InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(wax->QueryWaxRun()));
-  InterfacePtr<IPreflightObjectModelUtils> utils(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>());
-  if (!run || !utils) return;
+  if (!helper || !helper->IsClassWanted(kOTWaxRunAdornment) || !helper->GetCurrentObjectID()) return;
+  // The run is found from its identifier, as its object's infos would find it, without making the
+  // object: most runs have no adornments, and nothing else of the object is needed here.
+  const PreflightObjectID current = *helper->GetCurrentObjectID();
+  const std::optional<objectinstance::WaxRunBlock> block = objectinstance::ReadWaxRun(current);
+  if (!block) return;
+  const objectinstance::TextRangeBlock& b = block->range;
+  IDataBase* db = nativeobjectmodel::DataBaseOfDocument(current.GetDocumentID());
+  InterfacePtr<IParcelList> list =
+      nativeobjectmodel::QueryParcelListOfBlock(b.story, b.threadOwner, b.threadKey, b.parcelListHolder, db);
+  // A run whose parcel is gone cannot be found again.
+  const std::optional<int32> base = nativeobjectmodel::ParcelBaseIndex(list, ParcelKey(b.parcelKey));
+  if (!base) return;
+  const int64 start = int64(*base) + int64(b.offsetInParcel);
+  if (start > int64(std::numeric_limits<int32>::max())) return;
+  preflight::objectmodel::WaxRunLookup lookup;
+  lookup.database = db;
+  lookup.story = b.story;
+  lookup.index = int32(start);
+  InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(preflight::objectmodel::QueryWaxRunAt(lookup)));
+  if (!run) return;
   std::vector<ClassID> classes;
   run->GetAdornments(&classes);
-  const UIDRef story = range->GetStoryRef();
-  const int32 start = range->GetStartIndex();
+  if (classes.empty()) return;
+  InterfacePtr<IPreflightObjectModelUtils> utils(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>());
+  if (!utils) return;
+  const UIDRef story(db, b.story);
   for (ClassID cls : classes) {
     PreflightObjectID child;
-    utils->MakeWaxRunAdornmentObjectID(child, story, start, cls);
+    utils->MakeWaxRunAdornmentObjectID(child, story, int32(start), cls);
     if (!child.IsNil()) helper->AddChild(child, false);
   }
 }

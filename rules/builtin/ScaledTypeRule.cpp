@@ -1,11 +1,20 @@
 // The scaled type rule: drawn text scaled unequally in width and height, optionally leaving out the
 // widening that justification added.
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightResultNodeData.h"
 #include "engine/IPreflightResultRecord.h"
+#include "host/IDataBase.h"
+#include "host/IStoryList.h"
+#include "host/ITextAttributeValue.h"
+#include "host/ITextModel.h"
+#include "host/ITextScanner.h"
 #include "host/InterfacePtr.h"
+#include "host/TextIDs.h"
 #include "objectmodel/artwork/IPreflightArtworkMarkInfo.h"
 #include "objectmodel/artwork/IPreflightArtworkTextInfo.h"
 #include "objectmodel/native/IPreflightObject.h"
@@ -52,7 +61,7 @@ class ScaledTypeRule final : public BuiltInRule {
     mark->GetMarkMatrix(&own);
     text->GetCharMatrix(&chars);
     text->GetTextMatrix(&placed);
-    if (GetBoolRuleData(data.get(), kIgnoreJustification, false)) {
+    if (GetBoolRuleData(data.get(), kIgnoreJustification, false) && MayScaleGlyphs(text.get())) {
       if (const IPreflightArtworkTextInfo::ComposedRun& run = text->GetComposedRun(); run.found) {
         const double g = run.justificationGlyphScale;
         if (g > kRealSlack) chars.Scale(1 / g, 1);
@@ -115,6 +124,48 @@ class ScaledTypeRule final : public BuiltInRule {
 
   ErrorCode ValidateRuleData(const QRString& key, const ScriptData& value) override {
     return DefaultValidateRuleData(this, key, value);
+  }
+
+ private:
+  struct StoryLook {
+    uint64 stamp;
+    bool mayScale;
+  };
+  static constexpr size_t kMaxStoryLooks = 65536;
+  std::map<std::pair<const IDataBase*, uint32>, StoryLook> fStoryLooks;
+
+  // False when justification cannot have widened the glyphs of the mark's run: the mark has no
+  // story (so no run either), or its story allows no glyph scaling (at most 100 percent) in any
+  // paragraph, so every run's justification scale is 1. Most stories allow none, and looking up the run of
+  // every mark was a wax iterator made and walked each. The answer is kept with the document's
+  // spelling stamp, which moves whenever a story's text or attributes or the styles change.
+  bool MayScaleGlyphs(IPreflightArtworkTextInfo* text) {
+    UIDRef story;
+    text->GetComposedRunStory(&story);
+    IDataBase* db = story.GetDataBase();
+    // No run is found without a story.
+    if (!db || !story.GetUID().IsValid()) return false;
+    InterfacePtr<IStoryList> stories(
+        static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
+    InterfacePtr<ITextModel> model(static_cast<ITextModel*>(story.Instantiate(kTextModelIID)));
+    InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(story.Instantiate(kTextScannerIID)));
+    if (!stories || !model || !scanner) return true;
+    const uint64 stamp = stories->GetSpellingStamp();
+    const std::pair<const IDataBase*, uint32> key{db, story.GetUID().Get()};
+    if (const auto kept = fStoryLooks.find(key); kept != fStoryLooks.end() && kept->second.stamp == stamp)
+      return kept->second.mayScale;
+    // Past the last index too: a run may start at the end of its story. A value that varies over
+    // the story answers nil, and its runs are looked up one by one.
+    InterfacePtr<ITextAttributeValue> widest(
+        static_cast<ITextAttributeValue*>(scanner->QueryAttributeOverRange(
+            kParaAttrMaxGlyphScale, 0, std::max(model->TotalLength(), 0) + 1, kTextAttributeValueIID)));
+    const bool mayScale =
+        !widest || widest->GetType() != ITextAttributeValue::Type::kReal || !(widest->GetReal() <= 100.0);
+    // Stamps are never reused, so what was kept for a closed document is never met again; the
+    // table is only bounded.
+    if (fStoryLooks.size() >= kMaxStoryLooks) fStoryLooks.clear();
+    fStoryLooks[key] = StoryLook{stamp, mayScale};
+    return mayScale;
   }
 };
 

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "ArtworkRuleTestSupport.h"
+#include "host/CmdUtils.h"
+#include "host/IDataBase.h"
+#include "host/IStoryList.h"
+#include "host/ITextComposer.h"
+#include "host/TextIDs.h"
+#include "text/TextCommands.h"
 
 namespace builtintest {
 namespace {
@@ -207,6 +213,44 @@ TEST_F(DrawnTextRulesTest, ScaledType) {
       "  * | Problem: The type is scaled unequally in width and height. | Stretched: 120.0 percent "
       "(horizontally) | Fix: Set the type's horizontal and vertical scale alike, and scale its frame by the "
       "same amount in width and height.\n");
+}
+
+TEST_F(DrawnTextRulesTest, ScaledTypeAfterAnEditOfGlyphScaling) {
+  // The rule keeps, for each story, whether justification may widen its glyphs at all; an edit of
+  // the paragraphs' glyph scaling, and its undo, must show in the next check by the same rule.
+  IDocument* doc = OpenFragment(
+      Fragment({.content = "Wide", .paragraph = R"("alignment": "justifyAll", "maxGlyphScaling": 100)"}));
+  ASSERT_TRUE(doc);
+  IDataBase* db = ::GetDataBase(doc);
+  InterfacePtr<IStoryList> stories(
+      static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
+  ASSERT_TRUE(stories);
+  const UIDRef story = stories->GetNthStoryRef(0);
+  InterfacePtr<ITextComposer> composer(doc, kTextComposerIID);
+  ASSERT_TRUE(composer);
+  InterfacePtr<IPreflightRuleInfo> lenient = MakeRule("TRVO_ScaledType");
+  InterfacePtr<IPreflightRuleInfo> strict = MakeRule("TRVO_ScaledType");
+  ASSERT_TRUE(lenient && strict);
+  SetData(strict.get(), "ignore_justification", ScriptData::Boolean(false));
+  const auto check = [&](IPreflightRuleInfo* rule) {
+    composer->ComposeDocument();
+    return VisitAll(rule, Marks(doc));
+  };
+  const std::vector<RecordFacts> widened = {{80385, {0.8333}, ""}};
+  EXPECT_EQ(check(lenient.get()), std::vector<RecordFacts>{}) << "no glyph scaling";
+  EXPECT_EQ(check(strict.get()), std::vector<RecordFacts>{}) << "no glyph scaling, strict";
+  hosttext::AttrSet scaling;
+  scaling.Set(kParaAttrMaxGlyphScale, 120.0);
+  ASSERT_EQ(hosttext::ApplyParagraphAttributes(story, 0, 4, scaling), kSuccess);
+  // The strict rule shows that the edit widened the glyphs; the other leaves the widening out.
+  ExpectNear(check(strict.get()), widened);
+  EXPECT_EQ(check(lenient.get()), std::vector<RecordFacts>{}) << "after the edit";
+  ASSERT_EQ(CmdUtils::Undo(db), kSuccess);
+  EXPECT_EQ(check(strict.get()), std::vector<RecordFacts>{}) << "after the undo, strict";
+  EXPECT_EQ(check(lenient.get()), std::vector<RecordFacts>{}) << "after the undo";
+  ASSERT_EQ(CmdUtils::Redo(db), kSuccess);
+  ExpectNear(check(strict.get()), widened);
+  EXPECT_EQ(check(lenient.get()), std::vector<RecordFacts>{}) << "after the redo";
 }
 
 TEST_F(DrawnTextRulesTest, SmallText) {
