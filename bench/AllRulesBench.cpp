@@ -238,18 +238,7 @@ constexpr int kPairedEdits = 300;
 benchpf::PairedEditFigures gPaired;
 
 void BM_AllRulesEditRatio(benchmark::State& state) {
-  for (auto _ : state) {
-    if (std::string p = benchpf::RunPairedEdits(kPairedSmallPages, kPairedLargePages, kPairedEdits, &gPaired);
-        !p.empty()) {
-      state.SkipWithError(p.c_str());
-      return;
-    }
-  }
-  state.counters["edits"] = gPaired.pairs;
-  state.counters["small_mean_us"] = gPaired.smallMean * 1e6;
-  state.counters["large_mean_us"] = gPaired.largeMean * 1e6;
-  state.counters["ratio_of_means"] = gPaired.RatioOfMeans();
-  state.counters["ratio_median"] = gPaired.pairMedian;
+  benchpf::PairedEditsRow(state, kPairedSmallPages, kPairedLargePages, kPairedEdits, &gPaired);
 }
 BENCHMARK(BM_AllRulesEditRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 

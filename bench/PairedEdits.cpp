@@ -190,4 +190,19 @@ std::string DescribePairedEdits(const char* what, int smallPages, int largePages
   return line;
 }
 
+void PairedEditsRow(benchmark::State& state, int smallPages, int largePages, int pairs,
+                    PairedEditFigures* out) {
+  for (auto _ : state) {
+    if (std::string p = RunPairedEdits(smallPages, largePages, pairs, out); !p.empty()) {
+      state.SkipWithError(p.c_str());
+      return;
+    }
+  }
+  state.counters["edits"] = out->pairs;
+  state.counters["small_mean_us"] = out->smallMean * 1e6;
+  state.counters["large_mean_us"] = out->largeMean * 1e6;
+  state.counters["ratio_of_means"] = out->RatioOfMeans();
+  state.counters["ratio_median"] = out->pairMedian;
+}
+
 }  // namespace benchpf

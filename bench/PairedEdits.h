@@ -5,6 +5,8 @@
 // user's session would.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +42,11 @@ struct PairedEditFigures {
 // Starts the two workers, waits for both documents to be checked, then has them edit in turn,
 // `pairs` edits each (which size goes first alternates). Answers what went wrong; empty on success.
 std::string RunPairedEdits(int smallPages, int largePages, int pairs, PairedEditFigures* out);
+
+// A benchmark row of RunPairedEdits: its figures in `out` and in the row's counters, or the row
+// skipped with what went wrong.
+void PairedEditsRow(benchmark::State& state, int smallPages, int largePages, int pairs,
+                    PairedEditFigures* out);
 
 // The figures as one line, for the end of a run.
 std::string DescribePairedEdits(const char* what, int smallPages, int largePages, const PairedEditFigures& f);

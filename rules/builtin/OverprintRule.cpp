@@ -253,12 +253,7 @@ class OverprintRule final : public ObjectGroupedRule {
   }
 
  private:
-  struct StoryLook {
-    uint64 stamp;
-    bool anyOn;
-  };
-  static constexpr size_t kMaxStoryLooks = 65536;
-  std::map<std::pair<const IDataBase*, uint32>, StoryLook> fStoryLooks;
+  KeptStoryAnswers fStoryAnswers;
 
   // Makes the group's record on first use, naming the part it describes, and adds the kind.
   static void Add(IPreflightVisitInfo* visit, RecordHolder& holder, int32 kind, ClassID subpart) {
@@ -322,21 +317,15 @@ class OverprintRule final : public ObjectGroupedRule {
         static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
     InterfacePtr<ITextModel> model(static_cast<ITextModel*>(story.Instantiate(kTextModelIID)));
     if (!stories || !model) return true;
-    const uint64 stamp = stories->GetSpellingStamp();
-    const std::pair<const IDataBase*, uint32> key{db, story.GetUID().Get()};
-    if (const auto kept = fStoryLooks.find(key); kept != fStoryLooks.end() && kept->second.stamp == stamp)
-      return kept->second.anyOn;
-    // Past the last index too: a run may start at the end of its story.
-    AttributeBossList whole;
-    scanner->CollectAttributes(&whole, kTextClasses.data(), int32(kTextClasses.size()), 0,
-                               std::max(model->TotalLength(), 0) + 1, 0, 0);
-    bool anyOn = false;
-    for (ClassID cls : kTextClasses) anyOn = anyOn || IsBoolAttributeOn(whole, cls);
-    // Stamps are never reused, so what was kept for a closed document is never met again; the
-    // table is only bounded.
-    if (fStoryLooks.size() >= kMaxStoryLooks) fStoryLooks.clear();
-    fStoryLooks[key] = StoryLook{stamp, anyOn};
-    return anyOn;
+    return fStoryAnswers.Answer(db, story.GetUID(), stories->GetSpellingStamp(), [&] {
+      // Past the last index too: a run may start at the end of its story.
+      AttributeBossList whole;
+      scanner->CollectAttributes(&whole, kTextClasses.data(), int32(kTextClasses.size()), 0,
+                                 std::max(model->TotalLength(), 0) + 1, 0, 0);
+      bool anyOn = false;
+      for (ClassID cls : kTextClasses) anyOn = anyOn || IsBoolAttributeOn(whole, cls);
+      return anyOn;
+    });
   }
 
   static void VisitAdornment(IPreflightVisitInfo* visit, IPreflightObject* object) {

@@ -4,13 +4,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "host/ErrorCode.h"
+#include "host/IDocumentPrefs.h"
 #include "host/IDs.h"
 #include "host/InterfacePtr.h"
 #include "host/PreflightObjectID.h"
-#include "host/IDocumentPrefs.h"
 #include "host/QRPageSize.h"
 #include "host/QRRect.h"
 #include "host/QRString.h"
@@ -21,6 +23,7 @@
 #include "host/ZorpVector.h"
 #include "rules/IPreflightRuleVisitor.h"
 
+class IDataBase;
 class IPreflightAggregatedResults;
 class IPreflightAggregatedResultsUtils;
 class IPreflightObject;
@@ -141,6 +144,30 @@ class BuiltInRule : public CQRUnknown<IPreflightRuleVisitor> {
                              const PreflightObjectID& document, const QRString& name,
                              const QRString& required, const QRString& currentLabel, const QRString& current,
                              const QRString& fix) const;
+};
+
+// A yes-or-no answer a rule worked out over a whole story, kept for each story of each document
+// until the document's spelling stamp moves (it moves with every change of a story's text or
+// attributes, of a style or of the story list, and is never the same for two states).
+class KeptStoryAnswers {
+ public:
+  // The answer for `story` at `stamp`: the kept one, or what `look` gives, which is then kept.
+  template <class Look>
+  bool Answer(IDataBase* db, UID story, uint64 stamp, Look&& look) {
+    const std::pair<const IDataBase*, uint32> key{db, story.Get()};
+    if (const auto kept = fAnswers.find(key); kept != fAnswers.end() && kept->second.first == stamp)
+      return kept->second.second;
+    const bool answer = look();
+    // Stamps are never reused, so what was kept for a closed document is never met again; the
+    // table is only bounded.
+    if (fAnswers.size() >= kMaxAnswers) fAnswers.clear();
+    fAnswers[key] = {stamp, answer};
+    return answer;
+  }
+
+ private:
+  static constexpr size_t kMaxAnswers = 65536;
+  std::map<std::pair<const IDataBase*, uint32>, std::pair<uint64, bool>> fAnswers;
 };
 
 }  // namespace preflight::builtin

@@ -127,12 +127,7 @@ class ScaledTypeRule final : public BuiltInRule {
   }
 
  private:
-  struct StoryLook {
-    uint64 stamp;
-    bool mayScale;
-  };
-  static constexpr size_t kMaxStoryLooks = 65536;
-  std::map<std::pair<const IDataBase*, uint32>, StoryLook> fStoryLooks;
+  KeptStoryAnswers fStoryAnswers;
 
   // False when justification cannot have widened the glyphs of the mark's run: the mark has no
   // story (so no run either), or its story allows no glyph scaling (at most 100 percent) in any
@@ -150,22 +145,14 @@ class ScaledTypeRule final : public BuiltInRule {
     InterfacePtr<ITextModel> model(static_cast<ITextModel*>(story.Instantiate(kTextModelIID)));
     InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(story.Instantiate(kTextScannerIID)));
     if (!stories || !model || !scanner) return true;
-    const uint64 stamp = stories->GetSpellingStamp();
-    const std::pair<const IDataBase*, uint32> key{db, story.GetUID().Get()};
-    if (const auto kept = fStoryLooks.find(key); kept != fStoryLooks.end() && kept->second.stamp == stamp)
-      return kept->second.mayScale;
-    // Past the last index too: a run may start at the end of its story. A value that varies over
-    // the story answers nil, and its runs are looked up one by one.
-    InterfacePtr<ITextAttributeValue> widest(
-        static_cast<ITextAttributeValue*>(scanner->QueryAttributeOverRange(
-            kParaAttrMaxGlyphScale, 0, std::max(model->TotalLength(), 0) + 1, kTextAttributeValueIID)));
-    const bool mayScale =
-        !widest || widest->GetType() != ITextAttributeValue::Type::kReal || !(widest->GetReal() <= 100.0);
-    // Stamps are never reused, so what was kept for a closed document is never met again; the
-    // table is only bounded.
-    if (fStoryLooks.size() >= kMaxStoryLooks) fStoryLooks.clear();
-    fStoryLooks[key] = StoryLook{stamp, mayScale};
-    return mayScale;
+    return fStoryAnswers.Answer(db, story.GetUID(), stories->GetSpellingStamp(), [&] {
+      // Past the last index too: a run may start at the end of its story. A value that varies over
+      // the story answers nil, and its runs are looked up one by one.
+      InterfacePtr<ITextAttributeValue> widest(
+          static_cast<ITextAttributeValue*>(scanner->QueryAttributeOverRange(
+              kParaAttrMaxGlyphScale, 0, std::max(model->TotalLength(), 0) + 1, kTextAttributeValueIID)));
+      return !widest || widest->GetType() != ITextAttributeValue::Type::kReal || !(widest->GetReal() <= 100.0);
+    });
   }
 };
 
