@@ -91,7 +91,8 @@ ImplementationRecord MakeHostImplementation(ImplementationID id, std::string nam
     if (!memory) return nullptr;
     return static_cast<IQRUnknown*>(new (memory) T(boss));
   };
-  r.destroy = [](IQRUnknown* object) { static_cast<T*>(object)->~T(); };
+  // The object was made as a T, so the qualified (non-virtual) call destroys all of it.
+  r.destroy = [](IQRUnknown* object) { static_cast<T*>(object)->T::~T(); };
   r.size = []() -> uint32 { return uint32(sizeof(T)); };
   if constexpr (requires(T & t, IQRStream * s, ImplementationID i) { t.ReadWrite(s, i); }) {
     r.readWrite = [](IQRUnknown* object, IQRStream* s, ImplementationID i) {
