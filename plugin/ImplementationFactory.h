@@ -49,7 +49,8 @@ struct ImplementationFunctions {
     if (!memory) return nullptr;
     return static_cast<IQRUnknown*>(new (memory) T(boss));
   }
-  static void Destroy(IQRUnknown* object) { static_cast<T*>(object)->~T(); }
+  // The object was made as a T, so the qualified (non-virtual) call destroys all of it.
+  static void Destroy(IQRUnknown* object) { static_cast<T*>(object)->T::~T(); }
   static uint32 Size() { return uint32(sizeof(T)); }
   static void ReadWrite(IQRUnknown* object, IQRStream* stream, ImplementationID impl) {
     static_cast<T*>(object)->ReadWrite(stream, impl);
