@@ -164,41 +164,16 @@ BENCHMARK(BM_AllRulesFullPreflight)
 // A document open and fully checked, with the item its edits move: the first item of the middle
 // page, or of the page just after it that shows the same placed file as the middle page of the
 // 10-page document, so that the two sizes edit alike pages and their ratio weighs only the size.
-struct EditSetup final : benchpf::EditTarget {
-  benchpf::OpenedDocument doc;
-  std::unique_ptr<UIDList> item;
-  QRReal dx = 1;
-  std::string problem;
-
-  explicit EditSetup(int pages) {
+struct EditSetup final : benchpf::MovedItemTarget {
+  explicit EditSetup(int pages) : MovedItemTarget(kEditTimeoutMs) {
     const fs::path file = benchpf::ProfiledDocument(Options(pages), &problem, kAllRulesProfile, {});
     if (file.empty() || !(problem = OpenComposed(file, kAllRulesProfile, &doc)).empty()) return;
-    if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
-      problem = "the full preflight did not complete in time";
-      return;
-    }
-    IDataBase* db = ::GetDataBase(doc.document.get());
-    const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
-    size_t middle = described.spreads.size() / 2;
     const size_t cycle = Options(pages).placedFiles.size();
-    if (cycle > 0 && middle + cycle / 2 < described.spreads.size())
-      middle = middle - middle % cycle + cycle / 2;
-    const auto& spread = described.spreads[middle];
-    if (spread.items.empty() || spread.items.front().uid == 0) {
-      problem = "the middle page has no item to edit";
-      return;
-    }
-    item = std::make_unique<UIDList>(db);
-    item->Append(UID(spread.items.front().uid));
-  }
-  ~EditSetup() override { benchpf::Close(&doc); }
-
-  // One edit re-checked to completion (the item moved by a point, back and forth): its CPU seconds,
-  // or a negative value with `*error` set.
-  double EditOnce(const char** error) override {
-    const double cpu = benchpf::MoveAndRecheck(doc.process.get(), *item, dx, kEditTimeoutMs, error);
-    dx = -dx;
-    return cpu;
+    CheckAndPickItem(kFullTimeoutMs, [cycle](size_t spreads) {
+      size_t middle = spreads / 2;
+      if (cycle > 0 && middle + cycle / 2 < spreads) middle = middle - middle % cycle + cycle / 2;
+      return middle;
+    });
   }
 };
 

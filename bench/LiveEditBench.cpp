@@ -35,38 +35,14 @@ constexpr int kPairedEdits = 1000;
 
 // The document open and fully checked, with the item its edits move: the first item of the middle
 // page (with one page per spread, the middle spread's first item).
-struct EditSetup final : benchpf::EditTarget {
-  benchpf::OpenedDocument doc;
-  std::unique_ptr<UIDList> item;
-  QRReal dx = 1;
-  std::string problem;
-
-  explicit EditSetup(int pages) {
+struct EditSetup final : benchpf::MovedItemTarget {
+  explicit EditSetup(int pages) : MovedItemTarget(kEditTimeoutMs) {
     benchdoc::GeneratorOptions o;
     o.pages = pages;
     o.itemsPerPage = kItemsPerPage;
     const auto file = benchpf::ProfiledDocument(o, &problem);
     if (file.empty() || !(problem = benchpf::Open(file, &doc)).empty()) return;
-    if (!benchpf::RunUntilSettled(doc.process.get(), kFullTimeoutMs)) {
-      problem = "the full preflight did not complete in time";
-      return;
-    }
-    IDataBase* db = ::GetDataBase(doc.document.get());
-    const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
-    const auto& spread = described.spreads[described.spreads.size() / 2];
-    if (spread.items.empty() || spread.items.front().uid == 0) {
-      problem = "the middle page has no item to edit";
-      return;
-    }
-    item = std::make_unique<UIDList>(db);
-    item->Append(UID(spread.items.front().uid));
-  }
-  ~EditSetup() override { benchpf::Close(&doc); }
-
-  double EditOnce(const char** error) override {
-    const double cpu = benchpf::MoveAndRecheck(doc.process.get(), *item, dx, kEditTimeoutMs, error);
-    dx = -dx;
-    return cpu;
+    CheckAndPickItem(kFullTimeoutMs, [](size_t spreads) { return spreads / 2; });
   }
 };
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "PreflightBenchSession.h"
+#include "document/DocumentModel.h"
+#include "host/IDataBase.h"
+#include "host/IDocument.h"
 
 namespace benchpf {
 namespace {
@@ -203,6 +206,31 @@ void PairedEditsRow(benchmark::State& state, int smallPages, int largePages, int
   state.counters["large_mean_us"] = out->largeMean * 1e6;
   state.counters["ratio_of_means"] = out->RatioOfMeans();
   state.counters["ratio_median"] = out->pairMedian;
+}
+
+bool MovedItemTarget::CheckAndPickItem(uint32_t fullTimeoutMs,
+                                       const std::function<size_t(size_t spreads)>& pickSpread) {
+  if (!RunUntilSettled(doc.process.get(), fullTimeoutMs)) {
+    problem = "the full preflight did not complete in time";
+    return false;
+  }
+  IDataBase* db = ::GetDataBase(doc.document.get());
+  const qdoc::DocumentFile described = hostdoc::DescribeDocument(db);
+  const size_t index = described.spreads.empty() ? 0 : pickSpread(described.spreads.size());
+  if (index >= described.spreads.size() || described.spreads[index].items.empty() ||
+      described.spreads[index].items.front().uid == 0) {
+    problem = "the middle page has no item to edit";
+    return false;
+  }
+  item = std::make_unique<UIDList>(db);
+  item->Append(UID(described.spreads[index].items.front().uid));
+  return true;
+}
+
+double MovedItemTarget::EditOnce(const char** error) {
+  const double cpu = MoveAndRecheck(doc.process.get(), *item, dx, editTimeoutMs, error);
+  dx = -dx;
+  return cpu;
 }
 
 }  // namespace benchpf

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "PreflightBenchSession.h"
+#include "host/UID.h"
+
 namespace benchpf {
 
 // An open document, fully checked, and the edit a benchmark repeats on it.
@@ -19,6 +22,24 @@ class EditTarget {
   virtual ~EditTarget() = default;
   // One edit re-checked to completion: its CPU seconds, or a negative value with `*error` set.
   virtual double EditOnce(const char** error) = 0;
+};
+
+// A document open and fully checked, whose edits move one of its items by a point, back and forth.
+struct MovedItemTarget : EditTarget {
+  OpenedDocument doc;
+  std::unique_ptr<UIDList> item;
+  double dx = 1;
+  uint32_t editTimeoutMs;
+  std::string problem;
+
+  explicit MovedItemTarget(uint32_t timeoutMs) : editTimeoutMs(timeoutMs) {}
+  ~MovedItemTarget() override { Close(&doc); }
+  // Once `doc` is open: checks it to completion and takes the first item of the spread that
+  // `pickSpread` names (given the spread count) as the item the edits move. False, with `problem`
+  // set, when it cannot.
+  bool CheckAndPickItem(uint32_t fullTimeoutMs, const std::function<size_t(size_t spreads)>& pickSpread);
+  // One edit re-checked to completion: its CPU seconds, or a negative value with `*error` set.
+  double EditOnce(const char** error) override;
 };
 
 // Makes the target for a document of `pages` pages in a started session; null with `*problem` set
