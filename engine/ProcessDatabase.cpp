@@ -211,12 +211,26 @@ bool ProcessDatabase::ReserveHeap(uint64 needed) {
   if (!grown) return false;
   fHeap = grown;
   fHeapCapacity = uint32(capacity);
-  // Offsets past the slots' offset bits take bits of the tag: the slots are made again.
+  // Offsets past the slots' offset bits take bits of the tag. A larger heap only narrows the tag, so
+  // each slot keeps its place and its offset and loses the tag bits now taken: no body is read.
   if (const uint32 mask = TagMaskFor(capacity); mask != fTagMask) {
-    fTagMask = mask;
-    RebuildIndex();
+    if ((mask & ~fTagMask) == 0)
+      NarrowTags(mask);
+    else {
+      fTagMask = mask;
+      RebuildIndex();
+    }
   }
   return true;
+}
+
+void ProcessDatabase::NarrowTags(uint32 mask) {
+  // The bits leaving the tag become offset bits, which are 0 in every slot made with the wider tag:
+  // the offsets stay below the old offset bits' range.
+  const uint32 leaving = fTagMask & ~mask;
+  for (uint32 i = 0; i < fBucketCount; ++i)
+    if (fBuckets[i] != 0 && fBuckets[i] != kRemovedSlot) fBuckets[i] &= ~leaving;
+  fTagMask = mask;
 }
 
 bool ProcessDatabase::ReserveHandle() {

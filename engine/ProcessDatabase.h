@@ -216,6 +216,8 @@ class ProcessDatabase {
   bool ReserveIndexSlot();
   // Makes the index again from the bodies in heap order.
   void RebuildIndex();
+  // Re-encodes the slots for `mask`, a tag of fewer bits than the present one.
+  void NarrowTags(uint32 mask);
   void AddToIndex(uint32 hash, uint32 offset);
   void RemoveFromIndex(uint32 hash, uint32 offset);
   uint32 SlotOf(uint32 hash, uint32 offset) const { return (hash & fTagMask) | (offset >> 2); }

@@ -31,6 +31,29 @@ IPreflightArtworkPaintInfo* CreatePaintInfo(const qgmclient::GraphicsRef& paint,
   return info;
 }
 
+namespace {
+bool SameMatrix(const QRMatrix& a, const QRMatrix& b) {
+  return a.A() == b.A() && a.B() == b.B() && a.C() == b.C() && a.D() == b.D() && a.Tx() == b.Tx() &&
+         a.Ty() == b.Ty();
+}
+}  // namespace
+
+IPreflightArtworkPaintInfo* QueryMarkPaintInfo(const ArtworkTree& tree, const qgmclient::GraphicsRef& paint,
+                                               const QRMatrix& matrix, bool overprint) {
+  if (!paint) return nullptr;
+  ArtworkTree::KeptPaintInfo& kept = tree.GetKeptPaintInfo();
+  if (kept.info && kept.paint == paint.get() && kept.overprint == overprint &&
+      SameMatrix(kept.matrix, matrix))
+    return InterfacePtr<IPreflightArtworkPaintInfo>::Share(kept.info.get()).forget();
+  IPreflightArtworkPaintInfo* made = CreatePaintInfo(paint, matrix, overprint);
+  if (!made) return nullptr;
+  kept.info = InterfacePtr<IPreflightArtworkPaintInfo>::Share(made);
+  kept.paint = paint.get();
+  kept.matrix = matrix;
+  kept.overprint = overprint;
+  return made;
+}
+
 IPreflightObject* CreateArtworkObject(const ArtworkTreeNode& node) {
   if (!node.tree) return nullptr;
   const RecordKind kind = node.tree->GetKind(node.index);

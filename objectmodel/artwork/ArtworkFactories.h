@@ -27,6 +27,10 @@ IPreflightArtworkCSInfo* CreateCSInfo(const qgmclient::GraphicsRef& space);
 IPreflightArtworkImage* CreateImageInfo();
 IPreflightArtworkPaintInfo* CreatePaintInfo(const qgmclient::GraphicsRef& paint, const QRMatrix& matrix,
                                             bool overprint);
+// The paint info of a mark of `tree` drawn with `paint`: the one the tree's previous mark had when
+// paint, matrix and overprint are the same, else a new one, which the tree then keeps.
+IPreflightArtworkPaintInfo* QueryMarkPaintInfo(const ArtworkTree& tree, const qgmclient::GraphicsRef& paint,
+                                               const QRMatrix& matrix, bool overprint);
 // The object of the node's kind: a mark, a group, or (any other kind) a context.
 IPreflightObject* CreateArtworkObject(const ArtworkTreeNode& node);
 IPreflightObject* CreateArtworkObjectOfClass(ClassID cls, const ArtworkTreeNode& node);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objectmodel/artwork/ArtworkGroupInfos.h"
+#include "objectmodel/artwork/IPreflightArtworkPaintInfo.h"
 
 namespace artwork {
 namespace {
@@ -68,6 +69,8 @@ ArtworkTree::ArtworkTree(const UIDRef& spread) : fSpread(spread) {
 }
 
 ArtworkTree::~ArtworkTree() {
+  // The kept info holds references of its own: it goes first, with the tree's last reference.
+  fKeptPaint.info = InterfacePtr<IPreflightArtworkPaintInfo>();
   // Records in buffer order put every parent before its children, so the reverse releases
   // children first. The kinds are read afresh: nothing but whole records lies in the used bytes.
   std::vector<uint32> records;

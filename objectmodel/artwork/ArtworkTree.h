@@ -12,11 +12,14 @@
 
 #include "host/GridArea.h"
 #include "host/IDs.h"
+#include "host/InterfacePtr.h"
 #include "host/QGMClient.h"
 #include "host/QRMatrix.h"
 #include "host/QRRect.h"
 #include "host/Types.h"
 #include "host/UID.h"
+
+class IPreflightArtworkPaintInfo;
 
 namespace artwork {
 
@@ -151,6 +154,17 @@ class ArtworkTree {
   // False when not a table context.
   bool GetTable(uint32 index, uint32 words[table::kWordCount]) const;
 
+  // The paint info made last for a mark of this tree, with what it was made of: marks drawn one after
+  // the other often share one paint (a frame's fill and stroke, a text's marks), and an info answers
+  // only from its paint, matrix and overprint. The info holds its paint, so the key stays that paint.
+  struct KeptPaintInfo {
+    ZIBRef paint = nullptr;
+    QRMatrix matrix;
+    bool overprint = false;
+    InterfacePtr<IPreflightArtworkPaintInfo> info;
+  };
+  KeptPaintInfo& GetKeptPaintInfo() const { return fKeptPaint; }
+
   // The counted reference stored at `offset` of a record of `kind` (borrowed); nil when none.
   ZIBRef PeekRef(uint32 index, RecordKind kind, uint32 offset) const;
   // The raw word at `offset` of a record of `kind` (0 when the record is not whole).
@@ -182,6 +196,7 @@ class ArtworkTree {
   uint32 fRoot = 0;
   UIDRef fSpread;
   std::optional<QRRect> fDrawnArea;
+  mutable KeptPaintInfo fKeptPaint;
 };
 
 // A counted holder of a tree.

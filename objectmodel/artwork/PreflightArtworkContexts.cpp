@@ -1,6 +1,6 @@
 // The context interfaces of artwork objects: the enclosing contexts of any node, and the shape,
 // text-run, table and OPI contexts a context node is. Each answers from the node's record and its
-// ancestors and keeps nothing of its own.
+// ancestors; the enclosing contexts keep their last shape count.
 #include "host/IParcelList.h"
 #include "host/InterfacePtr.h"
 #include "host/ParcelKey.h"
@@ -49,7 +49,19 @@ class PreflightArtworkContext : public CQRUnknown<IPreflightArtworkContext> {
 
   uint32 CountContexts(bool stopAtFirst) const override { return Count(artwork::IsAnyContext, stopAtFirst); }
   uint32 CountShapeContexts(const ClassID& subpart, bool stopAtFirst) const override {
-    return Count(ShapeMatch(subpart), stopAtFirst);
+    // Each colour rule visiting a mark asks the same count (its proxy shapes) of one object in turn;
+    // the node's tree never changes, so the last answer holds for the same node and question.
+    const ArtworkTreeNode node = artwork::NodeOf(this);
+    if (!node.tree) return 0;
+    ShapeCount& last = fLastShapeCount;
+    if (last.tree == node.tree.get() && last.index == node.index && last.subpart == subpart &&
+        last.stopAtFirst == stopAtFirst)
+      return last.count;
+    const uint32 count =
+        artwork::CountMatches(*node.tree, node.tree->GetParent(node.index), ShapeMatch(subpart), stopAtFirst);
+    last = {node.tree.get(), node.index, subpart, stopAtFirst, count};
+    fLastShapeTree = node.tree;
+    return count;
   }
   uint32 CountTextRunContexts(bool stopAtFirst) const override {
     return Count(KindMatch(RecordKind::kTextRunContext), stopAtFirst);
@@ -94,6 +106,17 @@ class PreflightArtworkContext : public CQRUnknown<IPreflightArtworkContext> {
     return QueryContextObject<I>(
         node, artwork::FindNthMatch(*node.tree, node.tree->GetParent(node.index), match, n));
   }
+
+  struct ShapeCount {
+    const ArtworkTree* tree = nullptr;
+    uint32 index = 0;
+    ClassID subpart;
+    bool stopAtFirst = false;
+    uint32 count = 0;
+  };
+  mutable ShapeCount fLastShapeCount;
+  // Holds the tree of the kept answer, so that its address cannot name another tree meanwhile.
+  mutable artwork::ArtworkTreeRef fLastShapeTree;
 };
 
 class PreflightArtworkShapeContext : public CQRUnknown<IPreflightArtworkShapeContext> {

@@ -54,7 +54,9 @@ class PreflightArtworkMarkInfo : public CQRUnknown<IPreflightArtworkMarkInfo> {
       fColorMade = true;
       QRMatrix m;
       GraphicsRef paint = fNode.tree ? fNode.tree->GetColorPaint(fNode.index, &m) : GraphicsRef();
-      if (paint) fColor.reset(artwork::CreatePaintInfo(paint, m, fNode.tree->IsOverprint(fNode.index)));
+      if (paint)
+        fColor.reset(
+            artwork::QueryMarkPaintInfo(*fNode.tree, paint, m, fNode.tree->IsOverprint(fNode.index)));
     }
     return fColor ? InterfacePtr<IPreflightArtworkPaintInfo>::Share(fColor.get()).forget() : nullptr;
   }
@@ -65,7 +67,9 @@ class PreflightArtworkMarkInfo : public CQRUnknown<IPreflightArtworkMarkInfo> {
       fAlphaMade = true;
       QRMatrix m;
       GraphicsRef paint = fNode.tree ? fNode.tree->GetAlphaPaint(fNode.index, &m) : GraphicsRef();
-      if (paint) fAlpha.reset(artwork::CreatePaintInfo(paint, m, fNode.tree->IsOverprint(fNode.index)));
+      if (paint)
+        fAlpha.reset(
+            artwork::QueryMarkPaintInfo(*fNode.tree, paint, m, fNode.tree->IsOverprint(fNode.index)));
     }
     return fAlpha ? InterfacePtr<IPreflightArtworkPaintInfo>::Share(fAlpha.get()).forget() : nullptr;
   }

@@ -55,11 +55,43 @@ struct KeptValue {
 };
 constexpr size_t kMaxKeptStamps = 256;
 
-std::vector<KeptValue>& KeptValues(uint64 stamp) {
-  thread_local std::unordered_map<uint64, std::vector<KeptValue>> kept;
+// The values of one stamp, and where the next read probably is: a rule reads its keys in the same
+// order at every visit, so the search starts after the key found last.
+struct KeptValues {
+  std::vector<KeptValue> values;
+  size_t next = 0;
+
+  const KeptValue* Find(std::string_view key) {
+    const size_t n = values.size();
+    for (size_t i = 0, at = next; i < n; ++i, at = at + 1 < n ? at + 1 : 0) {
+      if (values[at].key != key) continue;
+      next = at + 1 < n ? at + 1 : 0;
+      return &values[at];
+    }
+    return nullptr;
+  }
+};
+
+struct KeptTable {
+  std::unordered_map<uint64, KeptValues> byStamp;
+  // The stamp asked last and its values: a rule reads several keys of its data in a row, and the
+  // values of a stamp stay where they are until the table is cleared.
+  uint64 lastStamp = 0;
+  KeptValues* last = nullptr;
+};
+
+KeptValues& KeptValuesOf(uint64 stamp) {
+  thread_local KeptTable kept;
+  if (kept.last && kept.lastStamp == stamp) return *kept.last;
   // Stamps of data that changed or went are never asked again: the whole table goes now and then.
-  if (kept.size() >= kMaxKeptStamps && !kept.contains(stamp)) kept.clear();
-  return kept[stamp];
+  auto found = kept.byStamp.find(stamp);
+  if (found == kept.byStamp.end()) {
+    if (kept.byStamp.size() >= kMaxKeptStamps) kept.byStamp.clear();
+    found = kept.byStamp.emplace(stamp, KeptValues()).first;
+  }
+  kept.lastStamp = stamp;
+  kept.last = &found->second;
+  return found->second;
 }
 
 bool IsScalar(const ScriptData& v) {
@@ -78,14 +110,14 @@ bool IsScalar(const ScriptData& v) {
 // into `scratch`. No value is made or copied for a kept key: rules ask for their data at every visit.
 const ScriptData* StoredValue(const IPreflightRuleData* data, std::string_view key,
                               std::optional<ScriptData>* scratch) {
-  std::vector<KeptValue>& kept = KeptValues(data->GetStamp());
-  for (const KeptValue& k : kept)
-    if (k.key == key) return k.found ? &k.value : nullptr;
+  KeptValues& kept = KeptValuesOf(data->GetStamp());
+  if (const KeptValue* k = kept.Find(key)) return k->found ? &k->value : nullptr;
   bool found = false;
   ScriptData& value = scratch->emplace();
   data->GetData(Key(key), ScriptData(), &value, &found);
   // Other kinds of value (strings, lists, objects) are read afresh every time.
-  if (!found || IsScalar(value)) kept.push_back({std::string(key), found ? value : ScriptData(), found});
+  if (!found || IsScalar(value))
+    kept.values.push_back({std::string(key), found ? value : ScriptData(), found});
   return found ? &value : nullptr;
 }
 

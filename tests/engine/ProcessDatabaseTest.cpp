@@ -639,6 +639,33 @@ TEST_F(ProcessDatabaseTest, TheIndexDoublesPastOneObjectNodeInTwoSlots) {
   EXPECT_EQ(db.GetBucketCount(), 16384u);
 }
 
+TEST_F(ProcessDatabaseTest, NodesStayFoundAsTheHeapOutgrowsTheSlotsOffsetBits) {
+  // A slot keeps the top bits of its node's hash beside the body's offset; a heap past 64 KiB, and
+  // each doubling after it, takes one more bit for the offset. Nodes added before and after each such
+  // growth, removed ones among them, are found (and the removed ones not) all along.
+  std::vector<uint32> nodes;
+  std::vector<bool> removed;
+  uint32 lastCapacity = db.GetHeapCapacity();
+  int growths = 0;
+  for (uint32 i = 1; i <= 50000; ++i) {
+    nodes.push_back(db.FindOrAddObjectNode(Item(i)));
+    removed.push_back(false);
+    ASSERT_NE(nodes.back(), 0u) << i;
+    if (i % 5 == 0) {
+      db.DeleteNode(nodes[i - 3], DB::Cascade::kNo);
+      removed[i - 3] = true;
+    }
+    if (db.GetHeapCapacity() == lastCapacity) continue;
+    lastCapacity = db.GetHeapCapacity();
+    ++growths;
+    for (uint32 j = 1; j <= i; ++j)
+      ASSERT_EQ(db.FindObjectNode(Item(j)), removed[j - 1] ? 0u : nodes[j - 1]) << j << " of " << i;
+  }
+  EXPECT_GE(db.GetHeapCapacity(), 1024u * 1024u);
+  EXPECT_GE(growths, 5);
+  for (uint32 j = 50001; j <= 50100; ++j) EXPECT_EQ(db.FindObjectNode(Item(j)), 0u);
+}
+
 TEST_F(ProcessDatabaseTest, ClearStartsAgainFromOne) {
   // Clear drops every node and link; ids start again after the new root.
   db.AddListHead(DB::kVisitList);

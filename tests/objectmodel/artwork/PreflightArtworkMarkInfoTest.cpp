@@ -204,5 +204,60 @@ TEST_F(PreflightArtworkMarkInfoTest, MarksWithoutPathOrPaintAnswerNeutralValues)
   EXPECT_FALSE(mark->ReservedQuery());
 }
 
+// Marks one after the other with the same paint, matrix and overprint share one paint info; any
+// difference gets an info of its own, and every info answers for its own mark after the others.
+TEST_F(PreflightArtworkMarkInfoTest, APaintInfoIsSharedOnlyByMarksPaintedAlike) {
+  qgm::Ref<qgm::ColorSpace> rgb = qgm::ColorSpace::MakeDevice(kQGMFamilyRGB, false);
+  qgm::Ref<qgm::Paint> image = qgm::Paint::MakeImage(qgm::Image::MakeDeclared({0, 0, 300, 150}, rgb, 8),
+                                                     QGMMatrix{72.0f / 300, 0, 0, 72.0f / 300, 0, 0});
+  qgm::Ref<qgm::Paint> cmyk =
+      qgm::Paint::MakeConstant(qgm::ColorSpace::MakeDevice(kQGMFamilyCMYK, false), {0, 0, 0, 1});
+  const QGMMatrix same{1, 0, 0, 1, 0, 0}, half{0.5f, 0, 0, 1, 0, 0};
+  const struct {
+    const char* name;
+    const qgm::Ref<qgm::Paint>& paint;
+    QGMMatrix matrix;
+    bool overprint;
+    int sharesWith;  // the earlier mark whose info this one has, -1 for none, -2 either way
+    double ppi;
+    uint32 family;
+  } cases[] = {
+      {"an image", image, same, false, -1, 300, uint32(artwork::CSFamily::kRGB)},
+      {"the same image alike", image, same, false, 0, 300, uint32(artwork::CSFamily::kRGB)},
+      {"the image scaled", image, half, false, -1, 600, uint32(artwork::CSFamily::kRGB)},
+      {"the image scaled, overprinted", image, half, true, -1, 600, uint32(artwork::CSFamily::kRGB)},
+      {"a constant", cmyk, same, false, -1, 0, uint32(artwork::CSFamily::kCMYK)},
+      {"the first image again", image, same, false, -2, 300, uint32(artwork::CSFamily::kRGB)},
+  };
+  qgm::Ref<qgm::Graphic> root = qgm::Graphic::MakeGroup();
+  qgm::Ref<qgm::CapturePort> port = qgm::CapturePort::Make(root);
+  for (const auto& c : cases) {
+    qgm::Graphic::LeafParts parts;
+    parts.path = qgm::Path::MakeRect(QRRect(0, 0, 10, 10), 0, qgm::Path::Style());
+    parts.colorPaint = c.paint;
+    parts.colorMatrix = c.matrix;
+    parts.overprint = c.overprint;
+    port->AppendLeaf(qgm::Graphic::MakeLeaf(std::move(parts)));
+  }
+  const std::vector<uint32> marks = Build(root);
+  ASSERT_EQ(marks.size(), std::size(cases));
+  std::vector<InterfacePtr<IPreflightArtworkPaintInfo>> infos;
+  for (uint32 index : marks) infos.emplace_back(Mark(index)->QueryColorPaint());
+  for (size_t i = 0; i < infos.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(infos[i]);
+    for (size_t j = 0; j < i && c.sharesWith != -2; ++j)
+      EXPECT_EQ(infos[i].get() == infos[j].get(), int(j) == c.sharesWith) << "against mark " << j;
+    double x = -1, y = -1;
+    infos[i]->GetImageResolution(&x, &y);
+    EXPECT_NEAR(x, c.ppi, 1e-3);
+    EXPECT_EQ(infos[i]->GetOverprintFlag(), c.overprint);
+    InterfacePtr<IPreflightArtworkCSInfo> space(infos[i]->QueryColorSpaceInfo());
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->GetFamily(), c.family);
+  }
+}
+
 }  // namespace
 }  // namespace artworktest

@@ -436,6 +436,10 @@ TEST_F(PreflightQGMDrwEvtHandlerTest, TheContextWalkCountsAndFindsEachKindOutwar
                                         walk->CountTableContexts(false),
                                         walk->CountOPIContexts(false)};
     EXPECT_EQ(counts, c.counts);
+    // Asked again, in another order, each count is what it was.
+    EXPECT_EQ(walk->CountShapeContexts(kSubpartStroke, false), c.counts[3]);
+    EXPECT_EQ(walk->CountShapeContexts(kSubpartStroke, false), c.counts[3]);
+    EXPECT_EQ(walk->CountShapeContexts(kSubpartFill, false), c.counts[2]);
     // Stopping at the first answers yes or no.
     EXPECT_EQ(walk->CountContexts(true), std::min(c.counts[0], 1u));
     EXPECT_EQ(walk->CountShapeContexts(kSubpartFill, true), std::min(c.counts[2], 1u));

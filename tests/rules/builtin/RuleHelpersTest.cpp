@@ -2,6 +2,9 @@
 // validation, page sizes and the standard aggregation.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "RuleTestSession.h"
 #include "rules/builtin/RuleHelpers.h"
 
@@ -85,6 +88,28 @@ TEST_F(RuleHelpersTest, ReadsFollowEveryChangeOfTheData) {
   EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0), 1.5);
   fData->ClearData();
   EXPECT_EQ(GetRealRuleData(fData.get(), r, "r_real", 0.25), 0.25);
+}
+
+TEST_F(RuleHelpersTest, KeptValuesAnswerInAnyOrderOfReading) {
+  // Rules read their keys in one order at every visit, and two rules' data in turn; a read in
+  // another order, an absent key among them, and the other data between two reads answer as stored.
+  const char* const keys[] = {"k0", "k1", "k2", "absent", "k3", "k4"};
+  for (int i = 0; i < 6; ++i)
+    if (std::string_view(keys[i]) != "absent") Store(keys[i], ScriptData::Real(i + 0.5));
+  InterfacePtr<IPreflightRuleInfo> otherRule = MakeRule("TRVO_MultiPageSizes");
+  InterfacePtr<IPreflightRuleData> other(otherRule.get(), kPreflightRuleDataIID);
+  ASSERT_TRUE(other);
+  other->SetData(QRString("k2"), ScriptData::Real(-2));
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5},    {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0},
+                                                {2, 2, 0, 5, 3, 1, 4}, {3, 3, 3},          {1, 4, 0}};
+  for (const std::vector<int>& order : orders) {
+    for (int i : order) {
+      SCOPED_TRACE(keys[i]);
+      QRReal r = 0;
+      EXPECT_EQ(GetRealRuleData(fData.get(), r, keys[i], -1), i == 3 ? -1 : i + 0.5);
+      EXPECT_EQ(GetRealRuleData(other.get(), r, "k2", -1), -2);
+    }
+  }
 }
 
 TEST_F(RuleHelpersTest, DefaultingKeepsValuesOfTheRightType) {
