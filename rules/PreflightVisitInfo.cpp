@@ -28,7 +28,8 @@ IPreflightObject* PreflightVisitInfo::NodeObject::Query() {
 
 PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node,
                                        IPreflightOptions* options, NodeObject* shared)
-    : fObject(object),
+    : fCopy(shared ? std::nullopt : std::optional<PreflightObjectID>(object)),
+      fObject(shared ? &shared->GetObjectID() : &*fCopy),
       fNode(node),
       fOptions(InterfacePtr<IPreflightOptions>::Share(options)),
       fShared(shared ? shared : &fOwn) {}
@@ -47,7 +48,7 @@ IPreflightResultRecord* PreflightVisitInfo::CreateResultRecord() {
   if (!utils) return nullptr;
   InterfacePtr<IPreflightResultRecord> record(utils->CreateResultRecord());
   if (!record) return nullptr;
-  record->SetObjectID(fObject);
+  record->SetObjectID(*fObject);
   record->SetObjectNode(fNode);
   if (!fTable) fTable.reset(utils->CreateResultRecordTable());
   if (!fTable) return nullptr;

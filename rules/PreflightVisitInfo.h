@@ -1,6 +1,8 @@
 // The visit information the process makes on the stack for one rule's visit of one object.
 #pragma once
 
+#include <optional>
+
 #include "host/InterfacePtr.h"
 #include "host/PreflightObjectID.h"
 #include "rules/IPreflightVisitInfo.h"
@@ -20,6 +22,7 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
     NodeObject& operator=(const NodeObject&) = delete;
     // The object with a reference for the caller; nil when the object model has none.
     IPreflightObject* Query();
+    const PreflightObjectID& GetObjectID() const { return fObject; }
 
    private:
     const PreflightObjectID& fObject;
@@ -28,7 +31,8 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   };
 
   // `node` is the visited object's node in the process database; one reference of `options` is held.
-  // With `shared`, the object is the one the node's other visits see (`shared` outlives the visit).
+  // With `shared`, the object is the one the node's other visits see, and its identifier is read from
+  // `shared`, which outlives the visit; without it the visit keeps a copy of `object`.
   PreflightVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options,
                      NodeObject* shared = nullptr);
   ~PreflightVisitInfo();
@@ -36,7 +40,7 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   PreflightVisitInfo& operator=(const PreflightVisitInfo&) = delete;
 
   IPreflightOptions* QueryProcessOptions() const override;
-  const PreflightObjectID* GetObjectID() const override { return &fObject; }
+  const PreflightObjectID* GetObjectID() const override { return fObject; }
   IPreflightObject* QueryObject() override;
   IPreflightResultRecord* CreateResultRecord() override;
 
@@ -44,10 +48,12 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   IPreflightResultRecordTable* QueryRecordTable() const;
 
  private:
-  PreflightObjectID fObject;
+  // A visit of its own copies the identifier; the visits of one node share the node's.
+  std::optional<PreflightObjectID> fCopy;
+  const PreflightObjectID* fObject;
   uint32 fNode;
   InterfacePtr<IPreflightOptions> fOptions;
-  NodeObject fOwn{fObject};
+  NodeObject fOwn{*fObject};
   NodeObject* fShared;
   InterfacePtr<IPreflightResultRecordTable> fTable;
 };
