@@ -50,6 +50,7 @@ void PreflightExpansionHelper::SetCurrentNode(uint32 node) {
   fCurrentObjectBoss = nullptr;
   fCurrentNode = node;
   fHasCurrentObject = fDB && fDB->ReadObjectNode(node, fCurrentObject) == kSuccess;
+  if (fHasCurrentObject) fHeldAtRemovals = fDB->GetRemovalCount();
 }
 
 IPreflightProcess* PreflightExpansionHelper::GetProcess() const {
@@ -95,9 +96,15 @@ uint32 PreflightExpansionHelper::AddChildSecondary(const PreflightObjectID& chil
 }
 
 bool PreflightExpansionHelper::CurrentNodeHolds() const {
-  if (!fDB || !fHasCurrentObject || fDB->GetStoredKind(fCurrentNode) != ProcessDatabase::kObjectNode)
+  if (!fDB || !fHasCurrentObject) return false;
+  // Asked for every child added: while no node went, the node holds what it held when it was read.
+  const uint64 removals = fDB->GetRemovalCount();
+  if (removals == fHeldAtRemovals) return true;
+  if (fDB->GetStoredKind(fCurrentNode) != ProcessDatabase::kObjectNode ||
+      !fDB->HoldsObject(fCurrentNode, fCurrentObject))
     return false;
-  return fDB->HoldsObject(fCurrentNode, fCurrentObject);
+  fHeldAtRemovals = removals;
+  return true;
 }
 
 uint32 PreflightExpansionHelper::Add(const PreflightObjectID& child, LinkMode mode) {

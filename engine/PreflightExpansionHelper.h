@@ -64,6 +64,8 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
   uint32 fCurrentNode = 0;
   PreflightObjectID fCurrentObject;
   bool fHasCurrentObject = false;
+  // The database's removal count when the current node was last seen holding its object.
+  mutable uint64 fHeldAtRemovals = 0;
   // Made on first request for the current node.
   IPreflightObject* fCurrentObjectBoss = nullptr;
   IDataBase* fTargetDocument = nullptr;

@@ -796,6 +796,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     // Every rule visiting the node sees one object; a visit that changes the node ends the loop
     // below before another rule could see a stale object.
     PreflightVisitInfo::NodeObject shared(object);
+    // The node held the object when it was read; it can stop holding it only when a node goes.
+    uint64 removals = fDB.GetRemovalCount();
     for (const InterfacePtr<IPreflightRuleVisitor>& visitor : visitors) {
       PreflightVisitInfo visit(object, node, options, &shared);
       {
@@ -804,7 +806,11 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
         visitor->Visit(&visit);
       }
       // What the visit saw may no longer be what the node holds.
-      if (fVisitingNodeInvalidated || !NodeHolds(node, object)) break;
+      if (fVisitingNodeInvalidated) break;
+      if (fDB.GetRemovalCount() != removals) {
+        if (!NodeHolds(node, object)) break;
+        removals = fDB.GetRemovalCount();
+      }
       InterfacePtr<IPreflightResultRecordTable> table(visit.QueryRecordTable());
       if (!table || table->GetCount() <= 0) continue;
       InterfacePtr<IPreflightRuleInfo> rule(visitor.get(), kPreflightRuleInfoIID);

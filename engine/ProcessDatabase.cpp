@@ -160,6 +160,7 @@ ProcessDatabase::ProcessDatabase(Allocator* allocator)
 ProcessDatabase::~ProcessDatabase() { Release(); }
 
 void ProcessDatabase::Release() {
+  ++fRemovals;
   fAllocator->Free(fHeap);
   fAllocator->Free(fHandles);
   fAllocator->Free(fBuckets);
@@ -433,6 +434,7 @@ void ProcessDatabase::FreeNode(uint32 node) {
   NodeHeader* h = Header(node);
   if (!h) return;
   if ((h->kindAndSize & kKindMask) == kObjectNode) RemoveFromIndex(h->hash, fHandles[node]);
+  ++fRemovals;
   fWaste += BodySizeOf(h);
   h->owner = 0;
   fHandles[node] = FreeHandle(fFreeHandle);

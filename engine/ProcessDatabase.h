@@ -121,6 +121,9 @@ class ProcessDatabase {
   ErrorCode ReadObjectNode(uint32 node, PreflightObjectID& out) const;
   // True when the node is an object node holding `object`; compared where it is stored.
   bool HoldsObject(uint32 node, const PreflightObjectID& object) const;
+  // A number that moves whenever a node goes (removed, or the store cleared or dropped) and at no
+  // other time: a node found holding an object holds it while the number stays where it was.
+  uint64 GetRemovalCount() const { return fRemovals; }
   // For a rule-result node: its rule ID and its record table (a new object the caller releases, or
   // nil when the node has none). False for any other node and for a payload that does not read back.
   bool ReadRuleResultNode(uint32 node, WideString& ruleID, IPreflightResultRecordTable** table) const;
@@ -270,4 +273,6 @@ class ProcessDatabase {
   uint32 fFormSlotCount = 0;
 
   uint32 fRoot = 0;
+  // Never reset: it must not come back to a value a caller kept.
+  uint64 fRemovals = 0;
 };

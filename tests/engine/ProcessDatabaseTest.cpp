@@ -666,6 +666,45 @@ TEST_F(ProcessDatabaseTest, NodesStayFoundAsTheHeapOutgrowsTheSlotsOffsetBits) {
   for (uint32 j = 50001; j <= 50100; ++j) EXPECT_EQ(db.FindObjectNode(Item(j)), 0u);
 }
 
+TEST_F(ProcessDatabaseTest, TheRemovalCountMovesWhenANodeGoesAndOnlyThen) {
+  // Callers that saw a node hold an object trust it while the count stays: every way a node can go
+  // moves it, and nothing else does.
+  const uint32 a = db.FindOrAddObjectNode(Item(1));
+  const uint32 b = db.FindOrAddObjectNode(Item(2));
+  const uint32 c = db.FindOrAddObjectNode(Item(3));
+  const uint32 list = db.AddListHead(DB::kVisitList);
+  ASSERT_TRUE(a && b && c && list);
+  uint64 last = db.GetRemovalCount();
+  auto moved = [&]() {
+    const uint64 now = db.GetRemovalCount();
+    const bool changed = now != last;
+    last = now;
+    return changed;
+  };
+  const uint32 keep = db.AddLink(a, b, DB::kParentLink);
+  const uint32 listed = db.AddLink(list, c, DB::kListLink);
+  db.FindOrAddObjectNode(Item(1));
+  db.FindObjectNode(Item(9));
+  EXPECT_FALSE(moved()) << "adding and finding";
+  db.RemoveLink(listed, DB::Cascade::kNo);
+  EXPECT_FALSE(moved()) << "a link removed, its target kept";
+  db.CompactIfWasteful();
+  db.CompactAtRest();
+  EXPECT_FALSE(moved()) << "compaction";
+  EXPECT_TRUE(db.HoldsObject(a, Item(1)));
+  db.RemoveLink(keep, DB::Cascade::kYes);
+  EXPECT_TRUE(moved()) << "the last parent link removed with its target";
+  EXPECT_FALSE(db.IsLiveNode(b));
+  db.DeleteNode(c, DB::Cascade::kNo);
+  EXPECT_TRUE(moved()) << "a node deleted";
+  const uint32 d = db.FindOrAddObjectNode(Item(4));
+  EXPECT_FALSE(moved()) << "a node made, perhaps under a freed id";
+  EXPECT_NE(d, 0u);
+  ASSERT_TRUE(db.Clear());
+  EXPECT_TRUE(moved()) << "the store cleared";
+  EXPECT_FALSE(db.HoldsObject(a, Item(1)));
+}
+
 TEST_F(ProcessDatabaseTest, ClearStartsAgainFromOne) {
   // Clear drops every node and link; ids start again after the new root.
   db.AddListHead(DB::kVisitList);
