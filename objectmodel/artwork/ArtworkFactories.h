@@ -2,6 +2,8 @@
 // model: paint, colour-space and image infos, and artwork objects of a tree node.
 #pragma once
 
+#include <optional>
+
 #include "host/IDs.h"
 #include "host/QGMClient.h"
 #include "host/QRMatrix.h"
@@ -12,6 +14,7 @@ class IPreflightArtworkImage;
 class IPreflightArtworkPaintInfo;
 class IPreflightObject;
 class IQRUnknown;
+class PreflightObjectID;
 
 constexpr ClassID kPreflightArtworkMarkObjectBoss{80464};
 constexpr ClassID kPreflightArtworkGroupObjectBoss{80465};
@@ -34,6 +37,11 @@ IPreflightArtworkPaintInfo* QueryMarkPaintInfo(const ArtworkTree& tree, const qg
 // The object of the node's kind: a mark, a group, or (any other kind) a context.
 IPreflightObject* CreateArtworkObject(const ArtworkTreeNode& node);
 IPreflightObject* CreateArtworkObjectOfClass(ClassID cls, const ArtworkTreeNode& node);
+
+// Whether the artwork context `object` is an OPI context, asked of the session's artwork model without
+// making the object: nothing when the model keeps no tree for it (the object, when one can be made,
+// answers then).
+std::optional<bool> IsOPIContextNode(const PreflightObjectID& object);
 
 // The tree node of an artwork object (any interface of its boss); nil tree when it has none.
 ArtworkTreeNode NodeOf(const IQRUnknown* object);

@@ -10,6 +10,7 @@
 #include "engine/IPreflightOptions.h"
 #include "host/FileReader.h"
 #include "host/IDocument.h"
+#include "host/IServiceRegistry.h"
 #include "host/InterfacePtr.h"
 #include "host/Session.h"
 #include "objectmodel/artwork/ArtworkFactories.h"
@@ -26,6 +27,9 @@ namespace {
 
 using artwork::ArtworkTreeRef;
 using artwork::RecordKind;
+
+// The class of the service's provider boss, as the session's services list it.
+constexpr ClassID kServiceProviderBoss{80661};
 
 constexpr uint32 kRetryMilliseconds = 1000;
 // Failed drawings (not interruptions) of one spread before it is left without artwork.
@@ -85,6 +89,15 @@ class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelSe
     fLast = InterfacePtr<IPreflightObject>::Share(created);
     fLastID = object;
     return created;
+  }
+
+  // From the node's record, as the object's OPI-context interface would answer; nothing when the
+  // identifier names no node of a kept tree.
+  std::optional<bool> IsOPIContextNode(const PreflightObjectID& object) const {
+    const std::optional<objectinstance::ArtworkBlock> block = objectinstance::ReadArtwork(object);
+    const artwork::ArtworkTree* tree = TreeOf(object);
+    if (!block || !tree) return std::nullopt;
+    return tree->IsOPIContext(block->node);
   }
 
   void GetObjectTypeName(WideString* out, ClassID type) const override {
@@ -250,3 +263,18 @@ const preflight::FactoryRecord<PreflightQGMObjectModelService> gServiceRecord{
     kPreflightQGMObjectModelServiceImpl};
 
 }  // namespace
+
+namespace artwork {
+
+std::optional<bool> IsOPIContextNode(const PreflightObjectID& object) {
+  if (object.GetClassID() != kOTArtworkContext) return std::nullopt;
+  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
+  InterfacePtr<IPreflightObjectModelService> service(
+      registry ? static_cast<IPreflightObjectModelService*>(registry->QueryServiceProviderByClassID(
+                     kPreflightObjectModelService, kServiceProviderBoss, kPreflightObjectModelServiceIID))
+               : nullptr);
+  const auto* own = dynamic_cast<const PreflightQGMObjectModelService*>(service.get());
+  return own ? own->IsOPIContextNode(object) : std::nullopt;
+}
+
+}  // namespace artwork

@@ -1,7 +1,11 @@
 // The OPI rule: placed artwork drawn inside OPI or marked-content metadata, or painted with an image
 // or EPS that carries OPI data of a low-resolution proxy.
+#include <optional>
+
 #include "engine/IPreflightResultRecord.h"
 #include "host/InterfacePtr.h"
+#include "host/PreflightObjectID.h"
+#include "objectmodel/artwork/ArtworkFactories.h"
 #include "objectmodel/artwork/IPreflightArtworkMarkInfo.h"
 #include "objectmodel/artwork/IPreflightArtworkOPIContext.h"
 #include "objectmodel/artwork/IPreflightArtworkPaintInfo.h"
@@ -25,6 +29,14 @@ class OPIRule final : public BuiltInRule {
 
   void Visit(IPreflightVisitInfo* visit) override {
     if (!visit) return;
+    // Every context of the drawing is visited and few are OPI ones: the artwork model tells from the
+    // node's record, without the object being made.
+    if (const PreflightObjectID* visited = visit->GetObjectID()) {
+      if (const std::optional<bool> opi = artwork::IsOPIContextNode(*visited)) {
+        if (*opi) Record(visit);
+        return;
+      }
+    }
     InterfacePtr<IPreflightObject> object(visit->QueryObject());
     if (!object) return;
     PreflightObjectID id;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "RuleTestSession.h"
 #include "engine/IPreflightExpansionHelper.h"
@@ -12,6 +13,9 @@
 #include "host/IServiceRegistry.h"
 #include "host/ISpreadList.h"
 #include "host/Session.h"
+#include "objectmodel/artwork/ArtworkFactories.h"
+#include "objectmodel/artwork/IPreflightArtworkOPIContext.h"
+#include "objectmodel/native/IPreflightObject.h"
 #include "objectmodel/native/IPreflightObjectModelService.h"
 #include "objectmodel/native/ObjectInstanceData.h"
 
@@ -82,6 +86,26 @@ TEST_F(OPIRuleTest, TheExamplesOPIImageIsReported) {
   for (const PreflightObjectID& id : all)
     if (id.GetClassID() == kOTArtworkMark || id.GetClassID() == kOTArtworkContext) visited.push_back(id);
   ASSERT_GT(visited.size(), 10u);
+  // The model answers for each context what the context's object answers, without making it; for
+  // a mark, and for a context of a tree it never made, it has no answer.
+  int opiContexts = 0;
+  for (const PreflightObjectID& id : visited) {
+    const std::optional<bool> told = artwork::IsOPIContextNode(id);
+    if (id.GetClassID() != kOTArtworkContext) {
+      EXPECT_FALSE(told.has_value());
+      continue;
+    }
+    InterfacePtr<IPreflightObject> object(service->CreatePreflightObject(id));
+    InterfacePtr<IPreflightArtworkOPIContext> opi(object.get(), kPreflightArtworkOPIContextIID);
+    ASSERT_TRUE(opi);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_EQ(*told, opi->IsOPIContext());
+    opiContexts += *told;
+  }
+  EXPECT_EQ(opiContexts, 1);
+  EXPECT_FALSE(artwork::IsOPIContextNode(objectinstance::MakeArtworkObjectID(
+                                             kOTArtworkContext, visited.front().GetDocumentID(), {999999, 4}))
+                   .has_value());
   InterfacePtr<IPreflightRuleInfo> rule = MakeRule("TRVO_OPI");
   ASSERT_TRUE(rule);
   EXPECT_EQ(Visitor(rule.get())->GetObjectTypesToVisit(),
