@@ -209,6 +209,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     IDataBase* db = DB();
     std::shared_ptr<const StoryAttributeTable> attrs = AttributesOf(db, ::GetUID(this));
     if (!attrs) return 0;
+    // The composed runs handed out refer to the composers' results, which change from here on.
+    S().fObjects.reset();
     FrameSet frames = FramesOf(db, *f);
     const bool incremental = S().fComposed && S().fPrimary && S().fPrimary->ComposesIncrementally() &&
                              S().fExpected == f->generation && S().fGeneration != f->generation &&
@@ -379,6 +381,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       S().fExpected = 0;
       return;
     }
+    S().fObjects.reset();  // before the composer shifts what they refer to
     // Edits of footnotes, notes and cells lie after the story's own thread: they shift nothing of it.
     const StoryFields* f = Fields();
     if (f && edit.start < f->threads[0].span) S().fPrimary->NoteEdit(edit);
@@ -783,7 +786,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::map<std::pair<UID, uint32>, size_t> fCellAt;
     std::map<UID, FootnoteArea> fFootnotes;
     std::vector<ThreadLayout> fThreads;
-    std::shared_ptr<ComposedObjects> fObjects;  // made from fThreads
+    // Made from fThreads; declared after the composers, so that it goes before what its runs refer to.
+    std::shared_ptr<ComposedObjects> fObjects;
     std::vector<TablePieceLayout> fPieces;
     std::vector<UID> fObjectItems;
     std::map<UID, std::vector<double>> fRowHeights;
