@@ -7,10 +7,10 @@
 #include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/IDocFontUsage.h"
+#include "host/IStoryThread.h"
 #include "host/ITextModel.h"
 #include "host/ITextRunAttributes.h"
 #include "host/ITextScanner.h"
-#include "host/IStoryThread.h"
 #include "host/IWaxIterator.h"
 #include "host/IWaxLine.h"
 #include "host/IWaxRun.h"
@@ -77,7 +77,8 @@ using FontList = std::vector<ResolvedFont>;
 // while the installed fonts stay as they were then: the runs of a story share a few fonts, and the
 // look-up of one is dearer than the rest of a run's drawing.
 struct ThreadFonts {
-  explicit ThreadFonts(FontList fonts) : list(std::move(fonts)), objects(list.size()), generations(list.size()) {}
+  explicit ThreadFonts(FontList fonts)
+      : list(std::move(fonts)), objects(list.size()), generations(list.size()) {}
   FontList list;
   mutable std::vector<InterfacePtr<IQRFont>> objects;
   mutable std::vector<uint64> generations;
