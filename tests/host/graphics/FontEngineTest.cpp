@@ -172,7 +172,8 @@ TEST_F(FontEngineTest, TheGlyphsAdvancesAreEachGlyphsAdvanceAlongTheCharacterMat
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Ref<Text> text = Text::Make(FontOfLookup(lookup), c.m, {{w, 0, 0}, {i, 8, 0}, {w, 12, 0}, {0, 20, 0}}, {});
+    Ref<Text> text =
+        Text::Make(FontOfLookup(lookup), c.m, {{w, 0, 0}, {i, 8, 0}, {w, 12, 0}, {0, 20, 0}}, {});
     Ref<Path> path = Path::MakeText(Ref<Object>::Share(text.get()), QGMMatrix{}, 0, 0);
     ZIBRef raw = nullptr;
     const float* matrix = nullptr;
