@@ -19,6 +19,7 @@
 #include "host/IStyleGroupManager.h"
 #include "host/ISubject.h"
 #include "host/ITextColumn.h"
+#include "host/ITextContent.h"
 #include "host/ITextModel.h"
 #include "host/ITextRunAttributes.h"
 #include "host/ITextScanner.h"
@@ -258,6 +259,64 @@ TEST_F(TextCommandsTest, HeldRunsAnswerAsComposedThroughEditsUndoAndClosing) {
   fDoc.reset();
   hostdoc::CloseAllDocuments();
   for (const auto& held : kept) expectKept(held, "the document closed");
+}
+
+TEST_F(TextCommandsTest, FramesTextFollowsEditsUndoAndRedo) {
+  // Each frame's text content starts where its first column's parcel starts and spans to the end of
+  // its last; a frame left without text starts where the text before it ends. Asked again after an
+  // edit (before and after composing it), an undo and a redo, both give what the parcels now hold.
+  auto content = [&](uint32 frame) {
+    InterfacePtr<IRelatedObjects> r = At<IRelatedObjects>(UID(frame), kRelatedObjectsIID);
+    return At<ITextContent>(r->GetChildUID(r->GetChildCount() - 1));
+  };
+  InterfacePtr<ITextContent> a = content(20), b = content(21);
+  ASSERT_TRUE(a && b);
+  InterfacePtr<IParcelList> parcels = At<IParcelList>(UID(kMain));
+  auto expect = [&](const std::string& when) {
+    const std::vector<ParcelKey> keys = ColumnKeys();
+    ASSERT_EQ(keys.size(), 3u);
+    auto first = [&](ParcelKey k) { return parcels->GetParcelFirstIndex(k); };
+    auto end = [&](ParcelKey k) { return first(k) + parcels->GetParcelTextSpan(k); };
+    EXPECT_EQ(a->GetTextStart(), first(keys[0])) << when;
+    EXPECT_EQ(a->GetTextSpan(), end(keys[1]) - first(keys[0])) << when;
+    const bool bHasText = parcels->GetParcelTextSpan(keys[2]) > 0;
+    EXPECT_EQ(b->GetTextStart(), bHasText ? first(keys[2]) : end(keys[1])) << when;
+    EXPECT_EQ(b->GetTextSpan(), bHasText ? end(keys[2]) - first(keys[2]) : 0) << when;
+  };
+  expect("as opened");
+  const int32 bStart = b->GetTextStart();
+  ASSERT_GT(bStart, 0);
+  std::u16string lots;
+  for (int i = 0; i < 150; ++i) lots += U("more words to set ");
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> edit;
+    bool fillsB;  // the edit sets text in frame B
+  };
+  const Case cases[] = {
+      {"typed in the first frame", [&] { return hosttext::InsertStoryText(Story(kMain), 2, U("xyz")); },
+       false},
+      {"deleted in the first frame", [&] { return hosttext::DeleteStoryText(Story(kMain), 0, 4); }, false},
+      {"typed into the second frame", [&] { return hosttext::InsertStoryText(Story(kMain), 2, lots); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.edit(), kSuccess);
+    expect("edited");
+    Compose();
+    expect("composed");
+    EXPECT_EQ(b->GetTextSpan() > 0, c.fillsB);
+    ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+    expect("undone");
+    Compose();
+    expect("undone and composed");
+    EXPECT_EQ(b->GetTextStart(), bStart);
+    ASSERT_EQ(CmdUtils::Redo(fDB), kSuccess);
+    Compose();
+    expect("redone");
+    ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+    Compose();
+  }
 }
 
 TEST_F(TextCommandsTest, DeletingAPlaceholderTakesItsFootnoteAndUndoBringsItBack) {
