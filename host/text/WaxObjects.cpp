@@ -422,7 +422,8 @@ std::shared_ptr<const ComposedLine> MakeComposedLine(
     if (attributes && r.attributeIndex < attributes->segments.size()) {
       s.attributes =
           std::shared_ptr<const AttrSet>(attributes, &attributes->segments[r.attributeIndex].attributes);
-      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(*s.attributes)) : -1;
+      // The table's index of the segment's font, as FontIndexOf finds it.
+      const int32 fi = r.kind == RunKind::kText ? attributes->segments[r.attributeIndex].font : -1;
       s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
     }
     s.overprintFill = BoolOf(s.Attributes(), kTextAttrOverprintFill);
