@@ -30,6 +30,7 @@
 #include "host/IWaxRunValue.h"
 #include "host/IWaxStrand.h"
 #include "host/TextIDs.h"
+#include "text/StoryAttributes.h"
 #include "text/StoryComposition.h"
 #include "text/TextBuilder.h"
 #include "text/TextModelInternals.h"
@@ -40,6 +41,8 @@ struct TextPainter::Story {
   InterfacePtr<ITextModel> model;
   UIDRef ref;
   InterfacePtr<ITextScanner> scanner;
+  // The story's attributes as its scanner answers them, held while the frame is drawn.
+  std::shared_ptr<const hosttext::StoryAttributeTable> attributes;
   InterfacePtr<IWaxStrand> wax;
   std::set<UID> tablesDrawn;
   QRRect area;  // the frame's bounds: what a gradient of the text spans
@@ -51,18 +54,35 @@ struct TextPainter::Story {
   struct LinesAttribute {
     ClassID cls;
     int32 start = -1, end = -1;  // what `value` was asked over (nothing yet)
-    InterfacePtr<ITextAttributeValue> value;
+    const hosttext::AttrValue* value = nullptr;
   };
   std::vector<LinesAttribute> linesAttributes;
 };
 
 namespace {
 
-// The run's attribute as a value, over its text; nil when the story gives none.
-InterfacePtr<ITextAttributeValue> AttributeOf(ITextScanner* scanner, ClassID attribute, int32 start, int32 length) {
-  if (!scanner) return nullptr;
-  return InterfacePtr<ITextAttributeValue>(static_cast<ITextAttributeValue*>(
-      scanner->QueryAttributeOverRange(attribute, start, std::max(1, length), kTextAttributeValueIID)));
+// The run's attribute over its text, as the story's scanner answers it; nil when the story gives
+// none.
+const hosttext::AttrValue* AttributeOf(const std::shared_ptr<const hosttext::StoryAttributeTable>& table,
+                                       ClassID attribute, int32 start, int32 length) {
+  return table ? hosttext::ValueOverRange(*table, attribute, start, std::max(1, length)) : nullptr;
+}
+
+// An attribute value read as its attribute object reads it as text and as a number.
+std::string TextOf(ClassID cls, const hosttext::AttrValue* v) {
+  if (!v) return {};
+  if (auto* t = std::get_if<std::string>(v)) return *t;
+  if (auto* f = std::get_if<hosttext::FontValue>(v)) return f->family;
+  if (auto* e = std::get_if<int32>(v)) {
+    const hosttext::AttrInfo* info = hosttext::FindAttribute(cls);
+    if (info && *e >= 0 && size_t(*e) < info->names.size()) return std::string(info->names[size_t(*e)]);
+  }
+  return {};
+}
+double RealOf(const hosttext::AttrValue* v, double none) {
+  if (!v) return none;
+  auto* d = std::get_if<double>(v);
+  return d ? *d : 0.0;
 }
 
 // The name a text colour attribute gives for no ink.
@@ -90,8 +110,7 @@ qgm::Paint* TextPainter::NamedPaint(const std::string& name, double tint, const 
   return fPainter.Paints().Get(it->second, tint, &area);
 }
 
-InterfacePtr<ITextAttributeValue> TextPainter::RunAttribute(Story& story, ClassID cls, int32 start,
-                                                            int32 length) {
+const hosttext::AttrValue* TextPainter::RunAttribute(Story& story, ClassID cls, int32 start, int32 length) {
   const int32 end = start + std::max(1, length);
   if (start >= story.linesStart && end <= story.linesEnd) {
     auto it = std::find_if(story.linesAttributes.begin(), story.linesAttributes.end(),
@@ -99,20 +118,18 @@ InterfacePtr<ITextAttributeValue> TextPainter::RunAttribute(Story& story, ClassI
     if (it == story.linesAttributes.end()) it = story.linesAttributes.insert(it, Story::LinesAttribute{cls});
     if (it->start != story.linesStart || it->end != story.linesEnd) {
       it->start = story.linesStart, it->end = story.linesEnd;
-      it->value = AttributeOf(story.scanner, cls, story.linesStart, story.linesEnd - story.linesStart);
+      it->value = AttributeOf(story.attributes, cls, story.linesStart, story.linesEnd - story.linesStart);
     }
     if (it->value) return it->value;
   }
-  return AttributeOf(story.scanner, cls, start, length);
+  return AttributeOf(story.attributes, cls, start, length);
 }
 
 qgm::Paint* TextPainter::SwatchPaint(Story& story, ClassID colorAttribute, ClassID tintAttribute, int32 start,
                                      int32 length, bool defaultBlack) {
-  InterfacePtr<ITextAttributeValue> color = RunAttribute(story, colorAttribute, start, length);
-  const std::string name = color ? color->GetText() : std::string();
+  const std::string name = TextOf(colorAttribute, RunAttribute(story, colorAttribute, start, length));
   if (name == kNoneSwatch || (name.empty() && !defaultBlack)) return nullptr;
-  InterfacePtr<ITextAttributeValue> tintValue = RunAttribute(story, tintAttribute, start, length);
-  const double tint = tintValue ? tintValue->GetReal() : 100.0;
+  const double tint = RealOf(RunAttribute(story, tintAttribute, start, length), 100.0);
   // Text without a colour of its own is set in black, the process black ink.
   if (name.empty()) return fPainter.Paints().Black(tint);
   return NamedPaint(name, tint, story.area);
@@ -140,6 +157,7 @@ void TextPainter::DrawFrameText(UID frame, const QRMatrix& m) {
   if (span <= 0) return;
   story.ref = story.model->GetStoryRef();
   story.scanner.reset(static_cast<ITextScanner*>(story.ref.Instantiate(kTextScannerIID)));
+  if (story.scanner) story.attributes = hosttext::AttributesOf(fDB, story.ref.GetUID());
   story.wax.reset(static_cast<IWaxStrand*>(story.model->QueryWaxStrand()));
   if (!story.wax) return;
   story.length = story.model->TotalLength();
@@ -269,8 +287,7 @@ void TextPainter::DrawRun(Story& story, IQRUnknown* run, uint32 index, const QRM
       leaf(fill, 0, 0, attributes->GetOverprint(0) != 0);
     // Text is stroked only when it names a stroke colour; its weight is asked then.
     if (qgm::Paint* stroke = SwatchPaint(story, kTextAttrStrokeColor, kTextAttrStrokeTint, first, length, false)) {
-      InterfacePtr<ITextAttributeValue> weight = RunAttribute(story, kTextAttrStrokeWeight, first, length);
-      const double strokeWeight = weight ? weight->GetReal() : 0;
+      const double strokeWeight = RealOf(RunAttribute(story, kTextAttrStrokeWeight, first, length), 0);
       if (strokeWeight > 0) leaf(stroke, float(strokeWeight), kQGMPathStroke, attributes->GetOverprint(1) != 0);
     }
   }

@@ -21,6 +21,7 @@
 #include "host/IDynamicDocumentsContext.h"
 #include "host/ITextAttributeValue.h"
 #include "host/InterfacePtr.h"
+#include "text/TextAttributeTable.h"
 
 class ITableModel;
 class ITextModel;
@@ -56,8 +57,9 @@ class TextPainter {
   qgm::Paint* SwatchPaint(Story& story, ClassID colorAttribute, ClassID tintAttribute, int32 start, int32 length,
                           bool defaultBlack);
   // The run attribute over [start, start + length), answered from its value over the lines being drawn
-  // when it is the same over all of them; nil when the story gives none.
-  InterfacePtr<ITextAttributeValue> RunAttribute(Story& story, ClassID cls, int32 start, int32 length);
+  // when it is the same over all of them; nil when the story gives none (valid while the story's
+  // attribute table the drawing holds).
+  const hosttext::AttrValue* RunAttribute(Story& story, ClassID cls, int32 start, int32 length);
   // The paint of a swatch named in a text or table attribute; nil for none ("None" or empty).
   qgm::Paint* NamedPaint(const std::string& name, double tint, const QRRect& area);
 

@@ -130,10 +130,11 @@ ZIBErr Glyphs(ZIBRef text, ZIBRef* records, ZIBRef* advances, ZIBRef* flags) {
   const size_t n = t->Glyphs().size();
   std::vector<uint8> r(n * sizeof(GlyphRecord)), a(n * sizeof(float)), f(n * sizeof(uint32));
   if (n) std::memcpy(r.data(), t->Glyphs().data(), r.size());
+  std::vector<float> widths;
+  t->Advances(&widths);
+  if (n) std::memcpy(a.data(), widths.data(), a.size());
   for (size_t i = 0; i < n; ++i) {
-    const float adv = float(t->AdvanceOf(i));
     const uint32 lack = t->Lacks(i) ? 1u : 0u;
-    std::memcpy(a.data() + i * sizeof(float), &adv, sizeof adv);
     std::memcpy(f.data() + i * sizeof(uint32), &lack, sizeof lack);
   }
   *records = Hand(SharedBuffer::Make(std::move(r)));

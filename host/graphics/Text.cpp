@@ -46,6 +46,18 @@ double Text::AdvanceOf(size_t i) const {
   return std::hypot(v.x, v.y);
 }
 
+void Text::Advances(std::vector<float>* out) const {
+  out->clear();
+  out->reserve(fGlyphs.size());
+  // As AdvanceOf, with the matrix made once: the distance (advance, 0) through it.
+  const QRMatrix cm = ToQRMatrix(fCharMatrix);
+  const double a = cm.A(), b = cm.B(), c = cm.C(), d = cm.D();
+  for (const GlyphRecord& g : fGlyphs) {
+    const double advance = fFont->Advance(g.glyph);
+    out->push_back(float(std::hypot(a * advance + c * 0.0, b * advance + d * 0.0)));
+  }
+}
+
 bool Text::OrientedBox(QRRect* box) const {
   if (fGlyphs.empty()) return false;
   const QRMatrix cm = ToQRMatrix(fCharMatrix);

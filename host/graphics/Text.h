@@ -90,6 +90,8 @@ class Text final : public Object {
   bool Lacks(size_t i) const { return i < fLacking.size() && fLacking[i]; }
   // The advance of glyph i in text space (along the character matrix's x axis).
   double AdvanceOf(size_t i) const;
+  // AdvanceOf of every glyph, in order, as floats.
+  void Advances(std::vector<float>* out) const;
   // The box of the glyphs' ems (advance by ascent and descent) in text space; false without glyphs.
   bool OrientedBox(QRRect* box) const;
   // That box under m (text space to the caller's).

@@ -30,6 +30,20 @@ const AttrValue& StoryAttributeTable::Value(int32 segment, ClassID cls) const {
   return info ? info->dflt : kNone;
 }
 
+const AttrValue* ValueOverRange(const StoryAttributeTable& t, ClassID cls, int32 start, int32 length) {
+  const AttrInfo* info = FindAttribute(cls);
+  if (!info || info->type == AttrType::kTextList || length <= 0) return nullptr;
+  const int32 first = t.SegmentAt(start);
+  if (first < 0) return nullptr;
+  const int32 end = start + length;
+  const AttrValue& value = t.Value(first, cls);
+  for (size_t s = size_t(first) + 1; s < t.segments.size() && t.segments[s].start < end; ++s) {
+    if (!(t.Value(int32(s), cls) == value)) return nullptr;
+  }
+  // A value not of the class's kind makes no attribute object.
+  return value.index() == ValueIndexOf(info->type) ? &value : nullptr;
+}
+
 int32 StoryAttributeTable::FontIndexOf(const FontValue& f) const {
   for (size_t i = 0; i < fonts.size(); ++i) {
     if (fonts[i] == f) return int32(i);

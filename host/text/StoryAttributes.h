@@ -49,6 +49,12 @@ AttrSet EffectiveAttributes(IDataBase* db, UID paraStyle, const AttrSet& paraOve
 // The attributes table of the story boss `story`; nil for something that is no story.
 std::shared_ptr<const StoryAttributeTable> AttributesOf(IDataBase* db, UID story);
 
+// The value of `cls` over [start, start + length) when every segment there holds the same one, as
+// the text scanner answers an attribute over a range (without making its attribute object); nil
+// when the values differ, for an empty range or one that starts outside the text, and for a class
+// the table does not know or whose values are lists (a range's lists are gathered, not compared).
+const AttrValue* ValueOverRange(const StoryAttributeTable& t, ClassID cls, int32 start, int32 length);
+
 // Typed reads of an effective set.
 double RealOf(const AttrSet& set, ClassID cls);
 bool BoolOf(const AttrSet& set, ClassID cls);

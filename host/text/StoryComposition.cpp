@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "database/DataBase.h"
 #include "document/DocumentData.h"
@@ -209,6 +210,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     IDataBase* db = DB();
     std::shared_ptr<const StoryAttributeTable> attrs = AttributesOf(db, ::GetUID(this));
     if (!attrs) return 0;
+    // The composed runs handed out refer to the composers' results, which change from here on.
+    S().fObjects.reset();
     FrameSet frames = FramesOf(db, *f);
     const bool incremental = S().fComposed && S().fPrimary && S().fPrimary->ComposesIncrementally() &&
                              S().fExpected == f->generation && S().fGeneration != f->generation &&
@@ -379,6 +382,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
       S().fExpected = 0;
       return;
     }
+    S().fObjects.reset();  // before the composer shifts what they refer to
     // Edits of footnotes, notes and cells lie after the story's own thread: they shift nothing of it.
     const StoryFields* f = Fields();
     if (f && edit.start < f->threads[0].span) S().fPrimary->NoteEdit(edit);
@@ -386,9 +390,76 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     BuildLayouts(true);
   }
 
+  bool FrameExtent(UID frame, int32* start, int32* span) override {
+    if (!fState || fState->fThreads.empty()) return false;
+    State& st = S();
+    // Worked out for every frame at once and kept while the layouts and the database (the story's
+    // frames) stay as they are: a drawing asks each frame of a thread for both, which walked the
+    // thread's parcels and frames every time.
+    auto* host = dynamic_cast<hostdb::DataBase*>(DB());
+    if (!host || !st.fExtentsKnown || st.fExtentsStamp != host->GetChangeStamp()) {
+      st.fExtents = ExtentsOf(StoryFieldsOf(DB(), ::GetUID(this)), st.fThreads[0]);
+      st.fExtentsKnown = host != nullptr;
+      if (host) st.fExtentsStamp = host->GetChangeStamp();
+    }
+    const FrameExtents& e = st.fExtents;
+    if (auto it = e.frames.find(frame); it != e.frames.end()) {
+      *start = it->second.first, *span = it->second.second;
+    } else {
+      *start = e.unlisted, *span = 0;
+    }
+    return true;
+  }
+
   std::shared_ptr<ComposedObjects>& LayoutObjects() override { return S().fObjects; }
 
  private:
+  // Each frame's start and span (FrameExtent), from the frames the story lists and the parcels of
+  // its own thread.
+  struct FrameExtents {
+    std::unordered_map<UID, std::pair<int32, int32>> frames;
+    int32 unlisted = 0;  // the start of a frame without parcels that the story does not list
+  };
+  static FrameExtents ExtentsOf(const StoryFields* f, const ThreadLayout& own) {
+    FrameExtents out;
+    // Where each listed frame first stands in the list; the end of the text of the parcels of the
+    // frame at each place; the first and last text of each frame's parcels that hold text.
+    std::unordered_map<UID, size_t> place;
+    if (f) {
+      for (size_t i = 0; i < f->frames.size(); ++i) place.emplace(f->frames[i], i);
+    }
+    std::vector<int32> endAt(place.empty() ? 0 : f->frames.size(), 0);
+    struct Text {
+      int32 first = -1, end = 0;
+    };
+    std::unordered_map<UID, Text> text;
+    for (const ParcelInfo& p : own.parcels) {
+      if (auto it = place.find(p.frame); it != place.end())
+        endAt[it->second] = std::max(endAt[it->second], p.textStart + p.textLength);
+      Text& t = text[p.frame];
+      if (p.textLength > 0 && t.first < 0) t.first = p.textStart;
+      if (p.textLength > 0) t.end = std::max(t.end, p.textStart + p.textLength);
+    }
+    // A frame without text starts where the text of the frames listed before it ends.
+    int32 before = 0;
+    for (size_t i = 0; f && i < f->frames.size(); ++i) {
+      const UID frame = f->frames[i];
+      if (place[frame] == i) {
+        auto t = text.find(frame);
+        if (t != text.end() && t->second.first >= 0)
+          out.frames.emplace(frame, std::pair{t->second.first, t->second.end - t->second.first});
+        else
+          out.frames.emplace(frame, std::pair{before, 0});
+      }
+      before = std::max(before, endAt[i]);
+    }
+    out.unlisted = before;
+    for (const auto& [frame, t] : text) {
+      if (t.first >= 0) out.frames.emplace(frame, std::pair{t.first, t.end - t.first});
+    }
+    return out;
+  }
+
   // The layouts of the threads from the composers as they stand (after an edit the story's own
   // composer has shifted what follows the edit and marked what it touched).
   void BuildLayouts(bool withFootnotes) {
@@ -396,6 +467,7 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     if (!f) return;
     IDataBase* db = DB();
     S().fObjects.reset();
+    S().fExtentsKnown = false;
     S().fThreads.clear();
     S().fPieces.clear();
     const ThreadInfo& own = f->threads[0];
@@ -783,7 +855,8 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     std::map<std::pair<UID, uint32>, size_t> fCellAt;
     std::map<UID, FootnoteArea> fFootnotes;
     std::vector<ThreadLayout> fThreads;
-    std::shared_ptr<ComposedObjects> fObjects;  // made from fThreads
+    // Made from fThreads; declared after the composers, so that it goes before what its runs refer to.
+    std::shared_ptr<ComposedObjects> fObjects;
     std::vector<TablePieceLayout> fPieces;
     std::vector<UID> fObjectItems;
     std::map<UID, std::vector<double>> fRowHeights;
@@ -794,6 +867,9 @@ class StoryCompositionImpl final : public CQRUnknown<IStoryComposition> {
     uint64 fGeneration = 0, fExpected = 0, fCount = 0;
     bool fComposed = false;
     uint64 fMovedStamp = 0;  // the database's change stamp that fMoved was found at
+    FrameExtents fExtents;   // of the layouts, at the database's change stamp fExtentsStamp
+    bool fExtentsKnown = false;
+    uint64 fExtentsStamp = 0;
     bool fMovedKnown = false, fMoved = false;
   };
   State& S() {

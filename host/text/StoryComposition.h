@@ -77,6 +77,10 @@ class IStoryComposition : public IQRUnknown {
   // Tells of an edit that took the story from generation `before` to `after` (in coordinates before
   // the edit), so that only what it touched is composed again.
   virtual void NoteEdit(const TextEdit& edit, uint64 before, uint64 after) = 0;
+  // The text of a frame of the story's own thread as laid out: from its first parcel that holds
+  // text to the end of its last; a frame nothing fitted into starts where the text of the frames
+  // before it ends, with no span. False, leaving both as they were, without a laid-out thread.
+  virtual bool FrameExtent(UID frame, int32* start, int32* span) = 0;
   // The objects made from the layouts as they stand, kept for later readers; dropped each time the
   // layouts are built again.
   virtual std::shared_ptr<ComposedObjects>& LayoutObjects() = 0;

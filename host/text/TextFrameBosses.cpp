@@ -106,23 +106,8 @@ class TextContentImpl final : public hostkernel::CompactUnknown<ITextContent> {
   void Extent(int32* start, int32* span) const {
     IDataBase* db = ::GetDataBase(this);
     const UID frame = GetTextFrameUID();
-    const UID story = StoryOfFrame(db, frame);
-    InterfacePtr<IStoryComposition> c(QueryReadableComposition(db, story));
-    if (!c || c->Threads().empty()) return;
-    const ThreadLayout& own = c->Threads()[0];
-    int32 first = -1, end = 0, before = 0;
-    const StoryFields* f = StoryFieldsOf(db, story);
-    auto at = f ? std::find(f->frames.begin(), f->frames.end(), frame) : std::vector<UID>::const_iterator();
-    for (const ParcelInfo& p : own.parcels) {
-      if (p.frame == frame) {
-        if (p.textLength > 0 && first < 0) first = p.textStart;
-        if (p.textLength > 0) end = std::max(end, p.textStart + p.textLength);
-      } else if (f && std::find(f->frames.begin(), at, p.frame) != at) {
-        before = std::max(before, p.textStart + p.textLength);
-      }
-    }
-    *start = first >= 0 ? first : before;
-    *span = first >= 0 ? end - first : 0;
+    InterfacePtr<IStoryComposition> c(QueryReadableComposition(db, StoryOfFrame(db, frame)));
+    if (c) c->FrameExtent(frame, start, span);
   }
 };
 

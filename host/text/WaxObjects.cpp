@@ -2,14 +2,15 @@
 // and lines, composed runs (IWaxRun, 590, 591) and their adornments (722, 591).
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "font/FontCatalog.h"
 #include "font/FontModel.h"
 #include "host/IDocFontUsage.h"
+#include "host/IStoryThread.h"
 #include "host/ITextModel.h"
 #include "host/ITextRunAttributes.h"
 #include "host/ITextScanner.h"
-#include "host/IStoryThread.h"
 #include "host/IWaxIterator.h"
 #include "host/IWaxLine.h"
 #include "host/IWaxRun.h"
@@ -72,6 +73,30 @@ struct LineThread {
 
 using FontList = std::vector<ResolvedFont>;
 
+// A thread's fonts as its composition lists them, with the font object QueryFont found for each
+// while the installed fonts stay as they were then: the runs of a story share a few fonts, and the
+// look-up of one is dearer than the rest of a run's drawing.
+struct ThreadFonts {
+  explicit ThreadFonts(FontList fonts)
+      : list(std::move(fonts)), objects(list.size()), generations(list.size()) {}
+  FontList list;
+  mutable std::vector<InterfacePtr<IQRFont>> objects;
+  mutable std::vector<uint64> generations;
+
+  IQRFont* Query(int32 i) const {
+    if (i < 0 || size_t(i) >= list.size()) return nullptr;
+    const uint64 installed = hostfont::FontListGeneration();
+    InterfacePtr<IQRFont>& object = objects[size_t(i)];
+    if (!object || generations[size_t(i)] != installed) {
+      object.reset(QueryFontObject(list[size_t(i)].family, list[size_t(i)].style));
+      generations[size_t(i)] = installed;
+    }
+    IQRFont* font = object.get();
+    if (font) font->AddRef();
+    return font;
+  }
+};
+
 struct RunState {
   IDataBase* db = nullptr;
   UID story;
@@ -79,26 +104,45 @@ struct RunState {
   ParcelKey parcel;
   UID frame;
   double dx = 0, dy = 0, baseline = 0;
-  Run run;
+  // The composer's run while the layout the run object was made from stands; a copy of its own once
+  // that layout is dropped with the object still held (the composer may then change the run).
+  const Run* source = nullptr;
+  std::unique_ptr<const Run> own;
+  // Set while the layout's objects are being dropped: tells the drop that this object went.
+  std::unordered_set<const RunState*>* watch = nullptr;
   // The composition's fonts and the attributes of the run's text in the story's table, shared with
   // the other runs of the layout.
-  std::shared_ptr<const FontList> fonts;
+  std::shared_ptr<const ThreadFonts> fonts;
   std::shared_ptr<const AttrSet> attributes;
   uint32 fontIndex = kInvalidFontIndex;    // in the story's font table
   bool overprintFill = false, overprintStroke = false;  // of the attributes
-  // The font object QueryFont found, while the installed fonts stay as they were then.
-  mutable InterfacePtr<IQRFont> fontObject;
-  mutable uint64 fontList = 0;
 
   // A font of the composition's list; none for an index out of it.
   const ResolvedFont& Font(int32 i) const {
     static const ResolvedFont kNone;
-    return fonts && i >= 0 && size_t(i) < fonts->size() ? (*fonts)[size_t(i)] : kNone;
+    return fonts && i >= 0 && size_t(i) < fonts->list.size() ? fonts->list[size_t(i)] : kNone;
   }
-  const ResolvedFont& RunFont() const { return Font(run.font); }
+  const Run& R() const {
+    static const Run kNone;
+    return source ? *source : kNone;
+  }
+  const ResolvedFont& RunFont() const { return Font(R().font); }
   const AttrSet& Attributes() const {
     static const AttrSet kNone;
     return attributes ? *attributes : kNone;
+  }
+  // Takes a copy of the composer's run, which is about to change or go.
+  void Detach() {
+    if (!source || own) return;
+    own = std::make_unique<const Run>(*source);
+    source = own.get();
+  }
+
+  RunState() = default;
+  RunState(RunState&&) = default;
+  RunState& operator=(RunState&&) = default;
+  ~RunState() {
+    if (watch) watch->erase(this);
   }
 };
 
@@ -119,8 +163,8 @@ const AdornmentState* AdornmentOf(const IQRUnknown* self) { return StateOf<Adorn
 class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
  public:
   using CompactUnknown::CompactUnknown;
-  int32 GetFirstIndex() const override { return S() ? S()->run.start : 0; }
-  int32 GetLength() const override { return S() ? S()->run.length : 0; }
+  int32 GetFirstIndex() const override { return S() ? S()->R().start : 0; }
+  int32 GetLength() const override { return S() ? S()->R().length : 0; }
   ParcelKey GetParcelKey() const override { return S() ? S()->parcel : ParcelKey(); }
   IStoryThread* QueryStoryThread() const override {
     const RunState* s = S();
@@ -135,21 +179,21 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
     const RunState* s = S();
     if (classes) classes->clear();
     if (!s) return 0;
-    for (const Adornment& a : s->run.adornments) {
+    for (const Adornment& a : s->R().adornments) {
       if (classes) classes->push_back(ClassOfAdornment(a.kind));
     }
-    return int32(s->run.adornments.size());
+    return int32(s->R().adornments.size());
   }
   bool16 QueryAdornment(ClassID cls, IQRUnknown** adornment, int32* index) const override {
     if (adornment) *adornment = nullptr;
     if (index) *index = -1;
     const RunState* s = S();
     if (!s || !adornment) return kFalse;
-    for (size_t i = 0; i < s->run.adornments.size(); ++i) {
-      const Adornment& a = s->run.adornments[i];
+    for (size_t i = 0; i < s->R().adornments.size(); ++i) {
+      const Adornment& a = s->R().adornments[i];
       if (ClassOfAdornment(a.kind) != cls) continue;
       AdornmentState st;
-      st.db = s->db, st.story = s->story, st.textIndex = s->run.start, st.adornment = a;
+      st.db = s->db, st.story = s->story, st.textIndex = s->R().start, st.adornment = a;
       st.dx = s->dx, st.dy = s->dy;
       st.font = s->Font(a.font);
       st.family = st.font.family, st.style = st.font.style;
@@ -174,18 +218,24 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
     }
     return kFalse;
   }
-  double GetX() const override { return S() ? S()->run.x + S()->dx : 0; }
-  double GetBaseline() const override { return S() ? S()->baseline + S()->dy - S()->run.baselineShift : 0; }
-  double GetWidth() const override { return S() ? S()->run.width : 0; }
+  double GetX() const override {
+    const RunState* s = S();
+    return s ? X(*s) : 0;
+  }
+  double GetBaseline() const override {
+    const RunState* s = S();
+    return s ? Baseline(*s) : 0;
+  }
+  double GetWidth() const override { return S() ? S()->R().width : 0; }
   void GetGlyphs(std::vector<WaxGlyph>* out) const override {
     if (!out) return;
     out->clear();
     const RunState* s = S();
     if (!s) return;
-    double x = GetX();
-    const double y = GetBaseline();
-    out->reserve(s->run.glyphs.size());
-    for (const Glyph& g : s->run.glyphs) {
+    double x = X(*s);
+    const double y = Baseline(*s);
+    out->reserve(s->R().glyphs.size());
+    for (const Glyph& g : s->R().glyphs) {
       out->push_back({g.glyphId, g.cluster, x + g.xOffset, y - g.yOffset, g.advance});
       x += g.advance;
     }
@@ -193,6 +243,8 @@ class WaxRunImpl final : public hostkernel::CompactUnknown<IWaxRun> {
 
  private:
   const RunState* S() const { return RunOf(this); }
+  static double X(const RunState& s) { return s.R().x + s.dx; }
+  static double Baseline(const RunState& s) { return s.baseline + s.dy - s.R().baselineShift; }
 };
 
 class WaxRunValueImpl final : public hostkernel::CompactUnknown<IWaxRunValue> {
@@ -201,7 +253,7 @@ class WaxRunValueImpl final : public hostkernel::CompactUnknown<IWaxRunValue> {
   uint32 GetValue() const override {
     const RunState* s = RunOf(this);
     if (!s) return kTextRun;
-    switch (s->run.kind) {
+    switch (s->R().kind) {
       case RunKind::kText:
         return kTextRun;
       case RunKind::kInlineObject:
@@ -222,7 +274,7 @@ class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAtt
   bool16 IsFontMissing() const override {
     const RunState* s = S();
     if (!s || !Texty()) return kFalse;
-    return s->run.fontMissing || IsDocumentFontMissing(s->db, s->RunFont().family, s->RunFont().style)
+    return s->R().fontMissing || IsDocumentFontMissing(s->db, s->RunFont().family, s->RunFont().style)
                ? kTrue
                : kFalse;
   }
@@ -235,28 +287,21 @@ class WaxRunAttributesImpl final : public hostkernel::CompactUnknown<ITextRunAtt
   IQRFont* QueryFont() const override {
     const RunState* s = S();
     if (!s || !Texty()) return nullptr;
-    const uint64 fonts = hostfont::FontListGeneration();
-    if (!s->fontObject || s->fontList != fonts) {
-      s->fontObject.reset(QueryFontObject(s->RunFont().family, s->RunFont().style));
-      s->fontList = fonts;
-    }
-    IQRFont* font = s->fontObject.get();
-    if (font) font->AddRef();
-    return font;
+    return s->fonts ? s->fonts->Query(s->R().font) : nullptr;
   }
   int32 GetOverprint(int32 which) const override {
     const RunState* s = S();
     if (!s) return 0;
     return (which == 0 ? s->overprintFill : s->overprintStroke) ? 1 : 0;
   }
-  QRReal GetPointSize() const override { return S() ? S()->run.pointSize : 0; }
-  QRReal GetHorizontalScale() const override { return S() ? S()->run.horizontalScale : 1; }
-  QRReal GetVerticalScale() const override { return S() ? S()->run.verticalScale : 1; }
-  QRReal GetJustificationGlyphScale() const override { return S() ? S()->run.justificationGlyphScale : 1; }
+  QRReal GetPointSize() const override { return S() ? S()->R().pointSize : 0; }
+  QRReal GetHorizontalScale() const override { return S() ? S()->R().horizontalScale : 1; }
+  QRReal GetVerticalScale() const override { return S() ? S()->R().verticalScale : 1; }
+  QRReal GetJustificationGlyphScale() const override { return S() ? S()->R().justificationGlyphScale : 1; }
 
  private:
   const RunState* S() const { return RunOf(this); }
-  bool Texty() const { return S()->run.kind == RunKind::kText; }
+  bool Texty() const { return S()->R().kind == RunKind::kText; }
 };
 
 class WaxAdornmentImpl final : public hostkernel::CompactUnknown<IWaxRunAdornment> {
@@ -323,14 +368,44 @@ struct ComposedObjects {
   std::shared_ptr<const StoryAttributeTable> attributes;
   // By thread, parcel of the thread and line of the parcel; sized as they are first asked for.
   std::vector<std::vector<std::vector<std::shared_ptr<const ComposedLine>>>> lines;
-  std::vector<std::shared_ptr<const FontList>> fonts;  // of each thread's composition
+  std::vector<std::shared_ptr<const ThreadFonts>> fonts;  // of each thread's composition
+
+  ComposedObjects() = default;
+  ComposedObjects(const ComposedObjects&) = delete;
+  ComposedObjects& operator=(const ComposedObjects&) = delete;
+  // Dropped before the composer changes what the runs refer to: a run object someone still holds
+  // (or a line handed out, with its runs) takes a copy of its run, the others go with their lines.
+  ~ComposedObjects() {
+    std::unordered_set<const RunState*> held;
+    std::vector<RunState*> states;
+    for (const auto& parcels : lines) {
+      for (const auto& parcel : parcels) {
+        for (const auto& line : parcel) {
+          if (!line) continue;
+          for (const InterfacePtr<IQRUnknown>& run : line->runs) {
+            RunState* s = run ? StateOf<RunState>(run.get(), kRunStateIID) : nullptr;
+            if (!s || s->own) continue;
+            s->watch = &held;
+            held.insert(s);
+            states.push_back(s);
+          }
+        }
+      }
+    }
+    lines.clear();
+    for (RunState* s : states) {
+      if (!held.count(s)) continue;  // went with its line
+      s->Detach();
+      s->watch = nullptr;
+    }
+  }
 };
 
 namespace {
 
 std::shared_ptr<const ComposedLine> MakeComposedLine(
     IDataBase* db, UID story, const ThreadLayout& t, const ParcelInfo& parcel, const Line& l,
-    const std::shared_ptr<const FontList>& fonts,
+    const std::shared_ptr<const ThreadFonts>& fonts,
     const std::shared_ptr<const StoryAttributeTable>& attributes) {
   auto out = std::make_shared<ComposedLine>();
   out->start = l.start, out->length = l.length;
@@ -342,12 +417,13 @@ std::shared_ptr<const ComposedLine> MakeComposedLine(
     RunState s;
     s.db = db, s.story = story, s.thread = {t.kind, t.owner, t.holder, t.key, t.start, t.span};
     s.parcel = parcel.key, s.frame = parcel.frame;
-    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = l.baseline, s.run = r;
+    s.dx = parcel.dx, s.dy = parcel.dy, s.baseline = l.baseline, s.source = &r;
     s.fonts = fonts;
     if (attributes && r.attributeIndex < attributes->segments.size()) {
       s.attributes =
           std::shared_ptr<const AttrSet>(attributes, &attributes->segments[r.attributeIndex].attributes);
-      const int32 fi = r.kind == RunKind::kText ? attributes->FontIndexOf(FontOf(*s.attributes)) : -1;
+      // The table's index of the segment's font, as FontIndexOf finds it.
+      const int32 fi = r.kind == RunKind::kText ? attributes->segments[r.attributeIndex].font : -1;
       s.fontIndex = fi < 0 ? kInvalidFontIndex : uint32(fi);
     }
     s.overprintFill = BoolOf(s.Attributes(), kTextAttrOverprintFill);
@@ -481,7 +557,7 @@ class WaxIteratorImpl final : public IWaxIterator {
     const Parcel& p = t.composition->parcels[size_t(t.parcels[pi].index)];
     if (kept->lines.size() <= ti) kept->lines.resize(fComposition->Threads().size());
     if (kept->fonts.size() <= ti) kept->fonts.resize(fComposition->Threads().size());
-    if (!kept->fonts[ti]) kept->fonts[ti] = std::make_shared<const FontList>(t.composition->fonts);
+    if (!kept->fonts[ti]) kept->fonts[ti] = std::make_shared<const ThreadFonts>(t.composition->fonts);
     auto& parcels = kept->lines[ti];
     if (parcels.size() <= pi) parcels.resize(t.parcels.size());
     auto& lines = parcels[pi];

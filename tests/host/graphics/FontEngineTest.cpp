@@ -153,4 +153,48 @@ TEST_F(FontEngineTest, ATextAnswersItsGlyphsMatricesAndBoxThroughTheTextInterfac
   Call(&ZTBaseProcs::Release, font);
 }
 
+TEST_F(FontEngineTest, TheGlyphsAdvancesAreEachGlyphsAdvanceAlongTheCharacterMatrix) {
+  // Through the text interface, each glyph's advance is its advance of the font through the
+  // character matrix's x axis, however the matrix turns, slants or mirrors it.
+  const hostfont::FontLookup lookup = hostfont::FindFont("DejaVu Sans", "Book");
+  ASSERT_TRUE(lookup.face);
+  const uint32 w = lookup.face->GlyphOf(U'W'), i = lookup.face->GlyphOf(U'i');
+  const float em = float(lookup.face->Advance(w)) / float(lookup.face->Facts().unitsPerEm);
+  const struct {
+    const char* name;
+    QGMMatrix m;
+    float xAxis;  // the length of the matrix's x axis
+  } cases[] = {
+      {"scaled", QGMMatrix{10.8f, 0, 0, 12, 0, 0}, 10.8f},
+      {"turned", QGMMatrix{6, 8, -8, 6, 0, 0}, 10},
+      {"slanted", QGMMatrix{12, 0, 3, 12, 0, 0}, 12},
+      {"mirrored", QGMMatrix{-9, 0, 0, 9, 0, 0}, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<Text> text =
+        Text::Make(FontOfLookup(lookup), c.m, {{w, 0, 0}, {i, 8, 0}, {w, 12, 0}, {0, 20, 0}}, {});
+    Ref<Path> path = Path::MakeText(Ref<Object>::Share(text.get()), QGMMatrix{}, 0, 0);
+    ZIBRef raw = nullptr;
+    const float* matrix = nullptr;
+    float width = 0;
+    uint32 flags = 0;
+    Call(&QGMPathProcs::GetPathText, ToHandle(path.get()), &raw, &matrix, &width, &flags);
+    GraphicsRef bound = qgmclient::New(&ZTNewTextProcs::New, raw);
+    ZIBRef records = nullptr, advances = nullptr, lacks = nullptr;
+    Call(&ZTTextProcs::GetGlyphs, bound.get(), &records, &advances, &lacks);
+    uint8* data = nullptr;
+    uint64 size = 0;
+    Call(&ZIBSharedBuffProcs::GetData, advances, &data, &size);
+    ASSERT_EQ(size, 16u);
+    float got[4];
+    std::memcpy(got, data, sizeof got);
+    for (size_t g = 0; g < 4; ++g) EXPECT_EQ(got[g], float(text->AdvanceOf(g))) << "glyph " << g;
+    EXPECT_FLOAT_EQ(got[0], em * c.xAxis);
+    EXPECT_EQ(got[2], got[0]);
+    EXPECT_LT(got[1], got[0]);
+    for (ZIBRef b : {records, advances, lacks}) Call(&ZIBContainerProcs::Release, b);
+  }
+}
+
 }  // namespace

@@ -18,6 +18,8 @@
 #include "host/ITextAttributeValue.h"
 #include "host/ITextModel.h"
 #include "host/ITextScanner.h"
+#include "text/StoryAttributes.h"
+#include "text/TextAttributeBosses.h"
 
 namespace texttest {
 namespace {
@@ -146,6 +148,40 @@ TEST_F(StyleAttributesTest, ListsCompareClearAndReport) {
   ASSERT_TRUE(prefs);
   EXPECT_EQ(prefs->GetIndicatorMode(), IConditionPrefs::kShowAndPrintIndicators);
   EXPECT_EQ(prefs->GetConditionCount(), 2);
+}
+
+TEST_F(StyleAttributesTest, AValueOverARangeIsTheScannersAttributeOverIt) {
+  // The story table's value over a range is the one the scanner's attribute over that range holds,
+  // and there is none exactly where the scanner gives none: values that differ, an empty range, one
+  // starting outside the text. Lists (gathered over a range) are left to the scanner.
+  InterfacePtr<ITextModel> model = At<ITextModel>(UID(100));
+  InterfacePtr<ITextScanner> scanner(static_cast<ITextScanner*>(fDB->Instantiate(UID(100), kTextScannerIID)));
+  ASSERT_TRUE(model && scanner);
+  auto table = hosttext::AttributesOf(fDB, UID(100));
+  ASSERT_TRUE(table);
+  const int32 total = model->TotalLength();
+  const std::pair<int32, int32> ranges[] = {{0, 5},  {0, 40}, {40, 5},        {2, total},
+                                            {-1, 3}, {0, 0},  {total - 1, 5}, {total, 2}};
+  int32 answered = 0, differing = 0;
+  for (ClassID cls :
+       {kTextAttrPointSize, kTextAttrFillColor, kTextAttrFillTint, kTextAttrStrokeWeight, kTextAttrFont}) {
+    for (auto [start, length] : ranges) {
+      SCOPED_TRACE(testing::Message() << "class " << cls.Get() << " over " << start << ", " << length);
+      InterfacePtr<IQRUnknown> boss(
+          scanner->QueryAttributeOverRange(cls, start, length, kTextAttributeValueIID));
+      const hosttext::AttrValue* value = hosttext::ValueOverRange(*table, cls, start, length);
+      ASSERT_EQ(value != nullptr, boss != nullptr);
+      if (!boss) continue;
+      hosttext::AttrValue held;
+      ASSERT_TRUE(hosttext::ReadAttributeBoss(boss.get(), nullptr, &held));
+      EXPECT_EQ(*value, held);
+      ++answered;
+    }
+    differing += hosttext::ValueOverRange(*table, cls, 0, 40) == nullptr;
+  }
+  EXPECT_GT(answered, 0);
+  EXPECT_GT(differing, 0) << "the heading's size differs from the text after it";
+  EXPECT_EQ(hosttext::ValueOverRange(*table, kTextAttrConditions, 0, 5), nullptr);
 }
 
 }  // namespace

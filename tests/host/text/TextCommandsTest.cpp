@@ -2,6 +2,9 @@
 // only what they touched to compose again, and undo and redo.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "TextTestSupport.h"
 #include "host/AttributeBossList.h"
 #include "host/CmdUtils.h"
@@ -16,9 +19,10 @@
 #include "host/IStyleGroupManager.h"
 #include "host/ISubject.h"
 #include "host/ITextColumn.h"
+#include "host/ITextContent.h"
 #include "host/ITextModel.h"
-#include "host/ITextScanner.h"
 #include "host/ITextRunAttributes.h"
+#include "host/ITextScanner.h"
 #include "host/ITransform.h"
 #include "host/IWaxIterator.h"
 #include "host/IWaxLine.h"
@@ -166,6 +170,153 @@ TEST_F(TextCommandsTest, ComposedRunObjectsLastAsLongAsTheirLayout) {
   ASSERT_TRUE(set);
   EXPECT_EQ(set->GetOverprint(0), 1);
   EXPECT_EQ(InterfacePtr<ITextRunAttributes>(undone, kTextRunAttributesIID)->GetOverprint(0), 0);
+}
+
+// What a composed run answers, to compare a held run with what it answered when it was handed out.
+struct RunAnswers {
+  int32 first = 0, length = 0, adornments = 0, overprint = 0;
+  double x = 0, baseline = 0, width = 0;
+  UID frame;
+  ParcelKey parcel;
+  std::vector<std::tuple<uint32, int32, double, double, double>> glyphs;
+  friend bool operator==(const RunAnswers&, const RunAnswers&) = default;
+};
+RunAnswers AnswersOf(const IWaxRun* run) {
+  RunAnswers a;
+  a.first = run->GetFirstIndex(), a.length = run->GetLength(), a.adornments = run->GetAdornments(nullptr);
+  a.x = run->GetX(), a.baseline = run->GetBaseline(), a.width = run->GetWidth();
+  a.frame = run->GetFrameUID(), a.parcel = run->GetParcelKey();
+  InterfacePtr<ITextRunAttributes> attributes(run, kTextRunAttributesIID);
+  a.overprint = attributes ? attributes->GetOverprint(0) : -1;
+  std::vector<WaxGlyph> glyphs;
+  run->GetGlyphs(&glyphs);
+  for (const WaxGlyph& g : glyphs) a.glyphs.emplace_back(g.glyphId, g.textIndex, g.x, g.y, g.advance);
+  return a;
+}
+
+TEST_F(TextCommandsTest, HeldRunsAnswerAsComposedThroughEditsUndoAndClosing) {
+  // Every run of the story (its own thread and its footnote's) held while the story is edited,
+  // composed again, undone and its document closed answers what it answered when it was handed out,
+  // wherever it lies (runs after an edit are moved by it); so does a run asked of a line held over
+  // the edit. The walks after each change see the runs of the text as it is.
+  InterfacePtr<IQRUnknown> holder(At<ITextModel>(UID(kMain))->QueryWaxStrand());
+  InterfacePtr<IWaxStrand> wax(holder, kWaxStrandIID);
+  ASSERT_TRUE(wax);
+  struct Held {
+    InterfacePtr<IWaxRun> run;
+    RunAnswers answers;
+  };
+  auto walk = [&] {
+    std::vector<Held> out;
+    std::unique_ptr<IWaxIterator> it(wax->NewWaxIterator());
+    for (IWaxLine* line = it->GetFirstWaxLine(0); line; line = it->GetNextWaxLine()) {
+      for (int32 i = 0; i < line->GetRunCount(); ++i) {
+        InterfacePtr<IWaxRun> run(static_cast<IWaxRun*>(line->QueryRun(i)));
+        if (run) out.push_back({run, AnswersOf(run.get())});
+      }
+    }
+    return out;
+  };
+  auto expectKept = [](const std::vector<Held>& held, const std::string& when) {
+    for (size_t i = 0; i < held.size(); ++i)
+      EXPECT_EQ(AnswersOf(held[i].run.get()), held[i].answers) << "run " << i << " " << when;
+  };
+  hosttext::AttrSet overprint;
+  overprint.Set(kTextAttrOverprintFill, true);
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> edit;
+  };
+  const Case cases[] = {
+      {"typed at the start", [&] { return hosttext::InsertStoryText(Story(kMain), 2, U("xyz")); }},
+      {"deleted at the start", [&] { return hosttext::DeleteStoryText(Story(kMain), 0, 3); }},
+      {"attributes", [&] { return hosttext::ApplyCharacterAttributes(Story(kMain), 0, 6, overprint); }},
+  };
+  std::vector<std::vector<Held>> kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Held> held = walk();
+    ASSERT_GT(held.size(), 2u);
+    std::unique_ptr<IWaxIterator> lineHolder(wax->NewWaxIterator());
+    IWaxLine* lastLine = lineHolder->GetFirstWaxLine(held.back().answers.first);
+    ASSERT_TRUE(lastLine);
+    ASSERT_EQ(c.edit(), kSuccess);
+    expectKept(held, "after the edit");
+    InterfacePtr<IWaxRun> fromLine(static_cast<IWaxRun*>(lastLine->QueryRun(lastLine->GetRunCount() - 1)));
+    ASSERT_TRUE(fromLine);
+    EXPECT_EQ(AnswersOf(fromLine.get()), held.back().answers) << "a line held over the edit";
+    Compose();
+    expectKept(held, "composed again");
+    const std::vector<Held> now = walk();
+    ASSERT_FALSE(now.empty());
+    EXPECT_NE(now.front().answers, held.front().answers) << "the walk sees the edited text";
+    ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+    Compose();
+    expectKept(held, "undone");
+    EXPECT_EQ(walk().front().answers, held.front().answers);
+    kept.push_back(std::move(held));
+  }
+  fDoc.reset();
+  hostdoc::CloseAllDocuments();
+  for (const auto& held : kept) expectKept(held, "the document closed");
+}
+
+TEST_F(TextCommandsTest, FramesTextFollowsEditsUndoAndRedo) {
+  // Each frame's text content starts where its first column's parcel starts and spans to the end of
+  // its last; a frame left without text starts where the text before it ends. Asked again after an
+  // edit (before and after composing it), an undo and a redo, both give what the parcels now hold.
+  auto content = [&](uint32 frame) {
+    InterfacePtr<IRelatedObjects> r = At<IRelatedObjects>(UID(frame), kRelatedObjectsIID);
+    return At<ITextContent>(r->GetChildUID(r->GetChildCount() - 1));
+  };
+  InterfacePtr<ITextContent> a = content(20), b = content(21);
+  ASSERT_TRUE(a && b);
+  InterfacePtr<IParcelList> parcels = At<IParcelList>(UID(kMain));
+  auto expect = [&](const std::string& when) {
+    const std::vector<ParcelKey> keys = ColumnKeys();
+    ASSERT_EQ(keys.size(), 3u);
+    auto first = [&](ParcelKey k) { return parcels->GetParcelFirstIndex(k); };
+    auto end = [&](ParcelKey k) { return first(k) + parcels->GetParcelTextSpan(k); };
+    EXPECT_EQ(a->GetTextStart(), first(keys[0])) << when;
+    EXPECT_EQ(a->GetTextSpan(), end(keys[1]) - first(keys[0])) << when;
+    const bool bHasText = parcels->GetParcelTextSpan(keys[2]) > 0;
+    EXPECT_EQ(b->GetTextStart(), bHasText ? first(keys[2]) : end(keys[1])) << when;
+    EXPECT_EQ(b->GetTextSpan(), bHasText ? end(keys[2]) - first(keys[2]) : 0) << when;
+  };
+  expect("as opened");
+  const int32 bStart = b->GetTextStart();
+  ASSERT_GT(bStart, 0);
+  std::u16string lots;
+  for (int i = 0; i < 150; ++i) lots += U("more words to set ");
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> edit;
+    bool fillsB;  // the edit sets text in frame B
+  };
+  const Case cases[] = {
+      {"typed in the first frame", [&] { return hosttext::InsertStoryText(Story(kMain), 2, U("xyz")); },
+       false},
+      {"deleted in the first frame", [&] { return hosttext::DeleteStoryText(Story(kMain), 0, 4); }, false},
+      {"typed into the second frame", [&] { return hosttext::InsertStoryText(Story(kMain), 2, lots); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.edit(), kSuccess);
+    expect("edited");
+    Compose();
+    expect("composed");
+    EXPECT_EQ(b->GetTextSpan() > 0, c.fillsB);
+    ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+    expect("undone");
+    Compose();
+    expect("undone and composed");
+    EXPECT_EQ(b->GetTextStart(), bStart);
+    ASSERT_EQ(CmdUtils::Redo(fDB), kSuccess);
+    Compose();
+    expect("redone");
+    ASSERT_EQ(CmdUtils::Undo(fDB), kSuccess);
+    Compose();
+  }
 }
 
 TEST_F(TextCommandsTest, DeletingAPlaceholderTakesItsFootnoteAndUndoBringsItBack) {
