@@ -8,7 +8,6 @@
 #include <boost/container/small_vector.hpp>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -115,13 +114,17 @@ std::optional<Json> MemberOf(const Json& j, std::string_view key) {
 
 // The names of enumerations are in DocumentFileNames.h.
 
-// Keys are short and differ early: a bit of their length and first letter tells most apart, and the
-// first and last letters most of the rest, before their bytes are compared.
+// Keys are short and differ early: a bit of their length and first letter tells most apart before
+// their bytes are compared.
 size_t KeyIndex(std::string_view key) { return (key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63; }
 uint64_t KeyBit(std::string_view key) { return uint64_t(1) << KeyIndex(key); }
-bool SameKey(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a.back() == b.back() &&
-                                                std::memcmp(a.data(), b.data(), a.size()) == 0));
+[[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  // A byte at a time: a key is a few bytes, fewer than a call to compare them costs.
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // The keys the objects of one kind allow, made once for a kind of which a file has many (items):
@@ -970,13 +973,12 @@ class Reader {
                                        "inks"};
     ObjectReader o(j, where, kItemKeys);
     it.uid = NoteUid(o);
-    o.Require("kind");
-    it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
+    it.kind = ObjectReader::EnumValue(o.Require("kind"), o.At("kind"), kItemKinds);
     it.name = o.String("name", "an item name", false);
-    if (o.Has("layer")) {
+    if (const Json* layer = o.Find("layer")) {
       if (!topLevel) Refuse(o.PathOf("layer"), "nested items live on the layer of their parent");
       it.layer = o.String("layer", "a layer name", true);
-      if (!Known(fLayers, o.Find("layer")->str(), &fRecentLayers))
+      if (!Known(fLayers, layer->str(), &fRecentLayers))
         Refuse(o.PathOf("layer"), "no layer is named " + Quote(it.layer));
     }
     if (IsPlaced(it.kind) && !inFrame)
