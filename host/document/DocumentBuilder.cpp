@@ -1,6 +1,7 @@
 // Building a document database from checked file data, describing it back, and writing its file.
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -487,7 +488,7 @@ class Builder {
       s.layers.push_back(uid);
     }
     for (const auto& it : items) {
-      UID docLayer = it.layer.empty() ? fLayerOrder.front() : fLayers[it.layer];
+      UID docLayer = it.layer.empty() ? fLayerOrder.front() : Named(fLayers, it.layer, &fRecentLayers);
       const auto& [sl, fields] = layerOf[docLayer];
       UID uid = BuildItem(it, sl);
       fields->items.push_back(uid);
@@ -501,8 +502,8 @@ class Builder {
     f.bounds = QRRect(it.bounds.left, it.bounds.top, it.bounds.right, it.bounds.bottom);
     const auto& t = it.transform;
     f.transform = QRMatrix(t.a, t.b, t.c, t.d, t.tx, t.ty);
-    f.fill = it.fill.empty() ? kInvalidUID : fSwatches[it.fill];
-    f.stroke = it.stroke.empty() ? kInvalidUID : fSwatches[it.stroke];
+    f.fill = it.fill.empty() ? kInvalidUID : Named(fSwatches, it.fill, &fRecentSwatches);
+    f.stroke = it.stroke.empty() ? kInvalidUID : Named(fSwatches, it.stroke, &fRecentSwatches);
     f.fillTint = it.fillTint, f.strokeTint = it.strokeTint, f.strokeWeight = it.strokeWeight;
     f.overprintFill = it.overprintFill, f.overprintStroke = it.overprintStroke,
     f.overprintGap = it.overprintGap;
@@ -513,13 +514,17 @@ class Builder {
                     (it.media && it.media->legacyFormat ? kLegacyMediaFlag : 0);
     f.mediaKind = it.media ? int32(it.media->kind) : -1;
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
+    for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
+    if (!it.link.empty()) fPlacedBy[it.link] = uid;
+    for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
     if (it.kind == qdoc::ItemKind::kTextFrame) {
       // The text builder reads the frame's settings again when it threads the stories, after the
-      // spread's items are let go: it is given a copy that stays.
+      // spread's items are let go: the frame's item is moved to a place that stays. Nothing reads
+      // the item after this (it belongs to the description being let go).
       const qdoc::Item* noted = &it;
       if (fKeepFrames) {
         if (fKeptFrames.size() < fKeptFrames.capacity()) {
-          fKeptFrames.push_back(it);
+          fKeptFrames.push_back(std::move(const_cast<qdoc::Item&>(it)));
           noted = &fKeptFrames.back();
         } else {
           // More frames than counted: the items stay where they are, and so do the later spreads'.
@@ -528,15 +533,28 @@ class Builder {
       }
       fText.NoteTextFrame(*noted, uid);
     }
-    for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
-    if (!it.link.empty()) fPlacedBy[it.link] = uid;
-    for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
     return uid;
+  }
+
+  // Items name few swatches and layers, each many times over: the names looked up last are kept
+  // with what they gave.
+  struct RecentNamed {
+    std::array<std::pair<std::string, UID>, 8> names;
+    size_t next = 0;
+  };
+  static UID Named(std::unordered_map<std::string, UID>& uids, const std::string& name, RecentNamed* recent) {
+    for (const auto& [n, uid] : recent->names) {
+      if (n.size() == name.size() && !n.empty() && n.front() == name.front() && n == name) return uid;
+    }
+    auto& slot = recent->names[recent->next++ % recent->names.size()];
+    slot = {name, uids[name]};
+    return slot.second;
   }
 
   const qdoc::DocumentFile& fFile;
   hostdb::DataBase* fDB;
   qdoc::DocumentFile* fConsumable;
+  RecentNamed fRecentSwatches, fRecentLayers;
   // The text frames of released spreads, for the text builder: one block, reserved for all of them
   // before the first is kept (so that they never move, and their memory goes back as a whole).
   std::vector<qdoc::Item> fKeptFrames;

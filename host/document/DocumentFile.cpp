@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/HugePages.h"
 #include "document/DocumentFileNames.h"
 #include "document/JsonView.h"
 #include "document/PlacementFile.h"
@@ -28,6 +29,8 @@ namespace {
 using Json = JsonView;
 
 constexpr int kMaxItemDepth = 64;
+// From this size of text on, the parser's buffers are advised to take huge pages.
+constexpr size_t kHugeParseBytes = size_t(1) << 20;
 // A mixed ink mixes at most this many spot inks; a gradient has at most this many stops.
 constexpr size_t kMaxMixedInks = 32;
 constexpr size_t kMaxGradientStops = 256;
@@ -111,6 +114,37 @@ std::optional<Json> MemberOf(const Json& j, std::string_view key) {
 
 // The names of enumerations are in DocumentFileNames.h.
 
+// Keys are short and differ early: a bit of their length and first letter tells most apart before
+// their bytes are compared.
+size_t KeyIndex(std::string_view key) { return (key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63; }
+uint64_t KeyBit(std::string_view key) { return uint64_t(1) << KeyIndex(key); }
+[[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  // A byte at a time: a key is a few bytes, fewer than a call to compare them costs.
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The keys the objects of one kind allow, made once for a kind of which a file has many (items):
+// a key of the file is compared only with the allowed keys of its bit.
+class AllowedKeys {
+ public:
+  AllowedKeys(std::initializer_list<std::string_view> keys) {
+    for (std::string_view k : keys) fByBit[KeyIndex(k)].push_back(k);
+  }
+  bool Contains(std::string_view key) const {
+    for (std::string_view k : fByBit[KeyIndex(key)]) {
+      if (SameKey(k, key)) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::array<boost::container::small_vector<std::string_view, 2>, 64> fByBit;
+};
+
 // An object whose keys are checked against the allowed set as soon as it is entered.
 class ObjectReader {
  public:
@@ -123,6 +157,9 @@ class ObjectReader {
       : fPlace(place) {
     Enter(j, allowed);
   }
+  ObjectReader(const Json& j, const Place& place, const AllowedKeys& allowed) : fPlace(place) {
+    Enter(j, [&](std::string_view key) { return allowed.Contains(key); });
+  }
   ObjectReader(const ObjectReader&) = delete;
   ObjectReader& operator=(const ObjectReader&) = delete;
 
@@ -131,13 +168,10 @@ class ObjectReader {
   std::string PathOf(std::string_view key) const { return Child(Path(), key); }
   Place At(std::string_view key) const { return Place(fPlace, key); }
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
-  const Json* Find(std::string_view key) const {
+  [[gnu::always_inline]] const Json* Find(std::string_view key) const {
     // Most keys a reader asks for are absent: the bit of their length and first letter says so.
     if (!(fKeys & KeyBit(key))) return nullptr;
-    for (const Member& m : fMembers) {
-      if (m.key == key) return &m.value;
-    }
-    return nullptr;
+    return Scan(key);
   }
   const Json& Require(std::string_view key) const {
     const Json* j = Find(key);
@@ -228,18 +262,26 @@ class ObjectReader {
     std::string_view key;
     Json value;
   };
+  const Json* Scan(std::string_view key) const {
+    for (const Member& m : fMembers) {
+      if (SameKey(m.key, key)) return &m.value;
+    }
+    return nullptr;
+  }
   void Enter(const Json& j, std::initializer_list<std::string_view> allowed) {
+    Enter(j, [&](std::string_view key) {
+      return std::any_of(allowed.begin(), allowed.end(), [&](std::string_view a) { return SameKey(a, key); });
+    });
+  }
+  template <class Allowed>
+  void Enter(const Json& j, const Allowed& allowed) {
     if (!j.is_object()) Expected(fPlace, "an object", j);
     j.ForEachMember([&](std::string_view key, const Json& value) {
-      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-        Refuse(Place(fPlace, key), "unknown key");
+      if (!allowed(key)) Refuse(Place(fPlace, key), "unknown key");
       if (Find(key)) Refuse(Place(fPlace, key), "the key appears twice in one object");
       fMembers.push_back({key, value});
       fKeys |= KeyBit(key);
     });
-  }
-  static uint64_t KeyBit(std::string_view key) {
-    return uint64_t(1) << ((key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63);
   }
 
   std::string fOwnedPath;
@@ -857,14 +899,38 @@ class Reader {
     return pages;
   }
 
-  std::string SwatchRef(const ObjectReader& o, std::string_view key) {
+  // Items name few swatches and layers, each many times over: the names found last are taken without
+  // a look-up. They view the parsed text, which outlives the reader.
+  class RecentNames {
+   public:
+    bool Has(std::string_view name) const {
+      for (std::string_view n : fNames) {
+        if (SameKey(n, name)) return true;
+      }
+      return false;
+    }
+    void Add(std::string_view name) { fNames[fNext++ % fNames.size()] = name; }
+
+   private:
+    std::array<std::string_view, 8> fNames;
+    size_t fNext = 0;
+  };
+  static bool Known(const std::unordered_set<std::string>& names, std::string_view name,
+                    RecentNames* recent) {
+    if (recent->Has(name)) return true;
+    if (!names.count(std::string(name))) return false;
+    recent->Add(name);
+    return true;
+  }
+
+  std::string SwatchRef(const ObjectReader& o, std::string_view key, RecentNames* last) {
     const Json* j = o.Find(key);
     if (!j || j->is_null()) return {};
     if (!j->is_string() || j->str().empty()) Expected(o.PathOf(key), "a swatch name", *j);
-    if (j->str() == "None") return {};
-    std::string name(j->str());
-    if (!fSwatches.count(name)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
-    return name;
+    const std::string_view name = j->str();
+    if (name == "None") return {};
+    if (!Known(fSwatches, name, last)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
+    return std::string(name);
   }
 
   static bool IsPlaced(ItemKind k) {
@@ -876,51 +942,52 @@ class Reader {
   void ReadItem(const Json& j, const Place& where, int depth, bool topLevel, bool inFrame, Item& it) {
     if (depth > kMaxItemDepth)
       Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
-    ObjectReader o(j, where, {"uid",
-                              "kind",
-                              "name",
-                              "layer",
-                              "bounds",
-                              "transform",
-                              "fill",
-                              "stroke",
-                              "fillTint",
-                              "strokeTint",
-                              "strokeWeight",
-                              "overprintFill",
-                              "overprintStroke",
-                              "overprintGap",
-                              "opacity",
-                              "blendMode",
-                              "nonPrinting",
-                              "hidden",
-                              "knockout",
-                              "button",
-                              "multiState",
-                              "formField",
-                              "animated",
-                              "media",
-                              "children",
-                              "link",
-                              "story",
-                              "textFrame",
-                              "inks"});
+    static const AllowedKeys kItemKeys{"uid",
+                                       "kind",
+                                       "name",
+                                       "layer",
+                                       "bounds",
+                                       "transform",
+                                       "fill",
+                                       "stroke",
+                                       "fillTint",
+                                       "strokeTint",
+                                       "strokeWeight",
+                                       "overprintFill",
+                                       "overprintStroke",
+                                       "overprintGap",
+                                       "opacity",
+                                       "blendMode",
+                                       "nonPrinting",
+                                       "hidden",
+                                       "knockout",
+                                       "button",
+                                       "multiState",
+                                       "formField",
+                                       "animated",
+                                       "media",
+                                       "children",
+                                       "link",
+                                       "story",
+                                       "textFrame",
+                                       "inks"};
+    ObjectReader o(j, where, kItemKeys);
     it.uid = NoteUid(o);
-    o.Require("kind");
-    it.kind = o.Enum("kind", kItemKinds, ItemKind::kRectangle);
+    it.kind = ObjectReader::EnumValue(o.Require("kind"), o.At("kind"), kItemKinds);
     it.name = o.String("name", "an item name", false);
-    if (o.Has("layer")) {
+    if (const Json* layer = o.Find("layer")) {
       if (!topLevel) Refuse(o.PathOf("layer"), "nested items live on the layer of their parent");
       it.layer = o.String("layer", "a layer name", true);
-      if (!fLayers.count(it.layer)) Refuse(o.PathOf("layer"), "no layer is named " + Quote(it.layer));
+      if (!Known(fLayers, layer->str(), &fRecentLayers))
+        Refuse(o.PathOf("layer"), "no layer is named " + Quote(it.layer));
     }
     if (IsPlaced(it.kind) && !inFrame)
       Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
 
     const Json& boundsValue = o.Require("bounds");
     const Place bpath = o.At("bounds");
-    const JsonArray bounds(boundsValue);
-    if (!boundsValue.is_array() || bounds.size() != 4) Expected(bpath, "[left, top, right, bottom]", boundsValue);
+    std::array<Json, 4> bounds;
+    if (!FixedElements(boundsValue, &bounds)) Expected(bpath, "[left, top, right, bottom]", boundsValue);
     double b[4];
     for (size_t k = 0; k < 4; ++k)
       b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
@@ -929,16 +996,16 @@ class Reader {
 
     if (const Json* transform = o.Find("transform")) {
       const Place tpath = o.At("transform");
-      const JsonArray t(*transform);
-      if (!transform->is_array() || t.size() != 6) Expected(tpath, "[a, b, c, d, tx, ty]", *transform);
+      std::array<Json, 6> t;
+      if (!FixedElements(*transform, &t)) Expected(tpath, "[a, b, c, d, tx, ty]", *transform);
       double m[6];
       for (size_t k = 0; k < 6; ++k)
         m[k] = ObjectReader::RealValue(t[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
-    it.fill = SwatchRef(o, "fill");
-    it.stroke = SwatchRef(o, "stroke");
+    it.fill = SwatchRef(o, "fill", &fRecentSwatches);
+    it.stroke = SwatchRef(o, "stroke", &fRecentSwatches);
     it.fillTint = o.Real("fillTint", 100, 0, 100);
     it.strokeTint = o.Real("strokeTint", 100, 0, 100);
     it.strokeWeight = o.Real("strokeWeight", 1, 0, kMaxStrokeWeight);
@@ -1076,6 +1143,7 @@ class Reader {
     if (!spreads.is_array()) Expected(top.PathOf("spreads"), "an array", spreads);
     const JsonArray arr(spreads);
     if (arr.empty()) Refuse(top.PathOf("spreads"), "a document needs at least one spread");
+    fDoc.spreads.reserve(arr.size());
     for (size_t i = 0; i < arr.size(); ++i) {
       ObjectReader o(arr[i], Child(top.PathOf("spreads"), i), {"uid", "layerUids", "pages", "items"});
       Spread s;
@@ -1201,6 +1269,7 @@ class Reader {
   // Hashed: a file of many stories and links looks each one up as often as it is named.
   std::unordered_set<std::string> fSwatches, fInks, fLayers, fStories;
   std::string fRegistration;  // the registration swatch's name, once one is read
+  RecentNames fRecentSwatches, fRecentLayers;
   std::unordered_map<std::string, size_t> fLinks, fMasters;
   std::unordered_map<std::string, std::string> fLinkUsers;
 };
@@ -1269,6 +1338,16 @@ ParseResult ParseDocumentFile(std::string_view text, DocumentFile* out, size_t r
   *out = DocumentFile{};
   simdjson::dom::parser parser;
   simdjson::dom::element root;
+  // The parsed values of a large text (its structural index, the tape, the strings) are written once
+  // from front to back into buffers megabytes long: in huge pages they take a page fault for 2 MiB
+  // instead of one for 4 KiB. The parser sizes them by the text; the advice covers the least of each.
+  if (text.size() >= kHugeParseBytes && parser.allocate(text.size()) == simdjson::SUCCESS &&
+      parser.doc.allocate(text.size()) == simdjson::SUCCESS) {
+    hostbase::AdviseHugePages(parser.implementation->structural_indexes.get(),
+                              text.size() * sizeof(uint32_t));
+    hostbase::AdviseHugePages(parser.doc.tape.get(), text.size() * sizeof(uint64_t));
+    hostbase::AdviseHugePages(parser.doc.string_buf.get(), text.size() / 3 * 5);
+  }
   // simdjson reads past the end in blocks: without room there, it copies the text into a padded buffer.
   const bool copy = readableAfter < simdjson::SIMDJSON_PADDING;
   if (const simdjson::error_code error = parser.parse(text.data(), text.size(), copy).get(root)) {

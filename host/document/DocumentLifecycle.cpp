@@ -287,18 +287,18 @@ DocStatus OpenDocument(const QLFile& file, OpenMode mode, IDocument** out) {
   // Regular files only, under the cap: a FIFO, a device or a folder is refused before it is opened.
   const std::string shown = FileReader::EscapeForDisplay(file.GetPathString());
   // The bytes are read as they are, without a copy into a string: a large document is megabytes.
-  std::vector<uint8> bytes;
+  FileReader::WholeFile bytes;
   if (FileReader::Failure f = FileReader::ReadWhole(file.GetPath(), bytes, FileReader::kMaxDocumentBytes)) {
     return {f.fault == FileReader::Fault::kMissing ? kFileNotFoundError : kFileReadError,
             shown + ": cannot be read: " + FileReader::Reason(f)};
   }
   qdoc::DocumentFile parsed;
-  qdoc::ParseResult r = qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                                 &parsed, bytes.capacity() - bytes.size());
+  qdoc::ParseResult r =
+      qdoc::ParseDocumentFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                              &parsed, bytes.readableAfter());
   const size_t fileBytes = bytes.size();
   const bool holdsPlugInData = !parsed.foreign.empty() || !parsed.addIns.empty();
-  bytes.clear();
-  bytes.shrink_to_fit();
+  bytes.Release();
   if (!r.ok) return {kCorruptDataError, shown + ": " + r.message};
   IDataBase* db = nullptr;
   DocStatus st = BuildDocument(std::move(parsed), file.GetFileName(), &db);

@@ -80,6 +80,19 @@ class JsonView {
   bool fValid = false;
 };
 
+// The elements of an array of exactly N elements (bounds, matrices) into `out`; false for another
+// value or another count.
+template <size_t N>
+bool FixedElements(const JsonView& array, std::array<JsonView, N>* out) {
+  if (!array.is_array()) return false;
+  size_t count = 0;
+  array.ForEachElement([&](const JsonView& e) {
+    if (count < N) (*out)[count] = e;
+    ++count;
+  });
+  return count == N;
+}
+
 // The elements of an array, reachable by index: simdjson's arrays are walked, not indexed, so the
 // elements are gathered once. Short arrays (bounds, matrices) stay off the heap.
 class JsonArray {

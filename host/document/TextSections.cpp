@@ -203,6 +203,8 @@ class TextReader {
     if (const auto s = MemberOf(root, "stories")) {
       if (!s->is_array()) Expected("/stories", "an array", *s);
       const JsonArray stories(*s);
+      // Room for all at once: a story is hundreds of bytes, and a document may have thousands.
+      fDoc.text.stories.reserve(stories.size());
       for (size_t i = 0; i < stories.size(); ++i) ReadStory(stories[i], Child("/stories", i));
     }
     // Cross-references may name anchors of any story.

@@ -3,11 +3,14 @@
 #include "host/FileReader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/HugePages.h"
 
@@ -145,6 +148,103 @@ Failure ReadWhole(const std::filesystem::path& path, std::vector<uint8>& bytes, 
     bytes.shrink_to_fit();
     return TooLarge(path, maxBytes);
   }
+  return {};
+}
+
+WholeFile::WholeFile(WholeFile&& other) noexcept { *this = std::move(other); }
+
+WholeFile& WholeFile::operator=(WholeFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    std::swap(fData, other.fData);
+    std::swap(fSize, other.fSize);
+    std::swap(fCapacity, other.fCapacity);
+    std::swap(fMapped, other.fMapped);
+    std::swap(fMappedBytes, other.fMappedBytes);
+  }
+  return *this;
+}
+
+WholeFile::~WholeFile() { Release(); }
+
+void WholeFile::Release() {
+  if (fMapped) ::munmap(fMapped, fMappedBytes);
+  fData = nullptr;
+  fSize = fCapacity = 0;
+  fMapped = nullptr;
+  fMappedBytes = 0;
+}
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Maps at least `bytes` of fresh (zero) memory. The system clears a fresh page itself, so nothing
+// else writes it before the file's bytes do; a block of huge pages or more starts on a huge page and
+// is advised to take them, which spares most of the page faults of a large file.
+bool MapBlock(size_t bytes, void** mapped, size_t* mappedBytes) {
+  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  size_t length = (bytes + page - 1) / page * page;
+  const bool huge = length >= kHugePage;
+  if (huge) length = (length + kHugePage - 1) / kHugePage * kHugePage;
+  const size_t extra = huge ? kHugePage : 0;
+  void* p = ::mmap(nullptr, length + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  uintptr_t start = reinterpret_cast<uintptr_t>(p);
+  if (huge) {
+    const uintptr_t end = start + length + extra;
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(p, aligned - start);
+    if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+    start = aligned;
+    hostbase::AdviseHugePages(reinterpret_cast<void*>(start), length);
+  }
+  *mapped = reinterpret_cast<void*>(start);
+  *mappedBytes = length;
+  return true;
+}
+
+}  // namespace
+
+Failure ReadWhole(const std::filesystem::path& path, WholeFile& file, uint64 maxBytes) {
+  file.Release();
+  Descriptor d;
+  struct stat st {};
+  if (Failure f = OpenRegular(path, d, st)) return f;
+  if (uint64(st.st_size) > maxBytes) return TooLarge(path, maxBytes);
+  const auto outOfMemory = [&] { return Fail(path, Fault::kIOError, ENOMEM, std::strerror(ENOMEM)); };
+  // One byte of room past the size the system gives, so that the end of the file is found without a
+  // block of its own, and the slack for a parser after it.
+  WholeFile out;
+  if (!MapBlock(size_t(st.st_size) + 1 + kReadSlack, &out.fMapped, &out.fMappedBytes)) return outOfMemory();
+  out.fData = static_cast<uint8*>(out.fMapped);
+  out.fCapacity = out.fMappedBytes;
+  // One byte past the cap tells a file that grew past it while being read.
+  const uint64 limit = maxBytes == UINT64_MAX ? maxBytes : maxBytes + 1;
+  while (out.fSize < limit) {
+    if (out.fCapacity - out.fSize <= kReadSlack) {
+      // The file grew while being read: a block twice the size takes what was read so far.
+      void* mapped = nullptr;
+      size_t mappedBytes = 0;
+      if (!MapBlock(out.fCapacity * 2, &mapped, &mappedBytes)) return outOfMemory();
+      std::memcpy(mapped, out.fData, out.fSize);
+      ::munmap(out.fMapped, out.fMappedBytes);
+      out.fMapped = mapped, out.fMappedBytes = mappedBytes;
+      out.fData = static_cast<uint8*>(mapped);
+      out.fCapacity = mappedBytes;
+    }
+    const size_t want = size_t(std::min<uint64>(out.fCapacity - kReadSlack - out.fSize, limit - out.fSize));
+    const ssize_t n = ::read(d.fd, out.fData + out.fSize, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      return Fail(path, Fault::kIOError, err, std::string("read failed: ") + std::strerror(err));
+    }
+    if (n == 0) break;
+    out.fSize += size_t(n);
+  }
+  if (out.fSize > maxBytes) return TooLarge(path, maxBytes);
+  file = std::move(out);
   return {};
 }
 

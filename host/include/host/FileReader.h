@@ -56,6 +56,39 @@ inline constexpr size_t kReadSlack = 64;
 QUILL_HOST_API Failure ReadWhole(const std::filesystem::path& path, std::vector<uint8>& bytes, uint64 maxBytes);
 QUILL_HOST_API Failure ReadWholeText(const std::filesystem::path& path, std::string& text, uint64 maxBytes);
 
+class WholeFile;
+// As ReadWhole above, into a WholeFile.
+QUILL_HOST_API Failure ReadWhole(const std::filesystem::path& path, WholeFile& file, uint64 maxBytes);
+
+// A whole file's bytes in memory of their own, for a reader that parses megabytes where they lie (a
+// document): nothing is written before the file's bytes are read into it, at least kReadSlack
+// readable bytes follow them, and a large file lies in 2 MiB pages where the system has them.
+class QUILL_HOST_API WholeFile {
+ public:
+  WholeFile() = default;
+  WholeFile(WholeFile&& other) noexcept;
+  WholeFile& operator=(WholeFile&& other) noexcept;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+  ~WholeFile();
+
+  const uint8* data() const { return fData; }
+  size_t size() const { return fSize; }
+  bool empty() const { return fSize == 0; }
+  // Bytes after the last one that may be read (they are zero).
+  size_t readableAfter() const { return fCapacity - fSize; }
+  // Hands the memory back; the file is empty afterwards.
+  void Release();
+
+ private:
+  friend Failure ReadWhole(const std::filesystem::path& path, WholeFile& file, uint64 maxBytes);
+  uint8* fData = nullptr;
+  size_t fSize = 0, fCapacity = 0;
+  // What was mapped for it.
+  void* fMapped = nullptr;
+  size_t fMappedBytes = 0;
+};
+
 // Reads at most `count` bytes from the start of a regular file (file-type sniffing); fewer when the
 // file is shorter.
 QUILL_HOST_API Failure ReadHead(const std::filesystem::path& path, std::vector<uint8>& bytes, size_t count);

@@ -1,14 +1,15 @@
 // The one reader of outside files: special files are refused without blocking, sizes are capped,
 // and every failure names its reason.
-#include "host/FileReader.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+
+#include "host/FileReader.h"
 
 namespace {
 
@@ -101,6 +102,64 @@ TEST_F(FileReaderTest, CapsTheSize) {
   EXPECT_EQ(over.fault, FileReader::Fault::kTooLarge);
   EXPECT_EQ(FileReader::Reason(over), "larger than the 1 KiB limit");
   EXPECT_TRUE(bytes.empty());
+}
+
+// The whole-file form gives the same bytes and the same failures as the vector form, and room after
+// the bytes that reads as zero, for sizes around the page and huge-page boundaries.
+TEST_F(FileReaderTest, WholeFileReadsAsTheVectorFormWithZeroSlackAfter) {
+  const size_t kHuge = size_t(2) << 20;
+  for (const size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097), kHuge - 1, kHuge,
+                            kHuge + 4096 * 3 + 5}) {
+    std::string text(size, '\0');
+    for (size_t i = 0; i < size; ++i) text[i] = char('a' + i * 7 % 26);
+    const fs::path f = Write("whole-" + std::to_string(size), text);
+    FileReader::WholeFile whole;
+    ASSERT_FALSE(FileReader::ReadWhole(f, whole, FileReader::kMaxDocumentBytes)) << size;
+    ASSERT_EQ(whole.size(), size);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole.data()), whole.size()), text) << size;
+    ASSERT_GE(whole.readableAfter(), FileReader::kReadSlack) << size;
+    const uint8* after = whole.data() + whole.size();
+    EXPECT_TRUE(std::all_of(after, after + whole.readableAfter(), [](uint8 b) { return b == 0; })) << size;
+    // Moved, the bytes go along; released, nothing is left.
+    FileReader::WholeFile moved = std::move(whole);
+    EXPECT_EQ(moved.size(), size);
+    EXPECT_TRUE(whole.empty());
+    moved.Release();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(moved.data(), nullptr);
+  }
+
+  // A file the system sizes as empty but that reads long (a table of the system's) grows the block
+  // while it is read.
+  if (FileReader::IsRegularFile("/proc/cpuinfo")) {
+    std::vector<uint8> bytes;
+    FileReader::WholeFile whole;
+    ASSERT_FALSE(FileReader::ReadWhole("/proc/cpuinfo", bytes, FileReader::kMaxSmallFileBytes));
+    ASSERT_FALSE(FileReader::ReadWhole("/proc/cpuinfo", whole, FileReader::kMaxSmallFileBytes));
+    // Its figures of speed move between two reads; its lines stay.
+    const std::string text(reinterpret_cast<const char*>(whole.data()), whole.size());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\n'));
+    EXPECT_EQ(text.substr(0, 9), "processor");
+    EXPECT_GE(whole.readableAfter(), FileReader::kReadSlack);
+  }
+
+  const fs::path big = Write("big", std::string(2048, 'x'));
+  FileReader::WholeFile whole;
+  EXPECT_FALSE(FileReader::ReadWhole(big, whole, 2048));
+  EXPECT_EQ(whole.size(), 2048u);
+  // A failure leaves nothing behind, whatever was read before.
+  const FileReader::Failure over = FileReader::ReadWhole(big, whole, 1024);
+  EXPECT_EQ(over.fault, FileReader::Fault::kTooLarge);
+  EXPECT_EQ(FileReader::Reason(over), "larger than the 1 KiB limit");
+  EXPECT_TRUE(whole.empty());
+  ASSERT_EQ(::mkfifo((fDir / "fifo").c_str(), 0600), 0);
+  for (const auto& [path, reason] :
+       {std::pair{fDir / "missing", "no such file"}, {fDir / "fifo", "is a FIFO"}}) {
+    EXPECT_FALSE(FileReader::ReadWhole(big, whole, 2048));
+    const FileReader::Failure f = FileReader::ReadWhole(path, whole, 100);
+    EXPECT_EQ(FileReader::Reason(f), reason);
+    EXPECT_TRUE(whole.empty());
+  }
 }
 
 TEST(FileReaderText, EscapesControlCharactersAndCutsExcerpts) {
