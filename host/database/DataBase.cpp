@@ -259,6 +259,8 @@ DBStatus DataBase::ReadEverything(const std::string& source) {
 }
 
 IQRUnknown* DataBase::Instantiate(UID uid, IID iid) {
+  // Most objects asked for are built already.
+  if (const Entry* e = fEntries.Find(uid); e && e->boss && !fClosing) return e->boss->QueryInterface(iid);
   IQRBoss* boss = EnsureBoss(uid);
   return boss ? boss->QueryInterface(iid) : nullptr;
 }

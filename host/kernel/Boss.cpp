@@ -302,16 +302,9 @@ void Boss::DestroyImpls(bool counted) {
     for (const auto& [live, count] : fPlan->liveTotals) AddToCount(*live, -count);
 }
 
-IQRUnknown* Boss::Find(IID iid) const {
-  // The interfaces the boss was made with never change: they are read without a lock.
-  if (const BuildPlan::LookupEntry e = fPlan->EntryOf(iid); e.place != BuildPlan::kNoPlace) {
-    if (e.place >= fBuilt) return nullptr;
-    IQRUnknown* object = fTable ? Table()[e.place]
-                                : std::launder(reinterpret_cast<IQRUnknown*>(
-                                      reinterpret_cast<char*>(const_cast<Boss*>(this)) + e.at));
-    AddRef();
-    return object;
-  }
+void Boss::AddRef() const { AddToCount(fCount, 1); }
+
+IQRUnknown* Boss::FindLater(IID iid) const {
   Later* later = fLater.load();
   if (!later) return nullptr;
   std::lock_guard lock(LaterMutex());
@@ -329,12 +322,26 @@ IQRUnknown* Boss::QueryInterface(IID iid) const {
     AddRef();
     return static_cast<IBossInfo*>(const_cast<Boss*>(this));
   }
-  if (IQRUnknown* found = Find(iid)) return found;
-  if (!const_cast<Boss*>(this)->CatchUp()) return nullptr;
-  return Find(iid);
+  // The interfaces the boss was made with never change: they are read without a lock. One that is
+  // not built yet (or no longer) is nil, as for a boss without it.
+  const BuildPlan::LookupEntry e = fPlan->EntryOf(iid);
+  if (e.place != BuildPlan::kNoPlace && e.place < fBuilt) {
+    IQRUnknown* object = fTable ? Table()[e.place]
+                                : std::launder(reinterpret_cast<IQRUnknown*>(
+                                      reinterpret_cast<char*>(const_cast<Boss*>(this)) + e.at));
+    AddRef();
+    return object;
+  }
+  return QueryLater(iid, e.place == BuildPlan::kNoPlace);
 }
 
-void Boss::AddRef() const { AddToCount(fCount, 1); }
+IQRUnknown* Boss::QueryLater(IID iid, bool notInPlan) const {
+  if (notInPlan)
+    if (IQRUnknown* found = FindLater(iid)) return found;
+  if (!const_cast<Boss*>(this)->CatchUp()) return nullptr;
+  // An interface of the plan is never added later.
+  return notInPlan ? FindLater(iid) : nullptr;
+}
 
 void Boss::Release() const {
   if (AddToCount(fCount, -1) != 1) return;

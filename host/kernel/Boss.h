@@ -146,7 +146,11 @@ class Boss final : public IQRBoss, public IBossInfo {
   void* Block() const;
   // Builds the interfaces added onto the class since the boss was made; false when there are none.
   bool CatchUp();
-  IQRUnknown* Find(IID iid) const;
+  // The interface among those added after the boss was made, with a reference; nil without it.
+  IQRUnknown* FindLater(IID iid) const;
+  // A query the boss's plan does not answer with a built object: the interfaces added later, after
+  // catching up with the session's definitions. `notInPlan`: the plan lacks the interface.
+  IQRUnknown* QueryLater(IID iid, bool notInPlan) const;
   // Destroys the implementations built, last first; `counted`: they were added to the plug-ins'
   // live-object counts (the boss was whole).
   void DestroyImpls(bool counted);
