@@ -161,10 +161,10 @@ class DataBase final : public IDataBaseInternal {
   struct Entry {
     // kInvalidClass while the UID has no object.
     ClassID cls;
-    // The boss, holding one reference of the database; nil until instantiated.
-    IQRBoss* boss = nullptr;
     // The boss is reading its stored bytes; its current bytes are still the stored ones.
     bool reading = false;
+    // The boss, holding one reference of the database; nil until instantiated.
+    IQRBoss* boss = nullptr;
     // Bytes not yet read into a boss: from a file or a snapshot. Once the boss has read them only
     // those of implementations it has not built stay.
     StoredImages stored;

@@ -2,6 +2,7 @@
 // routing.
 #include "kernel/Boss.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/single_threaded.h>
 
 #include <algorithm>
@@ -107,6 +108,35 @@ void BuildPlan::Arrange() {
   }
 }
 
+BuildPlan::~BuildPlan() {
+  for (void* block : fBlocks) {
+    ASAN_UNPOISON_MEMORY_REGION(block, fBlockBytes);
+    ::operator delete(block);
+  }
+}
+
+void* BuildPlan::TakeBlock(size_t bytes) const {
+  if (__libc_single_threaded && bytes == fBlockBytes && !fBlocks.empty()) {
+    void* block = fBlocks.back();
+    fBlocks.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    return block;
+  }
+  return ::operator new(bytes);
+}
+
+void BuildPlan::GiveBackBlock(void* block, size_t bytes) const {
+  // With threads the list is left alone (only the plan's end frees what it holds).
+  if (__libc_single_threaded && (fBlocks.empty() || bytes == fBlockBytes) && fBlocks.size() < kKeptBlocks) {
+    fBlockBytes = bytes;
+    fBlocks.push_back(block);
+    // A boss used after its end still meets poisoned memory in the sanitised build.
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+    return;
+  }
+  ::operator delete(block);
+}
+
 std::shared_ptr<BuildPlan> BuildPlan::New() {
   auto plan = std::make_shared<BuildPlan>();
   plan->fSelf = plan;
@@ -157,9 +187,9 @@ Boss::Boss(const BuildPlan* plan, IDataBase* db, UID uid, bool table)
   AddToCount(gLiveBosses, 1);
 }
 
+// The plan is let go by whoever frees the block, after the block went back to it.
 Boss::~Boss() {
   delete fLater.load();
-  BuildPlan::Release(fPlan);
   AddToCount(gLiveBosses, -1);
 }
 
@@ -177,6 +207,8 @@ char* Boss::Memory(size_t i) const {
 
 void* Boss::Block() const { return reinterpret_cast<char*>(const_cast<Boss*>(this)) - fPlan->compactBytes; }
 
+size_t Boss::BlockBytes() const { return size_t(fPlan->compactBytes) + fHeader + fPlan->implBytes; }
+
 IQRUnknown* Boss::Object(size_t i) const {
   if (i >= fBuilt) return nullptr;
   if (fTable) return Table()[i];
@@ -187,7 +219,7 @@ Boss* Boss::Make(const BuildPlan* plan, IDataBase* db, UID uid, std::string* why
   const BuildPlan& p = *plan;
   const bool table = p.objectsAtPlaces.load(std::memory_order_relaxed) != 1;
   const uint64 header = HeaderBytes(table ? p.places.size() : 0);
-  void* block = ::operator new(size_t(p.compactBytes + header + p.implBytes));
+  void* block = p.TakeBlock(size_t(p.compactBytes + header + p.implBytes));
   auto* boss = new (static_cast<char*>(block) + p.compactBytes) Boss(plan, db, uid, table);
   bool atPlaces = true;
   char* const self = reinterpret_cast<char*>(boss);
@@ -203,8 +235,10 @@ Boss* Boss::Make(const BuildPlan* plan, IDataBase* db, UID uid, std::string* why
                " could not be created";
       boss->fDying = true;
       boss->DestroyImpls(false);
+      const size_t bytes = boss->BlockBytes();
       boss->~Boss();
-      ::operator delete(block);
+      p.GiveBackBlock(block, bytes);
+      BuildPlan::Release(plan);
       return nullptr;
     }
     atPlaces = atPlaces && static_cast<void*>(object) == static_cast<void*>(memory);
@@ -351,8 +385,11 @@ void Boss::Release() const {
   Boss* self = const_cast<Boss*>(this);
   self->DestroyImpls(true);
   void* block = self->Block();
+  const size_t bytes = self->BlockBytes();
+  const BuildPlan* plan = fPlan;
   self->~Boss();
-  ::operator delete(block);
+  plan->GiveBackBlock(block, bytes);
+  BuildPlan::Release(plan);
 }
 
 ImplementationID Boss::GetImplementationID(const IQRUnknown* impl) const {

@@ -33,22 +33,22 @@ struct BuildPlan {
     uint32 offset;
     bool compact;
   };
-  ClassID cls;
-  std::vector<Slot> slots;
-  // For each slot the index of its implementation in `places`: several interfaces may share one.
-  std::vector<uint32> slotPlace;
-  std::vector<Place> places;
   // Open addressing over the slots' interfaces, at most half full (a power of two, never empty). An
   // entry also tells where its object lies from the boss in a boss without a table, so that a query
-  // reads the table and the boss alone.
+  // reads the table and the boss alone. First in the plan, with the class, for what every query reads.
   struct LookupEntry {
     uint32 iid;
     uint32 place;
     int32 at;
   };
-  std::vector<LookupEntry> lookup;
+  ClassID cls;
   uint32 lookupShift = 31;
   uint32 lookupMask = 1;
+  std::vector<LookupEntry> lookup;
+  std::vector<Slot> slots;
+  // For each slot the index of its implementation in `places`: several interfaces may share one.
+  std::vector<uint32> slotPlace;
+  std::vector<Place> places;
   // The plug-ins' live-object counts this class's implementations add to, with how many objects of
   // each one boss holds: a boss adds them once when it is whole and takes them off once it is gone.
   std::vector<std::pair<std::atomic<int32>*, int32>> liveTotals;
@@ -88,7 +88,16 @@ struct BuildPlan {
   static void Retain(const BuildPlan* plan);
   static void Release(const BuildPlan* plan);
 
+  // Memory for a boss block of `bytes`: one a boss of the class gave back, or new. Blocks given back
+  // are kept (a few) while the process has one thread: many bosses of a class live only for a call.
+  void* TakeBlock(size_t bytes) const;
+  void GiveBackBlock(void* block, size_t bytes) const;
+  ~BuildPlan();
+
  private:
+  static constexpr size_t kKeptBlocks = 32;
+  mutable std::vector<void*> fBlocks;
+  mutable size_t fBlockBytes = 0;
   mutable std::atomic<int64> fBosses{0};
   mutable std::mutex fKeepMutex;
   mutable std::shared_ptr<const BuildPlan> fKeep;
@@ -144,6 +153,7 @@ class Boss final : public IQRBoss, public IBossInfo {
   char* Memory(size_t i) const;
   // Where the boss's block starts: its compact implementations come first.
   void* Block() const;
+  size_t BlockBytes() const;
   // Builds the interfaces added onto the class since the boss was made; false when there are none.
   bool CatchUp();
   // The interface among those added after the boss was made, with a reference; nil without it.

@@ -305,6 +305,50 @@ TEST_F(BossTest, CompactImplementationsReachTheirOwnBoss) {
   EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
 }
 
+TEST_F(BossTest, ABossMadeAfterOthersOfItsClassWentStartsFresh) {
+  // Table: classes whose first boss tells how the later ones lie (objects at their places or not).
+  // Bosses made and gone in turn, and several alive at once, each get objects of their own, built
+  // anew with their first values.
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  constexpr ClassID kOffsetAgainBoss{9070210};
+  set.classes.push_back(
+      {kOffsetAgainBoss,
+       "kOffsetAgainBoss",
+       {},
+       {{ITestValue::kDefaultIID, kTestOffsetValueImpl}, {ITestTwice::kDefaultIID, kTestTwiceImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  const struct {
+    ClassID cls;
+    int32 first;
+  } cases[] = {{kPairBoss, 21}, {kOffsetAgainBoss, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls.Get());
+    ValueCounts() = {};
+    for (int32 round = 0; round < 3; ++round) {
+      {
+        InterfacePtr<ITestValue> gone(static_cast<ITestValue*>(CreateObject(c.cls, ITestValue::kDefaultIID)));
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->GetValue(), c.first);
+        gone->SetValue(100 + round);
+      }
+      std::vector<InterfacePtr<ITestValue>> alive;
+      for (int32 i = 0; i < 3; ++i) {
+        alive.emplace_back(static_cast<ITestValue*>(CreateObject(c.cls, ITestValue::kDefaultIID)));
+        ASSERT_TRUE(alive.back());
+        EXPECT_EQ(alive.back()->GetValue(), c.first);
+        alive.back()->SetValue(i);
+      }
+      for (int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(alive[size_t(i)]->GetValue(), i);
+        EXPECT_EQ(InterfacePtr<ITestTwice>(alive[size_t(i)].get())->Twice(), 2 * i);
+      }
+    }
+    EXPECT_EQ(ValueCounts().built, 12);
+    EXPECT_EQ(ValueCounts().destroyed, 12);
+  }
+}
+
 TEST_F(BossTest, EveryClassBuildsFromItsOwnCurrentPlan) {
   // Many classes, made in turn, each answer their own implementations; after add-ins onto some of
   // them, new bosses of those have the added interface from the start (a compact one cannot be
