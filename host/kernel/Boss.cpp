@@ -22,7 +22,7 @@ std::atomic<int32> gLiveBosses{0};
 // operations. The previous value is answered.
 template <class T>
 T AddToCount(std::atomic<T>& count, T n) {
-  if (__libc_single_threaded) {
+  if (__libc_single_threaded) [[likely]] {
     const T was = count.load(std::memory_order_relaxed);
     count.store(was + n, std::memory_order_relaxed);
     return was;
@@ -370,8 +370,11 @@ IQRUnknown* Boss::QueryInterface(IID iid) const {
 }
 
 IQRUnknown* Boss::QueryLater(IID iid, bool notInPlan) const {
-  if (notInPlan)
+  if (notInPlan && fLater.load())
     if (IQRUnknown* found = FindLater(iid)) return found;
+  // Most bosses asked for what they lack have nothing to catch up with.
+  const SessionState* st = CurrentState();
+  if (!st || uint32(st->version.load()) == fVersion.load()) return nullptr;
   if (!const_cast<Boss*>(this)->CatchUp()) return nullptr;
   // An interface of the plan is never added later.
   return notInPlan ? FindLater(iid) : nullptr;

@@ -14,9 +14,11 @@
 #include "kernel/SessionState.h"
 
 namespace hostkernel {
+
+std::atomic<SessionState*> gCurrentState{nullptr};
+
 namespace {
 
-std::atomic<SessionState*> gState{nullptr};
 // What GetExecutionContextSession answers: set once the session boss exists, cleared before it goes.
 std::atomic<ISession*> gSession{nullptr};
 
@@ -68,8 +70,6 @@ InterfacePtr<IBossInfo> MakeFreeBoss(ClassID cls) {
 ImplementationRecord SessionImplRecord() {
   return MakeHostImplementation<SessionImpl>(kSessionImpl, "kSessionImpl");
 }
-
-SessionState* CurrentState() { return gState.load(); }
 
 SessionState::SessionState()
     : serial([] {
@@ -231,7 +231,7 @@ Status StartSession() {
   }
   if (Status s = ClassRegistry::Apply(std::move(sets), state->classes, state->impls); !s.ok()) return s;
 
-  gState = state.get();
+  gCurrentState = state.get();
   SessionState& st = *state.release();
   InterfacePtr<IBossInfo> sessionBoss = MakeFreeBoss(kSessionBoss);
   st.session = InterfacePtr<ISession>(sessionBoss, ISession::kDefaultIID);
@@ -295,7 +295,7 @@ std::vector<std::string> ShutdownSession() {
     }
     dlclose(it->handle);
   }
-  gState = nullptr;
+  gCurrentState = nullptr;
   delete st;
   return warnings;
 }

@@ -94,6 +94,7 @@ class SessionState {
 };
 
 // The running session's state; nil when none runs.
-SessionState* CurrentState();
+extern std::atomic<SessionState*> gCurrentState;
+inline SessionState* CurrentState() { return gCurrentState.load(); }
 
 }  // namespace hostkernel
