@@ -79,7 +79,7 @@ struct BuildPlan {
     }
   }
 
-  // A plan ready for bosses, keeping itself once a boss (or the session, see Pin) holds it.
+  // A plan ready for bosses, keeping itself once a boss (or the session that hands it out) holds it.
   static std::shared_ptr<BuildPlan> New();
   // Bosses keep their plan alive without a shared pointer of their own each (a document has a boss
   // per page item): the first holder of a plan makes it keep itself, the last one lets it go. The
