@@ -86,17 +86,7 @@ DataBase::~DataBase() {
 
 DataBase::Entry* DataBase::Find(UID uid) { return fEntries.Find(uid); }
 
-DataBase::Entry* DataBase::EntryTable::Find(UID uid) {
-  return const_cast<Entry*>(static_cast<const EntryTable*>(this)->Find(uid));
-}
-
-const DataBase::Entry* DataBase::EntryTable::Find(UID uid) const {
-  const size_t chunk = uid.Get() / kChunkEntries;
-  if (chunk < fChunks.size() && fChunks[chunk]) {
-    const Entry& e = fChunks[chunk][uid.Get() % kChunkEntries];
-    if (e.cls != kInvalidClass) return &e;
-  }
-  if (fSparse.empty()) return nullptr;
+const DataBase::Entry* DataBase::EntryTable::FindSparse(UID uid) const {
   auto it = fSparse.find(uid);
   return it == fSparse.end() ? nullptr : &it->second;
 }
@@ -269,6 +259,8 @@ DBStatus DataBase::ReadEverything(const std::string& source) {
 }
 
 IQRUnknown* DataBase::Instantiate(UID uid, IID iid) {
+  // Most objects asked for are built already.
+  if (const Entry* e = fEntries.Find(uid); e && e->boss && !fClosing) return e->boss->QueryInterface(iid);
   IQRBoss* boss = EnsureBoss(uid);
   return boss ? boss->QueryInterface(iid) : nullptr;
 }

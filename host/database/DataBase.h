@@ -161,10 +161,10 @@ class DataBase final : public IDataBaseInternal {
   struct Entry {
     // kInvalidClass while the UID has no object.
     ClassID cls;
-    // The boss, holding one reference of the database; nil until instantiated.
-    IQRBoss* boss = nullptr;
     // The boss is reading its stored bytes; its current bytes are still the stored ones.
     bool reading = false;
+    // The boss, holding one reference of the database; nil until instantiated.
+    IQRBoss* boss = nullptr;
     // Bytes not yet read into a boss: from a file or a snapshot. Once the boss has read them only
     // those of implementations it has not built stay.
     StoredImages stored;
@@ -175,8 +175,16 @@ class DataBase final : public IDataBaseInternal {
   // Entries never move while they are in the table.
   class EntryTable {
    public:
-    Entry* Find(UID uid);
-    const Entry* Find(UID uid) const;
+    Entry* Find(UID uid) { return const_cast<Entry*>(static_cast<const EntryTable*>(this)->Find(uid)); }
+    // Inline: every instantiation asks it first.
+    const Entry* Find(UID uid) const {
+      const size_t chunk = uid.Get() / kChunkEntries;
+      if (chunk < fChunks.size() && fChunks[chunk]) {
+        const Entry& e = fChunks[chunk][uid.Get() % kChunkEntries];
+        if (e.cls != kInvalidClass) return &e;
+      }
+      return fSparse.empty() ? nullptr : FindSparse(uid);
+    }
     // The entry of `uid`, made (empty, of no class) when there is none.
     Entry& Ensure(UID uid);
     void Erase(UID uid);
@@ -186,6 +194,7 @@ class DataBase final : public IDataBaseInternal {
     std::vector<UID> UIDs() const;
 
    private:
+    const Entry* FindSparse(UID uid) const;
     static constexpr uint32 kChunkEntries = 1024;
     // A UID below this many times the entries (and a chunk's worth) is kept in the chunks.
     static constexpr uint32 kDenseSpread = 2;

@@ -2,6 +2,10 @@
 // routing.
 #include "kernel/Boss.h"
 
+#include <sanitizer/asan_interface.h>
+#include <sys/single_threaded.h>
+
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -11,6 +15,20 @@ namespace hostkernel {
 namespace {
 
 std::atomic<int32> gLiveBosses{0};
+
+// The counts below change with every reference and every boss. While the process has one thread
+// (the C library's flag, cleared for good before a second thread starts, which then sees what was
+// done before) a count is read and written as plain memory; once there are threads, with atomic
+// operations. The previous value is answered.
+template <class T>
+T AddToCount(std::atomic<T>& count, T n) {
+  if (__libc_single_threaded) [[likely]] {
+    const T was = count.load(std::memory_order_relaxed);
+    count.store(was + n, std::memory_order_relaxed);
+    return was;
+  }
+  return count.fetch_add(n, std::memory_order_acq_rel);
+}
 
 // Implementations are placed as operator new would place them on their own.
 constexpr uint32 kImplAlignment = alignof(std::max_align_t);
@@ -62,15 +80,67 @@ void BuildPlan::Arrange() {
 
   uint32 bits = 1;
   while ((size_t(1) << bits) < 2 * slots.size()) ++bits;
-  lookup.assign(size_t(1) << bits, LookupEntry{0, kNoPlace});
+  lookup.assign(size_t(1) << bits, LookupEntry{0, kNoPlace, 0});
   lookupShift = 32 - bits;
+  lookupMask = uint32(lookup.size()) - 1;
+  const int64 header = int64(HeaderBytes(0));
   for (size_t i = 0; i < slots.size(); ++i) {
     const uint32 id = slots[i].iid.Get();
     // The first slot with an interface answers it, as a walk of the slots in order would.
     uint32 h = (id * 0x9E3779B1u) >> lookupShift;
-    while (lookup[h].place != kNoPlace && lookup[h].iid != id) h = (h + 1) & (uint32(lookup.size()) - 1);
-    if (lookup[h].place == kNoPlace) lookup[h] = {id, slotPlace[i]};
+    while (lookup[h].place != kNoPlace && lookup[h].iid != id) h = (h + 1) & lookupMask;
+    if (lookup[h].place != kNoPlace) continue;
+    const Place& place = places[slotPlace[i]];
+    const int64 at = place.compact ? -int64(place.offset) : header + int64(place.offset);
+    lookup[h] = {id, slotPlace[i], int32(at)};
   }
+
+  liveTotals.clear();
+  for (const Place& place : places) {
+    std::atomic<int32>* live = slots[place.slot].live.get();
+    if (!live) continue;
+    auto it =
+        std::find_if(liveTotals.begin(), liveTotals.end(), [&](const auto& t) { return t.first == live; });
+    if (it == liveTotals.end())
+      liveTotals.emplace_back(live, 1);
+    else
+      ++it->second;
+  }
+}
+
+BuildPlan::~BuildPlan() {
+  for (void* block : fBlocks) {
+    ASAN_UNPOISON_MEMORY_REGION(block, fBlockBytes);
+    ::operator delete(block);
+  }
+}
+
+void* BuildPlan::TakeBlock(size_t bytes) const {
+  if (__libc_single_threaded && bytes == fBlockBytes && !fBlocks.empty()) {
+    void* block = fBlocks.back();
+    fBlocks.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    return block;
+  }
+  return ::operator new(bytes);
+}
+
+void BuildPlan::GiveBackBlock(void* block, size_t bytes) const {
+  // With threads the list is left alone (only the plan's end frees what it holds).
+  if (__libc_single_threaded && (fBlocks.empty() || bytes == fBlockBytes) && fBlocks.size() < kKeptBlocks) {
+    fBlockBytes = bytes;
+    fBlocks.push_back(block);
+    // A boss used after its end still meets poisoned memory in the sanitised build.
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+    return;
+  }
+  ::operator delete(block);
+}
+
+std::shared_ptr<BuildPlan> BuildPlan::New() {
+  auto plan = std::make_shared<BuildPlan>();
+  plan->fSelf = plan;
+  return plan;
 }
 
 namespace {
@@ -87,14 +157,14 @@ IQRBoss* BossOfCompact(const void* object) {
   return reinterpret_cast<Boss*>(const_cast<void**>(word));
 }
 
-void BuildPlan::Retain(const std::shared_ptr<const BuildPlan>& plan) {
-  if (plan->fBosses.fetch_add(1, std::memory_order_acq_rel) != 0) return;
+void BuildPlan::Retain(const BuildPlan* plan) {
+  if (AddToCount<int64>(plan->fBosses, 1) != 0) return;
   std::lock_guard lock(plan->fKeepMutex);
-  plan->fKeep = plan;
+  plan->fKeep = plan->fSelf.lock();
 }
 
 void BuildPlan::Release(const BuildPlan* plan) {
-  if (plan->fBosses.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (AddToCount<int64>(plan->fBosses, -1) != 1) return;
   std::shared_ptr<const BuildPlan> last;
   {
     std::lock_guard lock(plan->fKeepMutex);
@@ -104,8 +174,8 @@ void BuildPlan::Release(const BuildPlan* plan) {
   // The plan may go with `last`, after its lock is left.
 }
 
-Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table)
-    : fPlan(plan.get()),
+Boss::Boss(const BuildPlan* plan, IDataBase* db, UID uid, bool table)
+    : fPlan(plan),
       fDataBase(db),
       fUID(uid),
       fTable(table),
@@ -114,13 +184,13 @@ Boss::Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool t
   if (!gBossTable.load(std::memory_order_relaxed))
     gBossTable.store(*reinterpret_cast<const void* const*>(this), std::memory_order_relaxed);
   BuildPlan::Retain(plan);
-  ++gLiveBosses;
+  AddToCount(gLiveBosses, 1);
 }
 
+// The plan is let go by whoever frees the block, after the block went back to it.
 Boss::~Boss() {
   delete fLater.load();
-  BuildPlan::Release(fPlan);
-  --gLiveBosses;
+  AddToCount(gLiveBosses, -1);
 }
 
 int32 Boss::LiveBossCount() { return gLiveBosses.load(); }
@@ -137,22 +207,26 @@ char* Boss::Memory(size_t i) const {
 
 void* Boss::Block() const { return reinterpret_cast<char*>(const_cast<Boss*>(this)) - fPlan->compactBytes; }
 
+size_t Boss::BlockBytes() const { return size_t(fPlan->compactBytes) + fHeader + fPlan->implBytes; }
+
 IQRUnknown* Boss::Object(size_t i) const {
   if (i >= fBuilt) return nullptr;
   if (fTable) return Table()[i];
   return std::launder(reinterpret_cast<IQRUnknown*>(Memory(i)));
 }
 
-Boss* Boss::Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, std::string* why) {
+Boss* Boss::Make(const BuildPlan* plan, IDataBase* db, UID uid, std::string* why) {
   const BuildPlan& p = *plan;
-  const bool table = p.objectsAtPlaces.load() != 1;
+  const bool table = p.objectsAtPlaces.load(std::memory_order_relaxed) != 1;
   const uint64 header = HeaderBytes(table ? p.places.size() : 0);
-  void* block = ::operator new(size_t(p.compactBytes + header + p.implBytes));
-  auto* boss = new (static_cast<char*>(block) + p.compactBytes) Boss(std::move(plan), db, uid, table);
+  void* block = p.TakeBlock(size_t(p.compactBytes + header + p.implBytes));
+  auto* boss = new (static_cast<char*>(block) + p.compactBytes) Boss(plan, db, uid, table);
   bool atPlaces = true;
+  char* const self = reinterpret_cast<char*>(boss);
   for (size_t i = 0; i < p.places.size(); ++i) {
-    const BuildPlan::Slot& slot = p.slots[p.places[i].slot];
-    char* memory = boss->Memory(i);
+    const BuildPlan::Place& place = p.places[i];
+    const BuildPlan::Slot& slot = p.slots[place.slot];
+    char* memory = place.compact ? self - place.offset : self + header + place.offset;
     // A constructor may query the boss: it finds the implementations built before it.
     IQRUnknown* object = slot.record.create(memory, boss);
     if (!object) {
@@ -160,18 +234,20 @@ Boss* Boss::Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, 
         *why = "class " + std::to_string(p.cls.Get()) + ": implementation " + std::to_string(slot.record.id.Get()) +
                " could not be created";
       boss->fDying = true;
-      boss->DestroyImpls();
+      boss->DestroyImpls(false);
+      const size_t bytes = boss->BlockBytes();
       boss->~Boss();
-      ::operator delete(block);
+      p.GiveBackBlock(block, bytes);
+      BuildPlan::Release(plan);
       return nullptr;
     }
-    if (slot.live) ++*slot.live;
     atPlaces = atPlaces && static_cast<void*>(object) == static_cast<void*>(memory);
     if (table) boss->Table()[i] = object;
     ++boss->fBuilt;
   }
+  for (const auto& [live, count] : p.liveTotals) AddToCount(*live, count);
   // The first boss of the class tells whether its successors need the table.
-  if (table) p.objectsAtPlaces.store(atPlaces ? 1 : -1);
+  if (table) p.objectsAtPlaces.store(atPlaces ? 1 : -1, std::memory_order_relaxed);
   return boss;
 }
 
@@ -233,7 +309,7 @@ bool Boss::CatchUp() {
   return added;
 }
 
-void Boss::DestroyImpls() {
+void Boss::DestroyImpls(bool counted) {
   // Last built, first destroyed: a later implementation may lean on an earlier one.
   if (Later* later = fLater.load()) {
     std::lock_guard lock(LaterMutex());
@@ -251,23 +327,18 @@ void Boss::DestroyImpls() {
     later->impls.clear();
     later->interfaces.clear();
   }
-  const uint32 built = fBuilt;
-  for (uint32 i = built; i-- > 0;) {
+  for (uint32 i = fBuilt; i-- > 0;) {
     IQRUnknown* object = Object(i);
     fBuilt = i;  // gone for queries while the boss dies
     fPlan->slots[fPlan->places[i].slot].record.destroy(object);
   }
-  for (uint32 i = 0; i < built; ++i)
-    if (const LiveObjectCount& live = fPlan->slots[fPlan->places[i].slot].live) --*live;
+  if (counted)
+    for (const auto& [live, count] : fPlan->liveTotals) AddToCount(*live, -count);
 }
 
-IQRUnknown* Boss::Find(IID iid) const {
-  // The interfaces the boss was made with never change: they are read without a lock.
-  if (const uint32 place = fPlan->PlaceOf(iid); place != BuildPlan::kNoPlace) {
-    IQRUnknown* object = Object(place);
-    if (object) AddRef();
-    return object;
-  }
+void Boss::AddRef() const { AddToCount(fCount, 1); }
+
+IQRUnknown* Boss::FindLater(IID iid) const {
   Later* later = fLater.load();
   if (!later) return nullptr;
   std::lock_guard lock(LaterMutex());
@@ -285,23 +356,43 @@ IQRUnknown* Boss::QueryInterface(IID iid) const {
     AddRef();
     return static_cast<IBossInfo*>(const_cast<Boss*>(this));
   }
-  if (IQRUnknown* found = Find(iid)) return found;
-  if (!const_cast<Boss*>(this)->CatchUp()) return nullptr;
-  return Find(iid);
+  // The interfaces the boss was made with never change: they are read without a lock. One that is
+  // not built yet (or no longer) is nil, as for a boss without it.
+  const BuildPlan::LookupEntry e = fPlan->EntryOf(iid);
+  if (e.place != BuildPlan::kNoPlace && e.place < fBuilt) {
+    IQRUnknown* object = fTable ? Table()[e.place]
+                                : std::launder(reinterpret_cast<IQRUnknown*>(
+                                      reinterpret_cast<char*>(const_cast<Boss*>(this)) + e.at));
+    AddRef();
+    return object;
+  }
+  return QueryLater(iid, e.place == BuildPlan::kNoPlace);
 }
 
-void Boss::AddRef() const { fCount.fetch_add(1, std::memory_order_relaxed); }
+IQRUnknown* Boss::QueryLater(IID iid, bool notInPlan) const {
+  if (notInPlan && fLater.load())
+    if (IQRUnknown* found = FindLater(iid)) return found;
+  // Most bosses asked for what they lack have nothing to catch up with.
+  const SessionState* st = CurrentState();
+  if (!st || uint32(st->version.load()) == fVersion.load()) return nullptr;
+  if (!const_cast<Boss*>(this)->CatchUp()) return nullptr;
+  // An interface of the plan is never added later.
+  return notInPlan ? FindLater(iid) : nullptr;
+}
 
 void Boss::Release() const {
-  if (fCount.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (AddToCount(fCount, -1) != 1) return;
   // Destructors of the implementations may query their siblings and release them again; the dying
   // mark keeps that from destroying the boss twice.
   if (fDying.exchange(true)) return;
   Boss* self = const_cast<Boss*>(this);
-  self->DestroyImpls();
+  self->DestroyImpls(true);
   void* block = self->Block();
+  const size_t bytes = self->BlockBytes();
+  const BuildPlan* plan = fPlan;
   self->~Boss();
-  ::operator delete(block);
+  plan->GiveBackBlock(block, bytes);
+  BuildPlan::Release(plan);
 }
 
 ImplementationID Boss::GetImplementationID(const IQRUnknown* impl) const {

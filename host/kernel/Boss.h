@@ -33,18 +33,25 @@ struct BuildPlan {
     uint32 offset;
     bool compact;
   };
+  // Open addressing over the slots' interfaces, at most half full (a power of two, never empty). An
+  // entry also tells where its object lies from the boss in a boss without a table, so that a query
+  // reads the table and the boss alone. First in the plan, with the class, for what every query reads.
+  struct LookupEntry {
+    uint32 iid;
+    uint32 place;
+    int32 at;
+  };
   ClassID cls;
+  uint32 lookupShift = 31;
+  uint32 lookupMask = 1;
+  std::vector<LookupEntry> lookup;
   std::vector<Slot> slots;
   // For each slot the index of its implementation in `places`: several interfaces may share one.
   std::vector<uint32> slotPlace;
   std::vector<Place> places;
-  // Open addressing over the slots' interfaces, at most half full (a power of two, never empty).
-  struct LookupEntry {
-    uint32 iid;
-    uint32 place;
-  };
-  std::vector<LookupEntry> lookup;
-  uint32 lookupShift = 31;
+  // The plug-ins' live-object counts this class's implementations add to, with how many objects of
+  // each one boss holds: a boss adds them once when it is whole and takes them off once it is gone.
+  std::vector<std::pair<std::atomic<int32>*, int32>> liveTotals;
   // Bytes of the implementations after the boss (and its table of objects, when it has one).
   uint32 implBytes = 0;
   // Bytes before the boss in its block: the compact implementations, ending where the boss starts.
@@ -61,25 +68,40 @@ struct BuildPlan {
   void Arrange();
 
   static constexpr uint32 kNoPlace = UINT32_MAX;
-  // The place of the first slot with `iid`, or kNoPlace: one probe of a small hashed table for most
-  // interfaces (a query walks no slots; some classes have a hundred).
-  uint32 PlaceOf(IID iid) const {
+  // The entry of the first slot with `iid`, or an empty one (place kNoPlace): one probe of a small
+  // hashed table for most interfaces (a query walks no slots; some classes have a hundred).
+  LookupEntry EntryOf(IID iid) const {
     const uint32 id = iid.Get();
-    for (uint32 h = (id * 0x9E3779B1u) >> lookupShift;; h = (h + 1) & (uint32(lookup.size()) - 1)) {
-      const LookupEntry e = lookup[h];
-      if (e.place == kNoPlace || e.iid == id) return e.place;
+    const LookupEntry* table = lookup.data();
+    for (uint32 h = (id * 0x9E3779B1u) >> lookupShift;; h = (h + 1) & lookupMask) {
+      const LookupEntry e = table[h];
+      if (e.place == kNoPlace || e.iid == id) return e;
     }
   }
 
+  // A plan ready for bosses, keeping itself once a boss (or the session that hands it out) holds it.
+  static std::shared_ptr<BuildPlan> New();
   // Bosses keep their plan alive without a shared pointer of their own each (a document has a boss
-  // per page item): the first boss of a plan makes it keep itself, the last one lets it go.
-  static void Retain(const std::shared_ptr<const BuildPlan>& plan);
+  // per page item): the first holder of a plan makes it keep itself, the last one lets it go. The
+  // session holds the plans it hands out until it ends, so that its bosses come and go without
+  // touching more than the count.
+  static void Retain(const BuildPlan* plan);
   static void Release(const BuildPlan* plan);
 
+  // Memory for a boss block of `bytes`: one a boss of the class gave back, or new. Blocks given back
+  // are kept (a few) while the process has one thread: many bosses of a class live only for a call.
+  void* TakeBlock(size_t bytes) const;
+  void GiveBackBlock(void* block, size_t bytes) const;
+  ~BuildPlan();
+
  private:
+  static constexpr size_t kKeptBlocks = 32;
+  mutable std::vector<void*> fBlocks;
+  mutable size_t fBlockBytes = 0;
   mutable std::atomic<int64> fBosses{0};
   mutable std::mutex fKeepMutex;
   mutable std::shared_ptr<const BuildPlan> fKeep;
+  std::weak_ptr<const BuildPlan> fSelf;
 };
 
 // The boss answers kBossInfoIID itself, so that the boss of any interface pointer can be found.
@@ -88,7 +110,8 @@ class Boss final : public IQRBoss, public IBossInfo {
   // Builds every implementation of `plan` in one block of memory with the boss; nil, with the reason
   // in `why`, when one cannot be made (the ones already made are destroyed again). The boss starts
   // with one reference for the caller and keeps the plan.
-  static Boss* Make(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, std::string* why);
+  // `plan` must be held (the session holds the plans it hands out) while this runs.
+  static Boss* Make(const BuildPlan* plan, IDataBase* db, UID uid, std::string* why);
 
   IQRUnknown* QueryInterface(IID iid) const override;
   void AddRef() const override;
@@ -120,7 +143,7 @@ class Boss final : public IQRBoss, public IBossInfo {
     std::vector<std::pair<IID, size_t>> interfaces;  // IID -> index into impls
   };
 
-  Boss(std::shared_ptr<const BuildPlan> plan, IDataBase* db, UID uid, bool table);
+  Boss(const BuildPlan* plan, IDataBase* db, UID uid, bool table);
   ~Boss();
   // The implementation object of the plan's place `i`; nil before it is built and once destroyed.
   IQRUnknown* Object(size_t i) const;
@@ -130,10 +153,17 @@ class Boss final : public IQRBoss, public IBossInfo {
   char* Memory(size_t i) const;
   // Where the boss's block starts: its compact implementations come first.
   void* Block() const;
+  size_t BlockBytes() const;
   // Builds the interfaces added onto the class since the boss was made; false when there are none.
   bool CatchUp();
-  IQRUnknown* Find(IID iid) const;
-  void DestroyImpls();
+  // The interface among those added after the boss was made, with a reference; nil without it.
+  IQRUnknown* FindLater(IID iid) const;
+  // A query the boss's plan does not answer with a built object: the interfaces added later, after
+  // catching up with the session's definitions. `notInPlan`: the plan lacks the interface.
+  IQRUnknown* QueryLater(IID iid, bool notInPlan) const;
+  // Destroys the implementations built, last first; `counted`: they were added to the plug-ins'
+  // live-object counts (the boss was whole).
+  void DestroyImpls(bool counted);
 
   // Kept alive through BuildPlan::Retain.
   const BuildPlan* fPlan;

@@ -19,9 +19,9 @@ bool IsClassDefined(ClassID cls) {
 IQRBoss* NewBoss(ClassID cls, IDataBase* db, UID uid) {
   SessionState* st = CurrentState();
   if (!st) return nullptr;
-  std::shared_ptr<const BuildPlan> plan = st->PlanFor(cls);
+  const BuildPlan* plan = st->PlanToBuild(cls);
   if (!plan) return nullptr;
-  return Boss::Make(std::move(plan), db, uid, nullptr);
+  return Boss::Make(plan, db, uid, nullptr);
 }
 
 std::vector<PersistentImpl> GetPersistentImpls(IQRBoss* boss) {

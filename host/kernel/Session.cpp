@@ -14,9 +14,11 @@
 #include "kernel/SessionState.h"
 
 namespace hostkernel {
+
+std::atomic<SessionState*> gCurrentState{nullptr};
+
 namespace {
 
-std::atomic<SessionState*> gState{nullptr};
 // What GetExecutionContextSession answers: set once the session boss exists, cleared before it goes.
 std::atomic<ISession*> gSession{nullptr};
 
@@ -69,19 +71,27 @@ ImplementationRecord SessionImplRecord() {
   return MakeHostImplementation<SessionImpl>(kSessionImpl, "kSessionImpl");
 }
 
-SessionState* CurrentState() { return gState.load(); }
-
 SessionState::SessionState()
     : serial([] {
         static std::atomic<uint64> next{1};
         return next++;
       }()) {}
 
+SessionState::~SessionState() {
+  for (const auto& [cls, plan] : plans) BuildPlan::Release(plan.get());
+  for (const auto& plan : fStalePlans) BuildPlan::Release(plan.get());
+}
+
 std::shared_ptr<const BuildPlan> SessionState::PlanFor(ClassID cls) {
   std::lock_guard lock(mutex);
-  if (auto it = plans.find(cls); it != plans.end()) return it->second;
+  return PlanForLocked(cls);
+}
+
+std::shared_ptr<const BuildPlan> SessionState::PlanForLocked(ClassID cls) {
+  auto it = plans.find(cls);
+  if (it != plans.end() && it->second->version == version.load()) return it->second;
   if (!classes.Contains(cls)) return nullptr;
-  auto plan = std::make_shared<BuildPlan>();
+  auto plan = BuildPlan::New();
   plan->cls = cls;
   plan->session = serial;
   plan->version = version.load();
@@ -91,13 +101,76 @@ std::shared_ptr<const BuildPlan> SessionState::PlanFor(ClassID cls) {
     plan->slots.push_back({e.iid, entry->record, entry->live});
   }
   plan->Arrange();
-  plans.emplace(cls, plan);
+  // Held by the session until it ends, so that bosses made from it without the lock find it whole.
+  BuildPlan::Retain(plan.get());
+  if (it != plans.end()) {
+    fStalePlans.push_back(std::move(it->second));
+    it->second = plan;
+  } else {
+    plans.emplace(cls, plan);
+  }
+  CachePlanLocked(cls, plan.get());
   return plan;
 }
 
+namespace {
+uint32 PlanSlot(ClassID cls) { return cls.Get() * 0x9E3779B1u; }
+}  // namespace
+
+void SessionState::CachePlanLocked(ClassID cls, const BuildPlan* plan) {
+  const PlanCache* cache = fPlanCache.load(std::memory_order_relaxed);
+  if (!cache || 2 * (cache->used + 1) > cache->entries.size()) {
+    // A bigger copy; readers of the old one find what it held.
+    auto grown = std::make_unique<PlanCache>(cache ? 2 * uint32(cache->entries.size()) : 64);
+    if (cache)
+      for (const PlanCache::Entry& e : cache->entries) {
+        const uint32 c = e.cls.load(std::memory_order_relaxed);
+        if (c == 0) continue;
+        uint32 h = PlanSlot(ClassID{c}) & grown->mask;
+        while (grown->entries[h].cls.load(std::memory_order_relaxed) != 0) h = (h + 1) & grown->mask;
+        grown->entries[h].plan.store(e.plan.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        grown->entries[h].cls.store(c, std::memory_order_relaxed);
+        ++grown->used;
+      }
+    cache = grown.get();
+    fPlanCaches.push_back(std::move(grown));
+    fPlanCache.store(cache, std::memory_order_release);
+  }
+  auto* writable = const_cast<PlanCache*>(cache);
+  uint32 h = PlanSlot(cls) & writable->mask;
+  for (;; h = (h + 1) & writable->mask) {
+    const uint32 c = writable->entries[h].cls.load(std::memory_order_relaxed);
+    if (c == cls.Get()) {
+      writable->entries[h].plan.store(plan, std::memory_order_release);
+      return;
+    }
+    if (c == 0) break;
+  }
+  // The plan first, then the class that makes readers look at it.
+  writable->entries[h].plan.store(plan, std::memory_order_release);
+  writable->entries[h].cls.store(cls.Get(), std::memory_order_release);
+  ++writable->used;
+}
+
+const BuildPlan* SessionState::PlanToBuild(ClassID cls) {
+  if (const PlanCache* cache = fPlanCache.load(std::memory_order_acquire); cache && cls.IsValid()) {
+    for (uint32 h = PlanSlot(cls) & cache->mask;; h = (h + 1) & cache->mask) {
+      const uint32 c = cache->entries[h].cls.load(std::memory_order_acquire);
+      if (c == 0) break;
+      if (c != cls.Get()) continue;
+      const BuildPlan* plan = cache->entries[h].plan.load(std::memory_order_acquire);
+      if (plan->version == version.load(std::memory_order_acquire)) return plan;
+      break;
+    }
+  }
+  std::lock_guard lock(mutex);
+  // The session holds every plan it made until it ends.
+  return PlanForLocked(cls).get();
+}
+
 void SessionState::ChangedLocked() {
+  // Plans of the old version are made again when next asked for.
   ++version;
-  plans.clear();
   services.MarkStale();
 }
 
@@ -158,7 +231,7 @@ Status StartSession() {
   }
   if (Status s = ClassRegistry::Apply(std::move(sets), state->classes, state->impls); !s.ok()) return s;
 
-  gState = state.get();
+  gCurrentState = state.get();
   SessionState& st = *state.release();
   InterfacePtr<IBossInfo> sessionBoss = MakeFreeBoss(kSessionBoss);
   st.session = InterfacePtr<ISession>(sessionBoss, ISession::kDefaultIID);
@@ -222,7 +295,7 @@ std::vector<std::string> ShutdownSession() {
     }
     dlclose(it->handle);
   }
-  gState = nullptr;
+  gCurrentState = nullptr;
   delete st;
   return warnings;
 }

@@ -1,5 +1,10 @@
 // Bosses: one count shared by all interfaces, destruction at the last release, boss facts of any
 // interface pointer, PreDirty routing and the persistent implementations.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "KernelTestSupport.h"
 #include "host/HostIDs.h"
 #include "host/Session.h"
@@ -297,6 +302,129 @@ TEST_F(BossTest, CompactImplementationsReachTheirOwnBoss) {
     EXPECT_EQ(lateTag->Tag(), 5);
     EXPECT_EQ(InterfacePtr<ITestValue>(lateTag.get()).get(), fresh.get());
   }
+  EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
+}
+
+TEST_F(BossTest, ABossMadeAfterOthersOfItsClassWentStartsFresh) {
+  // Table: classes whose first boss tells how the later ones lie (objects at their places or not).
+  // Bosses made and gone in turn, and several alive at once, each get objects of their own, built
+  // anew with their first values.
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  constexpr ClassID kOffsetAgainBoss{9070210};
+  set.classes.push_back(
+      {kOffsetAgainBoss,
+       "kOffsetAgainBoss",
+       {},
+       {{ITestValue::kDefaultIID, kTestOffsetValueImpl}, {ITestTwice::kDefaultIID, kTestTwiceImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  const struct {
+    ClassID cls;
+    int32 first;
+  } cases[] = {{kPairBoss, 21}, {kOffsetAgainBoss, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls.Get());
+    ValueCounts() = {};
+    for (int32 round = 0; round < 3; ++round) {
+      {
+        InterfacePtr<ITestValue> gone(static_cast<ITestValue*>(CreateObject(c.cls, ITestValue::kDefaultIID)));
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->GetValue(), c.first);
+        gone->SetValue(100 + round);
+      }
+      std::vector<InterfacePtr<ITestValue>> alive;
+      for (int32 i = 0; i < 3; ++i) {
+        alive.emplace_back(static_cast<ITestValue*>(CreateObject(c.cls, ITestValue::kDefaultIID)));
+        ASSERT_TRUE(alive.back());
+        EXPECT_EQ(alive.back()->GetValue(), c.first);
+        alive.back()->SetValue(i);
+      }
+      for (int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(alive[size_t(i)]->GetValue(), i);
+        EXPECT_EQ(InterfacePtr<ITestTwice>(alive[size_t(i)].get())->Twice(), 2 * i);
+      }
+    }
+    EXPECT_EQ(ValueCounts().built, 12);
+    EXPECT_EQ(ValueCounts().destroyed, 12);
+  }
+}
+
+TEST_F(BossTest, EveryClassBuildsFromItsOwnCurrentPlan) {
+  // Many classes, made in turn, each answer their own implementations; after add-ins onto some of
+  // them, new bosses of those have the added interface from the start (a compact one cannot be
+  // added to a boss made before) and the others do not.
+  constexpr ImplementationID kCompactTag6Impl{9070133};
+  constexpr IID kAddedTagIID{9070013};
+  constexpr uint32 kFirst = 9071000, kClasses = 300;
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  set.implementations.push_back(hostkernel::MakeHostImplementation<CompactTag<6>>(kCompactTag6Impl, "tag6"));
+  for (uint32 i = 0; i < kClasses; ++i)
+    set.classes.push_back({ClassID{kFirst + i},
+                           "kManyBoss" + std::to_string(i),
+                           {},
+                           {{ITestTag::kDefaultIID, i % 2 ? kTestTagTwoImpl : kTestTagOneImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  const int32 before = hostkernel::Boss::LiveBossCount();
+  auto tagOf = [](uint32 i, IID iid) {
+    InterfacePtr<ITestTag> tag(static_cast<ITestTag*>(CreateObject(ClassID{kFirst + i}, iid)));
+    return tag ? tag->Tag() : 0;
+  };
+  for (int round = 0; round < 2; ++round)
+    for (uint32 i = 0; i < kClasses; ++i) ASSERT_EQ(tagOf(i, ITestTag::kDefaultIID), i % 2 ? 2 : 1) << i;
+
+  hostkernel::DefinitionSet later;
+  later.source = "later";
+  for (uint32 i = 0; i < kClasses; i += 3)
+    later.addIns.push_back({ClassID{kFirst + i}, {{kAddedTagIID, kCompactTag6Impl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(later)).ok());
+  for (uint32 i = 0; i < kClasses; ++i) {
+    ASSERT_EQ(tagOf(i, kAddedTagIID), i % 3 ? 0 : 6) << i;
+    ASSERT_EQ(tagOf(i, ITestTag::kDefaultIID), i % 2 ? 2 : 1) << i;
+  }
+  EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
+}
+
+TEST_F(BossTest, BossesMadeQueriedAndReleasedOnSeveralThreadsAtOnceAreCountedOnce) {
+  // Threads make bosses of classes no one asked for before and share one boss made before any thread
+  // ran; every boss goes exactly once, and the shared one lives until its last reference goes.
+  constexpr ClassID kSharedBoss{9070209};
+  constexpr uint32 kFirst = 9072000, kClasses = 40;
+  hostkernel::DefinitionSet set;
+  set.source = "test";
+  set.classes.push_back(
+      {kSharedBoss,
+       "kSharedBoss",
+       {},
+       {{ITestTag::kDefaultIID, kTestTagOneImpl}, {ITestTwice::kDefaultIID, kTestTwiceImpl}}});
+  for (uint32 i = 0; i < kClasses; ++i)
+    set.classes.push_back(
+        {ClassID{kFirst + i},
+         "kThreadBoss" + std::to_string(i),
+         {},
+         {{ITestTwice::kDefaultIID, kTestTwiceImpl}, {ITestTag::kDefaultIID, kTestTagTwoImpl}}});
+  ASSERT_TRUE(hostkernel::ApplyDefinitions(std::move(set)).ok());
+  const int32 before = hostkernel::Boss::LiveBossCount();
+  InterfacePtr<ITestTag> shared(static_cast<ITestTag*>(CreateObject(kSharedBoss, ITestTag::kDefaultIID)));
+  ASSERT_TRUE(shared);
+  std::atomic<int32> wrong{0};
+  std::vector<std::thread> threads;
+  for (uint32 t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (uint32 n = 0; n < 2000; ++n) {
+        InterfacePtr<ITestTwice> twice(static_cast<ITestTwice*>(
+            CreateObject(ClassID{kFirst + (n * 7 + t) % kClasses}, ITestTwice::kDefaultIID)));
+        InterfacePtr<ITestTag> tag(twice.get());
+        if (!twice || !tag || tag->Tag() != 2 || twice->Twice() != -1) ++wrong;
+        InterfacePtr<ITestTwice> other(shared.get());
+        if (!other || InterfacePtr<ITestTag>(other.get()).get() != shared.get()) ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before + 1);
+  EXPECT_EQ(shared->Tag(), 1);
+  shared.reset();
   EXPECT_EQ(hostkernel::Boss::LiveBossCount(), before);
 }
 

@@ -118,6 +118,31 @@ TEST_F(PlugInLoaderTest, AGoodPlugInRegistersDefinesLoadsStartsAndStopsInOrder) 
   ASSERT_TRUE(hostkernel::StartSession().ok());  // for TearDown
 }
 
+TEST_F(PlugInLoaderTest, ObjectsOfAPlugInHeldPastShutDownKeepItsLibraryLoaded) {
+  // Every implementation object a boss of the plug-in holds counts, as long as the boss lives; a boss
+  // released after the session has ended still finds its code and its class's plan.
+  ASSERT_TRUE(hostkernel::LoadPlugIn(kGood).status.ok());
+  ASSERT_TRUE(hostkernel::FinishStartup().ok());
+  constexpr IID kStartupShutdownIID{264};
+  InterfacePtr<IQRUnknown> first(CreateObject(kPlugInStartupBoss, kStartupShutdownIID));
+  InterfacePtr<IQRUnknown> second(CreateObject(kPlugInStartupBoss, kStartupShutdownIID));
+  ASSERT_TRUE(first && second);
+  {
+    // A boss made and gone again leaves nothing counted.
+    InterfacePtr<IQRUnknown> transient(CreateObject(kPlugInStartupBoss, kStartupShutdownIID));
+    ASSERT_TRUE(transient);
+  }
+  second.reset();
+  EXPECT_EQ(hostkernel::ShutdownSession(),
+            (std::vector<std::string>{
+                kGood.string() + ": 2 objects of the plug-in are still alive; its library stays loaded"}));
+  InterfacePtr<IQRUnknown> again(first->QueryInterface(kStartupShutdownIID));
+  EXPECT_EQ(again.get(), first.get());
+  again.reset();
+  first.reset();
+  ASSERT_TRUE(hostkernel::StartSession().ok());  // for TearDown
+}
+
 TEST_F(PlugInLoaderTest, TheSamePlugInLoadsOnce) {
   // A second load of the same library is refused; the first stays loaded.
   ASSERT_TRUE(hostkernel::LoadPlugIn(kGood).status.ok());
