@@ -388,6 +388,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
       // that is no longer the one expanded, even to itself. The slice stops at its next check and
       // the invalidation is done when it ends.
       fStop = true;
+      // What the visits of this slice read of the document may have changed.
+      fVisitPass = PreflightVisitInfo::NewVisitPass();
       const uint32 node = fDB.FindObjectNode(object);
       if (node != 0 && node == fVisitingNode) fVisitingNodeInvalidated = true;
       fDeferredInvalidations.push_back(object);
@@ -761,6 +763,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   // True while visiting work remains.
   bool VisitStep(IdleTimer* interrupter) {
     InterfacePtr<IPreflightOptions> options(QueryOptions());
+    // Documents change only between slices (or with an invalidation, which starts a pass anew).
+    fVisitPass = PreflightVisitInfo::NewVisitPass();
     while (true) {
       if (!HasTime(interrupter)) return true;
       // An invalidation during a visit re-queued work; the slice ends so that it is expanded first.
@@ -799,7 +803,7 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
     // The node held the object when it was read; it can stop holding it only when a node goes.
     uint64 removals = fDB.GetRemovalCount();
     for (const InterfacePtr<IPreflightRuleVisitor>& visitor : visitors) {
-      PreflightVisitInfo visit(object, node, options, &shared);
+      PreflightVisitInfo visit(object, node, options, &shared, fVisitPass);
       {
         // A script a visit reaches must not start another preflight run (ScriptReentry.h).
         RuleVisitScope visiting;
@@ -953,6 +957,8 @@ class PreflightProcess : public CQRUnknown<IPreflightProcess> {
   // The node whose visitors run now, and whether an invalidation reached it meanwhile.
   uint32 fVisitingNode = 0;
   bool fVisitingNodeInvalidated = false;
+  // The pass of the visits of the current slice.
+  uint64 fVisitPass = 0;
   // Each list is only replaced, never changed, once built: a visit in progress holds the one it walks.
   std::map<ClassID, std::shared_ptr<VisitorList>> fRuleMap;
   std::vector<ClassID> fExpandTypes;

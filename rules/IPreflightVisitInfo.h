@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/PreflightObjectID.h"
+#include "host/Types.h"
 
 class IPreflightObject;
 class IPreflightOptions;
@@ -20,6 +21,10 @@ class IPreflightVisitInfo {
   // A new record of the visited object and its node, already added to the visit's record table; the
   // caller fills it and releases it. Nil when no record can be made.
   virtual IPreflightResultRecord* CreateResultRecord() = 0;
+  // The visit's pass: the visits of one uninterrupted run of visits, between which no document
+  // changes, share it, and no other visit has it. What a rule reads of the document may be kept
+  // from one visit to the next while the pass is the same.
+  virtual uint64 GetVisitPass() const = 0;
 
  protected:
   ~IPreflightVisitInfo() = default;

@@ -2,6 +2,8 @@
 // record table made with the first record.
 #include "rules/PreflightVisitInfo.h"
 
+#include <atomic>
+
 #include "engine/IPreflightAggregatedResultsUtils.h"
 #include "engine/IPreflightObjectModel.h"
 #include "engine/IPreflightOptions.h"
@@ -27,12 +29,18 @@ IPreflightObject* PreflightVisitInfo::NodeObject::Query() {
 }
 
 PreflightVisitInfo::PreflightVisitInfo(const PreflightObjectID& object, uint32 node,
-                                       IPreflightOptions* options, NodeObject* shared)
+                                       IPreflightOptions* options, NodeObject* shared, uint64 pass)
     : fCopy(shared ? std::nullopt : std::optional<PreflightObjectID>(object)),
       fObject(shared ? &shared->GetObjectID() : &*fCopy),
       fNode(node),
       fOptions(InterfacePtr<IPreflightOptions>::Share(options)),
-      fShared(shared ? shared : &fOwn) {}
+      fShared(shared ? shared : &fOwn),
+      fPass(pass != 0 ? pass : NewVisitPass()) {}
+
+uint64 PreflightVisitInfo::NewVisitPass() {
+  static std::atomic<uint64> last{0};
+  return ++last;
+}
 
 PreflightVisitInfo::~PreflightVisitInfo() = default;
 

@@ -33,8 +33,9 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   // `node` is the visited object's node in the process database; one reference of `options` is held.
   // With `shared`, the object is the one the node's other visits see, and its identifier is read from
   // `shared`, which outlives the visit; without it the visit keeps a copy of `object`.
+  // `pass` is the visit's pass (NewVisitPass); 0 gives the visit a pass of its own.
   PreflightVisitInfo(const PreflightObjectID& object, uint32 node, IPreflightOptions* options,
-                     NodeObject* shared = nullptr);
+                     NodeObject* shared = nullptr, uint64 pass = 0);
   ~PreflightVisitInfo();
   PreflightVisitInfo(const PreflightVisitInfo&) = delete;
   PreflightVisitInfo& operator=(const PreflightVisitInfo&) = delete;
@@ -43,6 +44,9 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   const PreflightObjectID* GetObjectID() const override { return fObject; }
   IPreflightObject* QueryObject() override;
   IPreflightResultRecord* CreateResultRecord() override;
+  uint64 GetVisitPass() const override { return fPass; }
+  // A pass number never given before.
+  static uint64 NewVisitPass();
 
   // The records the visit created, with a reference for the caller; nil when it created none.
   IPreflightResultRecordTable* QueryRecordTable() const;
@@ -56,4 +60,5 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   NodeObject fOwn{*fObject};
   NodeObject* fShared;
   InterfacePtr<IPreflightResultRecordTable> fTable;
+  uint64 fPass;
 };

@@ -1,5 +1,6 @@
 // Font questions asked of the session, a document and its workspace: look-ups by name, the fonts a
 // document uses, and the ones that are not installed as it names them.
+#include "database/DataBase.h"
 #include "font/Font.h"
 #include "font/FontCatalog.h"
 #include "font/FontFamily.h"
@@ -86,7 +87,7 @@ class MissingFontList final : public CQRUnknown<IMissingFontList> {
 
   bool16 GetMissingFont(int32 index, UID* family, QRString* style, int32* status,
                         QRString* reason) const override {
-    std::vector<DocumentFont> missing = Missing();
+    const std::vector<DocumentFont>& missing = Missing();
     if (index < 0 || size_t(index) >= missing.size()) return kFalse;
     const DocumentFont& f = missing[size_t(index)];
     if (family) *family = f.familyUID;
@@ -97,13 +98,30 @@ class MissingFontList final : public CQRUnknown<IMissingFontList> {
   }
 
  private:
-  // Looked up each time (the catalog keeps its answers), so an undone change shows at once.
-  std::vector<DocumentFont> Missing() const {
-    std::vector<DocumentFont> out;
-    for (DocumentFont& f : DocumentFonts(DataBaseOf(GetBoss())))
-      if (!f.lookup.IsInstalled()) out.push_back(std::move(f));
-    return out;
+  // The answer depends only on the document's font families and on the installed fonts, so it is
+  // kept until one of them changes (any edit, undo, redo or rollback of a family moves its class's
+  // stamp; an added font folder moves the font list's generation).
+  const std::vector<DocumentFont>& Missing() const {
+    IDataBase* db = DataBaseOf(GetBoss());
+    auto* host = dynamic_cast<hostdb::DataBase*>(db);
+    const uint64 fonts = FontListGeneration();
+    if (host && fKnown && fFamiliesStamp == host->GetClassChangeStamp(kFontFamilyBoss) && fFontList == fonts)
+      return fMissing;
+    fMissing.clear();
+    for (DocumentFont& f : DocumentFonts(db))
+      if (!f.lookup.IsInstalled()) fMissing.push_back(std::move(f));
+    // Reading the families (objects made from their stored bytes) is no change of theirs: the answer
+    // holds for the stamp after it.
+    fKnown = host != nullptr;
+    fFamiliesStamp = host ? host->GetClassChangeStamp(kFontFamilyBoss) : 0;
+    fFontList = fonts;
+    return fMissing;
   }
+
+  mutable std::vector<DocumentFont> fMissing;
+  mutable bool fKnown = false;
+  mutable uint64 fFamiliesStamp = 0;
+  mutable uint64 fFontList = 0;
 };
 
 class DocFontList final : public CQRUnknown<IDocFontList> {

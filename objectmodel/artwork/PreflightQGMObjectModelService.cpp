@@ -4,6 +4,7 @@
 // stay invalid.
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "engine/IPreflightExpansionHelper.h"
 #include "engine/IPreflightManager.h"
@@ -61,9 +62,32 @@ ClassID TypeOfKind(RecordKind kind) {
   }
 }
 
+class PreflightQGMObjectModelService;
+
+// The session's artwork object-model service as its registry answered it last. The registry keeps
+// its providers for the session, so the answer holds until the service goes (it forgets itself
+// then) or another session runs.
+struct FoundService {
+  std::mutex mutex;
+  const ISession* session = nullptr;
+  const PreflightQGMObjectModelService* service = nullptr;
+};
+FoundService& Found() {
+  static FoundService found;
+  return found;
+}
+
 class PreflightQGMObjectModelService : public CQRUnknown<IPreflightObjectModelService> {
  public:
   using CQRUnknown::CQRUnknown;
+  ~PreflightQGMObjectModelService() {
+    FoundService& found = Found();
+    std::lock_guard lock(found.mutex);
+    if (found.service == this) {
+      found.service = nullptr;
+      found.session = nullptr;
+    }
+  }
 
   void GetObjectTypes(std::vector<ClassID>* out) const override {
     if (out) *out = {kOTArtworkMark, kOTArtworkGroup, kOTArtworkContext};
@@ -268,13 +292,25 @@ namespace artwork {
 
 std::optional<bool> IsOPIContextNode(const PreflightObjectID& object) {
   if (object.GetClassID() != kOTArtworkContext) return std::nullopt;
-  InterfacePtr<IServiceRegistry> registry(GetExecutionContextSession(), kServiceRegistryIID);
+  ISession* session = GetExecutionContextSession();
+  FoundService& found = Found();
+  {
+    std::lock_guard lock(found.mutex);
+    if (found.service && found.session == session) return found.service->IsOPIContextNode(object);
+  }
+  InterfacePtr<IServiceRegistry> registry(session, kServiceRegistryIID);
   InterfacePtr<IPreflightObjectModelService> service(
       registry ? static_cast<IPreflightObjectModelService*>(registry->QueryServiceProviderByClassID(
                      kPreflightObjectModelService, kServiceProviderBoss, kPreflightObjectModelServiceIID))
                : nullptr);
   const auto* own = dynamic_cast<const PreflightQGMObjectModelService*>(service.get());
-  return own ? own->IsOPIContextNode(object) : std::nullopt;
+  if (!own) return std::nullopt;
+  {
+    std::lock_guard lock(found.mutex);
+    found.session = session;
+    found.service = own;
+  }
+  return own->IsOPIContextNode(object);
 }
 
 }  // namespace artwork

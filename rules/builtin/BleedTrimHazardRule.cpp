@@ -153,35 +153,22 @@ class BleedTrimHazardRule final : public BuiltInRule {
     const ClassID cls = db->GetClass(ref.GetUID());
     for (ClassID unchecked : kUncheckedClasses)
       if (cls == unchecked) return;
-    const UIDRef spreadRef(db, related->GetSpreadUID());
-    InterfacePtr<ISpread> spread = Instantiate<ISpread>(spreadRef, kSpreadIID);
-    InterfacePtr<IDocumentPrefs> prefs = QueryDocumentPrefs(ref);
-    InterfacePtr<IDrawingUtils> drawing(UtilsBoss::QueryUtils<IDrawingUtils>());
-    if (!spread || !prefs || !drawing) return;
+    const SpreadFacts* facts = FactsOf(visit->GetVisitPass(), UIDRef(db, related->GetSpreadUID()), ref);
+    if (!facts) return;
 
-    const QRRect pages = drawing->GetPagesBounds(spread->GetPages());
+    const QRRect& pages = facts->pages;
     QRRect bounds = GetVisibleItemBounds(item.get());
     if (bounds.IsEmpty() || pages.IsEmpty()) return;
     bounds.MoveRel(-pages.Left(), -pages.Top());
     const QRReal w = pages.Width(), h = pages.Height();
     const QRReal il = bounds.Left(), it = bounds.Top(), ir = bounds.Right(), ib = bounds.Bottom();
 
-    const QRRect bleed = SideRect(prefs->GetBleed());
-    InterfacePtr<IPreflightRuleData> data = QueryRuleData();
-    const LiveMargins live = ReadLiveMargins(data.get());
-    QRReal tolerance = 0, bindingWidth = 0;
-    GetRealRuleData(data.get(), tolerance, kTolerance, 0);
-    GetRealRuleData(data.get(), bindingWidth, kBindingWidth, 0);
-    const bool bindingZone = GetBoolRuleData(data.get(), kBindingEnabled, false);
-
-    const uint32 n = uint32(std::max(spread->GetNumPages(), 0));
-    uint32 binding = ISpreadBinding::kUnknownBinding;
-    if (auto own = Instantiate<ISpreadBinding>(spreadRef, kSpreadBindingIID)) binding = own->GetBindingIndex();
-    if (binding == ISpreadBinding::kUnknownBinding) {
-      InterfacePtr<IPageSizeUtils> sizes(UtilsBoss::QueryUtils<IPageSizeUtils>());
-      binding = sizes ? sizes->GetSpreadBindingIndex(spreadRef) : 0;
-    }
-    if (binding == ISpreadBinding::kBindingAfterLastPage) binding = n;
+    const QRRect& bleed = facts->bleed;
+    const LiveMargins& live = facts->live;
+    const QRReal tolerance = facts->tolerance, bindingWidth = facts->bindingWidth;
+    const bool bindingZone = facts->bindingZone;
+    const uint32 n = facts->pageCount;
+    const uint32 binding = facts->binding;
     const bool singleSided = n == 1 || binding == 0;
 
     // The outer edge of a facing spread is an outside edge: it takes the outside bleed, as it takes
@@ -197,7 +184,7 @@ class BleedTrimHazardRule final : public BuiltInRule {
       horizontal[zones++] = {-bleed.Left(), live.left};
       horizontal[zones++] = {w - live.right, w + bleed.Right()};
     } else if (binding < n) {
-      const QRReal x = GetPagesWidthBefore(spread.get(), drawing.get(), binding);
+      const QRReal x = facts->bindingX;
       horizontal[zones++] = {-outerLeftBleed, live.right};
       horizontal[zones++] = {w - live.right, w + bleed.Right()};
       if (bindingZone) {
@@ -257,6 +244,66 @@ class BleedTrimHazardRule final : public BuiltInRule {
     if (!(margin >= 0 - kRealSlack && margin <= kMaxMargin + kRealSlack)) return kRuleDataRangeError;
     return kSuccess;
   }
+
+ private:
+  // What the rule reads of an item's spread, its document and its own data: the same for every
+  // item of the spread while nothing changes, so read once a spread in a pass of visits.
+  struct SpreadFacts {
+    uint64 pass = 0;
+    UIDRef spread;
+    bool usable = false;
+    QRRect pages;
+    QRRect bleed;
+    LiveMargins live;
+    QRReal tolerance = 0, bindingWidth = 0;
+    bool bindingZone = false;
+    uint32 pageCount = 0;
+    uint32 binding = 0;
+    // The width of the pages before the binding, when the binding is between two pages.
+    QRReal bindingX = 0;
+  };
+
+  // The facts of `spreadRef` for an item of it (`item`); nil when the spread, the document's
+  // preferences or the drawing utilities are not there.
+  const SpreadFacts* FactsOf(uint64 pass, const UIDRef& spreadRef, const UIDRef& item) {
+    if (fFacts.pass != pass || fFacts.spread != spreadRef) fFacts = ReadFacts(spreadRef, item, pass);
+    return fFacts.usable ? &fFacts : nullptr;
+  }
+
+  SpreadFacts ReadFacts(const UIDRef& spreadRef, const UIDRef& item, uint64 pass) {
+    SpreadFacts f;
+    f.pass = pass;
+    f.spread = spreadRef;
+    InterfacePtr<ISpread> spread = Instantiate<ISpread>(spreadRef, kSpreadIID);
+    InterfacePtr<IDocumentPrefs> prefs = QueryDocumentPrefs(item);
+    InterfacePtr<IDrawingUtils> drawing(UtilsBoss::QueryUtils<IDrawingUtils>());
+    if (!spread || !prefs || !drawing) return f;
+    f.usable = true;
+    f.pages = drawing->GetPagesBounds(spread->GetPages());
+    f.bleed = SideRect(prefs->GetBleed());
+    InterfacePtr<IPreflightRuleData> data = QueryRuleData();
+    f.live = ReadLiveMargins(data.get());
+    GetRealRuleData(data.get(), f.tolerance, kTolerance, 0);
+    GetRealRuleData(data.get(), f.bindingWidth, kBindingWidth, 0);
+    f.bindingZone = GetBoolRuleData(data.get(), kBindingEnabled, false);
+
+    const uint32 n = uint32(std::max(spread->GetNumPages(), 0));
+    uint32 binding = ISpreadBinding::kUnknownBinding;
+    if (auto own = Instantiate<ISpreadBinding>(spreadRef, kSpreadBindingIID))
+      binding = own->GetBindingIndex();
+    if (binding == ISpreadBinding::kUnknownBinding) {
+      InterfacePtr<IPageSizeUtils> sizes(UtilsBoss::QueryUtils<IPageSizeUtils>());
+      binding = sizes ? sizes->GetSpreadBindingIndex(spreadRef) : 0;
+    }
+    if (binding == ISpreadBinding::kBindingAfterLastPage) binding = n;
+    f.pageCount = n;
+    f.binding = binding;
+    const bool singleSided = n == 1 || binding == 0;
+    if (!singleSided && binding < n) f.bindingX = GetPagesWidthBefore(spread.get(), drawing.get(), binding);
+    return f;
+  }
+
+  SpreadFacts fFacts;
 };
 
 const preflight::FactoryRecord<BleedTrimHazardRule> gBleedTrimHazardRuleRecord{kBleedTrimHazardRuleImpl};

@@ -1,4 +1,5 @@
 // Font look-ups by name on the session and a document, a document's missing fonts and its font list.
+#include "font/FontFamily.h"
 #include "host/IQRFont.h"
 #include "host/Session.h"
 #include "host/font/FontTestSupport.h"
@@ -123,6 +124,44 @@ TEST_F(DocFontsTest, MissingFontsAreTheDocumentsOwn) {
   IDataBase* clean = NewDocument({{"DejaVu Sans", "Book", false}, {"Nimbus Sans", "Regular", false}});
   EXPECT_EQ(Root<IMissingFontList>(clean)->GetMissingFontCount(0), 0);
   EXPECT_FALSE(Root<IDocFontUsage>(clean)->IsFontUsed(nullptr));
+}
+
+TEST_F(DocFontsTest, MissingFontsFollowEditsRollbackAndNewFonts) {
+  // Asked again after a family changes, after that change is rolled back and after a font folder
+  // brings a missing family, the answer is the document's as it stands then.
+  IDataBase* db = NewDocument({{"DejaVu Sans", "Bold", false}, {"Quill Later", "", false}});
+  InterfacePtr<IMissingFontList> missing = Root<IMissingFontList>(db);
+  InterfacePtr<IDocFontList> list = Root<IDocFontList>(db);
+  ASSERT_TRUE(missing && list);
+  const UID dejaVu = list->FindFamilyUID(QRString("DejaVu Sans"));
+  const UID later = list->FindFamilyUID(QRString("Quill Later"));
+  // The families the missing fonts belong to, in order, as the count and the list give them.
+  auto families = [&] {
+    std::vector<UID> out;
+    UID family;
+    for (int32 i = 0; missing->GetMissingFont(i, &family, nullptr, nullptr, nullptr); ++i)
+      out.push_back(family);
+    EXPECT_EQ(missing->GetMissingFontCount(0), int32(out.size()));
+    return out;
+  };
+  EXPECT_EQ(families(), std::vector<UID>{later});
+  EXPECT_EQ(families(), std::vector<UID>{later});
+
+  InterfacePtr<IFontFamily> family = At<IFontFamily>(db, dejaVu);
+  ASSERT_TRUE(family);
+  db->BeginTransaction();
+  static_cast<hostfont::FontFamily*>(family.get())->Set("DejaVu Sans", {{"Bold", true}});
+  EXPECT_EQ(families(), (std::vector<UID>{dejaVu, later}));
+  EXPECT_EQ(missing->GetMissingFontCount(fontnum::kFontStatusMissing), 2);
+  db->AbortTransaction();
+  EXPECT_EQ(families(), std::vector<UID>{later});
+
+  ScratchFolder folder("quill-doc-fonts");
+  RenamedCopy(folder, "later.ttf", "Quill Later");
+  std::string error;
+  ASSERT_TRUE(hostfont::AddFontFolder(folder.Path(), &error)) << error;
+  EXPECT_EQ(families(), std::vector<UID>{});
+  EXPECT_EQ(missing->GetMissingFontCount(0), 0);
 }
 
 TEST_F(DocFontsTest, FontListFindsFamiliesOfFonts) {

@@ -88,32 +88,6 @@ TEST(FontCatalogTest, FacesOfAFileAreReadOnce) {
   EXPECT_FALSE(hostfont::FaceOfFile("/nonexistent/font.ttf", 0)->IsReadable());
 }
 
-// A copy of DejaVu Sans that names itself `family` (as many characters as "DejaVu Sans"), cut to
-// `bytes` bytes.
-fs::path RenamedCopy(const ScratchFolder& folder, const std::string& file, const std::string& family,
-                     size_t bytes = SIZE_MAX) {
-  std::ifstream in(kDejaVuSans, std::ios::binary);
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
-  auto replace = [&](const std::string& from, const std::string& to, bool utf16) {
-    std::string f, t;
-    for (size_t i = 0; i < from.size(); ++i) {
-      if (utf16) f += '\0', t += '\0';
-      f += from[i], t += to[i];
-    }
-    for (auto it = std::search(data.begin(), data.end(), f.begin(), f.end()); it != data.end();
-         it = std::search(it + 1, data.end(), f.begin(), f.end()))
-      std::copy(t.begin(), t.end(), it);
-  };
-  std::string squeezed = family;
-  squeezed.erase(std::remove(squeezed.begin(), squeezed.end(), ' '), squeezed.end());
-  for (bool utf16 : {false, true}) {
-    replace("DejaVu Sans", family, utf16);
-    replace("DejaVuSans", squeezed, utf16);
-  }
-  if (bytes < data.size()) data.resize(bytes);
-  return folder.Write(file, data);
-}
-
 constexpr ClassID kFontWatcherBoss{990301};
 constexpr ImplementationID kFontWatcherImpl{990302};
 

@@ -5,6 +5,7 @@
 #include "RuleTestSession.h"
 #include "host/IDataBase.h"
 #include "host/IRelatedObjects.h"
+#include "rules/PreflightVisitInfo.h"
 
 namespace builtintest {
 namespace {
@@ -75,6 +76,39 @@ TEST_F(BleedTrimHazardRuleTest, EdgesInTheZones) {
     if (!c.edges.empty()) expected.push_back({80385, c.edges, ""});
     EXPECT_EQ(VisitAll(rule.get(), {ID(doc, kOTPageItem, 10)}), expected);
   }
+}
+
+TEST_F(BleedTrimHazardRuleTest, ItemsOfSeveralSpreadsInOnePass) {
+  // Visits of one pass that go from spread to spread and back judge each item by its own spread, as
+  // visits of passes of their own do (item 20's left edge, 10 pt beyond its single page's bleed of
+  // 3 pt, would lie in the binding zone if judged by the facing spread); the rule's data changed
+  // between passes is read anew.
+  IDocument* doc = OpenFragment(R"("preferences": {"facingPages": true,
+      "bleed": {"top": 9, "bottom": 9, "inside": 3, "outside": 20}},
+    "spreads": [{"pages": [{}], "items": [
+      {"uid": 20, "kind": "rectangle", "bounds": [-10, 100, 300, 300], "strokeWeight": 0}]},
+      {"pages": [{}, {}], "items": [
+      {"uid": 10, "kind": "rectangle", "bounds": [617, 100, 900, 300], "strokeWeight": 0},
+      {"uid": 11, "kind": "rectangle", "bounds": [-15, 100, 300, 300], "strokeWeight": 0}]}])");
+  ASSERT_TRUE(doc);
+  InterfacePtr<IPreflightRuleInfo> rule = MakeRule(kRule);
+  ASSERT_TRUE(rule);
+  SetData(rule.get(), "binding_enabled", ScriptData::Boolean(true));
+  const std::vector<PreflightObjectID> order = {ID(doc, kOTPageItem, 10), ID(doc, kOTPageItem, 20),
+                                                ID(doc, kOTPageItem, 11), ID(doc, kOTPageItem, 10)};
+  std::vector<RecordFacts> alone;
+  for (const PreflightObjectID& id : order) {
+    std::vector<RecordFacts> one = VisitAll(rule.get(), {id});
+    alone.insert(alone.end(), one.begin(), one.end());
+  }
+  const std::vector<RecordFacts> expected(3, RecordFacts{80385, {0.0}, ""});
+  EXPECT_EQ(alone, expected);
+  EXPECT_EQ(VisitAll(rule.get(), order, nullptr, nullptr, PreflightVisitInfo::NewVisitPass()), expected);
+
+  // With the binding zone off, item 10 is no longer in a zone; the next pass sees it.
+  SetData(rule.get(), "binding_enabled", ScriptData::Boolean(false));
+  const std::vector<RecordFacts> withoutBinding(1, RecordFacts{80385, {0.0}, ""});
+  EXPECT_EQ(VisitAll(rule.get(), order, nullptr, nullptr, PreflightVisitInfo::NewVisitPass()), withoutBinding);
 }
 
 TEST_F(BleedTrimHazardRuleTest, ClippedAndExemptItems) {

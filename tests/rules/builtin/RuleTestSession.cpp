@@ -215,7 +215,8 @@ InterfacePtr<IPreflightOptions> RuleTest::Options(int32 scope) const {
 
 std::vector<RecordFacts> RuleTest::VisitAll(IPreflightRuleInfo* rule,
                                             const std::vector<PreflightObjectID>& objects,
-                                            RecordSource* source, IPreflightOptions* options) {
+                                            RecordSource* source, IPreflightOptions* options,
+                                            uint64 pass) {
   std::vector<RecordFacts> facts;
   InterfacePtr<IPreflightRuleVisitor> visitor = Visitor(rule);
   EXPECT_TRUE(visitor);
@@ -223,7 +224,7 @@ std::vector<RecordFacts> RuleTest::VisitAll(IPreflightRuleInfo* rule,
   InterfacePtr<IPreflightOptions> defaults = Options();
   uint32 node = 10;
   for (const PreflightObjectID& object : objects) {
-    PreflightVisitInfo visit(object, node++, options ? options : defaults.get());
+    PreflightVisitInfo visit(object, node++, options ? options : defaults.get(), nullptr, pass);
     visitor->Visit(&visit);
     InterfacePtr<IPreflightResultRecordTable> table(visit.QueryRecordTable());
     if (!table) continue;

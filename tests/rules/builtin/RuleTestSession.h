@@ -82,9 +82,11 @@ class RuleTest : public ::testing::Test {
   InterfacePtr<IPreflightOptions> Options(int32 scope = 0) const;
 
   // Visits each object once; the records of each visit (in visit order), and each visit's table as a
-  // result node of `source` when it holds records.
+  // result node of `source` when it holds records. With `pass` the visits share that pass; without,
+  // each has a pass of its own.
   std::vector<RecordFacts> VisitAll(IPreflightRuleInfo* rule, const std::vector<PreflightObjectID>& objects,
-                                    RecordSource* source = nullptr, IPreflightOptions* options = nullptr);
+                                    RecordSource* source = nullptr, IPreflightOptions* options = nullptr,
+                                    uint64 pass = 0);
   // Visits, aggregates under the root of a new tree and writes the tree out: one line per node below
   // the root, indented by depth, "name" then " | label: value" for each information line, translated.
   std::string Aggregate(IPreflightRuleInfo* rule, IDocument* document,
