@@ -32,6 +32,18 @@ struct Dict {
   std::string psName, fullName, asked;
 };
 
+// The text a text path draws, bound to its procedure table as a client sees it; `matrix` gets the
+// path's text matrix.
+GraphicsRef BoundTextOf(const Ref<Path>& path, const float** matrix = nullptr) {
+  ZIBRef raw = nullptr;
+  const float* pathMatrix = nullptr;
+  float width = 0;
+  uint32 flags = 0;
+  Call(&QGMPathProcs::GetPathText, ToHandle(path.get()), &raw, &pathMatrix, &width, &flags);
+  if (matrix) *matrix = pathMatrix;
+  return qgmclient::New(&ZTNewTextProcs::New, raw);
+}
+
 Dict Read(ZIBRef font) {
   Dict d;
   Call(&ZTFontDictProcs::GetFontType, font, &d.type);
@@ -109,12 +121,8 @@ TEST_F(FontEngineTest, ATextAnswersItsGlyphsMatricesAndBoxThroughTheTextInterfac
   Ref<Text> text = Text::Make(FontOfLookup(lookup), QGMMatrix{10.8f, 0, 0, 12, 0, 0},
                               {{h, 0, 0}, {i, 8, 0}, {0, 12, 0}}, {false, false, true});
   Ref<Path> path = Path::MakeText(Ref<Object>::Share(text.get()), QGMMatrix{1, 0, 0, 1, 100, 200}, 0, 0);
-  ZIBRef raw = nullptr;
   const float* matrix = nullptr;
-  float width = 0;
-  uint32 flags = 0;
-  Call(&QGMPathProcs::GetPathText, ToHandle(path.get()), &raw, &matrix, &width, &flags);
-  GraphicsRef bound = qgmclient::New(&ZTNewTextProcs::New, raw);
+  GraphicsRef bound = BoundTextOf(path, &matrix);
   uint32 n = 0;
   Call(&ZTTextProcs::GetNumGlyphs, bound.get(), &n);
   EXPECT_EQ(n, 3u);
@@ -175,12 +183,7 @@ TEST_F(FontEngineTest, TheGlyphsAdvancesAreEachGlyphsAdvanceAlongTheCharacterMat
     Ref<Text> text =
         Text::Make(FontOfLookup(lookup), c.m, {{w, 0, 0}, {i, 8, 0}, {w, 12, 0}, {0, 20, 0}}, {});
     Ref<Path> path = Path::MakeText(Ref<Object>::Share(text.get()), QGMMatrix{}, 0, 0);
-    ZIBRef raw = nullptr;
-    const float* matrix = nullptr;
-    float width = 0;
-    uint32 flags = 0;
-    Call(&QGMPathProcs::GetPathText, ToHandle(path.get()), &raw, &matrix, &width, &flags);
-    GraphicsRef bound = qgmclient::New(&ZTNewTextProcs::New, raw);
+    GraphicsRef bound = BoundTextOf(path);
     ZIBRef records = nullptr, advances = nullptr, lacks = nullptr;
     Call(&ZTTextProcs::GetGlyphs, bound.get(), &records, &advances, &lacks);
     uint8* data = nullptr;
