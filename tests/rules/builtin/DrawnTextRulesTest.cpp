@@ -7,7 +7,6 @@
 #include "ArtworkRuleTestSupport.h"
 #include "host/CmdUtils.h"
 #include "host/IDataBase.h"
-#include "host/IStoryList.h"
 #include "host/ITextComposer.h"
 #include "host/TextIDs.h"
 #include "text/TextCommands.h"
@@ -222,10 +221,8 @@ TEST_F(DrawnTextRulesTest, ScaledTypeAfterAnEditOfGlyphScaling) {
       Fragment({.content = "Wide", .paragraph = R"("alignment": "justifyAll", "maxGlyphScaling": 100)"}));
   ASSERT_TRUE(doc);
   IDataBase* db = ::GetDataBase(doc);
-  InterfacePtr<IStoryList> stories(
-      static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
-  ASSERT_TRUE(stories);
-  const UIDRef story = stories->GetNthStoryRef(0);
+  const UIDRef story = FirstStory(doc);
+  ASSERT_FALSE(story.IsNull());
   InterfacePtr<ITextComposer> composer(doc, kTextComposerIID);
   ASSERT_TRUE(composer);
   InterfacePtr<IPreflightRuleInfo> lenient = MakeRule("TRVO_ScaledType");

@@ -9,7 +9,6 @@
 #include "engine/IPreflightResultRecord.h"
 #include "host/CmdUtils.h"
 #include "host/IDataBase.h"
-#include "host/IStoryList.h"
 #include "host/ITextComposer.h"
 #include "host/TextIDs.h"
 #include "rules/PreflightVisitInfo.h"
@@ -166,10 +165,8 @@ TEST_F(OverprintRuleTest, AnEditBetweenTwoChecksGivesTheNewAnswer) {
   IDocument* doc = OpenFragment(Text("Over and out", "", ""));
   ASSERT_TRUE(doc);
   IDataBase* db = ::GetDataBase(doc);
-  InterfacePtr<IStoryList> stories(
-      static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)));
-  ASSERT_TRUE(stories);
-  const UIDRef story = stories->GetNthStoryRef(0);
+  const UIDRef story = FirstStory(doc);
+  ASSERT_FALSE(story.IsNull());
   // A parcel an edit left to compose has no runs yet: each check comes after the composition.
   InterfacePtr<ITextComposer> composer(doc, kTextComposerIID);
   ASSERT_TRUE(composer);

@@ -17,6 +17,7 @@
 #include "engine/IPreflightResultNodeInfo.h"
 #include "engine/IPreflightResultRecord.h"
 #include "host/IDocItemList.h"
+#include "host/IStoryList.h"
 #include "host/Session.h"
 #include "host/StringTable.h"
 #include "objectmodel/native/IPreflightObject.h"
@@ -162,6 +163,13 @@ IDocument* RuleTest::OpenFragment(const std::string& members) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   return doc;
+}
+
+UIDRef RuleTest::FirstStory(IDocument* document) {
+  IDataBase* db = ::GetDataBase(document);
+  InterfacePtr<IStoryList> stories(
+      db ? static_cast<IStoryList*>(db->Instantiate(db->GetRootUID(), kStoryListIID)) : nullptr);
+  return stories && stories->GetStoryCount() > 0 ? stories->GetNthStoryRef(0) : UIDRef();
 }
 
 uint32 RuleTest::DocumentNumber(IDocument* document) const {

@@ -68,6 +68,8 @@ class RuleTest : public ::testing::Test {
   // Opens a document made of the members of a file's top-level object (`"spreads": [...]` and the
   // rest, without format and version), written to a file of its own.
   IDocument* OpenFragment(const std::string& members);
+  // The document's first story; a null ref when it has none.
+  static UIDRef FirstStory(IDocument* document);
   uint32 DocumentNumber(IDocument* document) const;
   PreflightObjectID ID(IDocument* document, ClassID type, uint32 uid) const;
   PreflightObjectID DocumentID(IDocument* document) const;
