@@ -8,6 +8,7 @@
 #include <boost/container/small_vector.hpp>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -118,31 +119,121 @@ std::optional<Json> MemberOf(const Json& j, std::string_view key) {
 // their bytes are compared.
 size_t KeyIndex(std::string_view key) { return (key.size() * 7 + (key.empty() ? 0 : uint8_t(key[0]))) & 63; }
 uint64_t KeyBit(std::string_view key) { return uint64_t(1) << KeyIndex(key); }
+template <class T>
+[[gnu::always_inline]] inline T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 [[gnu::always_inline]] inline bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  // A byte at a time: a key is a few bytes, fewer than a call to compare them costs.
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  // A key is a few bytes, fewer than a call to compare them costs: keys of 4 to 16 bytes compare as
+  // two words that overlap (neither reads outside the key).
+  if (n >= 8 && n <= 16)
+    return Load<uint64_t>(p) == Load<uint64_t>(q) && Load<uint64_t>(p + n - 8) == Load<uint64_t>(q + n - 8);
+  if (n >= 4 && n < 8)
+    return Load<uint32_t>(p) == Load<uint32_t>(q) && Load<uint32_t>(p + n - 4) == Load<uint32_t>(q + n - 4);
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
   }
   return true;
 }
 
-// The keys the objects of one kind allow, made once for a kind of which a file has many (items):
-// a key of the file is compared only with the allowed keys of its bit.
-class AllowedKeys {
+// The keys a page item allows. A file has many items: an item's reader files each member under its
+// key's index here, so that asking for a key is one look at its slot, not a scan of the members.
+constexpr std::string_view kItemKeyNames[] = {"uid",
+                                              "kind",
+                                              "name",
+                                              "layer",
+                                              "bounds",
+                                              "transform",
+                                              "fill",
+                                              "stroke",
+                                              "fillTint",
+                                              "strokeTint",
+                                              "strokeWeight",
+                                              "overprintFill",
+                                              "overprintStroke",
+                                              "overprintGap",
+                                              "opacity",
+                                              "blendMode",
+                                              "nonPrinting",
+                                              "hidden",
+                                              "knockout",
+                                              "button",
+                                              "multiState",
+                                              "formField",
+                                              "animated",
+                                              "media",
+                                              "children",
+                                              "link",
+                                              "story",
+                                              "textFrame",
+                                              "inks"};
+constexpr size_t kItemKeyCount = std::size(kItemKeyNames);
+
+// A key an object is asked for: its name and, for a key of the items' table, its index there. Two
+// words, so that it goes to a call in registers.
+class Key {
  public:
-  AllowedKeys(std::initializer_list<std::string_view> keys) {
-    for (std::string_view k : keys) fByBit[KeyIndex(k)].push_back(k);
+  constexpr Key(const char* n) : Key(std::string_view(n)) {}  // NOLINT: a name is a key
+  constexpr Key(std::string_view n) : fName(n.data()), fSize(uint32_t(n.size())) {}  // NOLINT
+  constexpr Key(std::string_view n, int index) : fName(n.data()), fSize(uint32_t(n.size())), fIndex(index) {}
+  constexpr std::string_view Name() const { return {fName, fSize}; }
+  // The index in kItemKeyNames, or -1 for a key asked for by its name.
+  constexpr int Index() const { return fIndex; }
+
+ private:
+  const char* fName;
+  uint32_t fSize;
+  int32_t fIndex = -1;
+};
+
+// An item's key with its index, found when the reader is compiled (a name no item allows does not
+// compile).
+consteval Key ItemKey(std::string_view name) {
+  for (size_t i = 0; i < kItemKeyCount; ++i) {
+    if (kItemKeyNames[i] == name) return Key(kItemKeyNames[i], int(i));
   }
-  bool Contains(std::string_view key) const {
-    for (std::string_view k : fByBit[KeyIndex(key)]) {
-      if (SameKey(k, key)) return true;
+  throw "not a key of page items";
+}
+
+// The items' keys in a table hashed without collisions by their length and first and last letters:
+// a key of the file is compared with one allowed key at most.
+class ItemKeyTable {
+ public:
+  // Made when the reader is compiled: the first multiplier that sets every key apart.
+  constexpr ItemKeyTable() {
+    for (fMultiplier = 1;; ++fMultiplier) {
+      fSlots.fill(kNone);
+      bool apart = true;
+      for (size_t i = 0; i < kItemKeyCount && apart; ++i) {
+        uint8_t& slot = fSlots[Slot(kItemKeyNames[i])];
+        apart = slot == kNone;
+        slot = uint8_t(i);
+      }
+      if (apart) break;
     }
-    return false;
+  }
+  // The index of `key` in kItemKeyNames, or -1 when items do not allow it.
+  [[gnu::always_inline]] int IndexOf(std::string_view key) const {
+    if (key.empty()) return -1;
+    const uint8_t i = fSlots[Slot(key)];
+    return i != kNone && SameKey(kItemKeyNames[i], key) ? i : -1;
   }
 
  private:
-  std::array<boost::container::small_vector<std::string_view, 2>, 64> fByBit;
+  static constexpr uint8_t kNone = 0xFF;
+  static constexpr size_t kSlots = 128;
+  constexpr size_t Slot(std::string_view key) const {
+    const size_t mix = key.size() * 131 + uint8_t(key.front()) * fMultiplier + uint8_t(key.back()) * 7;
+    return (mix ^ (mix >> 7)) & (kSlots - 1);
+  }
+  size_t fMultiplier = 1;
+  std::array<uint8_t, kSlots> fSlots{};
 };
 
 // An object whose keys are checked against the allowed set as soon as it is entered.
@@ -157,75 +248,95 @@ class ObjectReader {
       : fPlace(place) {
     Enter(j, allowed);
   }
-  ObjectReader(const Json& j, const Place& place, const AllowedKeys& allowed) : fPlace(place) {
-    Enter(j, [&](std::string_view key) { return allowed.Contains(key); });
+  // An item: each member is filed under its key's slot.
+  ObjectReader(const Json& j, const Place& place, const ItemKeyTable& table) : fPlace(place), fSlotted(true) {
+    EnterSlots(j, table);
   }
   ObjectReader(const ObjectReader&) = delete;
   ObjectReader& operator=(const ObjectReader&) = delete;
 
   std::string Path() const { return fPlace.Text(); }
   const Place& GetPlace() const { return fPlace; }
-  std::string PathOf(std::string_view key) const { return Child(Path(), key); }
-  Place At(std::string_view key) const { return Place(fPlace, key); }
-  bool Has(std::string_view key) const { return Find(key) != nullptr; }
-  [[gnu::always_inline]] const Json* Find(std::string_view key) const {
+  std::string PathOf(Key key) const { return Child(Path(), key.Name()); }
+  Place At(Key key) const { return Place(fPlace, key.Name()); }
+  [[gnu::always_inline]] bool Has(Key key) const { return Find(key) != nullptr; }
+  [[gnu::always_inline]] const Json* Find(Key key) const {
+    // Only the items' reader has slots; the keys with an index are the items'.
+    if (key.Index() >= 0 && fSlotted) {
+      const uint8_t at = fSlots[size_t(key.Index())];
+      return at == kNoSlot ? nullptr : &fMembers[at].value;
+    }
     // Most keys a reader asks for are absent: the bit of their length and first letter says so.
-    if (!(fKeys & KeyBit(key))) return nullptr;
-    return Scan(key);
+    if (!(fKeys & KeyBit(key.Name()))) return nullptr;
+    return Scan(key.Name());
   }
-  const Json& Require(std::string_view key) const {
+  const Json& Require(Key key) const {
     const Json* j = Find(key);
-    if (!j) Refuse(fPlace, "missing key \"" + std::string(key) + "\"");
+    if (!j) Refuse(fPlace, "missing key \"" + std::string(key.Name()) + "\"");
     return *j;
   }
 
-  std::string String(std::string_view key, std::string_view what, bool nonEmpty,
-                     std::string dflt = {}) const {
+  std::string String(Key key, std::string_view what, bool nonEmpty, std::string dflt = {}) const {
     const Json* j = Find(key);
     if (!j) return dflt;
-    if (!j->is_string()) Expected(At(key), what, *j);
-    const std::string_view s = j->str();
-    if (nonEmpty && s.empty()) Refuse(At(key), "expected " + std::string(what) + ", got an empty text");
-    return std::string(s);
+    return std::string(StringValue(*j, At(key), what, nonEmpty));
   }
-  std::string RequiredString(std::string_view key, std::string_view what) const {
+  // The text `key` into `out` when it is given (`out` stays as it is otherwise).
+  [[gnu::always_inline]] void AssignString(Key key, std::string_view what, bool nonEmpty,
+                                           std::string* out) const {
+    if (const Json* j = Find(key)) out->assign(StringValue(*j, At(key), what, nonEmpty));
+  }
+  static std::string_view StringValue(const Json& j, const Place& place, std::string_view what,
+                                      bool nonEmpty) {
+    if (!j.is_string()) Expected(place, what, j);
+    const std::string_view s = j.str();
+    if (nonEmpty && s.empty()) Refuse(place, "expected " + std::string(what) + ", got an empty text");
+    return s;
+  }
+  std::string RequiredString(Key key, std::string_view what) const {
     Require(key);
     return String(key, what, true);
   }
-  bool Bool(std::string_view key, bool dflt) const {
+  // Most keys asked for are absent: that path is taken in line.
+  [[gnu::always_inline]] bool Bool(Key key, bool dflt) const {
     const Json* j = Find(key);
-    if (!j) return dflt;
-    if (!j->is_boolean()) Expected(At(key), "true or false", *j);
-    return j->boolean();
+    return j ? BoolValue(*j, At(key)) : dflt;
   }
-  double Real(std::string_view key, double dflt, double lo, double hi) const {
+  [[gnu::always_inline]] double Real(Key key, double dflt, double lo, double hi) const {
     const Json* j = Find(key);
-    if (!j) return dflt;
-    return RealValue(*j, At(key), lo, hi);
+    return j ? RealValue(*j, At(key), lo, hi) : dflt;
   }
-  int64_t Integer(std::string_view key, int64_t dflt, int64_t lo, int64_t hi) const {
+  [[gnu::always_inline]] int64_t Integer(Key key, int64_t dflt, int64_t lo, int64_t hi) const {
     const Json* j = Find(key);
-    if (!j) return dflt;
-    return IntegerValue(*j, At(key), lo, hi);
+    return j ? IntegerValue(*j, At(key), lo, hi) : dflt;
   }
   // UID 1 is the document itself.
-  uint32_t Uid(std::string_view key = "uid") const { return uint32_t(Integer(key, 0, kMinUid, kMaxUid)); }
+  uint32_t Uid(Key key = "uid") const { return uint32_t(Integer(key, 0, kMinUid, kMaxUid)); }
   template <class E, size_t N>
-  E Enum(std::string_view key, const EnumTable<E, N>& table, E dflt) const {
+  [[gnu::always_inline]] E Enum(Key key, const EnumTable<E, N>& table, E dflt) const {
     const Json* j = Find(key);
-    if (!j) return dflt;
-    return EnumValue(*j, At(key), table);
+    return j ? EnumValue(*j, At(key), table) : dflt;
   }
-  std::optional<JsonArray> Array(std::string_view key) const {
+  std::optional<JsonArray> Array(Key key) const {
     const Json* j = Find(key);
     if (!j) return std::nullopt;
     if (!j->is_array()) Expected(At(key), "an array", *j);
     return JsonArray(*j);
   }
+  // The array `key` as it lies, without gathering its elements; nil when absent.
+  const Json* ArrayView(Key key) const {
+    const Json* j = Find(key);
+    if (j && !j->is_array()) Expected(At(key), "an array", *j);
+    return j;
+  }
 
+  static bool BoolValue(const Json& j, const Place& path) {
+    if (!j.is_boolean()) Expected(path, "true or false", j);
+    return j.boolean();
+  }
   static double RealValue(const Json& j, const Place& path, double lo, double hi) {
-    if (!j.is_number()) Expected(path, "a number", j);
-    double v = j.number();
+    double v = 0;
+    if (!j.NumberValue(&v)) Expected(path, "a number", j);
     if (!std::isfinite(v) || v < lo || v > hi) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "%s is out of range (%g to %g)", Describe(j).c_str(), lo, hi);
@@ -283,9 +394,25 @@ class ObjectReader {
       fKeys |= KeyBit(key);
     });
   }
+  void EnterSlots(const Json& j, const ItemKeyTable& table) {
+    if (!j.is_object()) Expected(fPlace, "an object", j);
+    fSlots.fill(kNoSlot);
+    j.ForEachMember([&](std::string_view key, const Json& value) {
+      const int index = table.IndexOf(key);
+      if (index < 0) Refuse(Place(fPlace, key), "unknown key");
+      if (fSlots[size_t(index)] != kNoSlot) Refuse(Place(fPlace, key), "the key appears twice in one object");
+      fSlots[size_t(index)] = uint8_t(fMembers.size());
+      fMembers.push_back({key, value});
+      fKeys |= KeyBit(key);
+    });
+  }
 
+  static constexpr uint8_t kNoSlot = 0xFF;
   std::string fOwnedPath;
   Place fPlace;
+  // An item's reader: where in fMembers the member of each of the items' keys is (kNoSlot: absent).
+  bool fSlotted = false;
+  std::array<uint8_t, kItemKeyCount> fSlots;
   // Objects of a file have at most as many members as they allow; they stay off the heap.
   boost::container::small_vector<Member, 24> fMembers;
   // A bit for each (length, first letter) of the members' keys.
@@ -397,7 +524,7 @@ class Reader {
     ReadText(root);
     ReadMasters(top);
     ReadSpreads(top);
-    if (auto f = CheckTextFrames(fDoc)) Refuse(f->path, f->what);
+    if (auto f = CheckTextFrames(fDoc, fFrames)) Refuse(f->path, f->what);
     ReadFonts(top);
     ReadForeign(top);
     CheckClaims();
@@ -408,7 +535,7 @@ class Reader {
   }
 
  private:
-  uint32_t NoteUid(const ObjectReader& obj, std::string_view key = "uid") {
+  uint32_t NoteUid(const ObjectReader& obj, Key key = "uid") {
     uint32_t uid = obj.Uid(key);
     if (uid == 0) return 0;
     ClaimUid(uid, obj.At(key));
@@ -848,7 +975,7 @@ class Reader {
       return it;
     };
     if (auto f = ReadTextSections(root, ctx, &fDoc)) Refuse(f->path, f->what);
-    for (const auto& s : fDoc.text.stories) fStories.insert(s.id);
+    fStories = std::move(ctx.storyIds);
   }
 
   Page ReadPage(const Json& j, const std::string& path, bool onMaster) {
@@ -923,14 +1050,15 @@ class Reader {
     return true;
   }
 
-  std::string SwatchRef(const ObjectReader& o, std::string_view key, RecentNames* last) {
+  // The swatch `key` names into `out`, which stays empty for none.
+  void SwatchRef(const ObjectReader& o, Key key, RecentNames* last, std::string* out) {
     const Json* j = o.Find(key);
-    if (!j || j->is_null()) return {};
+    if (!j || j->is_null()) return;
     if (!j->is_string() || j->str().empty()) Expected(o.PathOf(key), "a swatch name", *j);
     const std::string_view name = j->str();
-    if (name == "None") return {};
+    if (name == "None") return;
     if (!Known(fSwatches, name, last)) Refuse(o.PathOf(key), "no swatch is named " + Quote(name));
-    return std::string(name);
+    out->assign(name);
   }
 
   static bool IsPlaced(ItemKind k) {
@@ -942,50 +1070,25 @@ class Reader {
   void ReadItem(const Json& j, const Place& where, int depth, bool topLevel, bool inFrame, Item& it) {
     if (depth > kMaxItemDepth)
       Refuse(where, "items nest deeper than " + std::to_string(kMaxItemDepth) + " levels");
-    static const AllowedKeys kItemKeys{"uid",
-                                       "kind",
-                                       "name",
-                                       "layer",
-                                       "bounds",
-                                       "transform",
-                                       "fill",
-                                       "stroke",
-                                       "fillTint",
-                                       "strokeTint",
-                                       "strokeWeight",
-                                       "overprintFill",
-                                       "overprintStroke",
-                                       "overprintGap",
-                                       "opacity",
-                                       "blendMode",
-                                       "nonPrinting",
-                                       "hidden",
-                                       "knockout",
-                                       "button",
-                                       "multiState",
-                                       "formField",
-                                       "animated",
-                                       "media",
-                                       "children",
-                                       "link",
-                                       "story",
-                                       "textFrame",
-                                       "inks"};
+    static constexpr ItemKeyTable kItemKeys;
     ObjectReader o(j, where, kItemKeys);
-    it.uid = NoteUid(o);
-    it.kind = ObjectReader::EnumValue(o.Require("kind"), o.At("kind"), kItemKinds);
-    it.name = o.String("name", "an item name", false);
-    if (const Json* layer = o.Find("layer")) {
-      if (!topLevel) Refuse(o.PathOf("layer"), "nested items live on the layer of their parent");
-      it.layer = o.String("layer", "a layer name", true);
+    it.uid = NoteUid(o, ItemKey("uid"));
+    it.kind = ObjectReader::EnumValue(o.Require(ItemKey("kind")), o.At(ItemKey("kind")), kItemKinds);
+    if (fFrameSection && it.kind == ItemKind::kTextFrame)
+      fFrames.push_back({&it, fFrameSection, fFrameSpread, fFrameIndexes});
+    // `it` is new: its texts are empty until the file gives them.
+    o.AssignString(ItemKey("name"), "an item name", false, &it.name);
+    if (const Json* layer = o.Find(ItemKey("layer"))) {
+      if (!topLevel) Refuse(o.PathOf(ItemKey("layer")), "nested items live on the layer of their parent");
+      o.AssignString(ItemKey("layer"), "a layer name", true, &it.layer);
       if (!Known(fLayers, layer->str(), &fRecentLayers))
-        Refuse(o.PathOf("layer"), "no layer is named " + Quote(it.layer));
+        Refuse(o.PathOf(ItemKey("layer")), "no layer is named " + Quote(it.layer));
     }
     if (IsPlaced(it.kind) && !inFrame)
-      Refuse(o.PathOf("kind"), "a placed graphic sits inside a graphic frame");
+      Refuse(o.PathOf(ItemKey("kind")), "a placed graphic sits inside a graphic frame");
 
-    const Json& boundsValue = o.Require("bounds");
-    const Place bpath = o.At("bounds");
+    const Json& boundsValue = o.Require(ItemKey("bounds"));
+    const Place bpath = o.At(ItemKey("bounds"));
     std::array<Json, 4> bounds;
     if (!FixedElements(boundsValue, &bounds)) Expected(bpath, "[left, top, right, bottom]", boundsValue);
     double b[4];
@@ -994,8 +1097,8 @@ class Reader {
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
-    if (const Json* transform = o.Find("transform")) {
-      const Place tpath = o.At("transform");
+    if (const Json* transform = o.Find(ItemKey("transform"))) {
+      const Place tpath = o.At(ItemKey("transform"));
       std::array<Json, 6> t;
       if (!FixedElements(*transform, &t)) Expected(tpath, "[a, b, c, d, tx, ty]", *transform);
       double m[6];
@@ -1004,54 +1107,59 @@ class Reader {
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }
-    it.fill = SwatchRef(o, "fill", &fRecentSwatches);
-    it.stroke = SwatchRef(o, "stroke", &fRecentSwatches);
-    it.fillTint = o.Real("fillTint", 100, 0, 100);
-    it.strokeTint = o.Real("strokeTint", 100, 0, 100);
-    it.strokeWeight = o.Real("strokeWeight", 1, 0, kMaxStrokeWeight);
-    it.overprintFill = o.Bool("overprintFill", false);
-    it.overprintStroke = o.Bool("overprintStroke", false);
-    it.overprintGap = o.Bool("overprintGap", false);
-    it.opacity = o.Real("opacity", 100, 0, 100);
-    it.blendMode = o.Enum("blendMode", kBlendModes, BlendMode::kNormal);
-    it.nonPrinting = o.Bool("nonPrinting", false);
-    it.hidden = o.Bool("hidden", false);
-    if (o.Has("knockout") && it.kind != ItemKind::kGroup) Refuse(o.PathOf("knockout"), "only groups knock out");
-    it.knockout = o.Bool("knockout", false);
-    it.button = o.Bool("button", false);
-    it.multiState = o.Bool("multiState", false);
-    it.formField = o.Bool("formField", false);
-    it.animated = o.Bool("animated", false);
-    if (const Json* m = o.Find("media")) {
+    SwatchRef(o, ItemKey("fill"), &fRecentSwatches, &it.fill);
+    SwatchRef(o, ItemKey("stroke"), &fRecentSwatches, &it.stroke);
+    it.fillTint = o.Real(ItemKey("fillTint"), 100, 0, 100);
+    it.strokeTint = o.Real(ItemKey("strokeTint"), 100, 0, 100);
+    it.strokeWeight = o.Real(ItemKey("strokeWeight"), 1, 0, kMaxStrokeWeight);
+    it.overprintFill = o.Bool(ItemKey("overprintFill"), false);
+    it.overprintStroke = o.Bool(ItemKey("overprintStroke"), false);
+    it.overprintGap = o.Bool(ItemKey("overprintGap"), false);
+    it.opacity = o.Real(ItemKey("opacity"), 100, 0, 100);
+    it.blendMode = o.Enum(ItemKey("blendMode"), kBlendModes, BlendMode::kNormal);
+    it.nonPrinting = o.Bool(ItemKey("nonPrinting"), false);
+    it.hidden = o.Bool(ItemKey("hidden"), false);
+    if (o.Has(ItemKey("knockout")) && it.kind != ItemKind::kGroup)
+      Refuse(o.PathOf(ItemKey("knockout")), "only groups knock out");
+    it.knockout = o.Bool(ItemKey("knockout"), false);
+    it.button = o.Bool(ItemKey("button"), false);
+    it.multiState = o.Bool(ItemKey("multiState"), false);
+    it.formField = o.Bool(ItemKey("formField"), false);
+    it.animated = o.Bool(ItemKey("animated"), false);
+    if (const Json* m = o.Find(ItemKey("media"))) {
       if (IsPlaced(it.kind) || it.kind == ItemKind::kGroup)
-        Refuse(o.PathOf("media"), "groups and placed graphics play no media");
-      ObjectReader mo(*m, o.PathOf("media"), {"kind", "legacyFormat"});
+        Refuse(o.PathOf(ItemKey("media")), "groups and placed graphics play no media");
+      ObjectReader mo(*m, o.PathOf(ItemKey("media")), {"kind", "legacyFormat"});
       mo.Require("kind");
       it.media = Media{mo.Enum("kind", kMediaKinds, MediaKind::kVideo), mo.Bool("legacyFormat", false)};
     }
 
-    if (o.Has("link") && !IsPlaced(it.kind)) Refuse(o.PathOf("link"), "only placed graphics have a link");
+    if (o.Has(ItemKey("link")) && !IsPlaced(it.kind))
+      Refuse(o.PathOf(ItemKey("link")), "only placed graphics have a link");
     if (IsPlaced(it.kind)) {
-      it.link = o.RequiredString("link", "a link id");
+      it.link = o.RequiredString(ItemKey("link"), "a link id");
       auto l = fLinks.find(it.link);
-      if (l == fLinks.end()) Refuse(o.PathOf("link"), "no link has the id " + Quote(it.link));
-      if (!fLinkUsers.emplace(it.link, o.PathOf("link")).second) {
-        Refuse(o.PathOf("link"), "link " + Quote(it.link) + " is already placed at " + fLinkUsers[it.link]);
+      if (l == fLinks.end()) Refuse(o.PathOf(ItemKey("link")), "no link has the id " + Quote(it.link));
+      if (!fLinkUsers.emplace(it.link, o.PathOf(ItemKey("link"))).second) {
+        Refuse(o.PathOf(ItemKey("link")),
+               "link " + Quote(it.link) + " is already placed at " + fLinkUsers[it.link]);
       }
     }
-    if (o.Has("story") && it.kind != ItemKind::kTextFrame)
-      Refuse(o.PathOf("story"), "only text frames show a story");
-    it.story = o.String("story", "a story id", true);
+    if (o.Has(ItemKey("story")) && it.kind != ItemKind::kTextFrame)
+      Refuse(o.PathOf(ItemKey("story")), "only text frames show a story");
+    o.AssignString(ItemKey("story"), "a story id", true, &it.story);
     if (!it.story.empty() && !fStories.count(it.story))
-      Refuse(o.PathOf("story"), "no story has the id " + Quote(it.story));
-    if (const Json* tf = o.Find("textFrame")) {
-      if (it.kind != ItemKind::kTextFrame) Refuse(o.PathOf("textFrame"), "only text frames have text settings");
-      if (auto f = ReadTextFrame(*tf, o.PathOf("textFrame"), &it.textFrame)) Refuse(f->path, f->what);
+      Refuse(o.PathOf(ItemKey("story")), "no story has the id " + Quote(it.story));
+    if (const Json* tf = o.Find(ItemKey("textFrame"))) {
+      if (it.kind != ItemKind::kTextFrame)
+        Refuse(o.PathOf(ItemKey("textFrame")), "only text frames have text settings");
+      if (auto f = ReadTextFrame(*tf, o.PathOf(ItemKey("textFrame")), &it.textFrame))
+        Refuse(f->path, f->what);
     }
-    if (o.Has("inks") && !IsPlaced(it.kind))
-      Refuse(o.PathOf("inks"), "only placed graphics list inks of their own");
-    if (const auto inks = o.Array("inks")) {
-      const Place inksPlace = o.At("inks");
+    if (o.Has(ItemKey("inks")) && !IsPlaced(it.kind))
+      Refuse(o.PathOf(ItemKey("inks")), "only placed graphics list inks of their own");
+    if (const auto inks = o.Array(ItemKey("inks"))) {
+      const Place inksPlace = o.At(ItemKey("inks"));
       for (size_t k = 0; k < inks->size(); ++k) {
         const Place ipath(inksPlace, k);
         const Json& e = (*inks)[k];
@@ -1062,12 +1170,12 @@ class Reader {
     }
 
     const bool container = it.kind == ItemKind::kGroup || it.kind == ItemKind::kGraphicFrame;
-    if (o.Has("children") && !container)
-      Refuse(o.PathOf("children"), "only groups and graphic frames hold items");
-    if (const auto kids = o.Array("children")) {
+    if (o.Has(ItemKey("children")) && !container)
+      Refuse(o.PathOf(ItemKey("children")), "only groups and graphic frames hold items");
+    if (const auto kids = o.Array(ItemKey("children"))) {
       if (it.kind == ItemKind::kGraphicFrame && kids->size() > 1)
-        Refuse(o.PathOf("children"), "a graphic frame holds one graphic");
-      const Place childrenPlace = o.At("children");
+        Refuse(o.PathOf(ItemKey("children")), "a graphic frame holds one graphic");
+      const Place childrenPlace = o.At(ItemKey("children"));
       it.children.reserve(kids->size());
       for (size_t k = 0; k < kids->size(); ++k) {
         const Place cpath(childrenPlace, k);
@@ -1079,23 +1187,35 @@ class Reader {
           }
         }
         it.children.emplace_back();
+        fFrameIndexes.push_back(uint32_t(k));
         ReadItem((*kids)[k], cpath, depth + 1, false, it.kind == ItemKind::kGraphicFrame, it.children.back());
+        fFrameIndexes.pop_back();
       }
     }
     if (it.kind == ItemKind::kGroup && it.children.empty())
       Refuse(o.GetPlace(), "a group holds at least one item");
   }
 
-  std::vector<Item> ReadItems(const ObjectReader& o) {
+  // The items of the master or spread `index` of `section` ("/masters", "/spreads"); their text
+  // frames are noted with their places for the check of the threads.
+  std::vector<Item> ReadItems(const ObjectReader& o, const char* section, size_t index) {
     std::vector<Item> items;
-    const auto arr = o.Array("items");
+    const Json* arr = o.ArrayView("items");
     if (!arr) return items;
     const Place itemsPlace = o.At("items");
-    items.reserve(arr->size());
-    for (size_t i = 0; i < arr->size(); ++i) {
+    // Reserved whole: the text frames noted keep their places.
+    items.reserve(arr->ElementCount());
+    fFrameSection = section;
+    fFrameSpread = index;
+    size_t i = 0;
+    arr->ForEachElement([&](const Json& e) {
       items.emplace_back();
-      ReadItem((*arr)[i], Place(itemsPlace, i), 1, true, false, items.back());
-    }
+      fFrameIndexes.push_back(uint32_t(i));
+      ReadItem(e, Place(itemsPlace, i), 1, true, false, items.back());
+      fFrameIndexes.pop_back();
+      ++i;
+    });
+    fFrameSection = nullptr;
     return items;
   }
 
@@ -1124,7 +1244,7 @@ class Reader {
       }
       m.layerUids = ReadLayerUids(o);
       m.pages = ReadPages(o, true);
-      m.items = ReadItems(o);
+      m.items = ReadItems(o, "/masters", i);
       fDoc.masters.push_back(std::move(m));
     }
     for (size_t i = 0; i < fDoc.masters.size(); ++i) {
@@ -1150,7 +1270,7 @@ class Reader {
       s.uid = NoteUid(o);
       s.layerUids = ReadLayerUids(o);
       s.pages = ReadPages(o, false);
-      s.items = ReadItems(o);
+      s.items = ReadItems(o, "/spreads", i);
       fDoc.spreads.push_back(std::move(s));
     }
   }
@@ -1267,7 +1387,16 @@ class Reader {
   size_t fLocate[2] = {SIZE_MAX, SIZE_MAX};
   std::string fFirstLocated;
   // Hashed: a file of many stories and links looks each one up as often as it is named.
-  std::unordered_set<std::string> fSwatches, fInks, fLayers, fStories;
+  std::unordered_set<std::string> fSwatches, fInks, fLayers;
+  // Views of the parsed text, which outlives the reader.
+  std::unordered_set<std::string_view> fStories;
+  // The text frames of the masters and spreads as they are read, and where the reader is: the
+  // section and index of the spread whose items it reads (none for the items of inlines), and the
+  // indexes of the item and its parents.
+  std::vector<TextFrameAt> fFrames;
+  const char* fFrameSection = nullptr;
+  size_t fFrameSpread = 0;
+  boost::container::small_vector<uint32_t, 4> fFrameIndexes;
   std::string fRegistration;  // the registration swatch's name, once one is read
   RecentNames fRecentSwatches, fRecentLayers;
   std::unordered_map<std::string, size_t> fLinks, fMasters;

@@ -40,12 +40,40 @@ class JsonView {
     if (is_number_unsigned()) return fElement.get_uint64().value_unsafe();
     return Is(simdjson::dom::element_type::INT64) ? uint64_t(fElement.get_int64().value_unsafe()) : 0;
   }
+  // A number's value into `out`; false for a value of another kind. The kind is read once.
+  bool NumberValue(double* out) const {
+    if (!fValid) return false;
+    switch (fElement.type()) {
+      case simdjson::dom::element_type::DOUBLE:
+        *out = fElement.get_double().value_unsafe();
+        return true;
+      case simdjson::dom::element_type::INT64:
+        *out = double(fElement.get_int64().value_unsafe());
+        return true;
+      case simdjson::dom::element_type::UINT64:
+        *out = double(fElement.get_uint64().value_unsafe());
+        return true;
+      default:
+        return false;
+    }
+  }
   double number() const {
     if (Is(simdjson::dom::element_type::DOUBLE)) return fElement.get_double().value_unsafe();
     if (is_number_unsigned()) return double(fElement.get_uint64().value_unsafe());
     return double(int64());
   }
   bool operator==(std::string_view s) const { return is_string() && str() == s; }
+  // The number of elements of an array (0 for another value). The parsed text keeps the count of a
+  // short array; a longer one is counted.
+  size_t ElementCount() const {
+    if (!is_array()) return 0;
+    const simdjson::dom::array array = fElement.get_array().value_unsafe();
+    constexpr size_t kSaturated = 0xFFFFFF;
+    if (const size_t n = array.size(); n < kSaturated) return n;
+    size_t n = 0;
+    for ([[maybe_unused]] simdjson::dom::element e : array) ++n;
+    return n;
+  }
   // The value as compact JSON text (for readers of one member that parse it on their own).
   std::string Minified() const { return fValid ? simdjson::minify(fElement) : std::string("null"); }
 

@@ -14,6 +14,7 @@
 #include "document/DocumentFileNames.h"
 #include "document/StrictJson.h"
 #include "host/FileReader.h"
+#include "host/QRString.h"
 #include "host/WideString.h"
 #include "text/StoryData.h"
 #include "text/StyleData.h"
@@ -111,7 +112,11 @@ class Obj {
     const Json* j = Find(key);
     if (!j) return {};
     if (!j->is_string()) Expected(PathOf(key), "a text", *j);
-    return WideString(j->str()).Units();
+    const std::string_view text = j->str();
+    // Most text is ASCII, whose units are its bytes.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; }))
+      return std::u16string(text.begin(), text.end());
+    return Utf8ToUtf16(text);
   }
   bool Bool(std::string_view key, bool dflt) const {
     const Json* j = Find(key);
@@ -205,6 +210,7 @@ class TextReader {
       const JsonArray stories(*s);
       // Room for all at once: a story is hundreds of bytes, and a document may have thousands.
       fDoc.text.stories.reserve(stories.size());
+      fCtx.storyIds.reserve(stories.size());
       for (size_t i = 0; i < stories.size(); ++i) ReadStory(stories[i], Child("/stories", i));
     }
     // Cross-references may name anchors of any story.
@@ -587,9 +593,11 @@ class TextReader {
     Obj o(j, path,
           {"id", "uid", "text", "paragraphs", "characters", "changes", "footnotes", "notes", "tables", "variables",
            "inlines", "anchors", "crossReferences"});
-    Story s;
+    // Made in place: a refused file drops what the reader made.
+    Story& s = fDoc.text.stories.emplace_back();
     s.id = o.RequiredString("id", "a story id");
-    if (!fStoryIds.insert(s.id).second) Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
+    if (!fCtx.storyIds.insert(o.Find("id")->str()).second)
+      Refuse(o.PathOf("id"), "story " + Quote(s.id) + " is defined twice");
     s.uid = Uid(o);
     s.body = ReadBody(o, true);
     const std::u16string& text = s.body.text;
@@ -687,7 +695,6 @@ class TextReader {
                                    " UTF-16 code units with its footnotes, notes and cells, this one " +
                                    std::to_string(total));
     }
-    fDoc.text.stories.push_back(std::move(s));
   }
 
   Table ReadTable(const Json& e, const std::string& p, const std::u16string& text, std::map<int32_t, std::string>& claimed,
@@ -763,7 +770,7 @@ class TextReader {
   TextReadContext& fCtx;
   DocumentFile& fDoc;
   std::map<std::string, StyleEntry> fStyles[5];
-  std::set<std::string> fConditions, fVariables, fStoryIds, fAnchors;
+  std::set<std::string> fConditions, fVariables, fAnchors;
 };
 
 }  // namespace
@@ -802,36 +809,6 @@ std::optional<TextFault> ReadTextFrame(const JsonView& settings, const std::stri
 
 namespace {
 
-// A text frame with its place in the file: the section ("/masters" or "/spreads"), the spread's
-// index and the indexes of the item and its parents. The place is spelled out only for a message.
-struct FrameAt {
-  const Item* item;
-  const char* section;
-  size_t spread;
-  boost::container::small_vector<uint32_t, 4> indexes;
-
-  std::string Path() const {
-    std::string p = Child(Child(section, spread), "items");
-    for (size_t k = 0; k < indexes.size(); ++k) {
-      if (k > 0) p = Child(p, "children");
-      p = Child(p, size_t(indexes[k]));
-    }
-    return p;
-  }
-};
-
-void CollectFrames(const std::vector<Item>& items, FrameAt& at, std::vector<FrameAt>* out) {
-  for (size_t i = 0; i < items.size(); ++i) {
-    at.indexes.push_back(uint32_t(i));
-    if (items[i].kind == ItemKind::kTextFrame) {
-      out->push_back(at);
-      out->back().item = &items[i];
-    }
-    if (!items[i].children.empty()) CollectFrames(items[i].children, at, out);
-    at.indexes.pop_back();
-  }
-}
-
 bool HasStyleNamed(const std::vector<StyleNode>& nodes, const std::string& name) {
   for (const StyleNode& n : nodes) {
     if (n.isGroup ? HasStyleNamed(n.children, name) : n.style.name == name) return true;
@@ -841,24 +818,24 @@ bool HasStyleNamed(const std::vector<StyleNode>& nodes, const std::string& name)
 
 }  // namespace
 
-std::optional<TextFault> CheckTextFrames(const DocumentFile& doc) {
-  std::vector<FrameAt> frames;
-  for (size_t i = 0; i < doc.masters.size(); ++i) {
-    FrameAt at{nullptr, "/masters", i, {}};
-    CollectFrames(doc.masters[i].items, at, &frames);
+std::string TextFrameAt::Path() const {
+  std::string p = Child(Child(section, spread), "items");
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    if (k > 0) p = Child(p, "children");
+    p = Child(p, size_t(indexes[k]));
   }
-  for (size_t i = 0; i < doc.spreads.size(); ++i) {
-    FrameAt at{nullptr, "/spreads", i, {}};
-    CollectFrames(doc.spreads[i].items, at, &frames);
-  }
+  return p;
+}
+
+std::optional<TextFault> CheckTextFrames(const DocumentFile& doc, const std::vector<TextFrameAt>& frames) {
   // The frames of each story in the order of the file; most stories have one frame.
   struct StoryFrames {
-    std::vector<const FrameAt*> frames;
+    std::vector<const TextFrameAt*> frames;
     bool threaded = false;
   };
   std::unordered_map<std::string_view, StoryFrames> byStory;
   std::vector<std::string_view> threaded;
-  for (const FrameAt& f : frames) {
+  for (const TextFrameAt& f : frames) {
     const TextFrame& t = f.item->textFrame;
     if (!t.objectStyle.empty() && !HasStyleNamed(doc.text.styles.kinds[2], t.objectStyle))
       return TextFault{Child(Child(f.Path(), "textFrame"), "objectStyle"),
@@ -883,9 +860,9 @@ std::optional<TextFault> CheckTextFrames(const DocumentFile& doc) {
   // order of the hash.
   std::sort(threaded.begin(), threaded.end());
   for (std::string_view story : threaded) {
-    const std::vector<const FrameAt*>& list = byStory[story].frames;
-    std::vector<const FrameAt*> at(list.size(), nullptr);
-    for (const FrameAt* f : list) {
+    const std::vector<const TextFrameAt*>& list = byStory[story].frames;
+    std::vector<const TextFrameAt*> at(list.size(), nullptr);
+    for (const TextFrameAt* f : list) {
       if (!f->item->textFrame.thread)
         return TextFault{
             Child(f->Path(), "textFrame"),
