@@ -44,12 +44,10 @@ TEST_P(TextSectionsRefusal, NamesThePlaceAndTheFault) {
 
 const Refusal kRefusals[] = {
     {"character runs overlap",
-     File(
-         R"("stories": [{"id": "s", "text": "abcdef", "characters": [{"start": 0, "length": 4}, {"start": 3, "length": 3}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "abcdef", "characters": [{"start": 0, "length": 4}, {"start": 3, "length": 3}]}],)"),
      "/stories/0/characters/1/start: the run overlaps the one before it, which ends at 4"},
     {"character runs leave a gap",
-     File(
-         R"("stories": [{"id": "s", "text": "abcdef", "characters": [{"start": 0, "length": 2}, {"start": 3, "length": 3}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "abcdef", "characters": [{"start": 0, "length": 2}, {"start": 3, "length": 3}]}],)"),
      "/stories/0/characters/1/start: the runs leave the text from 2 to 3 without attributes"},
     {"runs end before the text",
      File(R"("stories": [{"id": "s", "text": "abcdef", "characters": [{"start": 0, "length": 2}]}],)"),
@@ -58,28 +56,22 @@ const Refusal kRefusals[] = {
      File(R"("stories": [{"id": "s", "text": "abc", "characters": [{"start": 0, "length": 9}]}],)"),
      "/stories/0/characters/0/length: the run ends at 9, past the text's end at 3"},
     {"a paragraph run ends inside a paragraph",
-     File(
-         R"("stories": [{"id": "s", "text": "ab\rcd", "paragraphs": [{"start": 0, "length": 1}, {"start": 1, "length": 4}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab\rcd", "paragraphs": [{"start": 0, "length": 1}, {"start": 1, "length": 4}]}],)"),
      "/stories/0/paragraphs/0/length: a paragraph run ends inside a paragraph (at 1)"},
     {"a run names an unknown style",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "style": "Loud"}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "style": "Loud"}]}],)"),
      "/stories/0/characters/0/style: no character style is named \"Loud\""},
     {"a paragraph attribute on characters",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"leftIndent": 3}}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"leftIndent": 3}}]}],)"),
      "/stories/0/characters/0/attributes/leftIndent: unknown attribute"},
     {"an attribute out of range",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"pointSize": 0}}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"pointSize": 0}}]}],)"),
      "/stories/0/characters/0/attributes/pointSize: 0 is out of range (0.1 to 1296)"},
     {"a colour that is no swatch",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"fillColor": "Red"}}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"fillColor": "Red"}}]}],)"),
      "/stories/0/characters/0/attributes/fillColor: no swatch is named \"Red\""},
     {"an unknown condition",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"conditions": ["Web"]}}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"conditions": ["Web"]}}]}],)"),
      "/stories/0/characters/0/attributes/conditions/0: no condition is named \"Web\""},
     {"a cyclic style chain",
      File(R"("styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]},)"),
@@ -88,32 +80,27 @@ const Refusal kRefusals[] = {
      File(R"("styles": {"character": ["A", {"group": "G", "styles": ["A"]}]},)"),
      "/styles/character/1/styles/0: style \"A\" is defined twice"},
     {"a table without rows",
-     File(
-         R"("stories": [{"id": "s", "text": "\ufffc", "tables": [{"at": 0, "rows": [], "columns": [10]}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "\ufffc", "tables": [{"at": 0, "rows": [], "columns": [10]}]}],)"),
      "/stories/0/tables/0/rows: a table has at least one row"},
     {"a merged cell over another",
-     File(
-         R"("stories": [{"id": "s", "text": "\ufffc", "tables": [{"at": 0, "rows": [0, 0], "columns": [10, 10],
+     File(R"("stories": [{"id": "s", "text": "\ufffc", "tables": [{"at": 0, "rows": [0, 0], "columns": [10, 10],
        "cells": [{"row": 0, "column": 1, "text": "x"}, {"row": 0, "column": 0, "columnSpan": 2, "rowSpan": 2}]}]}],)"),
-     "/stories/0/tables/0/cells/1: the cell covers row 0, column 1, which the cell at "
-     "/stories/0/tables/0/cells/0 covers already"},
+     "/stories/0/tables/0/cells/1: the cell covers row 0, column 1, which the cell at /stories/0/tables/0/cells/0 covers already"},
     {"a table sharing its paragraph",
-     File(
-         R"("stories": [{"id": "s", "text": "a\ufffc", "tables": [{"at": 1, "rows": [0], "columns": [10]}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "a\ufffc", "tables": [{"at": 1, "rows": [0], "columns": [10]}]}],)"),
      "/stories/0/tables/0/at: a table's placeholder stands in a paragraph of its own"},
     {"a footnote on no placeholder",
      File(R"("stories": [{"id": "s", "text": "abc", "footnotes": [{"at": 1, "text": "n"}]}],)"),
      "/stories/0/footnotes/0/at: the text holds no placeholder (U+FFFC) at 1"},
-    {"a placeholder standing for nothing", File(R"("stories": [{"id": "s", "text": "a\ufffcb"}],)"),
+    {"a placeholder standing for nothing",
+     File(R"("stories": [{"id": "s", "text": "a\ufffcb"}],)"),
      "/stories/0/text: the placeholder (U+FFFC) at 1 stands for nothing"},
     {"a cross-reference to a missing anchor",
-     File(
-         R"("stories": [{"id": "s", "text": "see it", "crossReferences": [{"start": 4, "length": 2, "anchor": "fig"}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "see it", "crossReferences": [{"start": 4, "length": 2, "anchor": "fig"}]}],)"),
      "/stories/0/crossReferences/0/anchor: no text anchor has the id \"fig\""},
     {"a zero-width column",
-     File(
-         R"("stories": [{"id": "s", "text": "x"}],)",
-         R"({"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"columns": 2, "columnWidth": 0}})"),
+     File(R"("stories": [{"id": "s", "text": "x"}],)",
+          R"({"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "s", "textFrame": {"columns": 2, "columnWidth": 0}})"),
      "/spreads/0/items/0/textFrame/columnWidth: a fixed column width is above 0"},
     {"two frames at one place of a thread",
      File(R"("stories": [{"id": "s", "text": "x"}],)",
@@ -142,24 +129,21 @@ const Refusal kRefusals[] = {
              {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "b"},
              {"kind": "textFrame", "bounds": [0, 0, 100, 100], "story": "a", "textFrame": {"thread": 1}})"),
      "/spreads/0/items/2/textFrame/thread: story \"a\" runs through 1 frames, so places go from 0 to 0"},
-    {"a key given twice in a story", File(R"("stories": [{"id": "s", "text": "ab", "text": "cd"}],)"),
+    {"a key given twice in a story",
+     File(R"("stories": [{"id": "s", "text": "ab", "text": "cd"}],)"),
      "/stories/0/text: the key appears twice in one object"},
     {"an attribute given twice",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"pointSize": 9, "pointSize": 10}}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "attributes": {"pointSize": 9, "pointSize": 10}}]}],)"),
      "/stories/0/characters/0/attributes/pointSize: the key appears twice in one object"},
     {"a style name with control characters is quoted escaped",
-     File(
-         R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "style": "Lo\u001bud"}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "ab", "characters": [{"start": 0, "length": 2, "style": "Lo\u001bud"}]}],)"),
      "/stories/0/characters/0/style: no character style is named \"Lo\\eud\""},
     {"an inline holding a text frame",
-     File(
-         R"("stories": [{"id": "s", "text": "a\ufffc", "inlines": [{"at": 1, "item": {"kind": "group", "bounds": [0, 0, 9, 9],
+     File(R"("stories": [{"id": "s", "text": "a\ufffc", "inlines": [{"at": 1, "item": {"kind": "group", "bounds": [0, 0, 9, 9],
        "children": [{"kind": "textFrame", "bounds": [0, 0, 9, 9]}]}}]}],)"),
      "/stories/0/inlines/0/item/children/0/kind: an inline holds no text frame"},
     {"an inline item on a layer of its own",
-     File(
-         R"("stories": [{"id": "s", "text": "\ufffc", "inlines": [{"at": 0, "item": {"kind": "oval", "layer": "Layer 1", "bounds": [0, 0, 9, 9]}}]}],)"),
+     File(R"("stories": [{"id": "s", "text": "\ufffc", "inlines": [{"at": 0, "item": {"kind": "oval", "layer": "Layer 1", "bounds": [0, 0, 9, 9]}}]}],)"),
      "/stories/0/inlines/0/item/layer: nested items live on the layer of their parent"},
     {"an inline without its item",
      File(R"("stories": [{"id": "s", "text": "\ufffc", "inlines": [{"at": 0}]}],)"),
