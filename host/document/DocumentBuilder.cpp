@@ -487,6 +487,8 @@ class Builder {
       layerOf[docLayer] = {uid, &f};
       s.layers.push_back(uid);
     }
+    // A document of one layer puts every item on it.
+    if (layerOf.size() == 1) layerOf.begin()->second.second->items.reserve(items.size());
     for (const auto& it : items) {
       UID docLayer = it.layer.empty() ? fLayerOrder.front() : Named(fLayers, it.layer, &fRecentLayers);
       const auto& [sl, fields] = layerOf[docLayer];
@@ -516,6 +518,7 @@ class Builder {
     f.story = it.story.empty() ? kInvalidUID : fText.StoryOf(it.story);
     for (const auto& ink : it.inks) f.inks.push_back(fInks[ink]);
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
+    f.children.reserve(it.children.size());
     for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
     if (it.kind == qdoc::ItemKind::kTextFrame) {
       // The text builder reads the frame's settings again when it threads the stories, after the

@@ -963,9 +963,10 @@ class Reader {
   void ReadText(const Json& root) {
     TextReadContext ctx;
     ctx.swatches = fSwatches;
-    ctx.claimUid = [this](const Json& value, const std::string& path) {
-      const uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, path, kMinUid, kMaxUid));
-      ClaimUid(uid, path);
+    ctx.claimUid = [this](const Json& value, const std::string& path, std::string_view key) {
+      const Place place(path, key);
+      const uint32_t uid = uint32_t(ObjectReader::IntegerValue(value, place, kMinUid, kMaxUid));
+      ClaimUid(uid, place);
       return uid;
     };
     // An inline's item is a nested item: on its inline's layer, not in a graphic frame.

@@ -227,7 +227,10 @@ class TextReader {
   }
 
  private:
-  uint32_t Uid(const Obj& o) { return o.Has("uid") ? fCtx.claimUid(*o.Find("uid"), o.PathOf("uid")) : 0; }
+  uint32_t Uid(const Obj& o) {
+    const Json* uid = o.Find("uid");
+    return uid ? fCtx.claimUid(*uid, o.Path(), "uid") : 0;
+  }
 
   // ---- text settings ----
   void ReadSettings(const Json& j, const std::string& path) {
@@ -677,7 +680,8 @@ class TextReader {
       Obj x(e, p, {"uid", "destinationUid", "start", "length", "anchor", "document", "anchorName", "url", "shownText"});
       CrossReference xr;
       xr.uid = Uid(x);
-      if (x.Has("destinationUid")) xr.destinationUid = fCtx.claimUid(*x.Find("destinationUid"), x.PathOf("destinationUid"));
+      if (const Json* d = x.Find("destinationUid"))
+        xr.destinationUid = fCtx.claimUid(*d, x.Path(), "destinationUid");
       Range(x, int32_t(text.size()), &xr.start, &xr.length);
       xr.anchor = x.String("anchor", "an anchor id", true);
       xr.document = x.String("document", "a document path", true);
@@ -828,12 +832,9 @@ std::string TextFrameAt::Path() const {
 }
 
 std::optional<TextFault> CheckTextFrames(const DocumentFile& doc, const std::vector<TextFrameAt>& frames) {
-  // The frames of each story in the order of the file; most stories have one frame.
-  struct StoryFrames {
-    std::vector<const TextFrameAt*> frames;
-    bool threaded = false;
-  };
-  std::unordered_map<std::string_view, StoryFrames> byStory;
+  // Only the stories whose frames give their places in the thread have places to check; most
+  // documents give none, and then no frame is listed by story.
+  std::unordered_set<std::string_view> threadedIds;
   std::vector<std::string_view> threaded;
   for (const TextFrameAt& f : frames) {
     const TextFrame& t = f.item->textFrame;
@@ -848,19 +849,19 @@ std::optional<TextFault> CheckTextFrames(const DocumentFile& doc, const std::vec
                          "a frame without a story has no place in a thread"};
       continue;
     }
-    StoryFrames& of = byStory[f.item->story];
-    // Only the stories whose frames give their places in the thread have places to check.
-    if (t.thread && !of.threaded) {
-      of.threaded = true;
-      threaded.push_back(f.item->story);
-    }
-    of.frames.push_back(&f);
+    if (t.thread && threadedIds.insert(f.item->story).second) threaded.push_back(f.item->story);
+  }
+  if (threaded.empty()) return std::nullopt;
+  // The frames of each of those stories in the order of the file.
+  std::unordered_map<std::string_view, std::vector<const TextFrameAt*>> byStory;
+  for (const TextFrameAt& f : frames) {
+    if (!f.item->story.empty() && threadedIds.count(f.item->story)) byStory[f.item->story].push_back(&f);
   }
   // Stories in the order of their ids, so that the first fault reported is the same whatever the
   // order of the hash.
   std::sort(threaded.begin(), threaded.end());
   for (std::string_view story : threaded) {
-    const std::vector<const TextFrameAt*>& list = byStory[story].frames;
+    const std::vector<const TextFrameAt*>& list = byStory[story];
     std::vector<const TextFrameAt*> at(list.size(), nullptr);
     for (const TextFrameAt* f : list) {
       if (!f->item->textFrame.thread)

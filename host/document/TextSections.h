@@ -25,9 +25,9 @@ struct TextFault {
 };
 
 struct TextReadContext {
-  // Reads the UID `value` at `path` and claims it; refuses (by throwing) a UID that is no number of
-  // the range or is used twice.
-  std::function<uint32_t(const JsonView& value, const std::string& path)> claimUid;
+  // Reads the UID `value` of member `key` of the object at `path` and claims it; refuses (by throwing)
+  // a UID that is no number of the range or is used twice.
+  std::function<uint32_t(const JsonView& value, const std::string& path, std::string_view key)> claimUid;
   std::unordered_set<std::string> swatches;
   // Reads the page item of an inline at `path` as the document reads nested items.
   std::function<Item(const JsonView& value, const std::string& path)> readItem;
