@@ -1310,7 +1310,7 @@ class Reader {
         Refuse(io.PathOf("id"), "implementation " + std::to_string(img.impl) + " is listed twice");
       }
       const Json& data = io.Require("data");
-      if (!data.is_string() || !DecodeBase64(std::string(data.str()), &img.data)) {
+      if (!data.is_string() || !DecodeBase64(data.str(), &img.data)) {
         Expected(io.PathOf("data"), "base64 text", data);
       }
       images.push_back(std::move(img));
@@ -1437,6 +1437,7 @@ std::string EncodeBase64(const std::vector<uint8_t>& bytes) {
 bool DecodeBase64(std::string_view text, std::vector<uint8_t>* out) {
   out->clear();
   if (text.size() % 4 != 0) return false;
+  out->reserve(text.size() / 4 * 3);
   auto value = [](char ch) -> int {
     if (ch >= 'A' && ch <= 'Z') return ch - 'A';
     if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;

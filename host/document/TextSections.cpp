@@ -73,9 +73,8 @@ class Obj {
   Obj(const Json& j, std::string path, std::initializer_list<std::string_view> allowed) : fPath(std::move(path)) {
     if (!j.is_object()) Expected(fPath, "an object", j);
     j.ForEachMember([&](std::string_view key, const Json& value) {
-      bool known = false;
-      for (auto a : allowed) known = known || a == key;
-      if (!known) Refuse(Child(fPath, key), "unknown key");
+      if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+        Refuse(Child(fPath, key), "unknown key");
       if (Find(key)) Refuse(Child(fPath, key), "the key appears twice in one object");
       fMembers.push_back({key, value});
     });
