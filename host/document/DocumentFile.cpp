@@ -317,11 +317,14 @@ class ObjectReader {
     const Json* j = Find(key);
     return j ? EnumValue(*j, At(key), table) : dflt;
   }
-  std::optional<JsonArray> Array(Key key) const {
+  [[gnu::always_inline]] std::optional<JsonArray> Array(Key key) const {
     const Json* j = Find(key);
     if (!j) return std::nullopt;
-    if (!j->is_array()) Expected(At(key), "an array", *j);
-    return JsonArray(*j);
+    return ArrayOf(*j, At(key));
+  }
+  static JsonArray ArrayOf(const Json& j, const Place& place) {
+    if (!j.is_array()) Expected(place, "an array", j);
+    return JsonArray(j);
   }
   // The array `key` as it lies, without gathering its elements; nil when absent.
   const Json* ArrayView(Key key) const {
@@ -1062,6 +1065,29 @@ class Reader {
     out->assign(name);
   }
 
+  // The N numbers of an array of exactly N (bounds, a matrix), each within the coordinates' range.
+  // What is wrong with another value is told by the reader of its elements one by one.
+  template <size_t N>
+  static void Coordinates(const Json& value, const Place& place, std::string_view shape, double (&out)[N]) {
+    size_t count = 0;
+    bool plain = value.is_array();
+    if (plain) {
+      value.ForEachElement([&](const Json& e) {
+        double v = 0;
+        if (count < N && e.NumberValue(&v) && std::isfinite(v) && v >= -kMaxCoordinate && v <= kMaxCoordinate)
+          out[count] = v;
+        else
+          plain = false;
+        ++count;
+      });
+    }
+    if (plain && count == N) return;
+    std::array<Json, N> elements;
+    if (!FixedElements(value, &elements)) Expected(place, shape, value);
+    for (size_t k = 0; k < N; ++k)
+      out[k] = ObjectReader::RealValue(elements[k], Place(place, k), -kMaxCoordinate, kMaxCoordinate);
+  }
+
   static bool IsPlaced(ItemKind k) {
     return k == ItemKind::kImage || k == ItemKind::kPDF || k == ItemKind::kEPS;
   }
@@ -1090,21 +1116,15 @@ class Reader {
 
     const Json& boundsValue = o.Require(ItemKey("bounds"));
     const Place bpath = o.At(ItemKey("bounds"));
-    std::array<Json, 4> bounds;
-    if (!FixedElements(boundsValue, &bounds)) Expected(bpath, "[left, top, right, bottom]", boundsValue);
     double b[4];
-    for (size_t k = 0; k < 4; ++k)
-      b[k] = ObjectReader::RealValue(bounds[k], Place(bpath, k), -kMaxCoordinate, kMaxCoordinate);
+    Coordinates(boundsValue, bpath, "[left, top, right, bottom]", b);
     if (b[0] > b[2] || b[1] > b[3]) Refuse(bpath, "left must not exceed right nor top exceed bottom");
     it.bounds = Rect{b[0], b[1], b[2], b[3]};
 
     if (const Json* transform = o.Find(ItemKey("transform"))) {
       const Place tpath = o.At(ItemKey("transform"));
-      std::array<Json, 6> t;
-      if (!FixedElements(*transform, &t)) Expected(tpath, "[a, b, c, d, tx, ty]", *transform);
       double m[6];
-      for (size_t k = 0; k < 6; ++k)
-        m[k] = ObjectReader::RealValue(t[k], Place(tpath, k), -kMaxCoordinate, kMaxCoordinate);
+      Coordinates(*transform, tpath, "[a, b, c, d, tx, ty]", m);
       if (std::fabs(m[0] * m[3] - m[1] * m[2]) < 1e-12) Refuse(tpath, "the matrix cannot be inverted");
       it.transform = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]};
     }

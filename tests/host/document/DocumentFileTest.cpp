@@ -280,6 +280,34 @@ TEST(DocumentFile, MessagesQuoteShortEscapedExcerpts) {
   });
 }
 
+TEST(DocumentFile, BoundsAndMatricesAreCheckedWholeThenNumberByNumber) {
+  // An array of the wrong length or kind is refused whole, before any of its numbers; then the first
+  // number that is no coordinate is named by its index.
+  const auto item = [](const std::string& geometry) {
+    return Document(R"({"kind":"rectangle",)" + geometry + "}");
+  };
+  ExpectRefusals({
+      {item(R"("bounds":[0,0,10])"),
+       "/spreads/0/items/0/bounds: expected [left, top, right, bottom], got an array"},
+      {item(R"("bounds":["a",0,10,10,5])"),
+       "/spreads/0/items/0/bounds: expected [left, top, right, bottom], got an array"},
+      {item(R"("bounds":7)"), "/spreads/0/items/0/bounds: expected [left, top, right, bottom], got 7"},
+      {item(R"("bounds":[0,"x",10,10])"), "/spreads/0/items/0/bounds/1: expected a number, got \"x\""},
+      {item(R"("bounds":[0,0,2000000,true])"),
+       "/spreads/0/items/0/bounds/2: 2000000 is out of range (-1e+06 to 1e+06)"},
+      {item(R"("bounds":[0,0,10,10],"transform":[1,0,0,1,0])"),
+       "/spreads/0/items/0/transform: expected [a, b, c, d, tx, ty], got an array"},
+      {item(R"("bounds":[0,0,10,10],"transform":[1,0,0,1,-3000000,null])"),
+       "/spreads/0/items/0/transform/4: -3000000 is out of range (-1e+06 to 1e+06)"},
+  });
+  qdoc::DocumentFile doc;
+  const qdoc::ParseResult r = qdoc::ParseDocumentFile(
+      item(R"("bounds":[-5,0.25,10,1000000],"transform":[2,0,0.5,-1,-1000000,3])"), &doc);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(doc.spreads[0].items[0].bounds, (qdoc::Rect{-5, 0.25, 10, 1000000}));
+  EXPECT_EQ(doc.spreads[0].items[0].transform, (qdoc::Matrix{2, 0, 0.5, -1, -1000000, 3}));
+}
+
 TEST(DocumentFile, ABookOrLinksNestedTooDeeplyAreNamedForWhatTheyAre) {
   // A book given as a document says so rather than that its keys are unknown; the nesting limit of
   // links is reported at the "parent" key that makes the chain.
