@@ -397,9 +397,9 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, 
 }
 
 void TextBuilder::NoteTextFrame(const qdoc::Item& item, UID frame) {
-  fFrames.push_back({&item, frame});
-  auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
   const qdoc::TextFrame& s = item.textFrame;
+  fFrames.push_back({frame, s.thread.value_or(0), s.thread.has_value(), !item.story.empty()});
+  auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
   tf.columns = s.columns, tf.gutter = s.gutter, tf.columnWidth = s.columnWidth, tf.insets = s.insets;
   tf.threadGiven = s.thread.has_value();
   if (!s.objectStyle.empty()) tf.objectStyle = fStyles[int(StyleKind::kObject)][s.objectStyle];
@@ -435,8 +435,8 @@ std::string TextBuilder::FinishFrames() {
       pf.frame = frame, pf.column = c;
       tf.columnUIDs.push_back(col);
     }
-    if (nf.item->story.empty()) continue;
-    const int32 place = nf.item->textFrame.thread ? *nf.item->textFrame.thread : order;
+    if (!nf.hasStory) continue;
+    const int32 place = nf.threadGiven ? nf.thread : order;
     ++order;
     // The frame's item names its story as the document builder found it; a frame naming no story
     // of the file threads nothing.

@@ -32,7 +32,7 @@ class TextBuilder {
   std::string BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem);
   UID StoryOf(const std::string& id) const;
   // Each text frame as the document builder makes it, in file order, once its item data is filled
-  // (its story among them).
+  // (its story among them). What threading needs of the item is kept: the item may go afterwards.
   void NoteTextFrame(const qdoc::Item& item, UID frame);
   // The contents and columns of the frames, the frames of each story in thread order, the frames
   // of tables.
@@ -56,8 +56,10 @@ class TextBuilder {
   std::map<std::string, UID> fStyles[5];
   std::map<std::string, UID> fConditions, fVariables, fAnchors;
   struct NotedFrame {
-    const qdoc::Item* item;
     UID uid;
+    int32 thread = 0;  // the place the file gave in the story's thread
+    bool threadGiven = false;
+    bool hasStory = false;
   };
   std::vector<NotedFrame> fFrames;
   UID fWorkspace;
