@@ -204,15 +204,19 @@ struct BodyAppender {
 }  // namespace
 
 UID TextBuilder::StoryOf(const std::string& id) const {
-  for (size_t at = fLastStory; at < fStoryOrder.size() && at <= fLastStory + 1; ++at) {
-    if (fStoryOrder[at]->first == id) {
-      fLastStory = at;
+  for (size_t r = 0; r < 2; ++r) {
+    const size_t last = fRecentStories[r];
+    for (size_t at = last; at < fStoryOrder.size() && at <= last + 1; ++at) {
+      if (fStoryOrder[at]->first != id) continue;
+      fRecentStories[r] = fRecentStories[0];
+      fRecentStories[0] = at;
       return fStoryOrder[at]->second.uid;
     }
   }
   auto it = fStories.find(id);
   if (it == fStories.end()) return kInvalidUID;
-  fLastStory = it->second.order;
+  fRecentStories[1] = fRecentStories[0];
+  fRecentStories[0] = it->second.order;
   return it->second.uid;
 }
 

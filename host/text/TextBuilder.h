@@ -41,9 +41,10 @@ class TextBuilder {
  private:
   const qdoc::DocumentFile& fFile;
   IDataBase* fDB;
-  // The stories by id, and their ids in file order: text frames mostly name the stories in that
-  // order, so a look-up tries the story found last and the one after it before hashing. The few
-  // stories that hold tables are kept by id, since their frames are made in the order of the ids.
+  // The stories by id, and their ids in file order: text frames mostly name the stories of a few
+  // runs of that order (a page's frames, then its main text), so a look-up tries the stories found
+  // last in two such runs, and the ones after them, before hashing. The few stories that hold
+  // tables are kept by id, since their frames are made in the order of the ids.
   struct StoryPlace {
     UID uid;
     uint32 order = 0;
@@ -51,7 +52,7 @@ class TextBuilder {
   using StoryMap = std::unordered_map<std::string, StoryPlace>;
   StoryMap fStories;
   std::vector<const StoryMap::value_type*> fStoryOrder;
-  mutable size_t fLastStory = 0;
+  mutable size_t fRecentStories[2] = {0, 0};  // the more recent first
   std::map<std::string, UID> fTableStories;
   std::map<std::string, UID> fStyles[5];
   std::map<std::string, UID> fConditions, fVariables, fAnchors;
