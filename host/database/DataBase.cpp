@@ -81,6 +81,7 @@ DataBase::~DataBase() {
     if (Entry* e = fEntries.Find(uid); e->boss) bosses.push_back(std::exchange(e->boss, nullptr));
   for (IQRBoss* b : bosses) b->Release();
   fEntries.Clear();
+  fRecentIndexes = {};
   fByClass.clear();
 }
 
@@ -286,7 +287,9 @@ UID DataBase::NewUID(ClassID cls) {
 }
 
 void DataBase::IndexUID(ClassID cls, UID uid) {
-  ClassIndex& index = fByClass[cls];
+  RecentIndex& recent = fRecentIndexes[cls.Get() % fRecentIndexes.size()];
+  if (!recent.index || recent.cls != cls) recent = {cls, &fByClass[cls]};
+  ClassIndex& index = *recent.index;
   index.sorted = index.sorted && (index.uids.empty() || index.uids.back() < uid);
   index.uids.push_back(uid);
 }

@@ -2,6 +2,7 @@
 // rollback transactions, and saving to and loading from a database file.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -254,6 +255,14 @@ class DataBase final : public IDataBaseInternal {
   void IndexUID(ClassID cls, UID uid);
   void TidyIndex(ClassID cls, ClassIndex& index) const;
   mutable std::unordered_map<ClassID, ClassIndex> fByClass;
+  // The indexes objects were made into last, by the low bits of their class: a document's objects
+  // are made many at a time of a few classes. The map's entries stay where they are until it is
+  // cleared.
+  struct RecentIndex {
+    ClassID cls;
+    ClassIndex* index = nullptr;
+  };
+  std::array<RecentIndex, 16> fRecentIndexes{};
   std::string fName;
   QLFile fFile;
   bool fModified = false;

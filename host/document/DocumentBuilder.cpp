@@ -256,7 +256,6 @@ class Builder {
     hosttext::ListTextUIDs(fFile, &textUids);
     for (const auto& [uid, cls] : textUids) Reserve(uid, cls);
     for (const auto& m : fFile.masters) ReserveSpread(m, kMasterSpreadBoss);
-    fTextFrames = 0;  // those of the spreads
     for (const auto& s : fFile.spreads) ReserveSpread(s, kSpreadBoss);
     for (const auto& [name, uid] : fFile.inkUids) Reserve(uid, kInkBoss);
     for (size_t i = 0; i < fFile.foreign.size(); ++i) {
@@ -349,10 +348,6 @@ class Builder {
       f.basedOn = m.basedOn.empty() ? kInvalidUID : fMasters[m.basedOn];
       doc.masters.push_back(uid);
     }
-    if (fConsumable) {
-      fKeptFrames.reserve(fTextFrames);
-      fKeepFrames = true;
-    }
     for (size_t i = 0; i < fFile.spreads.size(); ++i) {
       const qdoc::Spread& s = fFile.spreads[i];
       UID uid = Make(s.uid, kSpreadBoss);
@@ -360,7 +355,6 @@ class Builder {
       doc.spreads.push_back(uid);
       if (fConsumable) std::vector<qdoc::Item>().swap(fConsumable->spreads[i].items);
     }
-    fKeepFrames = false;
 
     if (std::string m = fText.FinishFrames(); !m.empty()) return {kCorruptDataError, m};
 
@@ -437,9 +431,7 @@ class Builder {
     for (const auto& p : s.pages) Reserve(p.uid, kPageBoss);
     for (const auto& it : s.items) ReserveItem(it);
   }
-  // Counts the text frames on the way.
   void ReserveItem(const qdoc::Item& it) {
-    fTextFrames += it.kind == qdoc::ItemKind::kTextFrame;
     Reserve(it.uid, ClassOfItemKind(int32(it.kind)));
     for (const auto& c : it.children) ReserveItem(c);
   }
@@ -520,22 +512,8 @@ class Builder {
     if (!it.link.empty()) fPlacedBy[it.link] = uid;
     f.children.reserve(it.children.size());
     for (const auto& c : it.children) f.children.push_back(BuildItem(c, uid));
-    if (it.kind == qdoc::ItemKind::kTextFrame) {
-      // The text builder reads the frame's settings again when it threads the stories, after the
-      // spread's items are let go: the frame's item is moved to a place that stays. Nothing reads
-      // the item after this (it belongs to the description being let go).
-      const qdoc::Item* noted = &it;
-      if (fKeepFrames) {
-        if (fKeptFrames.size() < fKeptFrames.capacity()) {
-          fKeptFrames.push_back(std::move(const_cast<qdoc::Item&>(it)));
-          noted = &fKeptFrames.back();
-        } else {
-          // More frames than counted: the items stay where they are, and so do the later spreads'.
-          fConsumable = nullptr;
-        }
-      }
-      fText.NoteTextFrame(*noted, uid);
-    }
+    // The text builder keeps what it threads the frame by: the item goes with its spread.
+    if (it.kind == qdoc::ItemKind::kTextFrame) fText.NoteTextFrame(it, uid);
     return uid;
   }
 
@@ -558,11 +536,6 @@ class Builder {
   hostdb::DataBase* fDB;
   qdoc::DocumentFile* fConsumable;
   RecentNamed fRecentSwatches, fRecentLayers;
-  // The text frames of released spreads, for the text builder: one block, reserved for all of them
-  // before the first is kept (so that they never move, and their memory goes back as a whole).
-  std::vector<qdoc::Item> fKeptFrames;
-  bool fKeepFrames = false;  // while the spreads are built from a consumable description
-  size_t fTextFrames = 0;
   // Where in the file each plug-in stream is, by (UID, implementation).
   std::map<std::pair<uint32, uint32>, std::string> fPlaces;
   // Hashed: a document of many stories and placed graphics looks each one up by name.

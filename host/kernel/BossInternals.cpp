@@ -12,6 +12,9 @@ namespace hostkernel {
 bool IsClassDefined(ClassID cls) {
   SessionState* st = CurrentState();
   if (!st) return false;
+  // A class with a current plan is defined: asked for each object a document makes, it is answered
+  // without the lock once the class's plan is made (made here, for the bosses to come).
+  if (st->PlanToBuild(cls)) return true;
   std::lock_guard lock(st->mutex);
   return st->classes.Contains(cls);
 }

@@ -200,24 +200,39 @@ std::string StoryFields::Check() const {
     at += t.span;
   }
   if (at != len) return "the threads do not cover the text";
-  int32 sum = 0;
-  for (const StyleRun& r : paras) {
-    if (r.length < 1) return "a paragraph run is empty";
-    for (int32 i = sum; i < sum + r.length - 1; ++i) {
-      if (IsParagraphEnd(text[size_t(i)])) return "a paragraph run holds more than one paragraph";
-    }
-    sum += r.length;
-    if (sum > len || !IsParagraphEnd(text[size_t(sum - 1)])) return "a paragraph run ends inside a paragraph";
+  // One pass counts the paragraph ends and the placeholders. Runs that cover the text, each ending
+  // at a paragraph end, hold one paragraph each when there are as many paragraph ends as runs; only
+  // fields that fail that are walked run by run, for the fault.
+  size_t paragraphEnds = 0, placeholders = 0;
+  for (char16_t c : text) {
+    paragraphEnds += IsParagraphEnd(c);
+    placeholders += c == kPlaceholderChar;
   }
-  if (sum != len) return "the paragraph runs do not cover the text";
+  int32 sum = 0;
+  bool whole = paragraphEnds == paras.size();
+  for (size_t k = 0; k < paras.size() && whole; ++k) {
+    sum += paras[k].length;
+    whole = paras[k].length >= 1 && sum <= len && IsParagraphEnd(text[size_t(sum - 1)]);
+  }
+  if (!whole || sum != len) {
+    sum = 0;
+    for (const StyleRun& r : paras) {
+      if (r.length < 1) return "a paragraph run is empty";
+      for (int32 i = sum; i < sum + r.length - 1; ++i) {
+        if (IsParagraphEnd(text[size_t(i)])) return "a paragraph run holds more than one paragraph";
+      }
+      sum += r.length;
+      if (sum > len || !IsParagraphEnd(text[size_t(sum - 1)]))
+        return "a paragraph run ends inside a paragraph";
+    }
+    if (sum != len) return "the paragraph runs do not cover the text";
+  }
   sum = 0;
   for (const StyleRun& r : chars) {
     if (r.length < 1) return "a character run is empty";
     sum += r.length;
   }
   if (sum != len) return "the character runs do not cover the text";
-  size_t placeholders = 0;
-  for (char16_t c : text) placeholders += c == kPlaceholderChar;
   if (placeholders != anchors.size()) return "the anchors are not the placeholders";
   for (size_t i = 0; i < anchors.size(); ++i) {
     const int32 ix = anchors[i].index;

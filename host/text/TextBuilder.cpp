@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "document/DocumentData.h"
 #include "font/FontCatalog.h"
@@ -153,37 +154,48 @@ struct BodyAppender {
 
   void Append(const qdoc::TextBody& b, ThreadKind kind, UID owner, uint32 key, UID holder) {
     const int32 start = int32(f.text.size());
+    const int32 length = int32(b.text.size());
     f.text += b.text;
     f.text += kParagraphEndChar;
-    const int32 span = int32(b.text.size()) + 1;
-    f.threads.push_back({kind, owner, key, start, span, holder});
-    // Paragraph runs: the file's runs, or one of the root style, cut into paragraphs.
-    std::vector<qdoc::TextRun> paras = b.paragraphs;
-    if (paras.empty()) paras.push_back({0, int32(b.text.size()), {}, {}});
-    if (!paras.empty()) paras.back().length += 1;  // the closing paragraph end
-    for (const auto& r : paras) {
-      StyleRun model{0, StyleOf(*paraStyles, r.style, rootPara), r.attributes};
-      int32 from = start + r.start;
-      const int32 to = start + r.start + r.length;
+    f.threads.push_back({kind, owner, key, start, length + 1, holder});
+    // A story's first body: its runs take the room they need at once (the body's paragraphs, and
+    // its character runs at most); later bodies grow them as usual.
+    if (f.paras.empty()) {
+      const char16_t* text = f.text.data() + start;
+      f.paras.reserve(size_t(std::count_if(text, text + length, IsParagraphEnd)) + 1);
+    }
+    if (f.chars.empty()) f.chars.reserve(std::max<size_t>(b.characters.size(), 1));
+    // Paragraph runs: the file's runs, or one of the root style, cut into paragraphs; the last run
+    // takes the closing paragraph end.
+    auto addParagraphs = [&](int32 runStart, int32 runLength, UID style, const AttrSet& attributes) {
+      int32 from = start + runStart;
+      const int32 to = from + runLength;
       for (int32 i = from; i < to; ++i) {
         if (IsParagraphEnd(f.text[size_t(i)]) || i + 1 == to) {
-          StyleRun p = model;
-          p.length = i + 1 - from;
-          f.paras.push_back(std::move(p));
+          f.paras.push_back({i + 1 - from, style, attributes});
           from = i + 1;
         }
       }
+    };
+    static const AttrSet kNoAttributes;
+    if (b.paragraphs.empty()) addParagraphs(0, length + 1, rootPara, kNoAttributes);
+    for (size_t k = 0; k < b.paragraphs.size(); ++k) {
+      const qdoc::TextRun& r = b.paragraphs[k];
+      const int32 runLength = r.length + (k + 1 == b.paragraphs.size() ? 1 : 0);
+      addParagraphs(r.start, runLength, StyleOf(*paraStyles, r.style, rootPara), r.attributes);
     }
-    std::vector<qdoc::TextRun> chars = b.characters;
-    if (chars.empty()) chars.push_back({0, int32(b.text.size()), {}, {}});
-    chars.back().length += 1;
-    for (const auto& r : chars) {
-      if (r.length == 0) continue;
-      StyleRun c{r.length, StyleOf(*charStyles, r.style, rootChar), r.attributes};
-      if (!f.chars.empty() && f.chars.back().style == c.style && f.chars.back().overrides == c.overrides)
-        f.chars.back().length += c.length;
+    auto addCharacters = [&](int32 runLength, UID style, const AttrSet& attributes) {
+      if (runLength == 0) return;
+      if (!f.chars.empty() && f.chars.back().style == style && f.chars.back().overrides == attributes)
+        f.chars.back().length += runLength;
       else
-        f.chars.push_back(std::move(c));
+        f.chars.push_back({runLength, style, attributes});
+    };
+    if (b.characters.empty()) addCharacters(length + 1, rootChar, kNoAttributes);
+    for (size_t k = 0; k < b.characters.size(); ++k) {
+      const qdoc::TextRun& r = b.characters[k];
+      const int32 runLength = r.length + (k + 1 == b.characters.size() ? 1 : 0);
+      addCharacters(runLength, StyleOf(*charStyles, r.style, rootChar), r.attributes);
     }
     for (const auto& c : b.changes) f.changes.push_back({int32(c.kind), start + c.start, c.length, c.author, c.time});
   }
@@ -192,8 +204,20 @@ struct BodyAppender {
 }  // namespace
 
 UID TextBuilder::StoryOf(const std::string& id) const {
+  for (size_t r = 0; r < 2; ++r) {
+    const size_t last = fRecentStories[r];
+    for (size_t at = last; at < fStoryOrder.size() && at <= last + 1; ++at) {
+      if (fStoryOrder[at]->first != id) continue;
+      fRecentStories[r] = fRecentStories[0];
+      fRecentStories[0] = at;
+      return fStoryOrder[at]->second.uid;
+    }
+  }
   auto it = fStories.find(id);
-  return it == fStories.end() ? kInvalidUID : it->second;
+  if (it == fStories.end()) return kInvalidUID;
+  fRecentStories[1] = fRecentStories[0];
+  fRecentStories[0] = it->second.order;
+  return it->second.uid;
 }
 
 std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem) {
@@ -258,17 +282,33 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, 
   }
 
   // Stories first, and every text anchor, so that cross-references can name anchors of any story.
-  for (const auto& s : t.stories) fStories[s.id] = Make(fDB, s.uid, kStoryBoss);
+  // Each story's place in the map, which stays while the map grows: a story whose id comes again
+  // takes the UID given last, as the map holds it.
+  std::vector<const UID*> storyOf;
+  storyOf.reserve(t.stories.size());
+  fStories.reserve(t.stories.size());
+  fStoryOrder.reserve(t.stories.size());
   for (const auto& s : t.stories) {
-    for (const auto& a : s.anchors) {
+    auto [it, added] = fStories.try_emplace(s.id);
+    if (added) {
+      it->second.order = uint32(fStoryOrder.size());
+      fStoryOrder.push_back(&*it);
+    }
+    it->second.uid = Make(fDB, s.uid, kStoryBoss);
+    storyOf.push_back(&it->second.uid);
+  }
+  for (size_t i = 0; i < t.stories.size(); ++i) {
+    for (const auto& a : t.stories[i].anchors) {
       const UID d = Make(fDB, a.uid, kXRefDestinationBoss);
       auto& df = Init<DestinationFields>(fDB, d, kDestinationDataIID);
-      df.kind = 0, df.name = a.name, df.story = fStories[s.id], df.id = a.id;
+      df.kind = 0, df.name = a.name, df.story = *storyOf[i], df.id = a.id;
       fAnchors[a.id] = d;
     }
   }
-  for (const auto& s : t.stories) {
-    const UID story = fStories[s.id];
+  for (size_t i = 0; i < t.stories.size(); ++i) {
+    const qdoc::Story& s = t.stories[i];
+    const UID story = *storyOf[i];
+    if (!s.tables.empty()) fTableStories[s.id] = story;
     StoryFields& f = Init<StoryFields>(fDB, story, kStoryDataIID);
     BodyAppender add{fDB, f, &fStyles[0], &fStyles[1], ws.rootStyles[0], ws.rootStyles[1]};
     // Most stories are their body alone: its text and closing paragraph end take no more room than
@@ -361,43 +401,63 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, 
 }
 
 void TextBuilder::NoteTextFrame(const qdoc::Item& item, UID frame) {
-  fFrames.push_back({&item, frame});
-  auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
   const qdoc::TextFrame& s = item.textFrame;
+  fFrames.push_back({frame, s.thread.value_or(0), s.thread.has_value(), !item.story.empty()});
+  auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
   tf.columns = s.columns, tf.gutter = s.gutter, tf.columnWidth = s.columnWidth, tf.insets = s.insets;
   tf.threadGiven = s.thread.has_value();
   if (!s.objectStyle.empty()) tf.objectStyle = fStyles[int(StyleKind::kObject)][s.objectStyle];
 }
 
 std::string TextBuilder::FinishFrames() {
-  std::map<UID, std::vector<std::pair<int32, UID>>> byStory;
+  // The frames of the stories with their places in the threads, to be sorted by story, place and
+  // frame: each story's frames in the order of their places.
+  struct Threaded {
+    UID story;
+    int32 place;
+    UID frame;
+    bool operator<(const Threaded& o) const {
+      return std::tie(story, place, frame) < std::tie(o.story, o.place, o.frame);
+    }
+  };
+  std::vector<Threaded> threaded;
+  threaded.reserve(fFrames.size());
   int32 order = 0;
   for (const NotedFrame& nf : fFrames) {
     const UID frame = nf.uid;
-    auto& tf = Init<TextFrameFields>(fDB, frame, kTextFrameDataIID);
-    if (!PeekData<hostdoc::ItemData>(fDB, frame, hostdoc::kItemDataIID)) return "a text frame without its data";
+    auto* data = PeekData<TextFrameData>(fDB, frame, kTextFrameDataIID);
+    const auto* item = data ? PeekData<hostdoc::ItemData>(data, hostdoc::kItemDataIID) : nullptr;
+    if (!item) return "a text frame without its data";
+    auto& tf = data->Init();
     tf.content = fDB->NewUID(kTextContentBoss);
     Init<TextPartFields>(fDB, tf.content, kTextPartDataIID).frame = frame;
-    const FrameLayout layout = LayoutOfFrame(fDB, frame);
+    const FrameLayout layout = LayoutOfFrame(fDB, tf);
+    tf.columnUIDs.reserve(size_t(layout.columns));
     for (int32 c = 0; c < layout.columns; ++c) {
       const UID col = fDB->NewUID(kTextColumnBoss);
       auto& pf = Init<TextPartFields>(fDB, col, kTextPartDataIID);
       pf.frame = frame, pf.column = c;
       tf.columnUIDs.push_back(col);
     }
-    if (nf.item->story.empty()) continue;
-    const UID story = StoryOf(nf.item->story);
-    const int32 place = nf.item->textFrame.thread ? *nf.item->textFrame.thread : order;
-    byStory[story].push_back({place, frame});
+    if (!nf.hasStory) continue;
+    const int32 place = nf.threadGiven ? nf.thread : order;
     ++order;
+    // The frame's item names its story as the document builder found it; a frame naming no story
+    // of the file threads nothing.
+    if (const UID story = item->Read().story; story.IsValid()) threaded.push_back({story, place, frame});
   }
-  for (auto& [story, frames] : byStory) {
-    std::stable_sort(frames.begin(), frames.end());
-    auto& f = Init<StoryFields>(fDB, story, kStoryDataIID);
-    for (const auto& [place, frame] : frames) f.frames.push_back(frame);
+  std::sort(threaded.begin(), threaded.end());
+  for (size_t i = 0; i < threaded.size();) {
+    size_t end = i;
+    while (end < threaded.size() && threaded[end].story == threaded[i].story) ++end;
+    auto* story = PeekData<StoryData>(fDB, threaded[i].story, kStoryDataIID);
+    if (!story) return "UID " + std::to_string(threaded[i].story.Get()) + ": a story without its data";
+    auto& f = story->Init();
+    f.frames.reserve(f.frames.size() + (end - i));
+    for (; i < end; ++i) f.frames.push_back(threaded[i].frame);
   }
   // A table splits at most once per column its story's thread runs through, and never within a row.
-  for (const auto& [id, story] : fStories) {
+  for (const auto& [id, story] : fTableStories) {
     const auto& f = PeekData<StoryData>(fDB, story, kStoryDataIID)->Read();
     int32 columns = 0;
     for (UID frame : f.frames) columns += int32(Init<TextFrameFields>(fDB, frame, kTextFrameDataIID).columnUIDs.size());

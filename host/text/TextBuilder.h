@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,8 @@ class TextBuilder {
   // Styles, conditions, variables and stories. Answers what went wrong ("" when nothing did).
   std::string BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem);
   UID StoryOf(const std::string& id) const;
-  // Each text frame as the document builder makes it, in file order.
+  // Each text frame as the document builder makes it, in file order, once its item data is filled
+  // (its story among them). What threading needs of the item is kept: the item may go afterwards.
   void NoteTextFrame(const qdoc::Item& item, UID frame);
   // The contents and columns of the frames, the frames of each story in thread order, the frames
   // of tables.
@@ -39,12 +41,26 @@ class TextBuilder {
  private:
   const qdoc::DocumentFile& fFile;
   IDataBase* fDB;
-  std::map<std::string, UID> fStories;
+  // The stories by id, and their ids in file order: text frames mostly name the stories of a few
+  // runs of that order (a page's frames, then its main text), so a look-up tries the stories found
+  // last in two such runs, and the ones after them, before hashing. The few stories that hold
+  // tables are kept by id, since their frames are made in the order of the ids.
+  struct StoryPlace {
+    UID uid;
+    uint32 order = 0;
+  };
+  using StoryMap = std::unordered_map<std::string, StoryPlace>;
+  StoryMap fStories;
+  std::vector<const StoryMap::value_type*> fStoryOrder;
+  mutable size_t fRecentStories[2] = {0, 0};  // the more recent first
+  std::map<std::string, UID> fTableStories;
   std::map<std::string, UID> fStyles[5];
   std::map<std::string, UID> fConditions, fVariables, fAnchors;
   struct NotedFrame {
-    const qdoc::Item* item;
     UID uid;
+    int32 thread = 0;  // the place the file gave in the story's thread
+    bool threadGiven = false;
+    bool hasStory = false;
   };
   std::vector<NotedFrame> fFrames;
   UID fWorkspace;

@@ -135,10 +135,12 @@ void TextPartFields::ReadWrite(IQRStream* s) {
 }
 
 FrameLayout LayoutOfFrame(IDataBase* db, UID frame) {
-  FrameLayout out;
   auto* d = hostdoc::PeekData<TextFrameData>(db, frame, kTextFrameDataIID);
-  if (!d) return out;
-  const TextFrameFields& f = d->Read();
+  return d ? LayoutOfFrame(db, d->Read()) : FrameLayout{};
+}
+
+FrameLayout LayoutOfFrame(IDataBase* db, const TextFrameFields& f) {
+  FrameLayout out;
   if (f.objectStyle.IsValid()) {
     const AttrSet style = ResolveStyle(db, f.objectStyle);
     if (const auto* v = style.Find(kObjectAttrColumns)) out.columns = int32(std::get<double>(*v));

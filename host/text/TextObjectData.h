@@ -150,5 +150,7 @@ struct FrameLayout {
   InsetsValue insets;
 };
 FrameLayout LayoutOfFrame(IDataBase* db, UID frame);
+// The same from the frame's fields (its object style is read from `db`).
+FrameLayout LayoutOfFrame(IDataBase* db, const TextFrameFields& f);
 
 }  // namespace hosttext

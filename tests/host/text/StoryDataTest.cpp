@@ -29,6 +29,33 @@ StoryFields Sample() {
 
 TEST(StoryDataTest, TheSampleIsSound) { EXPECT_EQ(Sample().Check(), ""); }
 
+TEST(StoryDataTest, ParagraphRunsThatAreNotWholeParagraphsAreRefused) {
+  // The sample's text has three paragraph ends (at 2, 8 and 10); some of these runs balance the count
+  // of paragraph ends and still do not follow them.
+  const struct {
+    const char* name;
+    std::vector<int32> lengths;
+    const char* fault;
+  } cases[] = {
+      {"an empty run", {3, 0, 6, 2}, "a paragraph run is empty"},
+      {"a run of two paragraphs", {9, 2}, "a paragraph run holds more than one paragraph"},
+      {"two paragraphs in a run, an empty run after",
+       {3, 8, 0},
+       "a paragraph run holds more than one paragraph"},
+      {"a run ending inside a paragraph", {2, 7, 2}, "a paragraph run ends inside a paragraph"},
+      {"a paragraph cut in two", {2, 1, 8}, "a paragraph run ends inside a paragraph"},
+      {"runs past the text", {3, 6, 2, 1}, "a paragraph run ends inside a paragraph"},
+      {"runs short of the text", {3, 6}, "the paragraph runs do not cover the text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoryFields f = Sample();
+    f.paras.clear();
+    for (int32 length : c.lengths) f.paras.push_back({length, UID(1), {}});
+    EXPECT_EQ(f.Check(), c.fault);
+  }
+}
+
 struct EditCase {
   const char* name;
   std::function<bool(StoryFields&, std::vector<UID>*)> edit;
