@@ -357,8 +357,13 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     size_t len = 0;
     uint32 min = 0;
     if (b < 0x80) {
-      out += char16_t(b);
-      ++i;
+      // A run of ASCII (most text is) goes in at once.
+      size_t end = i + 1;
+      while (end < n && p[end] < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      for (size_t k = i; k < end; ++k) out[at + (k - i)] = char16_t(p[k]);
+      i = end;
       continue;
     }
     if (b >= 0xC2 && b <= 0xDF) {

@@ -223,9 +223,13 @@ Boss* Boss::Make(const BuildPlan* plan, IDataBase* db, UID uid, std::string* why
   auto* boss = new (static_cast<char*>(block) + p.compactBytes) Boss(plan, db, uid, table);
   bool atPlaces = true;
   char* const self = reinterpret_cast<char*>(boss);
-  for (size_t i = 0; i < p.places.size(); ++i) {
-    const BuildPlan::Place& place = p.places[i];
-    const BuildPlan::Slot& slot = p.slots[place.slot];
+  // Read once: the constructors called below could, for all the compiler knows, change the plan.
+  const BuildPlan::Place* const places = p.places.data();
+  const BuildPlan::Slot* const slots = p.slots.data();
+  const size_t count = p.places.size();
+  for (size_t i = 0; i < count; ++i) {
+    const BuildPlan::Place& place = places[i];
+    const BuildPlan::Slot& slot = slots[place.slot];
     char* memory = place.compact ? self - place.offset : self + header + place.offset;
     // A constructor may query the boss: it finds the implementations built before it.
     IQRUnknown* object = slot.record.create(memory, boss);

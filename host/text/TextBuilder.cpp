@@ -161,17 +161,18 @@ struct BodyAppender {
     // A story's first body: its runs take the room they need at once (the body's paragraphs, and
     // its character runs at most); later bodies grow them as usual.
     if (f.paras.empty()) {
-      const char16_t* text = f.text.data() + start;
-      f.paras.reserve(size_t(std::count_if(text, text + length, IsParagraphEnd)) + 1);
+      const char16_t* body = f.text.data() + start;
+      f.paras.reserve(size_t(std::count_if(body, body + length, IsParagraphEnd)) + 1);
     }
     if (f.chars.empty()) f.chars.reserve(std::max<size_t>(b.characters.size(), 1));
     // Paragraph runs: the file's runs, or one of the root style, cut into paragraphs; the last run
-    // takes the closing paragraph end.
+    // takes the closing paragraph end. The text stays where it is while they are added.
+    const char16_t* const text = f.text.data();
     auto addParagraphs = [&](int32 runStart, int32 runLength, UID style, const AttrSet& attributes) {
       int32 from = start + runStart;
       const int32 to = from + runLength;
       for (int32 i = from; i < to; ++i) {
-        if (IsParagraphEnd(f.text[size_t(i)]) || i + 1 == to) {
+        if (IsParagraphEnd(text[i]) || i + 1 == to) {
           f.paras.push_back({i + 1 - from, style, attributes});
           from = i + 1;
         }

@@ -356,6 +356,9 @@ TEST_F(QRStringTest, Utf8Conversions) {
   EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong "/"
   EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");     // an encoded surrogate
   EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");         // truncated
+  // Runs of ASCII between other characters and bad bytes.
+  EXPECT_EQ(Utf8ToUtf16("two words \xC3\xA9 three more words\xFF, the end"),
+            u"two words \u00E9 three more words\uFFFD, the end");
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
   EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD ok"));
   EXPECT_FALSE(IsValidUtf8("a\xFF"));
