@@ -205,20 +205,8 @@ struct BodyAppender {
 }  // namespace
 
 UID TextBuilder::StoryOf(const std::string& id) const {
-  for (size_t r = 0; r < 2; ++r) {
-    const size_t last = fRecentStories[r];
-    for (size_t at = last; at < fStoryOrder.size() && at <= last + 1; ++at) {
-      if (fStoryOrder[at]->first != id) continue;
-      fRecentStories[r] = fRecentStories[0];
-      fRecentStories[0] = at;
-      return fStoryOrder[at]->second.uid;
-    }
-  }
   auto it = fStories.find(id);
-  if (it == fStories.end()) return kInvalidUID;
-  fRecentStories[1] = fRecentStories[0];
-  fRecentStories[0] = it->second.order;
-  return it->second.uid;
+  return it == fStories.end() ? kInvalidUID : it->second;
 }
 
 std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, const ItemBuilder& buildItem) {
@@ -288,15 +276,10 @@ std::string TextBuilder::BuildContent(UID workspace, std::vector<UID>* stories, 
   std::vector<const UID*> storyOf;
   storyOf.reserve(t.stories.size());
   fStories.reserve(t.stories.size());
-  fStoryOrder.reserve(t.stories.size());
   for (const auto& s : t.stories) {
-    auto [it, added] = fStories.try_emplace(s.id);
-    if (added) {
-      it->second.order = uint32(fStoryOrder.size());
-      fStoryOrder.push_back(&*it);
-    }
-    it->second.uid = Make(fDB, s.uid, kStoryBoss);
-    storyOf.push_back(&it->second.uid);
+    UID& uid = fStories[s.id];
+    uid = Make(fDB, s.uid, kStoryBoss);
+    storyOf.push_back(&uid);
   }
   for (size_t i = 0; i < t.stories.size(); ++i) {
     for (const auto& a : t.stories[i].anchors) {

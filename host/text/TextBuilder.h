@@ -41,18 +41,9 @@ class TextBuilder {
  private:
   const qdoc::DocumentFile& fFile;
   IDataBase* fDB;
-  // The stories by id, and their ids in file order: text frames mostly name the stories of a few
-  // runs of that order (a page's frames, then its main text), so a look-up tries the stories found
-  // last in two such runs, and the ones after them, before hashing. The few stories that hold
-  // tables are kept by id, since their frames are made in the order of the ids.
-  struct StoryPlace {
-    UID uid;
-    uint32 order = 0;
-  };
-  using StoryMap = std::unordered_map<std::string, StoryPlace>;
-  StoryMap fStories;
-  std::vector<const StoryMap::value_type*> fStoryOrder;
-  mutable size_t fRecentStories[2] = {0, 0};  // the more recent first
+  // The stories by id, hashed: every text frame names one. The few stories that hold tables are
+  // kept in the order of their ids as well, the order their frames are made in.
+  std::unordered_map<std::string, UID> fStories;
   std::map<std::string, UID> fTableStories;
   std::map<std::string, UID> fStyles[5];
   std::map<std::string, UID> fConditions, fVariables, fAnchors;
